@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test.
+# Options: --sanitize (AddressSanitizer + UndefinedBehaviorSanitizer), --werror.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/deps.sh
+build=$(./scripts/build.sh "$@" | tail -n 1)
+
+# Window tests run without a display.
+export QT_QPA_PLATFORM=offscreen
+export QT_QUICK_BACKEND=software
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
+ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 300

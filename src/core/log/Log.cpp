@@ -1,0 +1,301 @@
+#include "core/log/Log.h"
+
+#include "core/file/FileUtils.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+
+#include <atomic>
+#include <cstdarg>
+#include <cstdio>
+#include <ctime>
+#include <iterator>
+#include <locale>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+QString gLogPath;
+bool gLogInfoEnable = true;
+bool gDebugLogEnable = false;
+bool gDebugLogEnableQE = false;
+bool gDebugLogEnableQE_Detail = false;
+bool gDebugInfFolder = false;
+
+namespace {
+
+constexpr int kMessageBufferSize = 4096;
+
+std::atomic<bool> sOpenFailed{false};
+std::once_flag sLogPathOnce;
+std::once_flag sRetentionOnce;
+std::mutex sMainLock;
+std::mutex sQmlLock;
+LogClock sClock;
+
+QDateTime now()
+{
+    return sClock ? sClock() : QDateTime::currentDateTime();
+}
+
+const char* levelTag(int level)
+{
+    switch (level) {
+    case LOG_FATAL: return "[LOG_FATAL]";
+    case LOG_ERROR: return "[LOG_ERROR]";
+    case LOG_WARN: return "[LOG_WARN]";
+    case LOG_INFO: return "[LOG_INFO]";
+    case LOG_QE_RQ: return "[LOG_QE_RQ]";
+    case LOG_QE_RS: return "[LOG_QE_RS]";
+    case LOG_QE_RS_ERR: return "[LOG_QE_RS_ERR]";
+    case LOG_QE_RS_DETAIL: return "[LOG_QE_RS_DETAIL]";
+    default: return "[LOG_DEBUG]";
+    }
+}
+
+bool isDropped(int level)
+{
+    switch (level) {
+    case LOG_DEBUG: return !gDebugLogEnable;
+    case LOG_INFO: return !gLogInfoEnable;
+    case LOG_QE_RQ:
+    case LOG_QE_RS:
+    case LOG_QE_RS_ERR: return !gDebugLogEnableQE;
+    case LOG_QE_RS_DETAIL: return !gDebugLogEnableQE_Detail;
+    default: return false;
+    }
+}
+
+bool isWritten(int level)
+{
+    switch (level) {
+    case LOG_INFO:
+    case LOG_DEBUG:
+    case LOG_QE_RQ:
+    case LOG_QE_RS:
+    case LOG_QE_RS_ERR:
+    case LOG_QE_RS_DETAIL: return true;
+    default: return level < LOG_INFO;
+    }
+}
+
+QString logFileName(const QDateTime& time)
+{
+    QString name = QCoreApplication::applicationName() + " " + time.toString("yyyy_MM_dd-hh") + ".log";
+    if (sOpenFailed) name += ".log";
+    return name;
+}
+
+void ensureLogPath()
+{
+    std::call_once(sLogPathOnce, [] {
+        if (gLogPath.isEmpty()) initLogger();
+    });
+}
+
+std::string threadText()
+{
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    out << std::this_thread::get_id();
+    return out.str();
+}
+
+// Appends one line in a single open-append-close cycle; false when the file cannot be opened.
+bool appendLine(const QString& fileName, const QByteArray& line)
+{
+    QDir().mkpath(gLogPath);
+    QFile file(gLogPath + "/" + fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
+        sOpenFailed = true;
+        return false;
+    }
+    file.write(line);
+    return true;
+}
+
+void formatInto(char (&buffer)[kMessageBufferSize], const char* format, va_list args)
+{
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+}
+
+const char* boolText(bool value)
+{
+    return value ? "true" : "false";
+}
+
+} // namespace
+
+void setLogClock(LogClock clock)
+{
+    sClock = std::move(clock);
+}
+
+int getLogLevel(int flags)
+{
+    if (gDebugLogEnableQE) {
+        if (flags & LOG_QE_RQ) return LOG_QE_RQ;
+        if (flags & LOG_QE_RS) return LOG_QE_RS;
+        if (flags & LOG_QE_RS_ERR) return LOG_QE_RS_ERR;
+    }
+    if ((flags & LOG_QE_RS_DETAIL) && gDebugLogEnableQE_Detail) return LOG_QE_RS_DETAIL;
+    if ((flags & LOG_INFO) && gLogInfoEnable) return LOG_INFO;
+    if ((flags & LOG_DEBUG) && gDebugLogEnable) return LOG_DEBUG;
+    if (flags & LOG_FATAL) return LOG_FATAL;
+    if (flags & LOG_ERROR) return LOG_ERROR;
+    if (flags & (LOG_WARN | LOG_INFO | LOG_DEBUG)) {
+        if (flags & LOG_WARN) return LOG_WARN;
+        if (flags & LOG_INFO) return LOG_INFO;
+        return LOG_DEBUG;
+    }
+    for (int bit : {LOG_QE_RQ, LOG_QE_RS, LOG_QE_RS_ERR, LOG_QE_RS_DETAIL})
+        if (flags & bit) return bit;
+    return flags;
+}
+
+void initLogger()
+{
+    gLogPath = QString::fromStdString(FileUtils::homePath()) + "/Applications/Vantello/log";
+}
+
+void __brdebug(int level, const char* function, const char* format, ...)
+{
+    char buffer[kMessageBufferSize] = {};
+    va_list args;
+    va_start(args, format);
+    formatInto(buffer, format, args);
+    va_end(args);
+    __logutil_log(level, function, buffer);
+}
+
+void __qbrdebug(int level, const char* format, ...)
+{
+    char buffer[kMessageBufferSize] = {};
+    va_list args;
+    va_start(args, format);
+    formatInto(buffer, format, args);
+    va_end(args);
+    __qmllogutil_log(level, buffer);
+}
+
+void __logutil_log(int flags, const char* function, const char* text)
+{
+    const int level = getLogLevel(flags);
+    if (isDropped(level)) return;
+    const QDateTime time = now();
+    const QString timeText = time.toString("yyyy/MM/dd hh:mm:ss.zzz");
+    const QString fileName = logFileName(time);
+    ensureLogPath();
+    const std::string thread = threadText();
+    std::call_once(sRetentionOnce, [] { removeOverdueLogs(gLogPath, 3); });
+
+    std::lock_guard<std::mutex> lock(sMainLock);
+    const QByteArray line =
+        timeText.toUtf8() + QByteArray::fromStdString(thread) + levelTag(level) + function + " " + text + "\n";
+    if (!appendLine(fileName, isWritten(level) ? line : QByteArray())) return;
+    qDebug() << timeText << QString::fromStdString(thread) << levelTag(level) << function << " " << text;
+}
+
+void __qmllogutil_log(int flags, const char* text)
+{
+    const int level = getLogLevel(flags);
+    if (isDropped(level)) return;
+    const QDateTime time = now();
+    const QString timeText = time.toString("yyyy/MM/dd hh:mm:ss.zzz");
+    const QString fileName = logFileName(time);
+    ensureLogPath();
+
+    std::lock_guard<std::mutex> lock(sQmlLock);
+    const QByteArray line = timeText.toUtf8() + levelTag(level) + text + "\n";
+    if (!appendLine(fileName, isWritten(level) ? line : QByteArray())) return;
+    qDebug() << timeText << levelTag(level) << text;
+}
+
+void removeOverdueLogs(QString folder, int days)
+{
+    const QDateTime current = now();
+    QDir dir(folder);
+    for (const QString& name : dir.entryList({"*.log"}, QDir::Files)) {
+        if (name.size() <= 16) continue;
+        const QDateTime stamp = QDateTime::fromString(name.right(17), "yyyy_MM_dd-hh'.log'");
+        if (stamp.isValid() && stamp.addDays(days) < current) QFile::remove(dir.filePath(name));
+    }
+}
+
+void setLogInfoEnable(bool enable)
+{
+    gLogInfoEnable = enable;
+    __brdebug(LOG_INFO, "setLogInfoEnable", "[SYSTEM] gLogInfoEnable %s", boolText(enable));
+}
+
+void setDebugLogEnable(bool enable)
+{
+    gDebugLogEnable = enable;
+    __brdebug(LOG_INFO, "setDebugLogEnable", "[SYSTEM] gDebugLogEnable %s", boolText(enable));
+}
+
+void setDebugLogEnableQE(bool enable)
+{
+    gDebugLogEnableQE = enable;
+    __brdebug(LOG_INFO, "setDebugLogEnableQE", "[SYSTEM] gDebugLogEnableQE %s", boolText(enable));
+}
+
+void setDebugLogEnableQE_Detail(bool enable)
+{
+    gDebugLogEnableQE_Detail = enable;
+    __brdebug(LOG_INFO, "setDebugLogEnableQE_Detail", "[SYSTEM] gDebugLogEnableQE_Detail %s", boolText(enable));
+}
+
+void setDebugInfFolder(bool enable)
+{
+    gDebugInfFolder = enable;
+    __brdebug(LOG_INFO, "setDebugInfFolder", "[SYSTEM] gDebugInfFolder %s", boolText(enable));
+}
+
+bool getDebugLogEnable()
+{
+    return gDebugLogEnable;
+}
+
+bool getDebugInfFilder()
+{
+    return gDebugInfFolder;
+}
+
+const char* getErrCode(http::ErrorCode code)
+{
+    static const char* const kNames[] = {
+        "[OK]",
+        "[CONNECTION_FAILURE]",
+        "[EMPTY_RESPONSE]",
+        "[HOST_RESOLUTION_FAILURE]",
+        "[INTERNAL_ERROR]",
+        "[INVALID_URL_FORMAT]",
+        "[NETWORK_RECEIVE_ERROR]",
+        "[NETWORK_SEND_FAILURE]",
+        "[OPERATION_TIMEDOUT]",
+        "[PROXY_RESOLUTION_FAILURE]",
+        "[SSL_CONNECT_ERROR]",
+        "[SSL_LOCAL_CERTIFICATE_ERROR]",
+        "[SSL_REMOTE_CERTIFICATE_ERROR]",
+        "[SSL_CACERT_ERROR]",
+        "[GENERIC_SSL_ERROR]",
+        "[UNSUPPORTED_PROTOCOL]",
+        "[REQUEST_CANCELLED]",
+    };
+    const int index = static_cast<int>(code);
+    if (index < 0 || index >= static_cast<int>(std::size(kNames))) return "UNKNOWN_ERROR";
+    return kNames[index];
+}
+
+std::string formatCurrentTime(std::string const& format)
+{
+    const std::time_t seconds = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    char buffer[80] = {};
+    if (std::strftime(buffer, sizeof buffer, format.c_str(), &local) == 0) return {};
+    return buffer;
+}

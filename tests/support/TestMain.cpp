@@ -1,0 +1,20 @@
+// Test entry point: every test program runs with a fresh temporary HOME and the program's name.
+#include "app/ApplicationInfo.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir home;
+    if (!home.isValid()) return 2;
+    setenv("HOME", home.path().toUtf8().constData(), 1);
+    QCoreApplication::setApplicationName(APPLICATION_NAME);
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
