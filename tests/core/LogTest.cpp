@@ -76,8 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LevelCase{272, true, true, false, false, 16}, LevelCase{1, true, false, false, false, 1},
                       LevelCase{4, true, false, false, false, 4}, LevelCase{0, true, false, false, false, 0},
                       LevelCase{512, true, false, false, false, 512}),
-    [](const ::testing::TestParamInfo<LevelCase>& info) {
-        return "flags" + std::to_string(info.param.flags) + "_" + std::to_string(info.index);
+    [](const ::testing::TestParamInfo<LevelCase>& param) {
+        return "flags" + std::to_string(param.param.flags) + "_" + std::to_string(param.index);
     });
 
 TEST_F(LogTest, WritesOnlyWhatTheSwitchesAllow)

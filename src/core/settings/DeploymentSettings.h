@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+#include <map>
+#include <mutex>
+#include <string>
+
+// Values of one deployment that are not code: server hosts and the text-protection keys.
+// They come from "deployment.ini" beside the program; the developer configuration file
+// may override single values at run time.
+class DeploymentSettings {
+public:
+    static constexpr const char* API_HOST_COMMON = "api/hostCommon";
+    static constexpr const char* API_HOST_EUROPE = "api/hostEurope";
+    static constexpr const char* MODE1_KEY = "crypto/mode1Key";
+    static constexpr const char* MODE1_IV = "crypto/mode1Iv";
+    static constexpr const char* MODE2_KEY = "crypto/mode2Key";
+    static constexpr const char* MODE2_IV = "crypto/mode2Iv";
+    static constexpr const char* MODE4_KEY = "crypto/mode4Key";
+    static constexpr const char* MODE4_IV = "crypto/mode4Iv";
+
+    static DeploymentSettings& getInstance();
+    // "deployment.ini" in the program's folder.
+    static QString defaultPath();
+
+    // Replaces all values with those of the file; false (and an ERROR line) when it cannot be read.
+    bool load(const QString& path);
+    // The value of `key`; empty when it is not set. Loads the default file on first use.
+    std::string value(const char* key);
+    void setValue(const char* key, const std::string& value);
+
+private:
+    DeploymentSettings() = default;
+    void loadDefaultOnce();
+
+    std::mutex mLock;
+    bool mLoaded = false;
+    std::map<std::string, std::string> mValues;
+};
