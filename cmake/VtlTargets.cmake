@@ -32,8 +32,13 @@ function(vtl_add_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} vtl_testsupport GTest::gtest GTest::gmock)
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  # The environment is one list-valued property. Its separators pass several list expansions and a
+  # shell command during test discovery; eight backslashes leave one plain ";" in the test's ENVIRONMENT.
+  set(env "VTL_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures" "VTL_FAKESERVER=${PROJECT_SOURCE_DIR}/tests/fakeserver"
+      ${ARG_ENV})
+  string(REPLACE ";" [[\\\\\\\\;]] env "${env}")
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "VTL_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures;VTL_FAKESERVER=${PROJECT_SOURCE_DIR}/tests/fakeserver;${ARG_ENV}"
+    PROPERTIES ENVIRONMENT "${env}"
                LABELS "${ARG_LABELS}")
 endfunction()

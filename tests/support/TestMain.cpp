@@ -13,6 +13,9 @@ int main(int argc, char** argv)
     QTemporaryDir home;
     if (!home.isValid()) return 2;
     setenv("HOME", home.path().toUtf8().constData(), 1);
+    // Network tests talk only to servers they start on 127.0.0.1: no proxy from the environment.
+    for (const char* name : {"http_proxy", "https_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY"})
+        unsetenv(name);
     QCoreApplication::setApplicationName(APPLICATION_NAME);
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);

@@ -1,0 +1,131 @@
+"""The update server's REST interface under /api/v3/: replies of the shapes the program reads.
+Success is "respCode" "0000"; tests script other codes and bodies through faults."""
+
+import json
+
+from auth import is_authorized
+from routes import Reply, route
+
+API = "/api/v3/"
+SUCCESS = "0000"
+
+# A server-issued GUID: region letters, a time (yyMMddHHmmss) and two further characters.
+GUID_TIME = "250131235959"
+
+LANGUAGES = [
+    {"regionCode": "ALL", "languages": ["en"]},
+    {"regionCode": "KR", "languages": ["ko"]},
+    {"regionCode": "US", "languages": ["en", "es", "fr"]},
+    {"regionCode": "EU", "languages": ["en", "fr", "de", "it", "es"]},
+]
+
+
+def reply(data=None, code=SUCCESS, message="success", status=200):
+    body = {"respCode": code, "respMsg": message}
+    if data is not None:
+        body["data"] = data
+    return Reply(status, json.dumps(body))
+
+
+def refused(status, code, message):
+    return reply(code=code, message=message, status=status)
+
+
+def json_object(request):
+    try:
+        value = json.loads(request.body or b"null")
+    except ValueError:
+        return None
+    return value if isinstance(value, dict) else None
+
+
+def guid_for(region):
+    return region.upper() + GUID_TIME + "ab"
+
+
+@route("GET", API + r"guid/(?P<region>[^/]*)")
+def guid(request, region):
+    return reply({"guid": guid_for(region)})
+
+
+@route("GET", API + r"region/status/(?P<region>[^/]*)")
+def region_status(request, region):
+    return reply({"region": region, "serviceYn": "Y"})
+
+
+@route("GET", API + r"language/(?P<region>[^/]*)")
+def language(request, region):
+    return reply(LANGUAGES)
+
+
+@route("GET", API + r"notice/(?P<rest>.*)")
+def notice(request, rest):
+    base = request.origin + "/notice/"
+    return reply([
+        {"title": "Service notice", "pubDate": "2025-01-31", "noticeUrl": base + "1", "noticeListUrl": base},
+        {"title": "Map update", "pubDate": "2025-02-14", "noticeUrl": base + "2", "noticeListUrl": base},
+    ])
+
+
+@route("GET", API + r"car/spec/(?P<rest>.*)")
+def vehicle_notice(request, rest):
+    return reply({"serviceYn": "Y", "noticeCode": "", "noticeTitle": "", "noticeContents": "", "noticeUrl": ""})
+
+
+def user_auth(body):
+    user_type = body.get("userType", "U")
+    if user_type in ("D", "DE", "S"):
+        return "D"
+    return "M" if body.get("userId") else "N"
+
+
+def car(number, platform):
+    return {
+        "serviceYn": "Y", "brand": "CV", "vclName": "Vehicle %d" % number, "dvcName": "Unit %d" % number,
+        "priority": str(number), "registYn": "Y", "mcode": "MC%04d" % number, "mediaType": "1",
+        "platformCode": platform, "modelNames": ["Model %dA" % number, "Model %dB" % number],
+        "engVclName": "Vehicle %d" % number, "engDvcName": "Unit %d" % number,
+        "swVers": ["1.0.%d" % number], "swVerIdxs": ["%d" % number], "destPath": "DEST%d" % number,
+        "downloadCode": "DL%04d" % number, "releaseDate": "2025-01-%02d" % number,
+    }
+
+
+@route("POST", API + "car/list")
+def car_list(request):
+    if not is_authorized(request.headers.get("Authorization")):
+        return refused(401, "401", "unauthorized")
+    body = json_object(request)
+    if body is None:
+        return refused(400, "400", "bad request")
+    images = request.origin + "/images/"
+    return reply({
+        "userAuth": user_auth(body),
+        "naviFileDownloadPath": images + "navi/",
+        "mapFileDownloadPath": images + "map/",
+        "cars": [car(1, "11"), car(2, "12")],
+        "platforms": [
+            {"platformCode": "11", "platformImgName": "unit11.png", "mapImgName": "map11.png"},
+            {"platformCode": "12", "platformImgName": "unit12.png", "mapImgName": "map12.png"},
+        ],
+    })
+
+
+def accepts_json_body(request):
+    if json_object(request) is None:
+        return refused(400, "400", "bad request")
+    return reply()
+
+
+@route("POST", API + "user/privacy/policy")
+def privacy_policy(request):
+    return accepts_json_body(request)
+
+
+@route("POST", API + "statistics/download/car")
+def download_statistics(request):
+    return accepts_json_body(request)
+
+
+@route("POST", API + "statistics/usage/program")
+def usage_statistics(request):
+    return accepts_json_body(request)

@@ -1,0 +1,125 @@
+#include "support/FakeServer.h"
+
+#include "core/http/Session.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <chrono>
+#include <cstdlib>
+
+namespace testsupport {
+
+namespace {
+
+constexpr int kStartTimeoutMs = 20000;
+
+} // namespace
+
+FakeServer::FakeServer() : FakeServer(Options{}) {}
+
+FakeServer::FakeServer(Options options)
+{
+    start(options);
+}
+
+FakeServer::~FakeServer()
+{
+    if (mProcess.state() == QProcess::NotRunning) return;
+    // The server stops when its standard input closes.
+    mProcess.closeWriteChannel();
+    if (!mProcess.waitForFinished(5000)) {
+        mProcess.kill();
+        mProcess.waitForFinished(5000);
+    }
+}
+
+void FakeServer::start(const Options& options)
+{
+    const char* folder = std::getenv("VTL_FAKESERVER");
+    if (!folder) {
+        mStartError = "VTL_FAKESERVER is not set";
+        return;
+    }
+    QStringList arguments{QString(folder) + "/server.py"};
+    if (options.https) arguments << "--tls-dir" << mTlsDir.path();
+    if (options.proxyPort >= 0) arguments << "--proxy-port" << QString::number(options.proxyPort);
+    mProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // Debian's interpreter (scripts/deps.sh) when present: a version-manager shim on PATH can
+    // take a second to start.
+    const QString python = QFileInfo::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+    mProcess.start(python, arguments);
+    if (!mProcess.waitForStarted(kStartTimeoutMs)) {
+        mStartError = "cannot start python3: " + mProcess.errorString().toStdString();
+        return;
+    }
+    const QRegularExpression ready(R"(^READY http=(\d+) https=(\d+) proxy=(\d+|busy))");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartTimeoutMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (!mProcess.canReadLine() && !mProcess.waitForReadyRead(500)) {
+            if (mProcess.state() == QProcess::NotRunning) break;
+            continue;
+        }
+        const QString line = QString::fromUtf8(mProcess.readLine()).trimmed();
+        const QRegularExpressionMatch match = ready.match(line);
+        if (!match.hasMatch()) continue;
+        mHttpsPort = match.captured(2).toInt();
+        mProxyPort = match.captured(3).toInt();
+        mHttpPort = match.captured(1).toInt();
+        return;
+    }
+    mStartError = "the fake server did not report READY";
+}
+
+std::string FakeServer::caBundle() const
+{
+    return mTlsDir.filePath("ca.pem").toStdString();
+}
+
+std::string FakeServer::untrustedCaBundle() const
+{
+    return mTlsDir.filePath("untrusted-ca.pem").toStdString();
+}
+
+nlohmann::json FakeServer::control(bool post, const std::string& name, const std::string& body)
+{
+    http::Session session;
+    session.setProxies({});
+    session.setUrl(httpUrl() + "/__control/" + name);
+    session.setTimeout(std::chrono::milliseconds(10000));
+    http::Response response;
+    if (post) {
+        session.setBody(body);
+        response = session.post();
+    } else {
+        response = session.get();
+    }
+    return nlohmann::json::parse(response.text, nullptr, false);
+}
+
+void FakeServer::reset()
+{
+    control(true, "reset");
+}
+
+void FakeServer::addFault(const nlohmann::json& fault)
+{
+    control(true, "fault", fault.dump());
+}
+
+void FakeServer::setAuthKey(const std::string& keyHex, const std::string& ivHex)
+{
+    control(true, "auth", nlohmann::json{{"key", keyHex}, {"iv", ivHex}}.dump());
+}
+
+nlohmann::json FakeServer::requests()
+{
+    return control(false, "requests");
+}
+
+nlohmann::json FakeServer::proxied()
+{
+    return control(false, "proxied");
+}
+
+} // namespace testsupport

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+namespace testsupport {
+
+// The fake update server of tests/fakeserver, run on 127.0.0.1 for the lifetime of this object.
+class FakeServer {
+public:
+    struct Options {
+        bool https = false; // also serve HTTPS with a throwaway CA
+        int proxyPort = -1; // -1 no proxy, 0 any free port, else that port
+    };
+
+    FakeServer();
+    explicit FakeServer(Options options);
+    ~FakeServer();
+    FakeServer(const FakeServer&) = delete;
+    FakeServer& operator=(const FakeServer&) = delete;
+
+    // False (with the reason in startError) when the server did not come up.
+    bool started() const { return mHttpPort > 0; }
+    const std::string& startError() const { return mStartError; }
+
+    std::string httpUrl() const { return "http://127.0.0.1:" + std::to_string(mHttpPort); }
+    std::string httpsUrl() const { return "https://127.0.0.1:" + std::to_string(mHttpsPort); }
+    int httpPort() const { return mHttpPort; }
+    // 0 when the proxy was not asked for or its port was taken.
+    int proxyPort() const { return mProxyPort; }
+    // The CA that signed the HTTPS certificate, and an unrelated CA that did not.
+    std::string caBundle() const;
+    std::string untrustedCaBundle() const;
+
+    // Clears recorded requests, faults, the proxy log and the Authorization key.
+    void reset();
+    // Scripts a fault: {"path", "method", "prefix", "status", "body", "headers", "delay", "drop", "times"}.
+    void addFault(const nlohmann::json& fault);
+    // Lets the server decrypt Authorization values (key and IV in hexadecimal).
+    void setAuthKey(const std::string& keyHex, const std::string& ivHex);
+    // Every request received so far, oldest first (method, path, query, params, headers, body, clientPort, ...).
+    nlohmann::json requests();
+    // Every request the proxy passed on ({"method", "target"}).
+    nlohmann::json proxied();
+
+private:
+    void start(const Options& options);
+    nlohmann::json control(bool post, const std::string& name, const std::string& body = {});
+
+    QTemporaryDir mTlsDir;
+    QProcess mProcess;
+    std::string mStartError;
+    int mHttpPort = 0;
+    int mHttpsPort = 0;
+    int mProxyPort = 0;
+};
+
+} // namespace testsupport
