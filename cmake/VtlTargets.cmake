@@ -8,6 +8,8 @@ endif()
 if(VTL_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+  # GCC 12 reports false "maybe-uninitialized" warnings in std::regex and std::function under ASan.
+  list(APPEND VTL_WARNINGS -Wno-maybe-uninitialized)
 endif()
 
 # vtl_add_library(<name> SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
