@@ -1,8 +1,16 @@
 #include "app/SceneController.h"
 
 #include "core/log/Log.h"
+#include "qa/AutoDownload.h"
 
-SceneController::SceneController() : QObject(nullptr) {}
+#include <QCoreApplication>
+#include <QThread>
+
+SceneController::SceneController() : QObject(nullptr)
+{
+    // Whichever thread asks first, the controller belongs to the GUI thread.
+    if (QCoreApplication::instance()) moveToThread(QCoreApplication::instance()->thread());
+}
 
 SceneController* SceneController::getInstance()
 {
@@ -11,6 +19,42 @@ SceneController* SceneController::getInstance()
         return new SceneController();
     }();
     return instance;
+}
+
+void SceneController::onGuiThread(std::function<void()> change)
+{
+    if (QThread::currentThread() == thread())
+        change();
+    else
+        QMetaObject::invokeMethod(this, std::move(change), Qt::QueuedConnection);
+}
+
+void SceneController::sendCurrentViewMode(int sceneId)
+{
+    onGuiThread([this, sceneId] {
+        mSceneID = sceneId;
+        emit sceneIdChanged();
+    });
+}
+
+void SceneController::setPubErrCode(int code)
+{
+    onGuiThread([this, code] { mPubErrCode = code; });
+}
+
+void SceneController::setDealerCheck(bool dealer)
+{
+    onGuiThread([this, dealer] { mDealerCheck = dealer; });
+}
+
+bool SceneController::isAutoDownload() const
+{
+    return AutoDownload::getInstance()->m_enabled;
+}
+
+bool SceneController::isAutoDnStarted() const
+{
+    return AutoDownload::getInstance()->m_autoDnStarted;
 }
 
 std::string SceneController::getBrandName(int brand)

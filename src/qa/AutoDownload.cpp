@@ -1,0 +1,7 @@
+#include "qa/AutoDownload.h"
+
+AutoDownload* AutoDownload::getInstance()
+{
+    static AutoDownload instance;
+    return &instance;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QObject>
+
+#include <cstdint>
+#include <string>
+
+// The unattended download mode: its switch, the state of a run and the result row of the model
+// being processed. The members are open to the steps that drive the run; one model is processed
+// at a time, so one thread at a time touches the row.
+class AutoDownload : public QObject {
+    Q_OBJECT
+public:
+    static AutoDownload* getInstance();
+
+    bool m_enabled = false;
+    bool m_autoDnStarted = false;
+
+    // The result row of the current model.
+    std::string m_startTime;
+    std::string m_region;
+    std::string m_platform;
+    std::string m_modelName;
+    std::string m_version;
+    std::string m_mCode;
+    int m_filesCount = 0;
+    int64_t m_totalSize = 0;
+    std::string m_rootUrl;
+    bool m_downloadSucc = true;
+    std::string m_fileName;
+    std::string m_errorKind;
+    std::string m_reason;
+    // A failure row has already been written for the current model.
+    bool m_rowWritten = false;
+    // Number of models of the current region and brand.
+    int m_totCarCount = 0;
+
+private:
+    AutoDownload() = default;
+};
