@@ -6,7 +6,7 @@
 #include <string>
 
 // Brand numbers of the screens and the guide-link tables.
-enum E_BRAND_TYPE {
+enum E_BRAND_TYPE : int {
     BRAND_NONE = -1,
     BRAND_LM = 0,
     BRAND_TV = 1,

@@ -14,6 +14,7 @@ public:
     bool operator!=(Language const& other) const { return !(*this == other); }
 
     bool isKorean() const { return mCode == "ko"; }
+    const std::string& code() const { return mCode; }
     // The code with ASCII letters upper-cased, as requests send it.
     std::string toUpper() const;
 

@@ -5,7 +5,7 @@
 #include <unordered_set>
 
 // Region numbers used by the settings store, the server's lists and the screens.
-enum E_REGION_ID {
+enum E_REGION_ID : int {
     REGION_NONE = -1,
     REGION_KR = 0,
     REGION_US = 1,

@@ -27,7 +27,8 @@ public:
     static inline const std::string URL_PATH_ERROR_LOG_DOWNLOAD = "/api/v3/statistics/usage/program";
     static inline const std::string URL_PATH_PLATFORM = "/api/v3/car/platform/";
 
-    enum eRequestType {
+    // The enumerations have int as their fixed type, so any number the server sends is a valid value.
+    enum eRequestType : int {
         guid = 0,
         login = 1,
         info = 2,
@@ -42,7 +43,7 @@ public:
     };
 
     // A brand as the server numbers it.
-    enum eBrand {
+    enum eBrand : int {
         CV = 0,
         TV = 1,
         LM = 2,
@@ -52,7 +53,7 @@ public:
     // eUserType and eError both have an enumerator `none`, so each lives in a scope of its own;
     // write every enumerator qualified, e.g. AuthenticationConstants::eError::none.
     struct UserTypes {
-        enum eUserType {
+        enum eUserType : int {
             none = 0,
             member = 1,
             dealer = 2,
@@ -63,7 +64,7 @@ public:
     using eUserType = UserTypes::eUserType;
 
     struct Errors {
-        enum eError {
+        enum eError : int {
             none = 200,
             badRequest = 400,
             wrongPassword = 401,

@@ -71,6 +71,7 @@ TEST(AuthenticationConstantsTest, BrandCodes)
     EXPECT_EQ(AC::brandCode(AC::TV), "TV");
     EXPECT_EQ(AC::brandCode(AC::LM), "LM");
     EXPECT_EQ(AC::brandCode(AC::NONE), "");
+    EXPECT_EQ(AC::brandCode(static_cast<AC::eBrand>(-1)), "");
 }
 
 TEST(AuthenticationConstantsTest, UserTypeTexts)
@@ -81,7 +82,7 @@ TEST(AuthenticationConstantsTest, UserTypeTexts)
         const char* statistics;
     };
     for (const Case& c : {Case{0, "U", "1"}, Case{1, "U", "1"}, Case{2, "D", "2"}, Case{3, "DE", "3"},
-                          Case{4, "S", "4"}, Case{5, "U", "1"}}) {
+                          Case{4, "S", "4"}, Case{5, "U", "1"}, Case{-1, "U", "1"}}) {
         EXPECT_EQ(AC::carListUserType(static_cast<AC::eUserType>(c.type)), c.carList) << c.type;
         EXPECT_EQ(AC::statisticsUserType(static_cast<AC::eUserType>(c.type)), c.statistics) << c.type;
     }

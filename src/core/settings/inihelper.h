@@ -3,7 +3,7 @@
 namespace inihelper {
 
 // Sections of the INI store; the brand sections follow the brand numbering (brand + 2).
-enum eSection {
+enum eSection : int {
     SECTION_COMMON = 0,
     SECTION_GUID = 1,
     SECTION_LM = 2,
