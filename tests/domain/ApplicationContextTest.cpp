@@ -364,6 +364,7 @@ TEST_F(HostTest, SessionStateIsSafeToShareBetweenThreads)
     context().addGUID("EU", "guid-eu");
     context().addGUID("US", "guid-us");
     context().setRegion("US");
+    context().setLanguage("en_US");
     std::atomic<bool> stop{false};
     std::atomic<int> badAnswers{0};
     const auto check = [&badAnswers](bool good) {
