@@ -42,16 +42,28 @@ ApplicationContext* ApplicationContext::getInstance()
     return instance;
 }
 
-void ApplicationContext::setRegion(std::string const& code)
+template <typename T>
+T ApplicationContext::read(T const& member) const
 {
     Lock lock(mLock);
-    mRegion = Region(code);
+    return member;
+}
+
+template <typename T, typename V>
+void ApplicationContext::write(T& member, V&& value)
+{
+    Lock lock(mLock);
+    member = std::forward<V>(value);
+}
+
+void ApplicationContext::setRegion(std::string const& code)
+{
+    write(mRegion, Region(code));
 }
 
 Region ApplicationContext::getRegion() const
 {
-    Lock lock(mLock);
-    return mRegion;
+    return read(mRegion);
 }
 
 bool ApplicationContext::isNonMemberRegion() const
@@ -87,8 +99,7 @@ void ApplicationContext::setLanguage(std::string const& locale)
 
 Language ApplicationContext::getLanguage() const
 {
-    Lock lock(mLock);
-    return mLanguage;
+    return read(mLanguage);
 }
 
 std::string ApplicationContext::setDefultLanguage()
@@ -98,86 +109,72 @@ std::string ApplicationContext::setDefultLanguage()
 
 void ApplicationContext::setDeepLinkArgv(std::string const& text)
 {
-    Lock lock(mLock);
-    mDeepLinkArgv = text;
+    write(mDeepLinkArgv, text);
 }
 
 std::string ApplicationContext::getDeepLinkArgv() const
 {
-    Lock lock(mLock);
-    return mDeepLinkArgv;
+    return read(mDeepLinkArgv);
 }
 
 void ApplicationContext::setUnsupportedRegions(std::string const& text)
 {
-    Lock lock(mLock);
-    mUnsupportedRegions = text;
+    write(mUnsupportedRegions, text);
 }
 
 std::string ApplicationContext::getUnsupportedRegions() const
 {
-    Lock lock(mLock);
-    return mUnsupportedRegions;
+    return read(mUnsupportedRegions);
 }
 
 void ApplicationContext::setIsAllowToCollectPersonalInformation(bool allow)
 {
-    Lock lock(mLock);
-    mIsAllowToCollectPersonalInformation = allow;
+    write(mIsAllowToCollectPersonalInformation, allow);
 }
 
 bool ApplicationContext::isAllowToCollectPersonalInformation() const
 {
-    Lock lock(mLock);
-    return mIsAllowToCollectPersonalInformation;
+    return read(mIsAllowToCollectPersonalInformation);
 }
 
 void ApplicationContext::setIsAllowToOutsourcePersonalInformation(bool allow)
 {
-    Lock lock(mLock);
-    mIsAllowToOutsourcePersonalInformation = allow;
+    write(mIsAllowToOutsourcePersonalInformation, allow);
 }
 
 bool ApplicationContext::isAllowToOutsourcePersonalInformation() const
 {
-    Lock lock(mLock);
-    return mIsAllowToOutsourcePersonalInformation;
+    return read(mIsAllowToOutsourcePersonalInformation);
 }
 
 void ApplicationContext::setIsDevelopMode(bool on)
 {
-    Lock lock(mLock);
-    mIsDevelopMode = on;
+    write(mIsDevelopMode, on);
 }
 
 bool ApplicationContext::isDevelopMode() const
 {
-    Lock lock(mLock);
-    return mIsDevelopMode;
+    return read(mIsDevelopMode);
 }
 
 void ApplicationContext::setUsingProxy(bool on)
 {
-    Lock lock(mLock);
-    mIsUsingProxy = on;
+    write(mIsUsingProxy, on);
 }
 
 bool ApplicationContext::isUsingProxy() const
 {
-    Lock lock(mLock);
-    return mIsUsingProxy;
+    return read(mIsUsingProxy);
 }
 
 void ApplicationContext::setOnlineNaviEnable(bool on)
 {
-    Lock lock(mLock);
-    mIsOnlineNaviEnable = on;
+    write(mIsOnlineNaviEnable, on);
 }
 
 bool ApplicationContext::isOnlineNaviEnable() const
 {
-    Lock lock(mLock);
-    return mIsOnlineNaviEnable;
+    return read(mIsOnlineNaviEnable);
 }
 
 void ApplicationContext::addGUID(std::string const& regionCode, std::string const& guid)
@@ -256,8 +253,7 @@ bool ApplicationContext::isAllowToGuide(AuthenticationConstants::eBrand brand) c
 
 void ApplicationContext::setSDCardInfoGuide(std::string const& stamp)
 {
-    Lock lock(mLock);
-    mSDCardInfoGuide = stamp;
+    write(mSDCardInfoGuide, stamp);
 }
 
 bool ApplicationContext::isSDCardInfoGuide() const
@@ -322,8 +318,7 @@ bool ApplicationContext::isNaviSoftwareLicenseBrandCheck(E_REGION_ID region, int
 
 std::string ApplicationContext::getLastNaviSoftwareLicenseBrandCheck() const
 {
-    Lock lock(mLock);
-    return mLastNaviSoftwareLicenseBrandCheck;
+    return read(mLastNaviSoftwareLicenseBrandCheck);
 }
 
 void ApplicationContext::setLastNaviSoftwareLicenseBrandCheck(int brand)
@@ -393,38 +388,32 @@ void ApplicationContext::clearMapInfFiles()
 
 void ApplicationContext::setInfDownloadPath(std::string const& path)
 {
-    Lock lock(mLock);
-    mInfDownloadPath = path;
+    write(mInfDownloadPath, path);
 }
 
 std::string ApplicationContext::getInfDownloadPath() const
 {
-    Lock lock(mLock);
-    return mInfDownloadPath;
+    return read(mInfDownloadPath);
 }
 
 void ApplicationContext::setCompletedInfDownloadPath(std::string const& path)
 {
-    Lock lock(mLock);
-    mCompletedInfDownloadPath = path;
+    write(mCompletedInfDownloadPath, path);
 }
 
 std::string ApplicationContext::getCompletedInfDownloadPath() const
 {
-    Lock lock(mLock);
-    return mCompletedInfDownloadPath;
+    return read(mCompletedInfDownloadPath);
 }
 
 void ApplicationContext::setInfResultCode(int code)
 {
-    Lock lock(mLock);
-    mInfResultCode = code;
+    write(mInfResultCode, code);
 }
 
 int ApplicationContext::getInfResultCode() const
 {
-    Lock lock(mLock);
-    return mInfResultCode;
+    return read(mInfResultCode);
 }
 
 std::string ApplicationContext::osType() const

@@ -106,6 +106,11 @@ public:
 private:
     ApplicationContext();
 
+    // A copy of `member`, and a change of it, under the lock.
+    template <typename T>
+    T read(T const& member) const;
+    template <typename T, typename V>
+    void write(T& member, V&& value);
     static bool flagOf(std::map<std::string, bool> const& flags, AuthenticationConstants::eBrand brand);
 
     mutable std::mutex mLock;

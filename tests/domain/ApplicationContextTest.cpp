@@ -1,5 +1,6 @@
 #include "domain/ApplicationContext.h"
 #include "core/settings/DeploymentSettings.h"
+#include "domain/ConcurrentReads.h"
 #include "platform/HPlatformInterface.h"
 #include "support/LogReader.h"
 
@@ -8,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <ctime>
 #include <thread>
 #include <vector>
@@ -360,58 +360,42 @@ TEST(ApplicationContextTest, DescriptorState)
 // Every answer must be one of the states that was written; the sanitizers watch the memory.
 TEST_F(HostTest, SessionStateIsSafeToShareBetweenThreads)
 {
-    gLogInfoEnable = false;
     context().addGUID("EU", "guid-eu");
     context().addGUID("US", "guid-us");
     context().setRegion("US");
     context().setLanguage("en_US");
-    std::atomic<bool> stop{false};
-    std::atomic<int> badAnswers{0};
-    const auto check = [&badAnswers](bool good) {
-        if (!good) ++badAnswers;
+    const auto read = [] {
+        const std::string host = ApplicationContext::getHost();
+        const std::string region = context().getRegion();
+        const std::string guid = context().getGUID();
+        const std::string language = context().getLanguage().code();
+        const std::string path = context().getInfDownloadPath();
+        std::string descriptor;
+        context().getMapInfFiles("car.inf", descriptor);
+        context().isAutoLogin(AC::TV);
+        context().isAllowToGuide(AC::TV);
+        context().isNaviSoftwareLicenseBrandCheck(REGION_KR, 0);
+        return (host == "https://common.example.test" || host == "https://europe.example.test") &&
+               (region == "EU" || region == "US") && (guid == "guid-eu" || guid == "guid-us") &&
+               (language == "en" || language == "fr") && (path.empty() || path.rfind("/inf/", 0) == 0) &&
+               (descriptor.empty() || descriptor.find("files") != std::string::npos);
     };
-
-    std::vector<std::thread> readers;
-    for (int t = 0; t < 4; ++t) {
-        readers.emplace_back([&] {
-            while (!stop) {
-                const std::string host = ApplicationContext::getHost();
-                check(host == "https://common.example.test" || host == "https://europe.example.test");
-                const std::string region = context().getRegion();
-                check(region == "EU" || region == "US");
-                const std::string guid = context().getGUID();
-                check(guid == "guid-eu" || guid == "guid-us");
-                const std::string language = context().getLanguage().code();
-                check(language == "en" || language == "fr");
-                const std::string path = context().getInfDownloadPath();
-                check(path.empty() || path.rfind("/inf/", 0) == 0);
-                std::string descriptor;
-                context().getMapInfFiles("car.inf", descriptor);
-                check(descriptor.empty() || descriptor.find("files") != std::string::npos);
-                context().isAutoLogin(AC::TV);
-                context().isAllowToGuide(AC::TV);
-                context().isNaviSoftwareLicenseBrandCheck(REGION_KR, 0);
-            }
-        });
-    }
-    for (int i = 0; i < 3000; ++i) {
-        const bool europe = i % 2 == 0;
-        context().setRegion(europe ? "EU" : "US");
-        context().setLanguage(europe ? "fr_EU" : "en_US");
-        context().setInfDownloadPath("/inf/" + std::to_string(i) + "/with/a/long/enough/path.inf");
-        context().setIsAutoLogin("TV", europe);
-        context().setIsAllowToGuide("TV", europe ? stampFromNow(-kHour) : std::string());
-        context().setIsNaviSoftwareLicenseBrandCheck("CV", europe);
-        std::string descriptor = "{\"files\":[" + std::to_string(i) + "]}";
-        if (i % 100 == 0) context().clearMapInfFiles();
-        context().addMapInfFile("car.inf", descriptor);
-        context().addGUID("R" + std::to_string(i % 50), "guid");
-    }
-    stop = true;
-    for (auto& reader : readers)
-        reader.join();
-    gLogInfoEnable = true;
-    EXPECT_EQ(badAnswers.load(), 0);
+    const auto write = [] {
+        for (int i = 0; i < 3000; ++i) {
+            const bool europe = i % 2 == 0;
+            context().setRegion(europe ? "EU" : "US");
+            context().setLanguage(europe ? "fr_EU" : "en_US");
+            context().setInfDownloadPath("/inf/" + std::to_string(i) + "/with/a/long/enough/path.inf");
+            context().setIsAutoLogin("TV", europe);
+            context().setIsAllowToGuide("TV", europe ? stampFromNow(-kHour) : std::string());
+            context().setIsNaviSoftwareLicenseBrandCheck("CV", europe);
+            std::string descriptor = "{\"files\":[" + std::to_string(i) + "]}";
+            if (i % 100 == 0) context().clearMapInfFiles();
+            context().addMapInfFile("car.inf", descriptor);
+            context().addGUID("R" + std::to_string(i % 50), "guid");
+        }
+    };
+    EXPECT_EQ(testsupport::countWrongReads(4, read, write), 0);
 }
 
 } // namespace

@@ -1,10 +1,9 @@
 #include "domain/Region.h"
+#include "domain/ConcurrentReads.h"
 #include "support/LogReader.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -296,29 +295,19 @@ TEST_F(RegionTest, LanguageChecksOutsideTheTables)
 // The server's list is replaced on the GUI thread while other threads ask about regions.
 TEST_F(RegionTest, SupportedSetCanBeReplacedWhileOtherThreadsRead)
 {
-    gLogInfoEnable = false;
-    std::atomic<bool> stop{false};
-    std::atomic<int> badAnswers{0};
-    std::vector<std::thread> readers;
-    for (int t = 0; t < 4; ++t) {
-        readers.emplace_back([&] {
-            while (!stop) {
-                // Every list below keeps KR, US and EU.
-                if (!Region::isDefinedRegion("EU")) ++badAnswers;
-                if (!Region(std::string("KR")).isServiceSupportedRegion(Region(std::string("US")))) ++badAnswers;
-                const auto set = Region::getSupportedRegions();
-                if (!set.empty() && set.count("KR") == 0) ++badAnswers;
-                Region(std::string("CA")).isNonMemberRegion();
-            }
-        });
-    }
-    for (int i = 0; i < 2000; ++i)
-        Region::setSupportedRegions(i % 2 ? "4,9" : "2,5,6,7,8");
-    stop = true;
-    for (auto& reader : readers)
-        reader.join();
-    gLogInfoEnable = true;
-    EXPECT_EQ(badAnswers.load(), 0);
+    const auto read = [] {
+        // Every list below keeps KR, US and EU.
+        const auto set = Region::getSupportedRegions();
+        Region(std::string("CA")).isNonMemberRegion();
+        return Region::isDefinedRegion("EU") &&
+               Region(std::string("KR")).isServiceSupportedRegion(Region(std::string("US"))) &&
+               (set.empty() || set.count("KR") != 0);
+    };
+    const auto write = [] {
+        for (int i = 0; i < 2000; ++i)
+            Region::setSupportedRegions(i % 2 ? "4,9" : "2,5,6,7,8");
+    };
+    EXPECT_EQ(testsupport::countWrongReads(4, read, write), 0);
 }
 
 } // namespace

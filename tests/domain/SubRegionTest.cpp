@@ -217,6 +217,15 @@ TEST_F(SubRegionTest, SearchIgnoresCaseBlanksAndFullStops)
     EXPECT_EQ(dakotas[1].name, "South Dakota");
 }
 
+TEST_F(SubRegionTest, SearchStaysInsideTheListWhenSearchFormsRunAhead)
+{
+    mList.Init("US");
+    mList.MakeRegionVector(); // a second set of search forms, longer than the item list
+    const std::vector<SubRegionItem> found = mList.CreateList("new");
+    ASSERT_EQ(found.size(), 4u);
+    EXPECT_EQ(found.front().name, "New Hampshire");
+}
+
 TEST_F(SubRegionTest, PackageSizesFollowTheDescriptor)
 {
     mList.Init("US");
