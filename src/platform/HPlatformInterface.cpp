@@ -1,0 +1,14 @@
+#include "platform/HPlatformInterface.h"
+
+HPlatformInterface::HPlatformInterface() : mConfigScript(std::make_unique<ConfigScript>()) {}
+
+HPlatformInterface* HPlatformInterface::getInstance()
+{
+    static HPlatformInterface* instance = new HPlatformInterface();
+    return instance;
+}
+
+bool HPlatformInterface::parseConfigInfoXml(std::string path)
+{
+    return mConfigScript->parseInfoXml(path);
+}
