@@ -6,6 +6,8 @@ if(VTL_WERROR)
 endif()
 
 if(VTL_SANITIZE)
+  # GCC's sanitizer instrumentation makes -Wmaybe-uninitialized report false positives (e.g. in <regex>).
+  list(APPEND VTL_WARNINGS -Wno-maybe-uninitialized)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
   # GCC's sanitizer instrumentation gives false "may be used uninitialized" warnings in
