@@ -10,11 +10,6 @@ if(VTL_SANITIZE)
   list(APPEND VTL_WARNINGS -Wno-maybe-uninitialized)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
-  # GCC's sanitizer instrumentation gives false "may be used uninitialized" warnings in
-  # standard headers (std::regex, std::function).
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    list(APPEND VTL_WARNINGS -Wno-maybe-uninitialized)
-  endif()
 endif()
 
 # vtl_add_library(<name> SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
