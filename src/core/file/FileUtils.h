@@ -77,13 +77,15 @@ public:
     static bool isNumber(std::string& text);
     static bool compareNoCase(std::string a, std::string b);
 
-    // Copy, AppleDouble clean-up and CRC check
+    // Copy, AppleDouble clean-up and CRC check. The copies return 0 when done or stopped by the routine and -1
+    // when the source cannot be read or the destination written (logged; no partial destination is left).
     static int copyFile(const char* src, const char* dst);
     static int copyFileEx(const char* src, const char* dst, CopyProgressRoutine routine, void* data, int* cancel,
                           unsigned long flags);
     static int copyDirectory(const char* path);
     static bool macDoubleFileJunkClear(const char* path, const char* prefix);
     static bool macDoubleFileJunkClearAll(const char* path);
+    // 1 when the file's CRC-32 equals `expected`, 0 when it differs, -1 when the file cannot be read.
     static int CheckCRC(std::string path, const unsigned long& expected);
 
     // Zip helpers

@@ -1,0 +1,298 @@
+#include "core/file/DirIterator.h"
+#include "core/file/FileUtils.h"
+#include "core/log/Log.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+FileUtils::IOException::IOException(const std::string& text)
+{
+    init(errno, text);
+}
+
+FileUtils::IOException::IOException(int err, const std::string& text)
+{
+    init(err, text);
+}
+
+void FileUtils::IOException::init(int err, const std::string& text)
+{
+    mMessage = text;
+    mErrorNumber = err;
+    if (err >= 1) mMessage += std::string(" details: ") + std::strerror(err);
+}
+
+const char* FileUtils::IOException::what() const noexcept
+{
+    return mMessage.c_str();
+}
+
+int FileUtils::IOException::type() const
+{
+    switch (mErrorNumber) {
+    case 0: return 0;
+    case ENOSPC: return 3;
+    case EROFS: return 2;
+    default: return 1;
+    }
+}
+
+namespace {
+
+bool isSymLink(const char* path)
+{
+    struct stat info {};
+    return ::lstat(path, &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+// mkdir with mode 0755; a failure goes to standard output and to the log under the caller's name.
+void makeDirectory(const char* function, const char* path)
+{
+    try {
+        if (::mkdir(path, 0755) != 0) {
+            const int err = errno;
+            throw FileUtils::IOException(err, std::string("Unable to create directory ") + path);
+        }
+    } catch (const FileUtils::IOException& e) {
+        std::cout << e.what() << std::endl;
+        __brdebug(LOG_INFO, function, "[FILE][MAKE][DIR][ERROR] %s, %s", path, e.what());
+    }
+}
+
+} // namespace
+
+bool FileUtils::fileExists(const char* path)
+{
+    if (!path) return false;
+    try {
+        struct stat info {};
+        if (::lstat(path, &info) == 0) return true;
+        const int err = errno;
+        if (err != ENOENT) throw IOException(err, std::string("Error checking for file ") + path);
+    } catch (const IOException& e) {
+        std::cout << e.what() << std::endl;
+    }
+    return false;
+}
+
+int FileUtils::fileMode(const char* path)
+{
+    try {
+        struct stat info {};
+        if (::stat(path, &info) == 0) return static_cast<int>(info.st_mode);
+        const int err = errno;
+        throw IOException(err, std::string("Error reading file permissions for ") + path);
+    } catch (const IOException& e) {
+        std::cout << e.what() << std::endl;
+    }
+    return 0;
+}
+
+void FileUtils::chmod(const char* path, int mode)
+{
+    try {
+        if (::chmod(path, static_cast<mode_t>(mode)) != 0) {
+            const int err = errno;
+            throw IOException(err, std::string("Failed to set permissions on ") + path + " to " + std::to_string(mode));
+        }
+    } catch (const IOException& e) {
+        std::cout << e.what() << std::endl;
+    }
+}
+
+void FileUtils::touch(const char* path)
+{
+    if (fileExists(path)) {
+        ::utimes(path, nullptr);
+        return;
+    }
+    try {
+        const int fd = ::creat(path, 0666);
+        if (fd < 0) {
+            const int err = errno;
+            throw IOException(err, std::string("Unable to touch file ") + path);
+        }
+        ::futimens(fd, nullptr);
+        ::close(fd);
+    } catch (const IOException& e) {
+        std::cout << e.what() << std::endl;
+    }
+}
+
+long long FileUtils::getStatSize(const char* path)
+{
+    struct stat info {};
+    if (!path || ::stat(path, &info) != 0) return 0;
+    return info.st_size;
+}
+
+std::string FileUtils::readFile(const char* path)
+{
+    // Only regular files: a folder opens as a stream but has no size to read.
+    struct stat info {};
+    std::ifstream in;
+    if (path && ::stat(path, &info) == 0 && S_ISREG(info.st_mode)) in.open(path, std::ios::binary);
+    if (!in.is_open()) {
+        __brdebug(LOG_ERROR, __func__, "[FILE][READ][ERROR] %s not opened", path ? path : "");
+        return {};
+    }
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    std::string data(size > 0 ? static_cast<size_t>(size) : 0, '\0');
+    if (size < 0 || !in.read(&data[0], size)) {
+        __brdebug(LOG_ERROR, __func__, "[FILE][READ][ERROR] %s not read", path);
+        return {};
+    }
+    return data;
+}
+
+void FileUtils::writeFile(const char* path, const char* data, int length)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (out && data && length > 0) out.write(data, length);
+}
+
+void FileUtils::moveFile(const char* from, const char* to)
+{
+    try {
+        if (::rename(from, to) != 0) {
+            const int err = errno;
+            throw IOException(err, std::string("Unable to rename ") + from + " to " + to);
+        }
+    } catch (const IOException& e) {
+        __brdebug(LOG_INFO, __func__, "[MOVE][FILE][ERROR] %s, %s", from, e.what());
+    }
+}
+
+void FileUtils::removeFile(const char* path)
+{
+    if (!path) {
+        __brdebug(LOG_ERROR, __func__, "[REMOVE][FILE][ERROR] src is nullptr");
+        return;
+    }
+    if (!fileExists(path)) {
+        __brdebug(LOG_INFO, __func__, "[REMOVE][FILE][WARNING] %s is not exist", path);
+        return;
+    }
+    try {
+        if (::unlink(path) != 0 && errno != ENOENT) {
+            const int err = errno;
+            throw IOException(err, std::string("Unable to remove file ") + path);
+        }
+    } catch (const IOException&) {
+        __brdebug(LOG_INFO, __func__, "[REMOVE][FILE][ERROR] %s is unlink", path);
+    }
+}
+
+void FileUtils::mkdir(const char* path)
+{
+    makeDirectory(__func__, path);
+}
+
+int FileUtils::copyDirectory(const char* path)
+{
+    makeDirectory(__func__, path);
+    return 0;
+}
+
+void FileUtils::mkpath(const char* path)
+{
+    if (!path) return;
+    std::istringstream pieces(path);
+    std::string prefix;
+    for (std::string piece; std::getline(pieces, piece, '/');) {
+        prefix += piece;
+        if (!prefix.empty() && !fileExists(prefix.c_str())) mkdir(prefix.c_str());
+        prefix += '/';
+    }
+}
+
+void FileUtils::rmdir(const char* path)
+{
+    if (!path) {
+        __brdebug(LOG_ERROR, __func__, "[REMOVE][DIR][ERROR] dir is nullptr");
+        return;
+    }
+    if (!fileExists(path)) {
+        __brdebug(LOG_ERROR, __func__, "[REMOVE][DIR][ERROR] %s is not exist", path);
+        return;
+    }
+    try {
+        if (::rmdir(path) != 0) {
+            const int err = errno;
+            throw IOException(err, std::string("Unable to remove directory ") + path);
+        }
+    } catch (const IOException& e) {
+        __brdebug(LOG_INFO, __func__, "[REMOVE][DIR] %s, %s", path, e.what());
+    }
+}
+
+void FileUtils::rmdirRecursive(const char* path)
+{
+    DirIterator entries(path);
+    while (entries.next()) {
+        const std::string name = entries.fileName();
+        if (name == "." || name == "..") continue;
+        if (entries.isDir())
+            rmdir(entries.filePath().c_str());
+        else
+            removeFile(entries.filePath().c_str());
+    }
+    rmdir(path);
+}
+
+void FileUtils::removeDirectory(std::string path)
+{
+    DirIterator entries(path.c_str());
+    // A link is removed as a link: the folder it points at lies outside the tree.
+    if (isSymLink(path.c_str()) || !entries.next()) {
+        __brdebug(LOG_ERROR, __func__, "[REMOVE][DIR] %s is not directory but will remove", path.c_str());
+        removeFile(path.c_str());
+        return;
+    }
+    do {
+        const std::string name = entries.fileName();
+        if (name == "." || name == "..") continue;
+        if (entries.isDir())
+            removeDirectory(entries.filePath());
+        else
+            removeFile(entries.filePath().c_str());
+    } while (entries.next());
+    rmdir(path.c_str());
+}
+
+bool FileUtils::removeEmptyDirs(const char* path)
+{
+    int kept = 0;
+    DirIterator entries(path);
+    while (entries.next()) {
+        const std::string name = entries.fileName();
+        if (name == "." || name == "..") continue;
+        if (!entries.isDir() || !removeEmptyDirs(entries.filePath().c_str())) ++kept;
+    }
+    if (kept > 0) return false;
+    rmdir(path);
+    // A folder that could not be removed still counts for its parent.
+    return !fileExists(path);
+}
+
+void FileUtils::createSymLink(const char* link, const char* target)
+{
+    try {
+        if (::symlink(target, link) != 0) {
+            const int err = errno;
+            throw IOException(err, std::string("Unable to create symlink ") + link + " to " + target);
+        }
+    } catch (const IOException& e) {
+        __brdebug(LOG_INFO, __func__, "[FILE][CREATE][SYM][LINK][ERROR] %s, %s", target, e.what());
+    }
+}

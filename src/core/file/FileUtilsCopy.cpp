@@ -1,0 +1,157 @@
+#include "catalogue/INFFileData.h"
+#include "core/file/FileUtils.h"
+#include "core/log/Log.h"
+
+#include <sys/stat.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr long long kCopyPiece = 1048576;
+constexpr long long kCrcPiece = 4096;
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+// Called after every piece with the destination's size; true stops the copy.
+using AfterPiece = std::function<bool(long long written)>;
+
+// The reason of a failed stream operation for the log.
+const char* streamError(std::FILE* file, int err)
+{
+    return std::ferror(file) ? std::strerror(err) : "source ended before its size";
+}
+
+// Copies src to dst in pieces of 1 MiB. 0 when done or stopped; -1 on a failure, which is logged under the
+// caller's name and leaves no partial destination behind.
+int copyContents(const char* function, const char* src, const char* dst, const AfterPiece& afterPiece)
+{
+    if (!src || !dst) {
+        __brdebug(LOG_ERROR, function, "[FILE][COPY][ERROR] src or dst is nullptr");
+        return -1;
+    }
+    FilePtr in(std::fopen(src, "rb"));
+    struct stat source {};
+    if (!in || ::fstat(fileno(in.get()), &source) != 0) {
+        __brdebug(LOG_ERROR, function, "[FILE][COPY][OPEN][ERROR] %s, %s", src, std::strerror(errno));
+        return -1;
+    }
+    // Opening the destination truncates it, which would empty a source that is the same file.
+    struct stat target {};
+    if (::stat(dst, &target) == 0 && target.st_dev == source.st_dev && target.st_ino == source.st_ino) {
+        __brdebug(LOG_ERROR, function, "[FILE][COPY][SAME][ERROR] %s, %s", src, dst);
+        return -1;
+    }
+    FilePtr out(std::fopen(dst, "wb"));
+    if (!out) {
+        __brdebug(LOG_ERROR, function, "[FILE][COPY][OPEN][ERROR] %s, %s", dst, std::strerror(errno));
+        return -1;
+    }
+
+    const auto fail = [&](const char* what, const char* path, const char* reason) {
+        __brdebug(LOG_ERROR, function, "[FILE][COPY][%s][ERROR] %s, %s", what, path, reason);
+        out.reset();
+        FileUtils::removeFile(dst);
+        return -1;
+    };
+    long long remaining = source.st_size;
+    std::vector<char> buffer(static_cast<size_t>(std::clamp(remaining, 1LL, kCopyPiece)));
+    while (remaining > 0) {
+        const size_t piece = static_cast<size_t>(std::min(remaining, kCopyPiece));
+        if (std::fread(buffer.data(), 1, piece, in.get()) != piece)
+            return fail("READ", src, streamError(in.get(), errno));
+        if (std::fwrite(buffer.data(), 1, piece, out.get()) != piece || std::fflush(out.get()) != 0)
+            return fail("WRITE", dst, std::strerror(errno));
+        remaining -= static_cast<long long>(piece);
+        if (afterPiece && afterPiece(FileUtils::getStatSize(dst))) break;
+    }
+    if (std::fclose(out.release()) != 0) return fail("WRITE", dst, std::strerror(errno));
+    return 0;
+}
+
+} // namespace
+
+int FileUtils::copyFile(const char* src, const char* dst)
+{
+    const int result = copyContents(__func__, src, dst, {});
+    macDoubleFileJunkClearAll(dst);
+    return result;
+}
+
+int FileUtils::copyFileEx(const char* src, const char* dst, CopyProgressRoutine routine, void* data, int* cancel,
+                          unsigned long flags)
+{
+    __brdebug(LOG_DEBUG, __func__, "[FILE][COPY][EX] copy progress cp src: %s dst: %s", src ? src : "", dst ? dst : "");
+    const int result = copyContents(__func__, src, dst, [&](long long written) {
+        return routine && routine(0, written, 0, 0, 0, 0, nullptr, nullptr, data) == 1;
+    });
+    macDoubleFileJunkClearAll(dst);
+    return result;
+}
+
+bool FileUtils::macDoubleFileJunkClear(const char* path, const char* prefix)
+{
+    __brdebug(LOG_DEBUG, __func__, "[MAC][FILE][DOUBLE][JUNK][CLEAR][DELETE] DELETE TARGET: %s", path ? path : "");
+    if (!path || !*path || !prefix || !*prefix) return false;
+    const std::string text(path);
+    const size_t separator = text.find_last_of("/\\");
+    if (separator == std::string::npos || separator == 0) return false;
+    const std::string companion = text.substr(0, separator + 1) + prefix + text.substr(separator + 1);
+    if (!fileExists(companion.c_str())) return true;
+    const int result = std::remove(companion.c_str());
+    __brdebug(LOG_INFO, __func__, "[MAC][FILE][DOUBLE][JUNK][CLEAR][DELETE] DELETE: %s : %d", companion.c_str(),
+              result);
+    return result == 0;
+}
+
+bool FileUtils::macDoubleFileJunkClearAll(const char* path)
+{
+    if (!path || !*path) return false;
+    const std::string text(path);
+    for (size_t i = 1; i < text.size(); ++i)
+        if (text[i] == '/' || text[i] == '\\') macDoubleFileJunkClear(text.substr(0, i).c_str(), "._");
+    return macDoubleFileJunkClear(path, "._");
+}
+
+int FileUtils::CheckCRC(std::string path, const unsigned long& expected)
+{
+    if (!fileExists(path.c_str())) {
+        __brdebug(LOG_ERROR, __func__, "[FILE][CRC][CHECK][ERROR] file %s not exist", path.c_str());
+        return -1;
+    }
+    FilePtr in(std::fopen(INFFileData::toUtf16(path).c_str(), "rb"));
+    if (!in) {
+        __brdebug(LOG_ERROR, __func__, "[FILE][CRC][OPEN][ERROR] %s fileStream not opened", path.c_str());
+        return -1;
+    }
+    uLong crc = crc32(0L, Z_NULL, 0);
+    unsigned char buffer[kCrcPiece];
+    for (long long size = getStatSize(path.c_str()); size > 0;) {
+        const size_t piece = static_cast<size_t>(std::min(size, kCrcPiece));
+        // A short read would check bytes that are not the file's.
+        if (std::fread(buffer, 1, piece, in.get()) != piece) {
+            __brdebug(LOG_ERROR, __func__, "[FILE][CRC][READ][ERROR] %s, %s", path.c_str(),
+                      streamError(in.get(), errno));
+            return -1;
+        }
+        crc = crc32(crc, buffer, static_cast<uInt>(piece));
+        size -= static_cast<long long>(piece);
+    }
+    if (static_cast<std::uint64_t>(crc) != static_cast<std::uint64_t>(expected)) {
+        __brdebug(LOG_ERROR, __func__, "[FILE][CRC][DIFF][ERROR] file:%s, fileCRC:%d, exCRC:%d", path.c_str(),
+                  static_cast<std::int32_t>(crc), static_cast<std::int32_t>(expected));
+        return 0;
+    }
+    return 1;
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "support/LogReader.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace filetest {
+
+// A fresh folder for every test and an empty log.
+class FileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(mDir.isValid());
+        testsupport::clearLog();
+    }
+
+    std::string at(const std::string& name) const { return mDir.path().toStdString() + "/" + name; }
+
+    static void write(const std::string& path, const std::string& data)
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        ASSERT_TRUE(out) << path;
+        out << data;
+    }
+    static std::string read(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    static bool exists(const std::string& path)
+    {
+        struct stat info {};
+        return ::lstat(path.c_str(), &info) == 0;
+    }
+    static bool contains(const std::string& text, const std::string& part)
+    {
+        return text.find(part) != std::string::npos;
+    }
+
+private:
+    QTemporaryDir mDir;
+};
+
+} // namespace filetest

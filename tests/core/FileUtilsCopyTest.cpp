@@ -1,0 +1,194 @@
+#include "FileTestSupport.h"
+
+#include "core/file/FileUtils.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+using filetest::FileTest;
+
+constexpr long long kMiB = 1048576;
+
+std::string pattern(size_t size)
+{
+    std::string data(size, '\0');
+    for (size_t i = 0; i < size; ++i)
+        data[i] = static_cast<char>(i % 251);
+    return data;
+}
+
+// What the progress routine saw, and what it answers.
+struct Progress {
+    std::vector<long long> written;
+    bool otherArgumentsZero = true;
+    unsigned long answer = 0;
+    std::string truncateOnFirstCall;
+};
+
+unsigned long record(long long total, long long written, long long a, long long b, unsigned long c, unsigned long d,
+                     void* e, void* f, void* data)
+{
+    auto* progress = static_cast<Progress*>(data);
+    progress->written.push_back(written);
+    if (total || a || b || c || d || e || f) progress->otherArgumentsZero = false;
+    if (!progress->truncateOnFirstCall.empty() && progress->written.size() == 1)
+        std::filesystem::resize_file(progress->truncateOnFirstCall, static_cast<uintmax_t>(kMiB + kMiB / 2));
+    return progress->answer;
+}
+
+class FileUtilsCopyTest : public FileTest {
+protected:
+    int copyEx(const std::string& src, const std::string& dst, Progress& progress)
+    {
+        return FileUtils::copyFileEx(src.c_str(), dst.c_str(), record, &progress, nullptr, 0);
+    }
+};
+
+TEST_F(FileUtilsCopyTest, ProgressIsCalledOncePerPiece)
+{
+    struct Case {
+        long long size;
+        std::vector<long long> written;
+    };
+    const std::vector<Case> cases = {{0, {}}, {kMiB, {kMiB}}, {kMiB + 1, {kMiB, kMiB + 1}}, {10, {10}}};
+    for (const Case& c : cases) {
+        const std::string data = pattern(static_cast<size_t>(c.size));
+        write(at("src"), data);
+        Progress progress;
+        EXPECT_EQ(copyEx(at("src"), at("dst"), progress), 0);
+        EXPECT_EQ(progress.written, c.written) << c.size;
+        EXPECT_TRUE(progress.otherArgumentsZero);
+        EXPECT_EQ(read(at("dst")), data) << c.size;
+    }
+}
+
+TEST_F(FileUtilsCopyTest, OnlyOneStopsTheCopy)
+{
+    const std::string data = pattern(3 * kMiB);
+    write(at("src"), data);
+    for (unsigned long answer : {0ul, 2ul, 7ul}) {
+        Progress progress;
+        progress.answer = answer;
+        EXPECT_EQ(copyEx(at("src"), at("dst"), progress), 0);
+        EXPECT_EQ(progress.written.size(), 3u) << answer;
+    }
+
+    // The stop leaves the first piece and still clears the companion file.
+    ASSERT_EQ(::mkdir(at("drive").c_str(), 0755), 0);
+    write(at("drive/._dst"), "junk");
+    Progress progress;
+    progress.answer = 1;
+    EXPECT_EQ(copyEx(at("src"), at("drive/dst"), progress), 0);
+    EXPECT_EQ(progress.written, std::vector<long long>{kMiB});
+    EXPECT_EQ(read(at("drive/dst")), data.substr(0, kMiB));
+    EXPECT_FALSE(exists(at("drive/._dst")));
+}
+
+TEST_F(FileUtilsCopyTest, ReadFailureIsAFailureAndLeavesNoStaleBytes)
+{
+    write(at("dst"), "older copy");
+    write(at("src"), pattern(3 * kMiB));
+    Progress progress;
+    progress.truncateOnFirstCall = at("src");
+    EXPECT_EQ(copyEx(at("src"), at("dst"), progress), -1);
+    EXPECT_EQ(progress.written.size(), 1u);
+    EXPECT_FALSE(exists(at("dst")));
+    EXPECT_TRUE(contains(testsupport::readLog(), "[LOG_ERROR]copyFileEx [FILE][COPY][READ][ERROR] " + at("src")));
+}
+
+TEST_F(FileUtilsCopyTest, UnreadableSourceOrUnwritableDestinationFails)
+{
+    write(at("src"), "data");
+    EXPECT_EQ(FileUtils::copyFile(at("missing").c_str(), at("dst").c_str()), -1);
+    EXPECT_FALSE(exists(at("dst")));
+    EXPECT_EQ(FileUtils::copyFile(at("src").c_str(), at("nofolder/dst").c_str()), -1);
+    Progress progress;
+    EXPECT_EQ(copyEx(at("src"), at("nofolder/dst"), progress), -1);
+    const std::string log = testsupport::readLog();
+    EXPECT_TRUE(contains(log, "[LOG_ERROR]copyFile [FILE][COPY][OPEN][ERROR] " + at("missing")));
+    EXPECT_TRUE(contains(log, "[LOG_ERROR]copyFile [FILE][COPY][OPEN][ERROR] " + at("nofolder/dst")));
+    EXPECT_TRUE(contains(log, "[LOG_ERROR]copyFileEx [FILE][COPY][OPEN][ERROR] " + at("nofolder/dst")));
+}
+
+TEST_F(FileUtilsCopyTest, CopyOntoItselfKeepsTheFile)
+{
+    write(at("src"), "precious");
+    ASSERT_EQ(::symlink(at("src").c_str(), at("alias").c_str()), 0);
+    EXPECT_EQ(FileUtils::copyFile(at("src").c_str(), at("alias").c_str()), -1);
+    EXPECT_EQ(read(at("src")), "precious");
+    EXPECT_TRUE(contains(testsupport::readLog(), "[FILE][COPY][SAME][ERROR]"));
+}
+
+TEST_F(FileUtilsCopyTest, CopyFileCopiesAndClearsCompanions)
+{
+    for (const char* folder : {"STICK", "STICK/MAP"})
+        ASSERT_EQ(::mkdir(at(folder).c_str(), 0755), 0);
+    for (const char* junk : {"._STICK", "STICK/._MAP", "STICK/MAP/._data.bin"})
+        write(at(junk), "junk");
+    write(at("STICK/MAP/data.bin"), "old and longer contents");
+    const std::string data = pattern(5000);
+    write(at("src"), data);
+
+    EXPECT_EQ(FileUtils::copyFile(at("src").c_str(), at("STICK/MAP/data.bin").c_str()), 0);
+    EXPECT_EQ(read(at("STICK/MAP/data.bin")), data);
+    for (const char* junk : {"._STICK", "STICK/._MAP", "STICK/MAP/._data.bin"})
+        EXPECT_FALSE(exists(at(junk))) << junk;
+}
+
+TEST_F(FileUtilsCopyTest, CompanionPaths)
+{
+    EXPECT_FALSE(FileUtils::macDoubleFileJunkClear("/top", "._"));
+    EXPECT_FALSE(FileUtils::macDoubleFileJunkClear("name", "._"));
+    EXPECT_FALSE(FileUtils::macDoubleFileJunkClear("", "._"));
+    EXPECT_FALSE(FileUtils::macDoubleFileJunkClear(at("x").c_str(), ""));
+    EXPECT_FALSE(FileUtils::macDoubleFileJunkClearAll(""));
+    EXPECT_TRUE(FileUtils::macDoubleFileJunkClear(at("no-companion").c_str(), "._"));
+
+    // A path ending with '/' names the bare prefix inside the folder.
+    ASSERT_EQ(::mkdir(at("F").c_str(), 0755), 0);
+    write(at("F/._"), "junk");
+    write(at("._F"), "junk");
+    EXPECT_TRUE(FileUtils::macDoubleFileJunkClear((at("F") + "/").c_str(), "._"));
+    EXPECT_FALSE(exists(at("F/._")));
+    EXPECT_TRUE(exists(at("._F")));
+    EXPECT_TRUE(FileUtils::macDoubleFileJunkClearAll((at("F") + "/").c_str()));
+    EXPECT_FALSE(exists(at("._F")));
+    EXPECT_TRUE(contains(
+        testsupport::readLog(),
+        "[LOG_INFO]macDoubleFileJunkClear [MAC][FILE][DOUBLE][JUNK][CLEAR][DELETE] DELETE: " + at("._F") + " : 0\n"));
+
+    // A companion that cannot be removed (a folder with contents) gives false.
+    ASSERT_EQ(::mkdir(at("._G").c_str(), 0755), 0);
+    write(at("._G/inner"), "x");
+    EXPECT_FALSE(FileUtils::macDoubleFileJunkClear(at("G").c_str(), "._"));
+}
+
+TEST_F(FileUtilsCopyTest, CheckCRC)
+{
+    write(at("digits"), "123456789");
+    write(at("empty"), "");
+    write(at("large"), pattern(10000));
+    ASSERT_EQ(::mkdir(at("folder").c_str(), 0755), 0);
+
+    EXPECT_EQ(FileUtils::CheckCRC(at("digits"), 0xCBF43926ul), 1);
+    EXPECT_EQ(FileUtils::CheckCRC(at("large"), 0xA5BB3071ul), 1);
+    EXPECT_EQ(FileUtils::CheckCRC(at("empty"), 0ul), 1);
+    EXPECT_EQ(FileUtils::CheckCRC(at("empty"), 1ul), 0);
+    EXPECT_EQ(FileUtils::CheckCRC(at("digits"), 1ul), 0);
+    EXPECT_EQ(FileUtils::CheckCRC(at("digits"), 0x1CBF43926ul), 0);
+    EXPECT_EQ(FileUtils::CheckCRC(at("missing"), 0ul), -1);
+    EXPECT_EQ(FileUtils::CheckCRC(at("folder"), 0ul), -1);
+
+    const std::string log = testsupport::readLog();
+    EXPECT_TRUE(contains(log, "[LOG_ERROR]CheckCRC [FILE][CRC][DIFF][ERROR] file:" + at("digits") +
+                                  ", fileCRC:-873187034, exCRC:1\n"));
+    EXPECT_TRUE(contains(log, "[LOG_ERROR]CheckCRC [FILE][CRC][CHECK][ERROR] file " + at("missing") + " not exist\n"));
+    EXPECT_TRUE(contains(log, "[LOG_ERROR]CheckCRC [FILE][CRC][READ][ERROR] " + at("folder")));
+}
+
+} // namespace

@@ -1,0 +1,125 @@
+#include "FileTestSupport.h"
+
+#include "core/file/FileUtils.h"
+
+#include <QDir>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+class FileUtilsMapDataTest : public filetest::FileTest {
+protected:
+    // A folder under the test folder holding the given files.
+    std::string folder(const std::string& name, std::initializer_list<const char*> files)
+    {
+        const std::string path = at(name);
+        EXPECT_TRUE(QDir().mkpath(QString::fromStdString(path)));
+        for (const char* file : files)
+            write(path + "/" + file, "x");
+        return path;
+    }
+    static void link(const std::string& target, const std::string& path)
+    {
+        ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0) << path;
+    }
+};
+
+TEST_F(FileUtilsMapDataTest, MapDataFolderHoldsItsOwnVerFile)
+{
+    const std::pair<std::string, bool> cases[] = {
+        {folder("save/X", {"X.ver", "a.zip", "b.bin"}), true},
+        {folder("save/Y", {"X.ver"}), false},
+        {folder("save/M1", {"M1.ver.bak"}), false},
+        {folder("save/M2", {"M1.ver"}), false},
+        {folder("save/.H", {".H.ver"}), false},
+        {folder("save/V", {"V.VER"}), false},
+        {folder("save/W", {"W.version"}), true},
+        {at("save/missing"), false},
+    };
+    for (const auto& [path, expected] : cases)
+        EXPECT_EQ(FileUtils::requestFindMapDataDir(path), expected) << path;
+    const std::string log = testsupport::readLog();
+    EXPECT_TRUE(contains(log, "[LOG_INFO]requestFindMapDataDir [REQUEST][FILE][MAP][DATA][DIR] last_str : [X]\n"));
+    EXPECT_TRUE(contains(log, "[LOG_INFO]requestFindMapDataDir [REQUEST][FILE][MAP][DATA][DIR] bRet : [1]\n"));
+}
+
+TEST_F(FileUtilsMapDataTest, TempFolderDeleteListsCandidatesOnly)
+{
+    folder("save/A", {"A.ver"});
+    folder("save/B", {"B.ver"});
+    folder("save/other", {"x.ver"});
+    write(at("save/file.ver"), "x");
+    std::vector<std::string> out = {"kept"};
+    FileUtils::requestTempFolderDelete(at("save").c_str(), out);
+    std::sort(out.begin() + 1, out.end());
+    EXPECT_EQ(out, (std::vector<std::string>{"kept", at("save") + "/A", at("save") + "/B"}));
+    EXPECT_TRUE(exists(at("save/A/A.ver")));
+}
+
+TEST_F(FileUtilsMapDataTest, TempFileDeleteRemovesMapDataFoldersOnly)
+{
+    folder("save/A", {"A.ver", ".hidden", "big.zip"});
+    folder("save/A/sub/deeper", {"part.bin"});
+    folder("save/other", {"x.ver"});
+    write(at("save/A.ver"), "a file, not a folder");
+    FileUtils::requestTempFileDelete(at("save").c_str());
+    FileUtils::requestTempFileDelete(nullptr);
+
+    EXPECT_FALSE(exists(at("save/A")));
+    EXPECT_TRUE(exists(at("save/other/x.ver")));
+    EXPECT_TRUE(exists(at("save/A.ver")));
+    EXPECT_TRUE(
+        contains(testsupport::readLog(), "[LOG_INFO]requestTempFileDelete [REQUEST][TEMP][FILE][DEL][DIR] path[" +
+                                             at("save") + "], Remove directory result[1]\n"));
+}
+
+TEST_F(FileUtilsMapDataTest, RemoveTempDir)
+{
+    EXPECT_TRUE(FileUtils::removeTempDir(QString::fromStdString(at("missing"))));
+
+    folder("tree/.dot", {".hidden"});
+    folder("tree/sub", {"a", "b"});
+    write(at("tree/file"), "x");
+    link(at("nowhere"), at("tree/dangling"));
+    EXPECT_TRUE(FileUtils::removeTempDir(QString::fromStdString(at("tree") + "/")));
+    EXPECT_FALSE(exists(at("tree")));
+}
+
+TEST_F(FileUtilsMapDataTest, CleanUpNeverFollowsLinksOutOfTheFolder)
+{
+    const std::string outside = folder("outside", {"keep.bin"});
+    const std::string outsideMap = folder("elsewhere/L", {"L.ver", "keep.bin"});
+    folder("save/A", {"A.ver"});
+    link(outside, at("save/A/link"));
+    link(outsideMap, at("save/L"));
+
+    FileUtils::requestTempFileDelete(at("save").c_str());
+    EXPECT_FALSE(exists(at("save/A")));
+    EXPECT_FALSE(exists(at("save/L")));
+    EXPECT_TRUE(exists(outside + "/keep.bin"));
+    EXPECT_TRUE(exists(outsideMap + "/keep.bin"));
+    EXPECT_TRUE(exists(outsideMap + "/L.ver"));
+
+    // A link given directly, with or without a trailing '/', goes as a link.
+    link(outside, at("direct"));
+    EXPECT_TRUE(FileUtils::removeTempDir(QString::fromStdString(at("direct") + "/")));
+    EXPECT_FALSE(exists(at("direct")));
+    EXPECT_TRUE(exists(outside + "/keep.bin"));
+}
+
+TEST_F(FileUtilsMapDataTest, RemoveTempDirStopsAtWhatItCannotRemove)
+{
+    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+    folder("tree/locked", {"a"});
+    ASSERT_EQ(::chmod(at("tree/locked").c_str(), 0555), 0);
+    EXPECT_FALSE(FileUtils::removeTempDir(QString::fromStdString(at("tree"))));
+    EXPECT_TRUE(exists(at("tree/locked/a")));
+    ::chmod(at("tree/locked").c_str(), 0755);
+}
+
+} // namespace
