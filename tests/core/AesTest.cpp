@@ -110,7 +110,7 @@ TEST(AesCbcTest, ZeroLengthWritesNothing)
 
 TEST(AesCbcDeathTest, PartialBlockIsAProgrammingError)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    GTEST_FLAG_SET(death_test_style, "fast");
     Bytes output(20);
     EXPECT_DEATH(AES_CBC_encrypt_buffer(output.data(), kPlain.data(), 20, kKey128.data(), kIv.data()), "whole blocks");
 }

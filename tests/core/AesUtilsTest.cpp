@@ -153,7 +153,7 @@ TEST_F(AesUtilsTest, KeysNeverReachTheLog)
 
 TEST_F(AesUtilsTest, UnknownModesAreProgrammingErrors)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    GTEST_FLAG_SET(death_test_style, "fast");
     EXPECT_DEATH(protect("x", static_cast<aesutils::eMode>(3)), "toEncrypt");
     EXPECT_DEATH(unprotect("QUJD", aesutils::aes128Cbc), "toDecrypt");
     EXPECT_DEATH(unprotect("QUJD", aesutils::aes256CbcVcrm), "toDecrypt");

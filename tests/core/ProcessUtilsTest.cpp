@@ -1,5 +1,6 @@
 #include "core/process/ProcessUtils.h"
 #include "support/LogReader.h"
+#include "support/ScopedEnv.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -110,23 +111,17 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(mBin.isValid());
-        mOldPath = qgetenv("PATH");
         testsupport::clearLog();
-    }
-    void TearDown() override
-    {
-        qputenv("PATH", mOldPath);
-        qunsetenv("VTL_PKEXEC_STATUS");
     }
     void installFakePkexec(int status)
     {
         writeText(mBin.filePath("pkexec"),
                   "#!/bin/sh\nprintf '%s|' \"$@\" > \"$(dirname \"$0\")/arguments\"\nexit $VTL_PKEXEC_STATUS\n", true);
-        qputenv("VTL_PKEXEC_STATUS", QByteArray::number(status));
-        qputenv("PATH", mBin.path().toUtf8() + ":" + mOldPath);
+        setenv("VTL_PKEXEC_STATUS", std::to_string(status).c_str(), 1);
     }
     QTemporaryDir mBin;
-    QByteArray mOldPath;
+    const testsupport::ScopedEnv mStatus{"VTL_PKEXEC_STATUS", nullptr};
+    const testsupport::ScopedEnv mPath{"PATH", (mBin.path().toStdString() + ":" + std::getenv("PATH")).c_str()};
 };
 
 TEST_F(RunElevatedTest, RunsTheProgramThroughPkexecAndReturnsTheWaitStatus)
@@ -143,6 +138,7 @@ TEST_F(RunElevatedTest, RefusedAuthorisationGives255)
     for (int status : {126, 127}) {
         installFakePkexec(status);
         EXPECT_EQ(ProcessUtils::runElevated("/usr/bin/tool", {}), 255);
+        EXPECT_EQ(readText(mBin.filePath("arguments")), "/usr/bin/tool|");
     }
     EXPECT_NE(testsupport::readLog().find("[SYSTEM][PROCESS][ELEVATED][ERROR] authorisation refused, /usr/bin/tool"),
               std::string::npos);
@@ -150,7 +146,7 @@ TEST_F(RunElevatedTest, RefusedAuthorisationGives255)
 
 TEST_F(RunElevatedTest, MissingPkexecGives255)
 {
-    qputenv("PATH", mBin.path().toUtf8());
+    const testsupport::ScopedEnv path("PATH", mBin.path().toUtf8().constData());
     EXPECT_EQ(ProcessUtils::runElevated("/usr/bin/tool", {}), 255);
     EXPECT_NE(testsupport::readLog().find("[SYSTEM][PROCESS][ELEVATED][ERROR] pkexec not found, /usr/bin/tool not run"),
               std::string::npos);

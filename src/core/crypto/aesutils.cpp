@@ -5,6 +5,7 @@
 #include "core/crypto/base64.h"
 #include "core/log/Log.h"
 #include "core/settings/DeploymentSettings.h"
+#include "server/AuthenticationConstants.h"
 
 #include <cassert>
 #include <mutex>
@@ -35,18 +36,17 @@ void reportBadSetting(const char* keySetting, const char* ivSetting)
               keySetting, ivSetting);
 }
 
-// Mode 1: two texts of 32 hexadecimal digits.
-ModeKey hexKey(const char* keySetting, const char* ivSetting)
+// Mode 1: the server constants' two texts of 32 hexadecimal digits.
+ModeKey hexKey(const DeploymentValue& keySetting, const DeploymentValue& ivSetting)
 {
     ModeKey mode;
-    DeploymentSettings& settings = DeploymentSettings::getInstance();
     try {
-        mode.key = TinyAES::from_hex_string(settings.value(keySetting));
-        mode.iv = TinyAES::from_hex_string(settings.value(ivSetting));
+        mode.key = TinyAES::from_hex_string(keySetting.value());
+        mode.iv = TinyAES::from_hex_string(ivSetting.value());
         TinyAES::validate_key_and_iv(mode.key, mode.iv);
         mode.valid = true;
     } catch (const std::logic_error&) {
-        reportBadSetting(keySetting, ivSetting);
+        reportBadSetting(keySetting.key(), ivSetting.key());
     }
     return mode;
 }
@@ -68,7 +68,7 @@ ModeKey textKey(const char* keySetting, const char* ivSetting)
 const KeyMaterial& keyMaterial()
 {
     static const KeyMaterial material{
-        hexKey(DeploymentSettings::MODE1_KEY, DeploymentSettings::MODE1_IV),
+        hexKey(AuthenticationConstants::ENCRYPT_KEY, AuthenticationConstants::ENCRYPT_IV),
         textKey(DeploymentSettings::MODE2_KEY, DeploymentSettings::MODE2_IV),
         textKey(DeploymentSettings::MODE4_KEY, DeploymentSettings::MODE4_IV),
     };
