@@ -10,8 +10,6 @@ if(VTL_SANITIZE)
   list(APPEND VTL_WARNINGS -Wno-maybe-uninitialized)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
-  # GCC 12 reports false "maybe-uninitialized" warnings in std::regex and std::function under ASan.
-  list(APPEND VTL_WARNINGS -Wno-maybe-uninitialized)
 endif()
 
 # vtl_add_library(<name> SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
@@ -25,22 +23,21 @@ function(vtl_add_library name)
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
 endfunction()
 
-# vtl_add_test(<name> SOURCES ... LIBS ... [ENV VAR=value ...] [LABELS ...])
-# A GoogleTest program run through CTest; every test gets its own temporary HOME.
+# vtl_add_test(<name> SOURCES ... LIBS ... [ENV VAR=value ...] [LAUNCHER command ...] [LABELS ...])
+# A GoogleTest program run through CTest; every test gets its own temporary HOME. The variables
+# and the optional launcher go in front of the program, also when CTest lists its tests
+# (gtest_discover_tests would pass only the first ENVIRONMENT entry on).
 function(vtl_add_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENV;LAUNCHER;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${VTL_WARNINGS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} vtl_testsupport GTest::gtest GTest::gmock)
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
-  # The environment is one list-valued property. Its separators pass several list expansions and a
-  # shell command during test discovery; eight backslashes leave one plain ";" in the test's ENVIRONMENT.
-  set(env "VTL_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures" "VTL_FAKESERVER=${PROJECT_SOURCE_DIR}/tests/fakeserver"
-      ${ARG_ENV})
-  string(REPLACE ";" [[\\\\\\\\;]] env "${env}")
+  set(prefix env "VTL_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures"
+                 "VTL_FAKESERVER=${PROJECT_SOURCE_DIR}/tests/fakeserver" ${ARG_ENV} ${ARG_LAUNCHER})
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${prefix}")
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${env}"
-               LABELS "${ARG_LABELS}")
+    PROPERTIES LABELS "${ARG_LABELS}")
 endfunction()

@@ -10,7 +10,7 @@ PACKAGES=(
   libcurl4-openssl-dev nlohmann-json3-dev libtinyxml2-dev zlib1g-dev libminizip-dev
   qtkeychain-qt5-dev libgtest-dev libgmock-dev
   python3 openssl zip unzip
-  xvfb xauth dbus dbus-x11 gnome-keyring
+  xvfb xauth dbus dbus-x11 gnome-keyring libsecret-1-0
 )
 
 missing=()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/settings/inihelper.h"
+#include "core/ini/inihelper.h"
 #include "server/AuthenticationConstants.h"
 
 #include <string>

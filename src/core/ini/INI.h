@@ -1,0 +1,62 @@
+#pragma once
+
+#include "core/ini/inihelper.h"
+#include "domain/Region.h"
+
+#include <map>
+#include <string>
+
+// One INI file of the user's settings held in memory: a table of text values per section.
+// The main store "vtl.ini" and the per-region stores "vtl_<code>.ini" live in the
+// application-data folder. The saved passwords go to the system's credential store, never
+// into the file. Files are replaced whole through a temporary file. Not thread-safe: the
+// owner keeps calls on one object from overlapping.
+class INI {
+public:
+    using Table = std::map<std::string, std::string>;
+
+    // Set by initPaths() from the application-data folder (the main store calls it on first use).
+    static std::string VTL_INI_PATH;
+    static std::string FIRST_VTL_INI_PATH;
+    // 1 after the first-run file gave a line; the three numbers are for "LM", "TV", "CV".
+    static int bFirstINI;
+    static int bBrandCheck[3];
+
+    static void initPaths();
+
+    // Main store: defaults, "vtl.ini", then the first-run file "_vtl.ini".
+    INI();
+    // Region store: defaults, then "vtl_<code>.ini".
+    explicit INI(E_REGION_ID region);
+
+    static std::string getIniFilePath(E_REGION_ID region);
+
+    // Merges the file into the tables. A missing file is created with the tables as they are;
+    // a file that cannot be read is reported and left as it is.
+    void load(const std::string& path);
+    // Replaces the file with all tables.
+    void write(const std::string& path);
+    void submit();
+
+    Table& getTable(inihelper::eSection section);
+    // Only keys that the section's table holds; others are logged and give the empty text.
+    std::string getValue(inihelper::eKeyOfINI key, inihelper::eSection section);
+    // Only keys that the section's table holds; others are logged and ignored.
+    void setValue(inihelper::eKeyOfINI key, std::string value, inihelper::eSection section, bool submit);
+    // Adds the key when the section lacks it. Texts that would break the file format are refused.
+    void setValue(std::string key, std::string value, inihelper::eSection section, bool submit);
+
+private:
+    void addDefaults(inihelper::eSection section, std::initializer_list<inihelper::eKeyOfINI> keys,
+                     const std::string& value);
+    void readFirstRunFile();
+    void clearSecrets(const std::string& path);
+    void readSecrets(const std::string& path);
+    void saveSecrets(const std::string& path);
+    bool isStorable(const std::string& section, const std::string& key, const std::string& value) const;
+
+    std::string mPath;
+    std::map<std::string, Table> mSections;
+    // What the credential store holds, by entry name, as far as this store knows it.
+    std::map<std::string, std::string> mStoredSecrets;
+};

@@ -1,0 +1,225 @@
+#include "core/process/ProcessUtils.h"
+
+#include "core/log/Log.h"
+
+#include <QStandardPaths>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+// Exit status of a child that could not execute its program.
+constexpr int kExecFailedStatus = 248;
+
+std::string errorText(int error)
+{
+    return std::generic_category().message(error);
+}
+
+// The argument vector of execvp: the program, the arguments, a null pointer.
+class ArgumentVector {
+public:
+    ArgumentVector(const std::string& program, const std::list<std::string>& arguments)
+    {
+        mTexts.reserve(arguments.size() + 1);
+        mTexts.push_back(program);
+        mTexts.insert(mTexts.end(), arguments.begin(), arguments.end());
+        for (std::string& text : mTexts)
+            mPointers.push_back(text.data());
+        mPointers.push_back(nullptr);
+    }
+    const char* program() const { return mPointers.front(); }
+    char* const* argv() const { return mPointers.data(); }
+
+private:
+    std::vector<std::string> mTexts;
+    std::vector<char*> mPointers;
+};
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd = -1) : mFd(fd) {}
+    ~FileDescriptor() { reset(); }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return mFd; }
+    void reset()
+    {
+        if (mFd >= 0) ::close(mFd);
+        mFd = -1;
+    }
+
+private:
+    int mFd;
+};
+
+struct Child {
+    int pid = -1;
+    int execError = 0; // errno of the failed execvp, 0 when the program runs
+};
+
+// Forks a child that only calls execvp and _exit. A close-on-exec pipe brings the errno of a
+// failed execvp back to the parent, which logs it.
+Child spawn(const std::string& program, const std::list<std::string>& arguments)
+{
+    const ArgumentVector argv(program, arguments);
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) {
+        __brdebug(LOG_ERROR, "runAsyncUnix", "[SYSTEM][RUN][ASYNC][ERROR]  error starting child: %s",
+                  errorText(errno).c_str());
+        return {};
+    }
+    FileDescriptor readEnd(fds[0]);
+    FileDescriptor writeEnd(fds[1]);
+
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::execvp(argv.program(), argv.argv());
+        const int error = errno;
+        [[maybe_unused]] const ssize_t written = ::write(writeEnd.get(), &error, sizeof error);
+        ::_exit(kExecFailedStatus);
+    }
+    if (pid < 0) {
+        __brdebug(LOG_ERROR, "runAsyncUnix", "[SYSTEM][RUN][ASYNC][ERROR]  error starting child: %s",
+                  errorText(errno).c_str());
+        return {};
+    }
+
+    writeEnd.reset();
+    Child child;
+    child.pid = pid;
+    ssize_t got;
+    do {
+        got = ::read(readEnd.get(), &child.execError, sizeof child.execError);
+    } while (got < 0 && errno == EINTR);
+    if (got != static_cast<ssize_t>(sizeof child.execError)) child.execError = 0;
+    __brdebug(LOG_INFO, "runAsyncUnix", "[SYSTEM][RUN][ASYNC] Started child process %d", pid);
+    if (child.execError != 0)
+        __brdebug(LOG_ERROR, "runAsyncUnix", "[SYSTEM][RUN][ASYNC][ERROR]  error starting child: %s",
+                  errorText(child.execError).c_str());
+    return child;
+}
+
+// waitpid for one child, resumed after signals; the id on success, -1 with errno otherwise.
+pid_t waitChild(int pid, int* status)
+{
+    pid_t result;
+    do {
+        result = ::waitpid(pid, status, 0);
+    } while (result < 0 && errno == EINTR);
+    return result;
+}
+
+} // namespace
+
+int ProcessUtils::currentProcessId()
+{
+    return static_cast<int>(::getpid());
+}
+
+int ProcessUtils::runSync(const std::string& program, const std::list<std::string>& arguments)
+{
+    return runSyncUnix(program, arguments);
+}
+
+int ProcessUtils::runSyncUnix(const std::string& program, const std::list<std::string>& arguments)
+{
+    const int pid = runAsyncUnix(program, arguments, true);
+    if (pid < 0) return -1; // no child, so nothing to wait for
+    int status = 0;
+    if (waitChild(pid, &status) != pid) {
+        __brdebug(LOG_WARN, "runSyncUnix", "[SYSTEM][SYNC][RUN][WARMING] Failed to get exit status of child %d", pid);
+        return -1;
+    }
+    if (!WIFEXITED(status)) {
+        __brdebug(LOG_WARN, "runSyncUnix", "[SYSTEM][SYNC][RUN][WARMING] Child exited abnormally");
+        return -1;
+    }
+    __brdebug(LOG_WARN, "runSyncUnix", "[SYSTEM][SYNC][RUN][WARMING] WIFEXITED(%d)", status);
+    return static_cast<int8_t>(WEXITSTATUS(status));
+}
+
+int ProcessUtils::runAsyncUnix(const std::string& program, const std::list<std::string>& arguments, bool inChild)
+{
+    if (inChild) return spawn(program, arguments).pid;
+
+    const ArgumentVector argv(program, arguments);
+    ::execvp(argv.program(), argv.argv());
+    __brdebug(LOG_ERROR, "runAsyncUnix", "[SYSTEM][RUN][ASYNC][ERROR]  error starting child: %s",
+              errorText(errno).c_str());
+    // The process ends here without running its shutdown: its other threads still run.
+    ::_exit(kExecFailedStatus);
+}
+
+int ProcessUtils::runAsync(const std::string& program, const std::list<std::string>& arguments)
+{
+    return runAsyncUnix(program, arguments, false);
+}
+
+int ProcessUtils::runElevated(const std::string& program, const std::list<std::string>& arguments)
+{
+    constexpr int kFailed = 255;
+    const std::string pkexec = QStandardPaths::findExecutable("pkexec").toStdString();
+    if (pkexec.empty()) {
+        __brdebug(LOG_ERROR, "runElevated", "[SYSTEM][PROCESS][ELEVATED][ERROR] pkexec not found, %s not run",
+                  program.c_str());
+        return kFailed;
+    }
+    std::list<std::string> pkexecArguments(arguments);
+    pkexecArguments.push_front(program);
+    const Child child = spawn(pkexec, pkexecArguments);
+    if (child.pid < 0 || child.execError != 0) {
+        if (child.pid >= 0) waitChild(child.pid, nullptr);
+        return kFailed;
+    }
+    int status = 0;
+    if (waitChild(child.pid, &status) != child.pid) return kFailed;
+    // pkexec ends with 126 when the dialog was dismissed and 127 when authorisation failed.
+    if (WIFEXITED(status) && (WEXITSTATUS(status) == 126 || WEXITSTATUS(status) == 127)) {
+        __brdebug(LOG_ERROR, "runElevated", "[SYSTEM][PROCESS][ELEVATED][ERROR] authorisation refused, %s not run",
+                  program.c_str());
+        return kFailed;
+    }
+    return status;
+}
+
+bool ProcessUtils::waitForProcess(int pid)
+{
+    if (waitChild(pid, nullptr) >= 0) return true;
+    __brdebug(LOG_INFO, "waitForProcess", "[SYSTEM][PROCESS][WAIT][ERROR] waitpid() failed with error: %s",
+              errorText(errno).c_str());
+    return false;
+}
+
+std::string ProcessUtils::currentProcessPath()
+{
+    std::error_code error;
+    const std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) {
+        __brdebug(LOG_ERROR, "currentProcessPath", "[SYSTEM][PROCESS][PATH][ERROR] %s", error.message().c_str());
+        return {};
+    }
+    return path.string();
+}
+
+std::string quoteArgs(const std::list<std::string>& arguments)
+{
+    std::string line;
+    for (const std::string& argument : arguments) {
+        const bool quoted = argument.size() >= 2 && argument.front() == '"' && argument.back() == '"';
+        if (argument.find(' ') != std::string::npos && !quoted)
+            line += '"' + argument + '"';
+        else
+            line += argument;
+        line += ' ';
+    }
+    return line;
+}

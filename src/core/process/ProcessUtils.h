@@ -1,0 +1,39 @@
+#pragma once
+
+#include <list>
+#include <string>
+
+// Dealings with other processes: start a program and wait for it, replace the running program,
+// run a program with administrator rights, wait for a process. A program is a path or a bare
+// name looked up in PATH; its arguments do not include the program itself.
+class ProcessUtils {
+public:
+    ProcessUtils() = delete;
+
+    static int currentProcessId();
+
+    // Exit status of the program as a signed 8-bit value; -1 when it could not be started or
+    // waited for or was killed; -8 when it could not be executed.
+    static int runSync(const std::string& program, const std::list<std::string>& arguments);
+    static int runSyncUnix(const std::string& program, const std::list<std::string>& arguments);
+
+    // inChild: starts the program in a child process and returns its id (-1 when no child could
+    // be created). Otherwise the calling process becomes the program and the call never returns;
+    // a program that cannot be executed ends the process with status 248.
+    static int runAsyncUnix(const std::string& program, const std::list<std::string>& arguments, bool inChild);
+    static int runAsync(const std::string& program, const std::list<std::string>& arguments);
+
+    // Runs the program through pkexec, which asks for authorisation, and waits for it: the raw
+    // wait status, or 255 when pkexec is missing, the authorisation is refused or nothing ran.
+    static int runElevated(const std::string& program, const std::list<std::string>& arguments);
+
+    // Reaps the child `pid`; false (and a log line) when the wait fails.
+    static bool waitForProcess(int pid);
+
+    // Path of the running executable; empty when the system does not tell.
+    static std::string currentProcessPath();
+};
+
+// The arguments joined by blanks (and ending with one); an argument holding a blank is put in
+// double quotes unless it already begins and ends with one.
+std::string quoteArgs(const std::list<std::string>& arguments);

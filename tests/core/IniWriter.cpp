@@ -1,0 +1,24 @@
+// Test helper: rewrites the main INI store of $HOME forever, alternating two complete versions
+// (Region US with a long DeepLink of 'a', Region EU with one of 'b'), until it is killed.
+#include "app/ApplicationInfo.h"
+#include "core/ini/INI.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(APPLICATION_NAME);
+    INI ini;
+    for (unsigned round = 0;; ++round) {
+        const bool us = round % 2 == 0;
+        ini.setValue(inihelper::KEY_DEEP_LINK, std::string(65536, us ? 'a' : 'b'), inihelper::SECTION_COMMON, false);
+        ini.setValue(inihelper::KEY_REGION, us ? "US" : "EU", inihelper::SECTION_COMMON, true);
+        if (round == 1) {
+            std::puts("writing");
+            std::fflush(stdout);
+        }
+    }
+}

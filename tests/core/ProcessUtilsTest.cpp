@@ -1,0 +1,178 @@
+#include "core/process/ProcessUtils.h"
+#include "support/LogReader.h"
+#include "support/ScopedEnv.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace {
+
+std::string readText(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string("<missing>");
+}
+
+void writeText(const QString& path, const std::string& text, bool executable = false)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text.data(), static_cast<qint64>(text.size()));
+    if (executable) file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+}
+
+// Starts `sh -c script` without waiting, as an unrelated child the calls under test must not reap.
+int startUnrelatedChild(const char* script)
+{
+    return ProcessUtils::runAsyncUnix("sh", {"-c", script}, true);
+}
+
+void expectExitStatus(int pid, int expected)
+{
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), expected);
+}
+
+TEST(QuoteArgsTest, QuotesArgumentsWithBlanks)
+{
+    const std::pair<std::list<std::string>, std::string> cases[] = {
+        {{}, ""},
+        {{"a b", "c"}, "\"a b\" c "},
+        {{"\"already quoted\"", "plain"}, "\"already quoted\" plain "},
+        {{"\"half quoted"}, "\"\"half quoted\" "},
+        {{"\"x", "y\""}, "\"x y\" "},
+        {{"", "x"}, " x "},
+    };
+    for (const auto& [arguments, line] : cases)
+        EXPECT_EQ(quoteArgs(arguments), line);
+}
+
+TEST(ProcessUtilsTest, RunSyncReturnsTheExitStatusAsSigned8Bit)
+{
+    testsupport::clearLog();
+    EXPECT_EQ(ProcessUtils::runSync("sh", {"-c", "exit 3"}), 3);
+    EXPECT_EQ(ProcessUtils::runSync("sh", {"-c", "exit 200"}), -56);
+    EXPECT_EQ(ProcessUtils::runSync("/bin/sh", {"-c", "test \"$1\" = 'two words'", "sh", "two words"}), 0);
+    EXPECT_EQ(ProcessUtils::runSync("sh", {"-c", "kill -9 $$"}), -1);
+    const std::string log = testsupport::readLog();
+    EXPECT_NE(log.find("[SYSTEM][SYNC][RUN][WARMING] WIFEXITED(768)"), std::string::npos) << log;
+    EXPECT_NE(log.find("[SYSTEM][SYNC][RUN][WARMING] Child exited abnormally"), std::string::npos);
+    EXPECT_NE(log.find("[SYSTEM][RUN][ASYNC] Started child process "), std::string::npos);
+}
+
+TEST(ProcessUtilsTest, RunSyncOfAMissingProgramGivesMinus8AndLogsTheReason)
+{
+    testsupport::clearLog();
+    EXPECT_EQ(ProcessUtils::runSync("vtl-no-such-program", {}), -8);
+    EXPECT_NE(
+        testsupport::readLog().find("[SYSTEM][RUN][ASYNC][ERROR]  error starting child: No such file or directory"),
+        std::string::npos);
+}
+
+TEST(ProcessUtilsTest, RunSyncWaitsOnlyForItsOwnChild)
+{
+    const int unrelated = startUnrelatedChild("sleep 0.2; exit 7");
+    ASSERT_GT(unrelated, 0);
+    EXPECT_EQ(ProcessUtils::runSync("sh", {"-c", "exit 1"}), 1);
+    expectExitStatus(unrelated, 7);
+}
+
+TEST(ProcessUtilsTest, WaitForProcess)
+{
+    testsupport::clearLog();
+    const int pid = ProcessUtils::runAsyncUnix("true", {}, true);
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(ProcessUtils::waitForProcess(pid));
+    EXPECT_FALSE(ProcessUtils::waitForProcess(pid));
+    EXPECT_FALSE(ProcessUtils::waitForProcess(static_cast<int>(getppid())));
+    EXPECT_NE(
+        testsupport::readLog().find("[SYSTEM][PROCESS][WAIT][ERROR] waitpid() failed with error: No child processes"),
+        std::string::npos);
+}
+
+TEST(ProcessUtilsTest, CurrentProcessPathIsTheExecutable)
+{
+    EXPECT_EQ(ProcessUtils::currentProcessPath(), QCoreApplication::applicationFilePath().toStdString());
+}
+
+// A stand-in pkexec on PATH records its arguments and ends with $VTL_PKEXEC_STATUS.
+class RunElevatedTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(mBin.isValid());
+        testsupport::clearLog();
+    }
+    void installFakePkexec(int status)
+    {
+        writeText(mBin.filePath("pkexec"),
+                  "#!/bin/sh\nprintf '%s|' \"$@\" > \"$(dirname \"$0\")/arguments\"\nexit $VTL_PKEXEC_STATUS\n", true);
+        setenv("VTL_PKEXEC_STATUS", std::to_string(status).c_str(), 1);
+    }
+    QTemporaryDir mBin;
+    const testsupport::ScopedEnv mStatus{"VTL_PKEXEC_STATUS", nullptr};
+    const testsupport::ScopedEnv mPath{"PATH", (mBin.path().toStdString() + ":" + std::getenv("PATH")).c_str()};
+};
+
+TEST_F(RunElevatedTest, RunsTheProgramThroughPkexecAndReturnsTheWaitStatus)
+{
+    installFakePkexec(3);
+    const int unrelated = startUnrelatedChild("sleep 0.2; exit 9");
+    EXPECT_EQ(ProcessUtils::runElevated("/usr/bin/tool", {"a b", "c"}), 3 << 8);
+    EXPECT_EQ(readText(mBin.filePath("arguments")), "/usr/bin/tool|a b|c|");
+    expectExitStatus(unrelated, 9);
+}
+
+TEST_F(RunElevatedTest, RefusedAuthorisationGives255)
+{
+    for (int status : {126, 127}) {
+        installFakePkexec(status);
+        EXPECT_EQ(ProcessUtils::runElevated("/usr/bin/tool", {}), 255);
+        EXPECT_EQ(readText(mBin.filePath("arguments")), "/usr/bin/tool|");
+    }
+    EXPECT_NE(testsupport::readLog().find("[SYSTEM][PROCESS][ELEVATED][ERROR] authorisation refused, /usr/bin/tool"),
+              std::string::npos);
+}
+
+TEST_F(RunElevatedTest, MissingPkexecGives255)
+{
+    const testsupport::ScopedEnv path("PATH", mBin.path().toUtf8().constData());
+    EXPECT_EQ(ProcessUtils::runElevated("/usr/bin/tool", {}), 255);
+    EXPECT_NE(testsupport::readLog().find("[SYSTEM][PROCESS][ELEVATED][ERROR] pkexec not found, /usr/bin/tool not run"),
+              std::string::npos);
+}
+
+// The statement runs in a forked child, which runAsync turns into the shell.
+TEST(ProcessUtilsDeathTest, RunAsyncReplacesTheProcessKeepingItsId)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    QTemporaryDir dir;
+    const QString before = dir.filePath("before");
+    const QString after = dir.filePath("after");
+    EXPECT_EXIT(
+        {
+            writeText(before, std::to_string(ProcessUtils::currentProcessId()) + "\n");
+            ProcessUtils::runAsync("sh", {"-c", "echo $$ > \"$0\"; exit 5", after.toStdString()});
+        },
+        ::testing::ExitedWithCode(5), "");
+    EXPECT_EQ(readText(after), readText(before));
+}
+
+TEST(ProcessUtilsDeathTest, RunAsyncOfAMissingProgramEndsWith248)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(ProcessUtils::runAsync("vtl-no-such-program", {}), ::testing::ExitedWithCode(248),
+                "error starting child: No such file or directory");
+}
+
+} // namespace
