@@ -42,6 +42,11 @@ void SceneController::setPubErrCode(int code)
     onGuiThread([this, code] { mPubErrCode = code; });
 }
 
+void SceneController::setBrandType(Brand brand)
+{
+    onGuiThread([this, brand] { mBrandType = static_cast<int>(brand); });
+}
+
 void SceneController::setDealerCheck(bool dealer)
 {
     onGuiThread([this, dealer] { mDealerCheck = dealer; });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "domain/Brand.h"
+
 #include <QObject>
 
 #include <atomic>
@@ -26,6 +28,10 @@ public:
     Q_INVOKABLE void sendCurrentViewMode(int sceneId);
     int getSceneID() const { return mSceneID; }
 
+    // The brand the screens show.
+    Brand getBrandType() const { return Brand(mBrandType.load()); }
+    void setBrandType(Brand brand);
+
     // Whether the signed-in account is a dealer's (from the car list).
     bool getDealerCheck() const { return mDealerCheck; }
     void setDealerCheck(bool dealer);
@@ -50,4 +56,5 @@ private:
     std::atomic<int> mSceneID{0};
     std::atomic<int> mPubErrCode{0};
     std::atomic<bool> mDealerCheck{false};
+    std::atomic<int> mBrandType{3};
 };

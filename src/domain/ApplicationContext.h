@@ -9,6 +9,10 @@
 #include <mutex>
 #include <string>
 
+// A usable local time text: 14 digits "%Y%m%d%H%M%S" with the year in 2001..2099 and each field
+// in its range (the calendar is not checked).
+bool IsDateFormatValid(std::string const& text);
+
 // The process-wide session state. Written mostly on the GUI thread and read from the request,
 // download and image threads, so every member sits behind one lock and readers get copies.
 class ApplicationContext {
@@ -81,6 +85,14 @@ public:
     static std::string getApiKind(AuthenticationConstants::eRequestType type);
     // Removes every double quote from `text` and returns the result.
     static std::string replaceDlbQuot(std::string& text);
+
+    // The "Authorization" value of a server request, built anew: "Basic " and the mode-2 protected
+    // local time. A clock outside 2001..2099 takes the time from a temporary GUID instead; empty
+    // when no usable time was found.
+    std::string getAuthorizedLocalTime();
+    // Asks the server of the current region for a temporary GUID, on the calling thread (up to
+    // 15 s); true and `out` set when it issued one.
+    bool getTempGuid(std::string& out);
 
     // Descriptors fetched in the background for dealer mode, by descriptor file name.
     void addMapInfFile(std::string key, std::string& text);

@@ -1,7 +1,74 @@
 #include "qa/AutoDownload.h"
 
+#include "app/SceneController.h"
+#include "core/file/FileUtils.h"
+#include "domain/ApplicationContext.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include <fstream>
+
+namespace {
+
+const char kHeader[] = "Start Time,Region,Platform,ModelName,version,mCode,Files Count,Total Size,Download(Root) "
+                       "URL,Download Succ,File Name,Error Kind,Reason\n";
+
+} // namespace
+
 AutoDownload* AutoDownload::getInstance()
 {
     static AutoDownload instance;
     return &instance;
+}
+
+std::string AutoDownload::getNowBrand()
+{
+    switch (static_cast<int>(SceneController::getInstance()->getBrandType())) {
+    case 0: return "LM";
+    case 1: return "TV";
+    case 2: return "CV";
+    default: return {};
+    }
+}
+
+void AutoDownload::getRegionBrandFileName(std::string& fileName, std::string& region, std::string& brand)
+{
+    std::string prefix;
+    if (!QCoreApplication::applicationDirPath().isEmpty()) {
+        const std::string folder = FileUtils::homePath() + "/Applications/Vantello/auto_dn";
+        QDir().mkpath(QString::fromStdString(folder));
+        prefix = folder + "/";
+    }
+    region = static_cast<std::string>(ApplicationContext::getInstance()->getRegion());
+    const std::string brandCode = getNowBrand();
+    if (!brandCode.empty()) brand = brandCode;
+    fileName = prefix;
+    if (!region.empty()) fileName += region + "_";
+    if (!brand.empty()) fileName += brand + "_";
+    fileName += "DN_INFO";
+}
+
+void AutoDownload::writeAutoDownInfo()
+{
+    std::string name, region, brand;
+    getRegionBrandFileName(name, region, brand);
+    const std::string working = name + ".cmp";
+    if (!FileUtils::fileExists(working.c_str())) {
+        writeFileToStrText(working, "ID :," + ApplicationContext::getInstance()->getGUID() + ",ListCnt:," +
+                                        std::to_string(m_totCarCount) + "\n");
+        writeFileToStrText(working, kHeader);
+    }
+    writeFileToStrText(working, m_startTime + "," + region + ",\"" + m_platform + "\",\"" + m_modelName + "\"," +
+                                    m_version + "," + m_mCode + "," + std::to_string(m_filesCount) + "," +
+                                    std::to_string(m_totalSize) + "," + m_rootUrl + "," +
+                                    (m_downloadSucc ? "pass" : "fail") + "," + m_fileName + "," + m_errorKind + "," +
+                                    m_reason + "\n");
+    FileUtils::copyFile(working.c_str(), (name + ".csv").c_str());
+}
+
+void AutoDownload::writeFileToStrText(const std::string& path, const std::string& text)
+{
+    std::ofstream file(path, std::ios::binary | std::ios::app);
+    file << text;
 }

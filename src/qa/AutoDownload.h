@@ -13,6 +13,16 @@ class AutoDownload : public QObject {
 public:
     static AutoDownload* getInstance();
 
+    // Two-letter code of the brand the scene controller shows ("LM", "TV", "CV"; empty for none).
+    std::string getNowBrand();
+    // The current region and brand codes and the results file path without extension
+    // ("<region>_<brand>_DN_INFO" in the home folder's "Applications/Vantello/auto_dn").
+    void getRegionBrandFileName(std::string& fileName, std::string& region, std::string& brand);
+    // Appends the current row to the results working file (".cmp"), then copies it to the ".csv".
+    void writeAutoDownInfo();
+    // Appends `text` to the file at `path`; a file that cannot be opened gets nothing.
+    static void writeFileToStrText(const std::string& path, const std::string& text);
+
     bool m_enabled = false;
     bool m_autoDnStarted = false;
 

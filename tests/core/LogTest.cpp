@@ -174,6 +174,11 @@ TEST(LogTime, FormatCurrentTime)
     const std::string stamp = formatCurrentTime("%Y%m%d%H%M%S");
     EXPECT_TRUE(std::regex_match(stamp, std::regex(R"(\d{14})"))) << stamp;
     EXPECT_EQ(formatCurrentTime(std::string(50, 'x') + "%Y" + std::string(50, 'y')), "");
+
+    const QDateTime time = QDateTime::fromString("1999-12-31 23:59:58", "yyyy-MM-dd hh:mm:ss");
+    setLogClock([time] { return time; });
+    EXPECT_EQ(formatCurrentTime("%Y%m%d%H%M%S"), "19991231235958");
+    setLogClock({});
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "core/http/CaBundle.h"
 #include "core/http/CurlError.h"
+#include "core/http/ProxyRule.h"
 #include "core/log/Log.h"
 
 #include <exception>
@@ -82,6 +83,7 @@ Session::Session()
 {
     if (initialiseLibrary()) mHandle.reset(curl_easy_init());
     if (!mHandle) __brdebug(LOG_ERROR, "Session", "[HTTP][SESSION][ERROR] cannot create a transfer handle");
+    applyProxyRule(*this);
 }
 
 Session::~Session() = default;

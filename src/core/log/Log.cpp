@@ -292,7 +292,7 @@ const char* getErrCode(http::ErrorCode code)
 
 std::string formatCurrentTime(std::string const& format)
 {
-    const std::time_t seconds = std::time(nullptr);
+    const std::time_t seconds = static_cast<std::time_t>(now().toSecsSinceEpoch());
     std::tm local{};
     localtime_r(&seconds, &local);
     char buffer[80] = {};

@@ -48,6 +48,7 @@ bool getDebugInfFilder();
 const char* getErrCode(http::ErrorCode code);
 std::string formatCurrentTime(std::string const& format);
 
-// The local time the log stamps its lines and file names with; tests replace it.
+// The local time the log stamps its lines and file names with, and formatCurrentTime gives;
+// tests replace it.
 using LogClock = std::function<QDateTime()>;
 void setLogClock(LogClock clock);

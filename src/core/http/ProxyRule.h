@@ -1,0 +1,14 @@
+#pragma once
+
+namespace http {
+
+class Session;
+
+// The local developer proxy that every session uses while the session state's proxy switch is on.
+constexpr const char* DEVELOPER_PROXY = "127.0.0.1:8866";
+
+// Applied once when a session is made: with the switch on, "http" and "https" go through the
+// developer proxy; otherwise the session has no proxy. Later changes of the switch do not reach it.
+void applyProxyRule(Session& session);
+
+} // namespace http

@@ -1,0 +1,309 @@
+#include "server/IHttpRequest.h"
+
+#include "app/SceneController.h"
+#include "app/SceneIds.h"
+#include "core/http/Session.h"
+#include "core/log/Log.h"
+#include "domain/ApplicationContext.h"
+#include "qa/AutoDownload.h"
+
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+using Kind = AuthenticationConstants::eRequestType;
+
+constexpr int kPartialStatus = 499;
+
+// The per-kind log lines: respCode of a POST exchange, of a GET exchange, transport failure.
+struct KindLines {
+    const char* postRespCode;
+    const char* getRespCode;
+    const char* failure;
+};
+
+const KindLines* kindLines(Kind kind)
+{
+    static const KindLines kGuid{"[VTL_001][GUID] respCode(%d)", "[VTL_001][GET][GUID] respCode(%d)",
+                                 "[VTL_001][GUID][RESPONSE][ERROR] err_msg(%s) status_code(%d) text(%s)"};
+    static const KindLines kLogin{"[VTL_002][CAR][LIST][LOGIN] respCode(%d)",
+                                  "[VTL_002][GET][CAR][LIST][LOGIN] respCode(%d)",
+                                  "[VTL_002][CAR][LIST][RESPONSE][ERROR] err_msg(%s) status_code(%d) text(%s)"};
+    static const KindLines kInfo{"[VTL_002][CAR][LIST][INFO] respCode(%d)",
+                                 "[VTL_002][GET][CAR][LIST][INFO] respCode(%d)", kLogin.failure};
+    static const KindLines kDownloadCheck{
+        "[VTL_009][DOWNLOAD][CHECK] respCode(%d)", "[VTL_009][GET][DOWNLOAD][CHECK] respCode(%d)",
+        "[VTL_009][DOWNLOAD][CHECK][RESPONSE][ERROR] err_msg(%s) status_code(%d) text(%s)"};
+    static const KindLines kLanguage{"[VTL_005][LANGUAGE] respCode(%d)", "[VTL_005][GET][LANGUAGE] respCode(%d)",
+                                     "[VTL_005][LANGUAGE][RESPONSE][ERROR] err_msg(%s) status_code(%d) text(%s)"};
+    static const KindLines kNotice{"[VTL_006][NOTICE] respCode(%d)", "[VTL_006][GET][NOTICE] respCode(%d)",
+                                   "[VTL_006][NOTICE][RESPONSE][ERROR] err_msg(%s) status_code(%d) text(%s)"};
+    static const KindLines kConsent{"[VTL_008][PRIVACY][CHECK] respCode(%d)",
+                                    "[VTL_008][GET][PRIVACY][CHECK] respCode(%d)",
+                                    "[VTL_008][PRIVACY][CHECK][RESPONSE][ERROR] err_msg(%s) status_code(%d) text(%s)"};
+    static const KindLines kRegion{"[VTL_007][REGION][CHECK] respCode(%d)",
+                                   "[VTL_007][GET][REGION][CHECK] respCode(%d)",
+                                   "[VTL_007][REGION][CHECK][RESPONSE][ERROR] err_msg(%s) status_code(%d) text(%s)"};
+    static const KindLines kVehicleNotice{
+        "[VTL_004][VEHICLE][NOTICE] respCode(%d)", "[VTL_004][GET][VEHICLE][NOTICE] respCode(%d)",
+        "[VTL_002][VEHICLE][NOTICE][RESPONSE][ERROR] err_msg(%s) status_code(%d) text(%s)"};
+    switch (kind) {
+    case Kind::guid: return &kGuid;
+    case Kind::login: return &kLogin;
+    case Kind::info: return &kInfo;
+    case Kind::downloadCheck: return &kDownloadCheck;
+    case Kind::language: return &kLanguage;
+    case Kind::notice: return &kNotice;
+    case Kind::userDataConsent: return &kConsent;
+    case Kind::regionCheck: return &kRegion;
+    case Kind::vehicleNotice: return &kVehicleNotice;
+    default: return nullptr;
+    }
+}
+
+bool sendsBody(Kind kind)
+{
+    return kind == Kind::login || kind == Kind::info || kind == Kind::downloadCheck || kind == Kind::userDataConsent;
+}
+
+bool hasSystemFailures(Kind kind)
+{
+    return kind == Kind::guid || kind == Kind::login || kind == Kind::info || kind == Kind::regionCheck ||
+           kind == Kind::vehicleNotice;
+}
+
+bool isSystemFailure(int respCode)
+{
+    return respCode == 9001 || respCode == 9002 || respCode == 9999;
+}
+
+void logPostType(Kind kind)
+{
+    switch (kind) {
+    case Kind::login:
+        __brdebug(LOG_INFO, "doPostRequest", "[VTL_002][REQUEST][POST][CAR][LIST] post_type: login");
+        break;
+    case Kind::info: __brdebug(LOG_INFO, "doPostRequest", "[VTL_002][REQUEST][POST][CAR][LIST] post_type: info"); break;
+    case Kind::downloadCheck:
+        __brdebug(LOG_INFO, "doPostRequest", "[VTL_009][REQUEST][POST] post_type: downloadCheck");
+        break;
+    case Kind::userDataConsent:
+        __brdebug(LOG_INFO, "doPostRequest", "[VTL_008][REQUEST][POST] post_type: userDataConsent");
+        break;
+    default:
+        __brdebug(LOG_INFO, "doPostRequest", "[VTL_00X][REQUEST][GET] post_type: %d", static_cast<int>(kind));
+        break;
+    }
+}
+
+std::string compact(const nlohmann::json& value)
+{
+    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// The body for the log: the password is left out.
+std::string loggableBody(nlohmann::json body)
+{
+    if (body.is_object()) body.erase("userPw");
+    return compact(body);
+}
+
+// The leading number of a respCode text, as atoi reads it; out-of-range values are clamped.
+int respCodeNumber(const std::string& text)
+{
+    const long value = std::strtol(text.c_str(), nullptr, 10);
+    if (value > INT_MAX) return INT_MAX;
+    if (value < INT_MIN) return INT_MIN;
+    return static_cast<int>(value);
+}
+
+// The "respCode" text of a reply root; empty when the root is no object or the member no text.
+std::string respCodeText(const nlohmann::json& root)
+{
+    if (!root.is_object()) return {};
+    const auto it = root.find("respCode");
+    return it != root.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+} // namespace
+
+IHttpRequest::IHttpRequest(AuthenticationConstants::eRequestType type) : mRequestType(type) {}
+
+IHttpRequest::~IHttpRequest() = default;
+
+void IHttpRequest::makeGetParams() {}
+
+void IHttpRequest::makePostParams(std::string) {}
+
+std::string IHttpRequest::getHost()
+{
+    return ApplicationContext::getHost();
+}
+
+std::shared_ptr<IServerResponse> IHttpRequest::doPostRequest()
+{
+    const std::string url = getHost() + getPath("");
+    makePostParams("");
+    __brdebug(LOG_INFO, "doPostRequest", "[VTL_00X][REQUEST][POST][URL] url:%s",
+              SceneController::getLastURL(url).c_str());
+    __brdebug(LOG_DEBUG, "doPostRequest", "[VTL_00X][REQUEST][POST][URL] body: %s", loggableBody(mBody).c_str());
+    logPostType(mRequestType);
+
+    http::Session session;
+    session.setUrl(url);
+    session.setTimeout(mTimeout);
+    http::Header header{{"Content-Type", "application/json"}};
+    if (mRequestType == Kind::login || mRequestType == Kind::info)
+        header["Authorization"] = ApplicationContext::getInstance()->getAuthorizedLocalTime();
+    session.setHeader(std::move(header));
+    http::Response response;
+    if (sendsBody(mRequestType)) {
+        session.setBody(compact(mBody));
+        response = session.post();
+    } else {
+        response = session.get();
+    }
+    return classify(Exchange::Post, url, response);
+}
+
+std::shared_ptr<IServerResponse> IHttpRequest::doGetRequest()
+{
+    const std::string url = getHost() + getPath("");
+    makeGetParams();
+    __brdebug(LOG_INFO, "doGetRequest", "[VTL_00X][REQUEST][GET][URL] url: %s",
+              SceneController::getLastURL(url).c_str());
+
+    http::Session session;
+    session.setUrl(url);
+    session.setParameters(mParameters);
+    session.setTimeout(mTimeout);
+    session.setHeader({{"Content-Type", "application/json"}});
+    return classify(Exchange::Get, url, session.get());
+}
+
+std::shared_ptr<IServerResponse> IHttpRequest::classify(Exchange exchange, const std::string& url,
+                                                        const http::Response& response)
+{
+    const KindLines* lines = kindLines(mRequestType);
+    const std::string shortUrl = SceneController::getLastURL(url);
+    nlohmann::json root;
+    if (exchange == Exchange::Post) {
+        const char* function = "doPostRequest";
+        if (response.statusCode != 200 && response.statusCode != kPartialStatus) {
+            if (response.error.code == http::ErrorCode::OPERATION_TIMEDOUT) {
+                __brdebug(LOG_INFO, function,
+                          "[VTL_00X][RESPONSE][ERROR] OPERATION_TIMEDOUT: err_msg(%s) status_code(%d) text(%s)",
+                          response.error.message.c_str(), static_cast<int>(response.statusCode), response.text.c_str());
+                return error(907);
+            }
+            if (lines)
+                __brdebug(LOG_INFO, function, lines->failure, response.error.message.c_str(),
+                          static_cast<int>(response.statusCode), response.text.c_str());
+            return error(AuthenticationConstants::Errors::networkError);
+        }
+        __brdebug(LOG_QE_RS, function, "[VTL_00X][RESPONSE][SUCC] url:%s, text: %s, r.status_code(%d)",
+                  shortUrl.c_str(), response.text.c_str(), static_cast<int>(response.statusCode));
+        root = nlohmann::json::parse(response.text, nullptr, false);
+        if (root.is_discarded()) {
+            __brdebug(LOG_INFO, function, "[VTL_00X][RESPONSE][ERROR] url(%s) json_root parse error", shortUrl.c_str());
+            return error(907);
+        }
+        if (root.is_null()) {
+            __brdebug(LOG_INFO, function, "[VTL_00X][RESPONSE][ERROR] json_root is null");
+            return error(AuthenticationConstants::Errors::internetServerError);
+        }
+    } else {
+        const char* function = "doGetRequest";
+        if (response.error || response.statusCode != 200) {
+            __brdebug(LOG_INFO, function, "[VTL_00X][RESPONSE][GET][ERROR] err(%d), msg(%s), status(%d), text(%s)",
+                      static_cast<int>(response.error.code), response.error.message.c_str(),
+                      static_cast<int>(response.statusCode), response.text.c_str());
+            return error(AuthenticationConstants::Errors::networkError);
+        }
+        __brdebug(LOG_DEBUG, function, "[VTL_00X][RESPONSE][GET] res: %s", response.text.c_str());
+        root = nlohmann::json::parse(response.text, nullptr, false);
+        if (root.is_discarded()) {
+            __brdebug(LOG_INFO, function, "[VTL_00X][NETWORK][GET][ERROR] json_root parse error");
+            return error(907);
+        }
+        if (root.is_null()) {
+            __brdebug(LOG_INFO, function, "[VTL_00X][NETWORK][GET][ERROR] json_root is null");
+            return error(AuthenticationConstants::Errors::internetServerError);
+        }
+    }
+    return reply(url, root, response.text, exchange);
+}
+
+std::shared_ptr<IServerResponse> IHttpRequest::reply(const std::string& url, const nlohmann::json& root,
+                                                     const std::string& text, Exchange exchange)
+{
+    const bool post = exchange == Exchange::Post;
+    const char* function = post ? "doPostRequest" : "doGetRequest";
+    const std::string tag = ApplicationContext::getApiKind(mRequestType);
+    const std::string code = respCodeText(root);
+    if (code.empty()) {
+        __brdebug(LOG_INFO, function,
+                  post ? "[VTL_00X][RESPONSE][ERROR] respCode error"
+                       : "[VTL_00X][RESPONSE][GET][ERROR] respCode error");
+        return error(AuthenticationConstants::Errors::internetServerError);
+    }
+    const int respCode = respCodeNumber(code);
+    if (post && respCode != 0)
+        __brdebug(LOG_ERROR, function, "[VTL_00X][RESPONSE][ERROR] respCode %d : %s", respCode, tag.c_str());
+    else if (post)
+        __brdebug(LOG_DEBUG, function, "[VTL_00X][RESPONSE][SUCC] respCode: %d, VtlApiKind: %s", respCode, tag.c_str());
+    else if (respCode != 0)
+        __brdebug(LOG_INFO, function, "[VTL_00X][RESPONSE][GET][ERROR] respCode %d : %s", respCode, tag.c_str());
+
+    SceneController* scenes = SceneController::getInstance();
+    scenes->setPubErrCode(0);
+    if (const KindLines* lines = kindLines(mRequestType))
+        __brdebug(LOG_INFO, function, post ? lines->postRespCode : lines->getRespCode, respCode);
+
+    if (hasSystemFailures(mRequestType) && isSystemFailure(respCode)) {
+        scenes->setPubErrCode(respCode);
+        const bool quit = mRequestType == Kind::regionCheck;
+        if (post)
+            __brdebug(LOG_INFO, function,
+                      quit ? "[SCENE][CHANGE][ERROR] SCENE_LOGIN_SYSTEM_ERROR_QUIT"
+                           : "[SCENE][CHANGE][ERROR] SCENE_LOGIN_SYSTEM_ERROR");
+        scenes->sendCurrentViewMode(quit ? SCENE_LOGIN_SYSTEM_ERROR_QUIT : SCENE_LOGIN_SYSTEM_ERROR);
+        recordAutoDownloadFailure(respCode, url);
+        return error(9999);
+    }
+
+    auto accepted = std::make_shared<ServerResponse>();
+    accepted->requestId = mId;
+    accepted->requestType = mRequestType;
+    accepted->code = AuthenticationConstants::Errors::none;
+    accepted->body = text;
+    return accepted;
+}
+
+std::shared_ptr<IServerResponse> IHttpRequest::error(int code) const
+{
+    auto failed = std::make_shared<ErrorResponse>();
+    failed->requestId = mId;
+    failed->requestType = mRequestType;
+    failed->code = code;
+    return failed;
+}
+
+void IHttpRequest::recordAutoDownloadFailure(int respCode, const std::string& url) const
+{
+    SceneController* scenes = SceneController::getInstance();
+    AutoDownload* autoDownload = AutoDownload::getInstance();
+    if (!scenes->isAutoDownload() || !scenes->isAutoDnStarted() || autoDownload->m_rowWritten) return;
+    autoDownload->m_rowWritten = true;
+    autoDownload->m_downloadSucc = false;
+    autoDownload->m_fileName.clear();
+    autoDownload->m_errorKind = "Response Error: " + std::to_string(respCode);
+    autoDownload->m_reason = url;
+    autoDownload->writeAutoDownInfo();
+    std::printf("%s,%s,%s,%s,%s\n\n", autoDownload->m_region.c_str(), autoDownload->getNowBrand().c_str(),
+                autoDownload->m_platform.c_str(), autoDownload->m_modelName.c_str(), url.c_str());
+    std::fflush(stdout);
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "core/http/Parameters.h"
+#include "server/AuthenticationConstants.h"
+#include "server/ServerResponse.h"
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace http {
+struct Response;
+}
+
+// The base of every request of the update-server client. A concrete request knows its kind, its
+// path and its body; the base performs one blocking exchange and turns its outcome into exactly
+// one reply record, never throwing and never retrying.
+class IHttpRequest {
+public:
+    explicit IHttpRequest(AuthenticationConstants::eRequestType type);
+    virtual ~IHttpRequest();
+
+    virtual void makeGetParams();
+    virtual void makePostParams(std::string region);
+    virtual std::string getHost();
+    // The path, beginning with "/", with the request's own path parameters; a non-empty
+    // argument replaces the request's own parameter.
+    virtual std::string getPath(std::string region) = 0;
+
+    // One GET with the request's parameters as the query.
+    std::shared_ptr<IServerResponse> doGetRequest();
+    // One exchange whose method depends on the kind: POST with the JSON body, or GET.
+    std::shared_ptr<IServerResponse> doPostRequest();
+
+    int32_t mId = 0;
+    nlohmann::json mBody;
+    http::Parameters mParameters;
+    AuthenticationConstants::eRequestType mRequestType;
+
+protected:
+    // Limit of one whole exchange.
+    std::chrono::milliseconds mTimeout{15000};
+
+private:
+    enum class Exchange { Post, Get };
+
+    std::shared_ptr<IServerResponse> classify(Exchange exchange, const std::string& url,
+                                              const http::Response& response);
+    std::shared_ptr<IServerResponse> reply(const std::string& url, const nlohmann::json& root, const std::string& text,
+                                           Exchange exchange);
+    std::shared_ptr<IServerResponse> error(int code) const;
+    void recordAutoDownloadFailure(int respCode, const std::string& url) const;
+};

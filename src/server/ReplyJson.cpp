@@ -1,0 +1,64 @@
+#include "server/ReplyJson.h"
+
+#include <algorithm>
+
+namespace replyjson {
+
+namespace {
+
+std::string compact(const Json& value)
+{
+    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+} // namespace
+
+Document parse(const std::string& text)
+{
+    Document document;
+    document.value = Json::parse(text, nullptr, false);
+    document.parsed = !document.value.is_discarded();
+    if (!document.parsed) document.value = nullptr;
+    return document;
+}
+
+Json member(const Json& object, const char* name)
+{
+    if (object.is_null()) return nullptr;
+    if (!object.is_object())
+        throw ReplyTypeError(std::string("member \"") + name + "\" of a " + object.type_name() + " value");
+    const auto it = object.find(name);
+    return it == object.end() ? Json() : *it;
+}
+
+std::string text(const Json& value)
+{
+    std::string result = compact(value);
+    result.erase(std::remove(result.begin(), result.end(), '"'), result.end());
+    return result;
+}
+
+std::string memberText(const Json& object, const char* name)
+{
+    return text(member(object, name));
+}
+
+std::string memberString(const Json& object, const char* name)
+{
+    const Json value = member(object, name);
+    if (!value.is_string())
+        throw ReplyTypeError(std::string("member \"") + name + "\" is a " + value.type_name() + ", not a string");
+    return value.get<std::string>();
+}
+
+Document nested(const Json& value)
+{
+    return parse(compact(value));
+}
+
+Document nestedMember(const Json& object, const char* name)
+{
+    return nested(member(object, name));
+}
+
+} // namespace replyjson

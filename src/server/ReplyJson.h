@@ -1,0 +1,45 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <stdexcept>
+#include <string>
+
+// The rules by which every reply class reads the JSON of a server reply.
+namespace replyjson {
+
+using Json = nlohmann::json;
+
+// A value of another JSON type than the reading rule expects (an array where an object must be).
+class ReplyTypeError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A text parsed as one JSON document: `parsed` is false for a text that is not JSON.
+struct Document {
+    bool parsed = false;
+    Json value;
+
+    bool isNull() const { return value.is_null(); }
+};
+
+Document parse(const std::string& text);
+
+// The member `name` of `object`; JSON null when it is missing or `object` is null.
+// Throws ReplyTypeError when `object` is neither an object nor null.
+Json member(const Json& object, const char* name);
+
+// A value as compact JSON text with every double quote removed: a string gives its content, a
+// number its digits, null the text "null"; never empty.
+std::string text(const Json& value);
+std::string memberText(const Json& object, const char* name);
+
+// The content of a member that must be a JSON string; throws ReplyTypeError otherwise.
+std::string memberString(const Json& object, const char* name);
+
+// A value serialised and parsed again as a document of its own.
+Document nested(const Json& value);
+Document nestedMember(const Json& object, const char* name);
+
+} // namespace replyjson

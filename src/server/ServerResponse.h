@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class IHttpRequest;
+
+// The record of one server exchange. A record is a ServerResponse exactly when `code` is 200.
+struct IServerResponse {
+    virtual ~IServerResponse() = default;
+
+    int32_t requestId = 0;
+    std::shared_ptr<IHttpRequest> request;
+    int32_t requestType = 0;
+    int32_t code = 0;
+};
+
+// An accepted reply, to be parsed: `body` is the reply text exactly as received.
+struct ServerResponse : IServerResponse {
+    std::string body;
+};
+
+// A failed exchange: `code` is the error code (AuthenticationConstants::eError, 907 or 9999).
+struct ErrorResponse : IServerResponse {
+    std::string message;
+};
