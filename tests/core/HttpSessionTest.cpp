@@ -2,14 +2,11 @@
 #include "core/http/Parameters.h"
 #include "core/http/Session.h"
 #include "core/log/Log.h"
-#include "support/FakeServer.h"
+#include "support/FakeServerTest.h"
 #include "support/LogReader.h"
-
-#include <QTcpServer>
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <stdexcept>
 
 using namespace std::chrono_literals;
@@ -17,25 +14,13 @@ using testsupport::FakeServer;
 
 namespace {
 
-class HttpSessionTest : public ::testing::Test {
+class HttpSessionTest : public testsupport::FakeServerTest<> {
 protected:
-    static void SetUpTestSuite() { sServer = std::make_unique<FakeServer>(); }
-    static void TearDownTestSuite() { sServer.reset(); }
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(sServer->started()) << sServer->startError();
-        sServer->reset();
-    }
     void TearDown() override { http::setCaBundle({}); }
 
     static std::string url(const std::string& path) { return sServer->httpUrl() + path; }
     static nlohmann::json lastRequest() { return sServer->requests().back(); }
-
-    static std::unique_ptr<FakeServer> sServer;
 };
-
-std::unique_ptr<FakeServer> HttpSessionTest::sServer;
 
 TEST(HttpParametersTest, EncodesPairsInOrder)
 {
@@ -169,14 +154,15 @@ TEST_F(HttpSessionTest, FollowsRedirectsUpToTheLimit)
     EXPECT_EQ(r.redirectCount, 3);
 }
 
-class HttpsSessionTest : public HttpSessionTest {
+class HttpsSessionTest : public testsupport::FakeServerTest<true> {
 protected:
-    static void SetUpTestSuite() { sServer = std::make_unique<FakeServer>(FakeServer::Options{true, -1}); }
     void SetUp() override
     {
-        HttpSessionTest::SetUp();
+        FakeServerTest::SetUp();
         http::setCaBundle(sServer->caBundle());
     }
+    void TearDown() override { http::setCaBundle({}); }
+    static nlohmann::json lastRequest() { return sServer->requests().back(); }
 };
 
 TEST_F(HttpsSessionTest, VerifiesAgainstTheConfiguredBundle)
@@ -223,13 +209,6 @@ TEST_F(HttpSessionTest, FailOnErrorSwitchDecidesWhetherAnErrorStatusIsATransport
     EXPECT_EQ(getErrCode(r.error.code), std::string("[INTERNAL_ERROR]"));
 }
 
-int closedPort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
 struct TransportCase {
     const char* name;
     http::ErrorCode expected;
@@ -243,7 +222,7 @@ TEST_P(HttpTransportErrorTest, MapsTheFailure)
     http::Session session;
     session.setUrl(url("/api/v3/guid/KR"));
     if (name == "refused") {
-        session.setUrl("http://127.0.0.1:" + std::to_string(closedPort()) + "/");
+        session.setUrl("http://127.0.0.1:" + std::to_string(FakeServer::closedPort()) + "/");
     } else if (name == "unknownHost") {
         // A label over 63 characters fails in the local resolver, before any query is sent.
         session.setUrl("http://" + std::string(70, 'a') + ".invalid/");

@@ -3,22 +3,15 @@
 #include "core/log/Log.h"
 #include "core/settings/DeploymentSettings.h"
 #include "domain/ApplicationContext.h"
-#include "support/FakeServer.h"
+#include "support/FakeServerTest.h"
 #include "support/LogReader.h"
-
-#include <QByteArray>
-#include <QTcpServer>
+#include "support/TestKeys.h"
 
 #include <gtest/gtest.h>
-
-#include <memory>
 
 using testsupport::FakeServer;
 
 namespace {
-
-const char kMode2Key[] = "TestKeyForMode2-0123456789ABCDEF";
-const char kMode2Iv[] = "Mode2-IV-test-16";
 
 struct DateCase {
     const char* text;
@@ -42,19 +35,14 @@ INSTANTIATE_TEST_SUITE_P(Texts, DateFormatTest,
                                            DateCase{"20250101006000", false}, DateCase{"20250101000060", false},
                                            DateCase{"+2025013123595", false}, DateCase{"", false}));
 
-class AuthorizationTest : public ::testing::Test {
+class AuthorizationTest : public testsupport::FakeServerTest<> {
 protected:
-    static void SetUpTestSuite() { sServer = std::make_unique<FakeServer>(); }
-    static void TearDownTestSuite() { sServer.reset(); }
-
     void SetUp() override
     {
-        ASSERT_TRUE(sServer->started()) << sServer->startError();
-        sServer->reset();
-        DeploymentSettings& settings = DeploymentSettings::getInstance();
-        settings.setValue(DeploymentSettings::MODE2_KEY, kMode2Key);
-        settings.setValue(DeploymentSettings::MODE2_IV, kMode2Iv);
-        settings.setValue(DeploymentSettings::API_HOST_COMMON, sServer->httpUrl());
+        FakeServerTest::SetUp();
+        if (HasFatalFailure()) return;
+        testsupport::useMode2TestKey();
+        DeploymentSettings::getInstance().setValue(DeploymentSettings::API_HOST_COMMON, sServer->httpUrl());
         ApplicationContext::getInstance()->setRegion("KR");
         testsupport::clearLog();
     }
@@ -75,11 +63,7 @@ protected:
     {
         sServer->addFault({{"path", "/api/v3/guid/KR"}, {"status", status}, {"body", body}});
     }
-
-    static std::unique_ptr<FakeServer> sServer;
 };
-
-std::unique_ptr<FakeServer> AuthorizationTest::sServer;
 
 TEST_F(AuthorizationTest, ValueIsTheProtectedLocalTime)
 {
@@ -108,12 +92,8 @@ TEST_F(AuthorizationTest, BadClockTakesTheTimeOfATemporaryGuid)
 TEST_F(AuthorizationTest, BadClockWithoutServerGivesNoValue)
 {
     setClock("1999-12-31 23:00:00");
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const int closed = probe.serverPort();
-    probe.close();
     DeploymentSettings::getInstance().setValue(DeploymentSettings::API_HOST_COMMON,
-                                               "http://127.0.0.1:" + std::to_string(closed));
+                                               "http://127.0.0.1:" + std::to_string(FakeServer::closedPort()));
     EXPECT_EQ(ApplicationContext::getInstance()->getAuthorizedLocalTime(), "");
     const std::string log = testsupport::readLog();
     EXPECT_NE(log.find("authorization case1"), std::string::npos);
@@ -172,7 +152,8 @@ TEST_F(AuthorizationTest, TemporaryGuidReplies)
 // The fake server decrypts the value with the key it was given: the right key passes, another fails.
 TEST_F(AuthorizationTest, ServerAcceptsTheValue)
 {
-    sServer->setAuthKey(QByteArray(kMode2Key).toHex().toStdString(), QByteArray(kMode2Iv).toHex().toStdString());
+    using testsupport::hexOf;
+    sServer->setAuthKey(hexOf(testsupport::MODE2_TEST_KEY), hexOf(testsupport::MODE2_TEST_IV));
     const auto postCarList = [](const std::string& authorization) {
         http::Session session;
         session.setUrl(sServer->httpUrl() + "/api/v3/car/list");
@@ -182,8 +163,7 @@ TEST_F(AuthorizationTest, ServerAcceptsTheValue)
     };
     EXPECT_EQ(postCarList(ApplicationContext::getInstance()->getAuthorizedLocalTime()), 200);
 
-    sServer->setAuthKey(QByteArray("AnotherKeyForMode2-0123456789ABC").toHex().toStdString(),
-                        QByteArray(kMode2Iv).toHex().toStdString());
+    sServer->setAuthKey(hexOf("AnotherKeyForMode2-0123456789ABC"), hexOf(testsupport::MODE2_TEST_IV));
     EXPECT_EQ(postCarList(ApplicationContext::getInstance()->getAuthorizedLocalTime()), 401);
     EXPECT_EQ(postCarList(""), 401);
 }

@@ -38,13 +38,19 @@ class State:
             self._proxied = []
             self.auth_key = None  # (key hex, iv hex) when Authorization values are decrypted
 
-    def record(self, entry):
+    def _append(self, entries, entry):
         with self._lock:
-            self._requests.append(entry)
+            entries.append(entry)
+
+    def _copy(self, entries):
+        with self._lock:
+            return list(entries)
+
+    def record(self, entry):
+        self._append(self._requests, entry)
 
     def requests(self):
-        with self._lock:
-            return list(self._requests)
+        return self._copy(self._requests)
 
     def add_fault(self, spec):
         with self._lock:
@@ -64,12 +70,10 @@ class State:
         return None
 
     def record_proxied(self, entry):
-        with self._lock:
-            self._proxied.append(entry)
+        self._append(self._proxied, entry)
 
     def proxied(self):
-        with self._lock:
-            return list(self._proxied)
+        return self._copy(self._proxied)
 
 
 STATE = State()

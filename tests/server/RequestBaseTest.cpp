@@ -6,14 +6,13 @@
 #include "domain/ApplicationContext.h"
 #include "qa/AutoDownload.h"
 #include "server/IHttpRequest.h"
-#include "support/FakeServer.h"
+#include "support/FakeServerTest.h"
 #include "support/LogReader.h"
+#include "support/TestKeys.h"
 
-#include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QTcpServer>
 
 #include <gtest/gtest.h>
 
@@ -53,34 +52,14 @@ std::shared_ptr<IServerResponse> exchangeOnWorker(IHttpRequest& request, bool ge
     return result;
 }
 
-const char kMode2Key[] = "TestKeyForMode2-0123456789ABCDEF";
-const char kMode2Iv[] = "Mode2-IV-test-16";
-
-std::string hexOf(const char* text)
-{
-    return QByteArray(text).toHex().toStdString();
-}
-
-int closedPort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
-class RequestBaseTest : public ::testing::TestWithParam<bool> {
+class RequestBaseTest : public testsupport::FakeServerTest<true, ::testing::TestWithParam<bool>> {
 protected:
-    static void SetUpTestSuite() { sServer = std::make_unique<FakeServer>(FakeServer::Options{true, -1}); }
-    static void TearDownTestSuite() { sServer.reset(); }
-
     void SetUp() override
     {
-        ASSERT_TRUE(sServer->started()) << sServer->startError();
-        sServer->reset();
-        // The server checks that Authorization values decrypt to a time.
-        DeploymentSettings::getInstance().setValue(DeploymentSettings::MODE2_KEY, kMode2Key);
-        DeploymentSettings::getInstance().setValue(DeploymentSettings::MODE2_IV, kMode2Iv);
-        sServer->setAuthKey(hexOf(kMode2Key), hexOf(kMode2Iv));
+        FakeServerTest::SetUp();
+        if (HasFatalFailure()) return;
+        testsupport::useMode2TestKey();
+        checkAuthorization();
         http::setCaBundle(sServer->caBundle());
         ApplicationContext::getInstance()->setRegion("KR");
         useHost(GetParam() ? sServer->httpsUrl() : sServer->httpUrl());
@@ -100,11 +79,13 @@ protected:
         sServer->addFault(spec);
     }
     static int code(const std::shared_ptr<IServerResponse>& response) { return response ? response->code : -1; }
-
-    static std::unique_ptr<FakeServer> sServer;
+    // The server checks that Authorization values decrypt to a time.
+    static void checkAuthorization()
+    {
+        sServer->setAuthKey(testsupport::hexOf(testsupport::MODE2_TEST_KEY),
+                            testsupport::hexOf(testsupport::MODE2_TEST_IV));
+    }
 };
-
-std::unique_ptr<FakeServer> RequestBaseTest::sServer;
 
 TEST_P(RequestBaseTest, BodilessKindIsSentAsGetAndAccepted)
 {
@@ -203,7 +184,7 @@ TEST_P(RequestResultTest, EachOutcomeHasItsCode)
 {
     for (const ReplyCase& c : kReplyCases) {
         sServer->reset();
-        sServer->setAuthKey(hexOf(kMode2Key), hexOf(kMode2Iv));
+        checkAuthorization();
         if (!c.fault.is_null()) fault(pathOf(c.kind), c.fault);
         TestRequest request(c.kind, pathOf(c.kind));
         request.mId = 7;
@@ -226,7 +207,7 @@ TEST_P(RequestBaseTest, TimeOutAndTransportFailure)
     EXPECT_NE(testsupport::readLog().find("[VTL_00X][RESPONSE][ERROR] OPERATION_TIMEDOUT: err_msg("),
               std::string::npos);
 
-    useHost("http://127.0.0.1:" + std::to_string(closedPort()));
+    useHost("http://127.0.0.1:" + std::to_string(FakeServer::closedPort()));
     TestRequest refused(Kind::login, "/api/v3/car/list");
     EXPECT_EQ(code(exchangeOnWorker(refused)), 905);
     EXPECT_NE(testsupport::readLog().find("[VTL_002][CAR][LIST][RESPONSE][ERROR] err_msg("), std::string::npos);

@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTcpServer>
 
 #include <chrono>
 #include <cstdlib>
@@ -69,6 +70,13 @@ void FakeServer::start(const Options& options)
         return;
     }
     mStartError = "the fake server did not report READY";
+}
+
+int FakeServer::closedPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
 }
 
 std::string FakeServer::caBundle() const

@@ -23,6 +23,9 @@ public:
     FakeServer(const FakeServer&) = delete;
     FakeServer& operator=(const FakeServer&) = delete;
 
+    // A port on 127.0.0.1 that nothing listens on (for refused connections).
+    static int closedPort();
+
     // False (with the reason in startError) when the server did not come up.
     bool started() const { return mHttpPort > 0; }
     const std::string& startError() const { return mStartError; }
