@@ -24,9 +24,9 @@ function(vtl_add_library name)
 endfunction()
 
 # vtl_add_test(<name> SOURCES ... LIBS ... [ENV VAR=value ...] [LAUNCHER command ...] [LABELS ...])
-# A GoogleTest program run through CTest; every test gets its own temporary HOME. The variables
-# and the optional launcher go in front of the program, also when CTest lists its tests
-# (gtest_discover_tests would pass only the first ENVIRONMENT entry on).
+# A GoogleTest program, run through CTest as one test (its cases share the process, which keeps
+# start-up costs of sanitizer builds low); every program gets its own temporary HOME. The
+# variables and the optional launcher go in front of the program.
 function(vtl_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENV;LAUNCHER;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -34,10 +34,11 @@ function(vtl_add_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} vtl_testsupport GTest::gtest GTest::gmock)
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
-  set(prefix env "VTL_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures"
-                 "VTL_FAKESERVER=${PROJECT_SOURCE_DIR}/tests/fakeserver" ${ARG_ENV} ${ARG_LAUNCHER})
-  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${prefix}")
-  gtest_discover_tests(${name}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${ARG_LABELS}")
+  add_test(NAME ${name}
+    COMMAND env "VTL_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures"
+                "VTL_FAKESERVER=${PROJECT_SOURCE_DIR}/tests/fakeserver" ${ARG_ENV} ${ARG_LAUNCHER}
+                $<TARGET_FILE:${name}>)
+  if(ARG_LABELS)
+    set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
+  endif()
 endfunction()

@@ -121,9 +121,35 @@ void formatInto(char (&buffer)[kMessageBufferSize], const char* format, va_list 
     std::vsnprintf(buffer, sizeof buffer, format, args);
 }
 
-const char* boolText(bool value)
+void setSwitch(bool& flag, bool enable, const char* function, const char* name)
 {
-    return value ? "true" : "false";
+    flag = enable;
+    __brdebug(LOG_INFO, function, "[SYSTEM] %s %s", name, enable ? "true" : "false");
+}
+
+struct LineStamp {
+    int level = 0;
+    QString timeText;
+    QString fileName;
+};
+
+// Resolves the level and takes time and file name; false when the switches drop the line.
+bool stampLine(int flags, LineStamp& stamp)
+{
+    stamp.level = getLogLevel(flags);
+    if (isDropped(stamp.level)) return false;
+    const QDateTime time = now();
+    stamp.timeText = time.toString("yyyy/MM/dd hh:mm:ss.zzz");
+    stamp.fileName = logFileName(time);
+    ensureLogPath();
+    return true;
+}
+
+// Appends the line (when its level is one that is written) and echoes it, under the entry's lock.
+void writeLine(std::mutex& entryLock, const LineStamp& stamp, const QByteArray& line, const std::function<void()>& echo)
+{
+    std::lock_guard<std::mutex> lock(entryLock);
+    if (appendLine(stamp.fileName, isWritten(stamp.level) ? line : QByteArray())) echo();
 }
 
 } // namespace
@@ -182,35 +208,26 @@ void __qbrdebug(int level, const char* format, ...)
 
 void __logutil_log(int flags, const char* function, const char* text)
 {
-    const int level = getLogLevel(flags);
-    if (isDropped(level)) return;
-    const QDateTime time = now();
-    const QString timeText = time.toString("yyyy/MM/dd hh:mm:ss.zzz");
-    const QString fileName = logFileName(time);
-    ensureLogPath();
+    LineStamp stamp;
+    if (!stampLine(flags, stamp)) return;
     const std::string thread = threadText();
     std::call_once(sRetentionOnce, [] { removeOverdueLogs(gLogPath, 3); });
 
-    std::lock_guard<std::mutex> lock(sMainLock);
+    const QByteArray tag = levelTag(stamp.level);
     const QByteArray line =
-        timeText.toUtf8() + QByteArray::fromStdString(thread) + levelTag(level) + function + " " + text + "\n";
-    if (!appendLine(fileName, isWritten(level) ? line : QByteArray())) return;
-    qDebug() << timeText << QString::fromStdString(thread) << levelTag(level) << function << " " << text;
+        stamp.timeText.toUtf8() + QByteArray::fromStdString(thread) + tag + function + " " + text + "\n";
+    writeLine(sMainLock, stamp, line, [&] {
+        qDebug() << stamp.timeText << QString::fromStdString(thread) << tag.constData() << function << " " << text;
+    });
 }
 
 void __qmllogutil_log(int flags, const char* text)
 {
-    const int level = getLogLevel(flags);
-    if (isDropped(level)) return;
-    const QDateTime time = now();
-    const QString timeText = time.toString("yyyy/MM/dd hh:mm:ss.zzz");
-    const QString fileName = logFileName(time);
-    ensureLogPath();
-
-    std::lock_guard<std::mutex> lock(sQmlLock);
-    const QByteArray line = timeText.toUtf8() + levelTag(level) + text + "\n";
-    if (!appendLine(fileName, isWritten(level) ? line : QByteArray())) return;
-    qDebug() << timeText << levelTag(level) << text;
+    LineStamp stamp;
+    if (!stampLine(flags, stamp)) return;
+    const QByteArray tag = levelTag(stamp.level);
+    const QByteArray line = stamp.timeText.toUtf8() + tag + text + "\n";
+    writeLine(sQmlLock, stamp, line, [&] { qDebug() << stamp.timeText << tag.constData() << text; });
 }
 
 void removeOverdueLogs(QString folder, int days)
@@ -226,32 +243,27 @@ void removeOverdueLogs(QString folder, int days)
 
 void setLogInfoEnable(bool enable)
 {
-    gLogInfoEnable = enable;
-    __brdebug(LOG_INFO, "setLogInfoEnable", "[SYSTEM] gLogInfoEnable %s", boolText(enable));
+    setSwitch(gLogInfoEnable, enable, "setLogInfoEnable", "gLogInfoEnable");
 }
 
 void setDebugLogEnable(bool enable)
 {
-    gDebugLogEnable = enable;
-    __brdebug(LOG_INFO, "setDebugLogEnable", "[SYSTEM] gDebugLogEnable %s", boolText(enable));
+    setSwitch(gDebugLogEnable, enable, "setDebugLogEnable", "gDebugLogEnable");
 }
 
 void setDebugLogEnableQE(bool enable)
 {
-    gDebugLogEnableQE = enable;
-    __brdebug(LOG_INFO, "setDebugLogEnableQE", "[SYSTEM] gDebugLogEnableQE %s", boolText(enable));
+    setSwitch(gDebugLogEnableQE, enable, "setDebugLogEnableQE", "gDebugLogEnableQE");
 }
 
 void setDebugLogEnableQE_Detail(bool enable)
 {
-    gDebugLogEnableQE_Detail = enable;
-    __brdebug(LOG_INFO, "setDebugLogEnableQE_Detail", "[SYSTEM] gDebugLogEnableQE_Detail %s", boolText(enable));
+    setSwitch(gDebugLogEnableQE_Detail, enable, "setDebugLogEnableQE_Detail", "gDebugLogEnableQE_Detail");
 }
 
 void setDebugInfFolder(bool enable)
 {
-    gDebugInfFolder = enable;
-    __brdebug(LOG_INFO, "setDebugInfFolder", "[SYSTEM] gDebugInfFolder %s", boolText(enable));
+    setSwitch(gDebugInfFolder, enable, "setDebugInfFolder", "gDebugInfFolder");
 }
 
 bool getDebugLogEnable()

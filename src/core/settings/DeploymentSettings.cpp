@@ -3,8 +3,7 @@
 #include "core/log/Log.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
-#include <QSettings>
+#include <QFile>
 
 DeploymentSettings& DeploymentSettings::getInstance()
 {
@@ -17,17 +16,38 @@ QString DeploymentSettings::defaultPath()
     return QCoreApplication::applicationDirPath() + "/deployment.ini";
 }
 
-bool DeploymentSettings::load(const QString& path)
+namespace {
+
+// Reads "[section]" and "key=value" lines; a value is taken as written (keys may hold any
+// character but line breaks), lines starting with ';' or '#' are comments.
+std::map<std::string, std::string> parseSettings(const QByteArray& text)
 {
     std::map<std::string, std::string> values;
-    const bool readable = QFileInfo(path).isReadable();
-    QSettings file(path, QSettings::IniFormat);
-    if (!readable || file.status() != QSettings::NoError) {
-        __brdebug(LOG_ERROR, "load", "[SYSTEM][DEPLOYMENT] cannot read %s", path.toUtf8().constData());
-    } else {
-        for (const QString& key : file.allKeys())
-            values[key.toStdString()] = file.value(key).toString().toStdString();
+    QByteArray section;
+    for (const QByteArray& rawLine : text.split('\n')) {
+        const QByteArray line = rawLine.trimmed();
+        if (line.isEmpty() || line.startsWith(';') || line.startsWith('#')) continue;
+        if (line.startsWith('[') && line.endsWith(']')) {
+            section = line.mid(1, line.size() - 2).trimmed();
+            continue;
+        }
+        const int equals = line.indexOf('=');
+        if (equals <= 0) continue;
+        const QByteArray key = line.left(equals).trimmed();
+        values[(section.isEmpty() ? key : section + "/" + key).toStdString()] =
+            line.mid(equals + 1).trimmed().toStdString();
     }
+    return values;
+}
+
+} // namespace
+
+bool DeploymentSettings::load(const QString& path)
+{
+    QFile file(path);
+    const bool readable = file.open(QIODevice::ReadOnly);
+    if (!readable) __brdebug(LOG_ERROR, "load", "[SYSTEM][DEPLOYMENT] cannot read %s", path.toUtf8().constData());
+    std::map<std::string, std::string> values = readable ? parseSettings(file.readAll()) : decltype(values)();
     std::lock_guard<std::mutex> lock(mLock);
     mLoaded = true;
     mValues = std::move(values);
