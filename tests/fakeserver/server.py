@@ -5,7 +5,6 @@ port that is taken) once it accepts requests. It stops when its standard input c
 
 import argparse
 import base64
-import json
 import os
 import socket
 import ssl

@@ -63,6 +63,8 @@ protected:
         http::setCaBundle(sServer->caBundle());
         ApplicationContext::getInstance()->setRegion("KR");
         useHost(GetParam() ? sServer->httpsUrl() : sServer->httpUrl());
+        // Queued changes of earlier exchanges land first; then the controller starts known.
+        QCoreApplication::processEvents();
         SceneController::getInstance()->setPubErrCode(-1);
         SceneController::getInstance()->sendCurrentViewMode(0);
         testsupport::clearLog();
@@ -217,7 +219,6 @@ TEST_P(RequestBaseTest, TimeOutAndTransportFailure)
 // controller until the GUI thread runs its events.
 TEST_P(RequestBaseTest, SystemFailureShowsTheErrorScreenOnTheGuiThread)
 {
-    QCoreApplication::processEvents();
     SceneController* scenes = SceneController::getInstance();
     fault("/api/v3/car/list", {{"status", 200}, {"body", R"({"respCode":"9002"})"}});
     TestRequest login(Kind::login, "/api/v3/car/list");
@@ -268,6 +269,8 @@ TEST_P(RequestBaseTest, GetExchangeSendsParametersAndAcceptsOnly200)
 
 TEST_P(RequestBaseTest, SystemFailureIsRecordedOnceForTheUnattendedDownload)
 {
+    const QString results = QDir::homePath() + "/Applications/Vantello/auto_dn";
+    QDir(results).removeRecursively();
     AutoDownload* autoDownload = AutoDownload::getInstance();
     autoDownload->m_enabled = true;
     autoDownload->m_autoDnStarted = true;
@@ -291,7 +294,7 @@ TEST_P(RequestBaseTest, SystemFailureIsRecordedOnceForTheUnattendedDownload)
     EXPECT_FALSE(autoDownload->m_downloadSucc);
     EXPECT_EQ(autoDownload->m_errorKind, "Response Error: 9002");
     EXPECT_EQ(autoDownload->m_reason, url);
-    QFile csv(QDir::homePath() + "/Applications/Vantello/auto_dn/KR_DN_INFO.csv");
+    QFile csv(results + "/KR_DN_INFO.csv");
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(csv.readAll()).split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 3);

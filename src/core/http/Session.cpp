@@ -132,6 +132,16 @@ Response Session::perform(Method method)
     }
     CURL* handle = mHandle.get();
     Transfer transfer{this, &response, {}, {}, {}};
+    // The handle outlives this exchange: its pointers into `transfer` and the body go with it.
+    struct Detach {
+        CURL* handle;
+        ~Detach()
+        {
+            for (CURLoption option : {CURLOPT_ERRORBUFFER, CURLOPT_HTTPHEADER, CURLOPT_MIMEPOST, CURLOPT_POSTFIELDS,
+                                      CURLOPT_WRITEDATA, CURLOPT_HEADERDATA, CURLOPT_XFERINFODATA})
+                curl_easy_setopt(handle, option, nullptr);
+        }
+    } detach{handle};
     applyOptions(transfer, method);
     if (method == Method::Post && mMultipart && !transfer.mime) {
         response.error = {ErrorCode::INTERNAL_ERROR, "cannot build the multipart body"};
@@ -154,15 +164,6 @@ Response Session::perform(Method method)
     if (curl_easy_getinfo(handle, CURLINFO_EFFECTIVE_URL, &text) == CURLE_OK && text) response.url = text;
     text = nullptr;
     if (curl_easy_getinfo(handle, CURLINFO_PRIMARY_IP, &text) == CURLE_OK && text) response.primaryIp = text;
-
-    // The handle outlives this exchange: drop its pointers into `transfer` and the body.
-    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, nullptr);
-    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, nullptr);
-    curl_easy_setopt(handle, CURLOPT_MIMEPOST, nullptr);
-    curl_easy_setopt(handle, CURLOPT_POSTFIELDS, nullptr);
-    curl_easy_setopt(handle, CURLOPT_WRITEDATA, nullptr);
-    curl_easy_setopt(handle, CURLOPT_HEADERDATA, nullptr);
-    curl_easy_setopt(handle, CURLOPT_XFERINFODATA, nullptr);
     return response;
 }
 
