@@ -47,6 +47,20 @@ void SceneController::setBrandType(Brand brand)
     onGuiThread([this, brand] { mBrandType = static_cast<int>(brand); });
 }
 
+Region SceneController::getRegionType() const
+{
+    std::lock_guard<std::mutex> lock(mRegionLock);
+    return mRegionType;
+}
+
+void SceneController::setRegionType(Region region)
+{
+    onGuiThread([this, region] {
+        std::lock_guard<std::mutex> lock(mRegionLock);
+        mRegionType = region;
+    });
+}
+
 void SceneController::setDealerCheck(bool dealer)
 {
     onGuiThread([this, dealer] { mDealerCheck = dealer; });

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "domain/Brand.h"
+#include "domain/Region.h"
 
 #include <QObject>
 
 #include <atomic>
 #include <functional>
+#include <mutex>
 #include <string>
 
 // The QML-facing controller of the screens, one per process. It lives on the GUI thread; its
@@ -32,6 +34,10 @@ public:
     Brand getBrandType() const { return Brand(mBrandType.load()); }
     void setBrandType(Brand brand);
 
+    // The region the screens show.
+    Region getRegionType() const;
+    void setRegionType(Region region);
+
     // Whether the signed-in account is a dealer's (from the car list).
     bool getDealerCheck() const { return mDealerCheck; }
     void setDealerCheck(bool dealer);
@@ -57,4 +63,6 @@ private:
     std::atomic<int> mPubErrCode{0};
     std::atomic<bool> mDealerCheck{false};
     std::atomic<int> mBrandType{3};
+    mutable std::mutex mRegionLock;
+    Region mRegionType;
 };

@@ -1,5 +1,6 @@
 #include "platform/ConfigScript.h"
 
+#include "catalogue/XmlFile.h"
 #include "core/log/Log.h"
 
 #include <tinyxml2.h>
@@ -9,9 +10,7 @@ namespace {
 // The text of the first child `name` of `parent`; empty when the child or its text is missing.
 std::string childText(tinyxml2::XMLElement const* parent, const char* name)
 {
-    const tinyxml2::XMLElement* child = parent->FirstChildElement(name);
-    const char* text = child ? child->GetText() : nullptr;
-    return text ? text : std::string();
+    return xmlElementToText(parent->FirstChildElement(name));
 }
 
 } // namespace
@@ -19,7 +18,7 @@ std::string childText(tinyxml2::XMLElement const* parent, const char* name)
 bool ConfigScript::parseInfoXml(std::string const& path)
 {
     tinyxml2::XMLDocument document;
-    const tinyxml2::XMLError result = document.LoadFile(path.c_str());
+    const tinyxml2::XMLError result = xmlfile::load(document, path);
     const tinyxml2::XMLElement* root = document.RootElement();
     if (result != tinyxml2::XML_SUCCESS || !root) {
         __brdebug(LOG_ERROR, "parseInfoXml", "[SYSTEM][SCRIPT][XML][PARSE] cannot read %s: %s", path.c_str(),

@@ -12,3 +12,13 @@ bool HPlatformInterface::parseConfigInfoXml(std::string path)
 {
     return mConfigScript->parseInfoXml(path);
 }
+
+void HPlatformInterface::addState(errorlog::ErrorLog const& record)
+{
+    mErrorLogRepository.add(record);
+}
+
+void HPlatformInterface::sendErrorLog()
+{
+    mErrorLogRepository.send();
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ConfigScript.h"
+#include "server/errorlog/ErrorLogRepository.h"
 
 #include <memory>
 #include <string>
@@ -18,8 +19,14 @@ public:
     // Never null.
     ConfigScript* getConfigScript() const { return mConfigScript.get(); }
 
+    // Hands a record to the error log; its line is written later on the log's thread.
+    void addState(errorlog::ErrorLog const& record);
+    // Queues the upload of the error log; called once, when the event loop has ended.
+    void sendErrorLog();
+
 private:
     HPlatformInterface();
 
     const std::unique_ptr<ConfigScript> mConfigScript;
+    ErrorLogRepository mErrorLogRepository;
 };

@@ -6,11 +6,11 @@
 #include "core/log/Log.h"
 #include "domain/ApplicationContext.h"
 #include "qa/AutoDownload.h"
+#include "server/JsonText.h"
+#include "server/ReplyJson.h"
 
 #include <chrono>
-#include <climits>
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -99,33 +99,11 @@ void logPostType(Kind kind)
     }
 }
 
-std::string compact(const nlohmann::json& value)
-{
-    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
 // The body for the log: the password is left out.
 std::string loggableBody(nlohmann::json body)
 {
     if (body.is_object()) body.erase("userPw");
-    return compact(body);
-}
-
-// The leading number of a respCode text, as atoi reads it; out-of-range values are clamped.
-int respCodeNumber(const std::string& text)
-{
-    const long value = std::strtol(text.c_str(), nullptr, 10);
-    if (value > INT_MAX) return INT_MAX;
-    if (value < INT_MIN) return INT_MIN;
-    return static_cast<int>(value);
-}
-
-// The "respCode" text of a reply root; empty when the root is no object or the member no text.
-std::string respCodeText(const nlohmann::json& root)
-{
-    if (!root.is_object()) return {};
-    const auto it = root.find("respCode");
-    return it != root.end() && it->is_string() ? it->get<std::string>() : std::string();
+    return jsontext::compact(body);
 }
 
 } // namespace
@@ -161,7 +139,7 @@ std::shared_ptr<IServerResponse> IHttpRequest::doPostRequest()
     session.setHeader(std::move(header));
     http::Response response;
     if (sendsBody(mRequestType)) {
-        session.setBody(compact(mBody));
+        session.setBody(jsontext::compact(mBody));
         response = session.post();
     } else {
         response = session.get();
@@ -243,14 +221,14 @@ std::shared_ptr<IServerResponse> IHttpRequest::reply(const std::string& url, con
     const bool post = exchange == Exchange::Post;
     const char* function = post ? "doPostRequest" : "doGetRequest";
     const std::string tag = ApplicationContext::getApiKind(mRequestType);
-    const std::string code = respCodeText(root);
+    const std::string code = replyjson::respCodeText(root);
     if (code.empty()) {
         __brdebug(LOG_INFO, function,
                   post ? "[VTL_00X][RESPONSE][ERROR] respCode error"
                        : "[VTL_00X][RESPONSE][GET][ERROR] respCode error");
         return error(AuthenticationConstants::Errors::internetServerError);
     }
-    const int respCode = respCodeNumber(code);
+    const int respCode = replyjson::respCodeNumber(code);
     if (post && respCode != 0)
         __brdebug(LOG_ERROR, function, "[VTL_00X][RESPONSE][ERROR] respCode %d : %s", respCode, tag.c_str());
     else if (post)

@@ -1,17 +1,14 @@
 #include "server/ReplyJson.h"
 
+#include "server/JsonText.h"
+
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 
 namespace replyjson {
 
-namespace {
-
-std::string compact(const Json& value)
-{
-    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
-
-} // namespace
+using jsontext::compact;
 
 Document parse(const std::string& text)
 {
@@ -59,6 +56,21 @@ Document nested(const Json& value)
 Document nestedMember(const Json& object, const char* name)
 {
     return nested(member(object, name));
+}
+
+std::string respCodeText(const Json& root)
+{
+    if (!root.is_object()) return {};
+    const auto it = root.find("respCode");
+    return it != root.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+int respCodeNumber(const std::string& text)
+{
+    const long value = std::strtol(text.c_str(), nullptr, 10);
+    if (value > INT_MAX) return INT_MAX;
+    if (value < INT_MIN) return INT_MIN;
+    return static_cast<int>(value);
 }
 
 } // namespace replyjson

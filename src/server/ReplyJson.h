@@ -42,4 +42,9 @@ std::string memberString(const Json& object, const char* name);
 Document nested(const Json& value);
 Document nestedMember(const Json& object, const char* name);
 
+// The "respCode" text of a reply root; empty when the root is no object or the member no text.
+std::string respCodeText(const Json& root);
+// The leading number of a respCode text, as atoi reads it; out-of-range values are clamped.
+int respCodeNumber(const std::string& text);
+
 } // namespace replyjson

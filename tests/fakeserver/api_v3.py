@@ -124,8 +124,3 @@ def privacy_policy(request):
 @route("POST", API + "statistics/download/car")
 def download_statistics(request):
     return accepts_json_body(request)
-
-
-@route("POST", API + "statistics/usage/program")
-def usage_statistics(request):
-    return accepts_json_body(request)

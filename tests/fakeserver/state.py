@@ -37,6 +37,7 @@ class State:
             self._faults = []
             self._proxied = []
             self.auth_key = None  # (key hex, iv hex) when Authorization values are decrypted
+            self._areas = {}
 
     def _append(self, entries, entry):
         with self._lock:
@@ -68,6 +69,11 @@ class State:
                     fault.times -= 1
                 return fault
         return None
+
+    def area(self, name):
+        """The state of one area module (a dict it keeps what it needs in), emptied by reset."""
+        with self._lock:
+            return self._areas.setdefault(name, {})
 
     def record_proxied(self, entry):
         self._append(self._proxied, entry)

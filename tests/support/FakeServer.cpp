@@ -130,4 +130,19 @@ nlohmann::json FakeServer::proxied()
     return control(false, "proxied");
 }
 
+void FakeServer::setServerCheck(const nlohmann::json& spec)
+{
+    control(true, "servercheck", spec.dump());
+}
+
+void FakeServer::setVcrmKey(const std::string& keyHex, const std::string& ivHex)
+{
+    control(true, "vcrm", nlohmann::json{{"key", keyHex}, {"iv", ivHex}}.dump());
+}
+
+nlohmann::json FakeServer::vcrmUploads()
+{
+    return control(false, "vcrm");
+}
+
 } // namespace testsupport

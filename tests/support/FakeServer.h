@@ -49,6 +49,12 @@ public:
     nlohmann::json requests();
     // Every request the proxy passed on ({"method", "target"}).
     nlohmann::json proxied();
+    // Chooses what servercheck.xml says: {"status"}, {"root"}, {"body"} or {"missing": true}.
+    void setServerCheck(const nlohmann::json& spec);
+    // Lets the vehicle-data endpoint decrypt its parameters (key and IV in hexadecimal).
+    void setVcrmKey(const std::string& keyHex, const std::string& ivHex);
+    // Every vehicle-data upload so far, as the server parsed it ({"params", "parts"}).
+    nlohmann::json vcrmUploads();
 
 private:
     void start(const Options& options);

@@ -12,6 +12,10 @@ namespace testsupport {
 constexpr char MODE2_TEST_KEY[] = "TestKeyForMode2-0123456789ABCDEF";
 constexpr char MODE2_TEST_IV[] = "Mode2-IV-test-16";
 
+// Text-protection mode 4 (the vehicle-data upload) for tests.
+constexpr char MODE4_TEST_KEY[] = "TestKeyForMode4-FEDCBA9876543210";
+constexpr char MODE4_TEST_IV[] = "Mode4-IV-test-16";
+
 inline std::string hexOf(const char* text)
 {
     return QByteArray(text).toHex().toStdString();
@@ -21,6 +25,12 @@ inline void useMode2TestKey()
 {
     DeploymentSettings::getInstance().setValue(DeploymentSettings::MODE2_KEY, MODE2_TEST_KEY);
     DeploymentSettings::getInstance().setValue(DeploymentSettings::MODE2_IV, MODE2_TEST_IV);
+}
+
+inline void useMode4TestKey()
+{
+    DeploymentSettings::getInstance().setValue(DeploymentSettings::MODE4_KEY, MODE4_TEST_KEY);
+    DeploymentSettings::getInstance().setValue(DeploymentSettings::MODE4_IV, MODE4_TEST_IV);
 }
 
 } // namespace testsupport

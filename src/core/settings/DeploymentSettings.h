@@ -13,6 +13,8 @@ class DeploymentSettings {
 public:
     static constexpr const char* API_HOST_COMMON = "api/hostCommon";
     static constexpr const char* API_HOST_EUROPE = "api/hostEurope";
+    static constexpr const char* UPDATE_HOST = "update/host";
+    static constexpr const char* VCRM_HOST = "vcrm/host";
     static constexpr const char* MODE1_KEY = "crypto/mode1Key";
     static constexpr const char* MODE1_IV = "crypto/mode1Iv";
     static constexpr const char* MODE2_KEY = "crypto/mode2Key";

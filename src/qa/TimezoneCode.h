@@ -1,0 +1,9 @@
+#pragma once
+
+#include <string>
+
+// The local offset from UTC as the server is told it: "UTC", "+" unless negative, then the
+// hours without trailing zeros (UTC+9, UTC+5.5, UTC-3, UTC+0).
+std::string getTimezoneCode();
+// The same text for an offset of `seconds` east of UTC.
+std::string timezoneCodeOf(int seconds);

@@ -1,0 +1,152 @@
+#include "server/errorlog/ErrorLogDownloadRequest.h"
+
+#include "app/ApplicationInfo.h"
+#include "app/SceneController.h"
+#include "core/http/Session.h"
+#include "core/log/Log.h"
+#include "domain/ApplicationContext.h"
+#include "qa/LogReport.h"
+#include "server/AuthenticationConstants.h"
+#include "server/JsonText.h"
+#include "server/ReplyJson.h"
+
+#include <chrono>
+
+namespace errorlog {
+
+namespace {
+
+constexpr std::chrono::milliseconds kTimeout{15000};
+constexpr long kPartialStatus = 499;
+
+http::Response send(const std::string& url, const std::string& text)
+{
+    http::Session session;
+    session.setUrl(url);
+    session.setHeader({{"Content-Type", "application/json"}});
+    session.setBody(text);
+    session.setTimeout(kTimeout);
+    return session.post();
+}
+
+bool isAnswered(const http::Response& response)
+{
+    return response.statusCode == 200 || response.statusCode == kPartialStatus;
+}
+
+// A reply member as a report column: empty when missing or null.
+std::string reportText(const nlohmann::json& root, const char* name)
+{
+    if (!root.is_object() || !root.contains(name) || root[name].is_null()) return {};
+    return replyjson::text(root[name]);
+}
+
+} // namespace
+
+ErrorLogDownloadRequest::ErrorLogDownloadRequest() : context(ApplicationContext::getInstance())
+{
+    body = nlohmann::json::object();
+    for (const char* field :
+         {"lastCode", "osType", "osVer", "clientVer", "userLocalTime", "clientId", "region", "language", "brand",
+          "userType", "userId", "carName", "oldSwVer", "oldMapVer", "newSwVer", "newMapVer", "errorLog"})
+        body[field] = "";
+    body["mcode"] = "0";
+}
+
+ErrorLogDownloadRequest::~ErrorLogDownloadRequest()
+{
+    std::lock_guard<std::mutex> wait(mutex);
+}
+
+void ErrorLogDownloadRequest::setArgument(IArgument const& argument)
+{
+    body[argument.name()] = argument.recordedValue();
+}
+
+std::string ErrorLogDownloadRequest::getHost()
+{
+    return ApplicationContext::getHost();
+}
+
+std::string ErrorLogDownloadRequest::getPath()
+{
+    return AuthenticationConstants::URL_PATH_ERROR_LOG_DOWNLOAD;
+}
+
+bool ErrorLogDownloadRequest::post(std::string&& errorLog)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    setArgument(_OsType(context->osType()));
+    setArgument(_OsVersion(context->osVersion()));
+    setArgument(_LocalTime(formatCurrentTime("%Y%m%d%H%M%S")));
+    setArgument(_ClientVersion(APPLICATION_VERSION));
+    setArgument(_ClientID(context->getGUID()));
+    setArgument(_Region(context->getRegion()));
+    setArgument(_Language(context->getLanguage().code()));
+    setArgument(_ErrorLogToSend(std::move(errorLog)));
+
+    const std::string url = getHost() + getPath();
+    const std::string dump = jsontext::compact(body);
+    __brdebug(LOG_INFO, "post", "[VTL_010][REQUEST][ERRORLOG] URL: %s, body:%s",
+              SceneController::getLastURL(url).c_str(), dump.c_str());
+    const http::Response r = send(url, dump);
+    const int status = static_cast<int>(r.statusCode);
+
+    if (isAnswered(r)) {
+        __brdebug(LOG_INFO, "post", "[VTL_010][REQUEST] r: %s, r.status_code(%d)", r.statusLine.c_str(), status);
+        __brdebug(LOG_DEBUG, "post", "[VTL_010][REQUEST] dump: %s, r_text:%s", dump.c_str(), r.text.c_str());
+        const nlohmann::json root = nlohmann::json::parse(r.text, nullptr, false);
+        if (root.is_discarded()) {
+            __brdebug(LOG_INFO, "post", "[VTL_010][REQUEST][ERROR] json_root parse error");
+            return false;
+        }
+        if (root.is_null()) {
+            __brdebug(LOG_INFO, "post", "[VTL_010][REQUEST][ERROR] json_root is null");
+            return false;
+        }
+        const std::string respCode = replyjson::respCodeText(root);
+        if (respCode.empty()) {
+            __brdebug(LOG_INFO, "post", "[VTL_010][REQUEST][ERROR] respCode error");
+            return false;
+        }
+        // The server has taken the upload, whatever result it reports.
+        const int code = replyjson::respCodeNumber(respCode);
+        if (code != 0) __brdebug(LOG_INFO, "post", "[VTL_010][REQUEST][ERROR] resCode error: %d", code);
+        return true;
+    }
+
+    __brdebug(LOG_DEBUG, "post", "[VTL_010][REQUEST][WARNING] _status_code(%d)", status);
+    if (r.error)
+        __brdebug(LOG_ERROR, "post", "[VTL_010][REQUEST][ERRORLOG][ERROR] ErrorLogDownloadRequest: %s, text:%s",
+                  r.error.message.c_str(), r.text.c_str());
+    else
+        __brdebug(LOG_INFO, "post", "[VTL_010][REQUEST][ERROR] upload not confirmed, status_code(%d)", status);
+    // Only a confirmed upload lets the log go: another status (404, 500, ...) keeps it too.
+    return false;
+}
+
+void ErrorLogDownloadRequest::testPost(std::string brand)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    const std::string url = getHost() + getPath();
+    const std::string dump = jsontext::compact(body);
+    const http::Response r = send(url, dump);
+    __brdebug(LOG_INFO, "testPost", "[TEST][POST] url: %s, body: %s", SceneController::getLastURL(url).c_str(),
+              dump.c_str());
+
+    logReportA10 record;
+    record.inputUrl = url;
+    record.resStatus = std::to_string(r.statusCode);
+    logBrand = brand;
+    record.strBrand = brand;
+    if (isAnswered(r) && !r.text.empty()) {
+        const nlohmann::json root = nlohmann::json::parse(r.text, nullptr, false);
+        if (!root.is_discarded()) {
+            record.RespCode = reportText(root, "respCode");
+            record.respMsg = reportText(root, "respMsg");
+        }
+    }
+    sendLogReport(record);
+}
+
+} // namespace errorlog
