@@ -71,7 +71,7 @@ ReadArchive readArchive(const std::string& lastPart, uint64_t readLimit)
     zipreader::unzFile file = zipreader::unzOpen(lastPart.c_str());
     archive.opened = file != nullptr;
     if (!file) return archive;
-    std::vector<char> buffer(1 << 20);
+    static std::vector<char> buffer(1 << 20); // allocated once: the fuzz run reads thousands of archives
     auto fail = [&](ReadEntry* entry, int result) {
         if (entry) entry->result = result;
         archive.result = result;

@@ -125,16 +125,14 @@ std::optional<EndRecords> readEndRecords(const std::string& lastPartPath, SplitP
         recordsStart = zip64Start;
     }
     // The directory starts in its part and ends before the end records.
-    if (records->directoryDisk >= parts.count() || records->directoryOffset > parts.partSize(records->directoryDisk)) {
-        __brdebug(LOG_ERROR, __func__, "[UNZIP][READER][OPEN][ERROR] central directory outside the parts");
-        return std::nullopt;
-    }
     EndRecords end;
     end.entriesOnLastPart = records->entriesOnDisk;
     end.entriesTotal = records->entriesTotal;
-    end.directoryStart = parts.partStart(records->directoryDisk) + records->directoryOffset;
     end.directorySize = records->directorySize;
-    if (end.directoryStart > recordsStart || end.directorySize > recordsStart - end.directoryStart) {
+    const bool inParts =
+        records->directoryDisk < parts.count() && records->directoryOffset <= parts.partSize(records->directoryDisk);
+    if (inParts) end.directoryStart = parts.partStart(records->directoryDisk) + records->directoryOffset;
+    if (!inParts || end.directoryStart > recordsStart || end.directorySize > recordsStart - end.directoryStart) {
         __brdebug(LOG_ERROR, __func__, "[UNZIP][READER][OPEN][ERROR] central directory outside the parts");
         return std::nullopt;
     }

@@ -44,7 +44,7 @@ int EntryReader::open(SplitParts& parts, const DirectoryEntry& entry, uint64_t d
         mStream = z_stream{};
         if (inflateInit2(&mStream, -MAX_WBITS) != Z_OK) return UNZ_INTERNALERROR;
         mInflating = true;
-        mInput.resize(INPUT_SIZE);
+        if (!mInput) mInput.reset(new uint8_t[INPUT_SIZE]);
     }
     mParts = &parts;
     mNext = dataStart;
@@ -87,11 +87,11 @@ int EntryReader::readDeflated(uint8_t* buffer, unsigned length)
     while (mStream.avail_out > 0) {
         if (mStream.avail_in == 0) {
             if (mCompressedLeft == 0) return UNZ_BADZIPFILE; // the stream goes on past the entry's data
-            const size_t chunk = static_cast<size_t>(std::min<uint64_t>(mInput.size(), mCompressedLeft));
-            if (!mParts->read(mNext, mInput.data(), chunk)) return UNZ_ERRNO;
+            const size_t chunk = static_cast<size_t>(std::min<uint64_t>(INPUT_SIZE, mCompressedLeft));
+            if (!mParts->read(mNext, mInput.get(), chunk)) return UNZ_ERRNO;
             mNext += chunk;
             mCompressedLeft -= chunk;
-            mStream.next_in = mInput.data();
+            mStream.next_in = mInput.get();
             mStream.avail_in = static_cast<uInt>(chunk);
         }
         const int status = inflate(&mStream, Z_SYNC_FLUSH);

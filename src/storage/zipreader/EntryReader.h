@@ -6,7 +6,7 @@
 #include <zlib.h>
 
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 namespace zipreader {
 
@@ -49,7 +49,7 @@ private:
     bool mInflating = false; // mStream is initialised
     bool mStreamEnded = false;
     z_stream mStream{};
-    std::vector<uint8_t> mInput;
+    std::unique_ptr<uint8_t[]> mInput; // compressed data, INPUT_SIZE bytes once allocated
 };
 
 } // namespace zipreader

@@ -24,7 +24,7 @@ bool SplitParts::open(const std::string& lastPartPath, unsigned long count)
     mOpen.clear();
     mSize = 0;
     mFailedPart = 0;
-    if (count == 0 || count > MAX_PARTS) return fail(count == 0 ? 0 : MAX_PARTS);
+    if (count == 0 || count > MAX_PARTS) return fail(0);
     for (unsigned long number = 1; number <= count; ++number) {
         Part part;
         part.path = partPath(lastPartPath, number, count);

@@ -75,9 +75,8 @@ struct Archive {
 
 unzFile unzOpen(const char* path)
 {
-    if (!path) return nullptr;
     auto archive = std::make_unique<Archive>();
-    const unsigned long failedPart = archive->open(path);
+    const unsigned long failedPart = path ? archive->open(path) : 1;
     if (failedPart != 0) {
         setErrAgZipNameExt(failedPart);
         return nullptr;
