@@ -1,7 +1,7 @@
 #include "storage/zipreader/CentralDirectory.h"
 
 #include "core/log/Log.h"
-#include "storage/zipreader/ByteOrder.h"
+#include "storage/zipreader/ZipRecords.h"
 
 #include <algorithm>
 #include <cstring>
@@ -11,9 +11,6 @@ namespace zipreader {
 
 namespace {
 
-constexpr uint32_t ENTRY_SIGNATURE = 0x02014b50;
-constexpr size_t ENTRY_SIZE = 46;
-constexpr uint64_t LOCAL_HEADER_SIZE = 30;
 constexpr uint16_t ZIP64_EXTRA = 0x0001;
 constexpr uint32_t MAX32 = 0xffffffff;
 constexpr uint16_t MAX16 = 0xffff;
@@ -70,7 +67,7 @@ bool CentralDirectory::read(SplitParts& parts, const EndRecords& end)
                   parts.failedPart());
         return false;
     }
-    if (end.entriesTotal > mBytes.size() / ENTRY_SIZE) {
+    if (end.entriesTotal > mBytes.size() / DIRECTORY_ENTRY_SIZE) {
         __brdebug(LOG_ERROR, __func__, "[UNZIP][READER][OPEN][ERROR] %llu entries do not fit %llu directory bytes",
                   static_cast<unsigned long long>(end.entriesTotal), static_cast<unsigned long long>(mBytes.size()));
         return false;
@@ -84,19 +81,19 @@ bool CentralDirectory::read(SplitParts& parts, const EndRecords& end)
             return false;
         }
         const uint8_t* p = mBytes.data() + record;
-        record += ENTRY_SIZE + readLE16(p + 28) + readLE16(p + 30) + readLE16(p + 32);
+        record += DIRECTORY_ENTRY_SIZE + readLE16(p + 28) + readLE16(p + 30) + readLE16(p + 32);
     }
     return true;
 }
 
 bool CentralDirectory::readEntry(size_t record, const SplitParts& parts)
 {
-    if (mBytes.size() - record < ENTRY_SIZE) return false;
+    if (mBytes.size() - record < DIRECTORY_ENTRY_SIZE) return false;
     const uint8_t* p = mBytes.data() + record;
     const size_t nameLength = readLE16(p + 28);
     const size_t extraLength = readLE16(p + 30);
-    if (readLE32(p) != ENTRY_SIGNATURE ||
-        ENTRY_SIZE + nameLength + extraLength + readLE16(p + 32) > mBytes.size() - record)
+    if (readLE32(p) != DIRECTORY_ENTRY_SIGNATURE ||
+        DIRECTORY_ENTRY_SIZE + nameLength + extraLength + readLE16(p + 32) > mBytes.size() - record)
         return false;
 
     DirectoryEntry entry;
@@ -108,8 +105,8 @@ bool CentralDirectory::readEntry(size_t record, const SplitParts& parts)
     entry.uncompressedSize = readLE32(p + 24);
     uint64_t disk = readLE16(p + 34);
     uint64_t offset = readLE32(p + 42);
-    if (!readZip64Extra(p + ENTRY_SIZE + nameLength, extraLength, entry.uncompressedSize, entry.compressedSize, offset,
-                        disk))
+    if (!readZip64Extra(p + DIRECTORY_ENTRY_SIZE + nameLength, extraLength, entry.uncompressedSize,
+                        entry.compressedSize, offset, disk))
         return false;
     if (entry.compressedSize > MAX_SIGNED || entry.uncompressedSize > MAX_SIGNED || disk >= parts.count() ||
         offset > parts.partSize(static_cast<unsigned long>(disk)))
@@ -156,7 +153,7 @@ void CentralDirectory::describe(size_t index, unz_file_info64* info, char* name,
         info->tmu_date.tm_mon = static_cast<uInt>(((date >> 5) & 0xf) - 1);
         info->tmu_date.tm_year = static_cast<uInt>((date >> 9) + 1980);
     }
-    const uint8_t* text = p + ENTRY_SIZE;
+    const uint8_t* text = p + DIRECTORY_ENTRY_SIZE;
     copyText(text, nameLength, name, nameSize);
     if (extra) std::memcpy(extra, text + nameLength, std::min<size_t>(extraLength, extraSize));
     copyText(text + nameLength + extraLength, commentLength, comment, commentSize);

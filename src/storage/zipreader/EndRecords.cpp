@@ -1,7 +1,7 @@
 #include "storage/zipreader/EndRecords.h"
 
 #include "core/log/Log.h"
-#include "storage/zipreader/ByteOrder.h"
+#include "storage/zipreader/ZipRecords.h"
 
 #include <QFile>
 
@@ -11,12 +11,6 @@ namespace zipreader {
 
 namespace {
 
-constexpr uint32_t END_SIGNATURE = 0x06054b50;
-constexpr uint32_t ZIP64_LOCATOR_SIGNATURE = 0x07064b50;
-constexpr uint32_t ZIP64_END_SIGNATURE = 0x06064b50;
-constexpr size_t END_SIZE = 22;
-constexpr size_t ZIP64_LOCATOR_SIZE = 20;
-constexpr size_t ZIP64_END_SIZE = 56;
 constexpr size_t MAX_COMMENT = 0xffff;
 
 // The end-of-central-directory record and the zip64 locator before it, as found in the last part.

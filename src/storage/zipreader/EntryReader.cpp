@@ -1,7 +1,7 @@
 #include "storage/zipreader/EntryReader.h"
 
 #include "core/log/Log.h"
-#include "storage/zipreader/ByteOrder.h"
+#include "storage/zipreader/ZipRecords.h"
 
 #include <minizip/unzip.h>
 
@@ -11,8 +11,6 @@ namespace zipreader {
 
 namespace {
 
-constexpr uint32_t LOCAL_SIGNATURE = 0x04034b50;
-constexpr size_t LOCAL_HEADER_SIZE = 30;
 constexpr uint16_t STORED = 0;
 constexpr uint16_t ENCRYPTED = 1;
 
@@ -28,7 +26,7 @@ int EntryReader::open(SplitParts& parts, const DirectoryEntry& entry, uint64_t d
     close();
     uint8_t header[LOCAL_HEADER_SIZE];
     if (!parts.read(entry.localHeader, header, sizeof(header))) return UNZ_ERRNO;
-    if (readLE32(header) != LOCAL_SIGNATURE || readLE16(header + 8) != entry.method) return UNZ_BADZIPFILE;
+    if (readLE32(header) != LOCAL_HEADER_SIGNATURE || readLE16(header + 8) != entry.method) return UNZ_BADZIPFILE;
     if (entry.flags & ENCRYPTED) {
         __brdebug(LOG_ERROR, __func__, "[UNZIP][READER][OPEN][ERROR] encrypted entry");
         return UNZ_BADZIPFILE;
