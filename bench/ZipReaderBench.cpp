@@ -69,7 +69,8 @@ qint64 makeData(const QString& folder, qint64 total)
 // Unpacks every entry into `folder` the way the unpacker does: 2 MiB chunks, one write each.
 bool unpackWithReader(const QString& archive, const QString& folder)
 {
-    zipreader::unzFile file = zipreader::unzOpen(archive.toStdString().c_str());
+    const zipreader::ArchiveHandle handle(zipreader::unzOpen(archive.toStdString().c_str()));
+    zipreader::unzFile file = handle.get();
     if (!file) return false;
     std::vector<char> buffer(2 * MB);
     bool ok = zipreader::unzGoToFirstFile(file) == UNZ_OK;
@@ -90,7 +91,6 @@ bool unpackWithReader(const QString& archive, const QString& folder)
         }
         ok = zipreader::unzCloseCurrentFile(file) == UNZ_OK && ok;
     }
-    zipreader::unzClose(file);
     return ok;
 }
 

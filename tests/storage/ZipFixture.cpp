@@ -68,7 +68,8 @@ std::string ZipFixture::path(const std::string& name) const
 ReadArchive readArchive(const std::string& lastPart, uint64_t readLimit)
 {
     ReadArchive archive;
-    zipreader::unzFile file = zipreader::unzOpen(lastPart.c_str());
+    const zipreader::ArchiveHandle handle(zipreader::unzOpen(lastPart.c_str()));
+    zipreader::unzFile file = handle.get();
     archive.opened = file != nullptr;
     if (!file) return archive;
     static std::vector<char> buffer(1 << 20); // allocated once: the fuzz run reads thousands of archives
@@ -107,7 +108,6 @@ ReadArchive readArchive(const std::string& lastPart, uint64_t readLimit)
         step = zipreader::unzGoToNextFile(file);
         if (step != UNZ_OK && step != UNZ_END_OF_LIST_OF_FILE) fail(nullptr, step);
     }
-    zipreader::unzClose(file);
     return archive;
 }
 

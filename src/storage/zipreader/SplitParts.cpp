@@ -1,5 +1,7 @@
 #include "storage/zipreader/SplitParts.h"
 
+#include "core/log/Log.h"
+
 #include <QFileInfo>
 
 #include <algorithm>
@@ -57,11 +59,16 @@ bool SplitParts::read(uint64_t offset, uint8_t* buffer, size_t length)
         const uint64_t inPart = offset - part.start;
         const size_t chunk = static_cast<size_t>(std::min<uint64_t>(length, part.size - inPart));
         QFile* file = openPart(index);
-        if (!file) return fail(index);
-        if (static_cast<uint64_t>(file->pos()) != inPart && !file->seek(static_cast<qint64>(inPart)))
+        if (!file) {
+            __brdebug(LOG_ERROR, __func__, "[UNZIP][READER][PART][ERROR] part %lu cannot be opened", index + 1);
             return fail(index);
-        if (file->read(reinterpret_cast<char*>(buffer), static_cast<qint64>(chunk)) != static_cast<qint64>(chunk))
+        }
+        if ((static_cast<uint64_t>(file->pos()) != inPart && !file->seek(static_cast<qint64>(inPart))) ||
+            file->read(reinterpret_cast<char*>(buffer), static_cast<qint64>(chunk)) != static_cast<qint64>(chunk)) {
+            __brdebug(LOG_ERROR, __func__, "[UNZIP][READER][PART][ERROR] part %lu shorter than measured or unreadable",
+                      index + 1);
             return fail(index);
+        }
         buffer += chunk;
         offset += chunk;
         length -= chunk;

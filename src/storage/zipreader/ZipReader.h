@@ -7,6 +7,8 @@
 // inside the namespace zipreader, so they live beside minizip's own unz* functions in one program.
 #include <minizip/unzip.h>
 
+#include <memory>
+
 namespace zipreader {
 
 struct Archive;
@@ -25,6 +27,12 @@ int unzGetCurrentFileInfo64(unzFile file, unz_file_info64* info, char* fileName,
 int unzReadCurrentFile(unzFile file, voidp buffer, unsigned length);
 // UNZ_CRCERROR when the entry was read to its end and its CRC-32 differs from the recorded one.
 int unzCloseCurrentFile(unzFile file);
+
+// Owner of an open archive: closes it when it goes.
+struct ArchiveCloser {
+    void operator()(unzFile file) const { unzClose(file); }
+};
+using ArchiveHandle = std::unique_ptr<Archive, ArchiveCloser>;
 
 } // namespace zipreader
 
