@@ -6,6 +6,7 @@
 #include <minizip/unzip.h>
 
 #include <algorithm>
+#include <limits>
 
 namespace zipreader {
 
@@ -58,7 +59,9 @@ int EntryReader::open(SplitParts& parts, const DirectoryEntry& entry, uint64_t d
 int EntryReader::read(void* buffer, unsigned length)
 {
     if (!mParts) return UNZ_PARAMERROR;
-    const unsigned wanted = static_cast<unsigned>(std::min<uint64_t>(length, mUncompressedLeft));
+    // At most what is left of the entry, and no more than the int result can tell.
+    const unsigned wanted = static_cast<unsigned>(
+        std::min<uint64_t>({length, mUncompressedLeft, static_cast<uint64_t>(std::numeric_limits<int>::max())}));
     if (wanted == 0) return 0;
     const int result = mDeflated ? readDeflated(static_cast<uint8_t*>(buffer), wanted)
                                  : readStored(static_cast<uint8_t*>(buffer), wanted);
