@@ -1,0 +1,146 @@
+#include "ZipFixture.h"
+
+#include <QFile>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace testsupport {
+
+ZipFixture::ZipFixture(const QStringList& arguments)
+{
+    if (!mDir.isValid()) {
+        ADD_FAILURE() << "no temporary folder";
+        return;
+    }
+    QStringList all{qEnvironmentVariable("VTL_FIXTURES") + "/zip/make_archives.py", arguments.value(0), mDir.path()};
+    all += arguments.mid(1);
+    QProcess maker;
+    maker.start("python3", all);
+    if (!maker.waitForFinished(180000) || maker.exitStatus() != QProcess::NormalExit || maker.exitCode() != 0) {
+        ADD_FAILURE() << "make_archives.py " << arguments.join(' ').toStdString()
+                      << " failed: " << maker.readAllStandardError().toStdString();
+        return;
+    }
+    std::istringstream lines(maker.readAllStandardOutput().toStdString());
+    std::string line;
+    while (std::getline(lines, line)) {
+        ManifestEntry entry;
+        std::istringstream fields(line);
+        std::getline(fields, entry.name, '\t');
+        fields >> entry.compressed >> entry.uncompressed >> entry.crc;
+        mManifest.push_back(entry);
+    }
+    mOk = !mManifest.empty();
+}
+
+int ZipFixture::partCount() const
+{
+    int count = 1;
+    while (QFile::exists(QString::fromStdString(part(count))))
+        ++count;
+    return count;
+}
+
+std::string ZipFixture::part(int number) const
+{
+    char name[32];
+    std::snprintf(name, sizeof(name), "archive.z%02d", number);
+    return path(name);
+}
+
+std::string ZipFixture::sourceFile(const std::string& entryName) const
+{
+    const std::string file = path("src/" + entryName);
+    return !entryName.empty() && entryName.back() != '/' && QFile::exists(QString::fromStdString(file)) ? file : "";
+}
+
+std::string ZipFixture::path(const std::string& name) const
+{
+    return mDir.path().toStdString() + "/" + name;
+}
+
+ReadArchive readArchive(const std::string& lastPart, uint64_t readLimit)
+{
+    ReadArchive archive;
+    const zipreader::ArchiveHandle handle(zipreader::unzOpen(lastPart.c_str()));
+    zipreader::unzFile file = handle.get();
+    archive.opened = file != nullptr;
+    if (!file) return archive;
+    static std::vector<char> buffer(1 << 20); // allocated once: the fuzz run reads thousands of archives
+    auto fail = [&](ReadEntry* entry, int result) {
+        if (entry) entry->result = result;
+        archive.result = result;
+    };
+    int step = zipreader::unzGoToFirstFile(file);
+    if (step != UNZ_OK) fail(nullptr, step);
+    while (step == UNZ_OK) {
+        archive.entries.emplace_back();
+        ReadEntry& entry = archive.entries.back();
+        if ((step = zipreader::unzOpenCurrentFile(file)) != UNZ_OK) {
+            fail(&entry, step);
+            break;
+        }
+        char name[256] = {};
+        step = zipreader::unzGetCurrentFileInfo64(file, &entry.info, name, sizeof(name), nullptr, 0, nullptr, 0);
+        entry.name = name;
+        int read = step == UNZ_OK ? 1 : step;
+        while (read > 0 && archive.bytesRead < readLimit) {
+            read = zipreader::unzReadCurrentFile(file, buffer.data(), static_cast<unsigned>(buffer.size()));
+            if (read <= 0) break;
+            entry.length += static_cast<uint64_t>(read);
+            archive.bytesRead += static_cast<uint64_t>(read);
+            entry.crc = static_cast<uint32_t>(
+                crc32(entry.crc, reinterpret_cast<const Bytef*>(buffer.data()), static_cast<uInt>(read)));
+            if (entry.length <= KEEP_DATA) entry.data.append(buffer.data(), static_cast<size_t>(read));
+        }
+        const int close = zipreader::unzCloseCurrentFile(file);
+        if (read < 0 || close != UNZ_OK) {
+            fail(&entry, read < 0 ? read : close);
+            break;
+        }
+        if (archive.bytesRead >= readLimit) break;
+        step = zipreader::unzGoToNextFile(file);
+        if (step != UNZ_OK && step != UNZ_END_OF_LIST_OF_FILE) fail(nullptr, step);
+    }
+    return archive;
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+size_t findRecord(const std::string& bytes, const std::string& name, bool central)
+{
+    const std::string signature = central ? std::string("PK\1\2", 4) : std::string("PK\3\4", 4);
+    const size_t nameAt = central ? 46 : 30;
+    const size_t lengthAt = central ? 28 : 26;
+    for (size_t at = bytes.find(signature); at != std::string::npos; at = bytes.find(signature, at + 1)) {
+        if (at + nameAt + name.size() > bytes.size()) break;
+        const size_t length =
+            static_cast<uint8_t>(bytes[at + lengthAt]) | static_cast<uint8_t>(bytes[at + lengthAt + 1]) << 8;
+        if (length == name.size() && bytes.compare(at + nameAt, name.size(), name) == 0) return at;
+    }
+    return std::string::npos;
+}
+
+void putLE(std::string& bytes, size_t offset, uint64_t value, size_t width)
+{
+    for (size_t i = 0; i < width; ++i)
+        bytes[offset + i] = static_cast<char>(value >> (8 * i));
+}
+
+} // namespace testsupport
