@@ -28,8 +28,41 @@ void IResponse::parseGuarded(const char* function, const std::function<void()>& 
     try {
         parse();
     } catch (const std::exception& e) {
-        resultCode = AuthenticationConstants::Errors::networkError;
+        refuse();
         __brdebug(LOG_INFO, function, "[%s][PARSE][ERROR] unexpected reply: %s",
                   ApplicationContext::getApiKind(requestType).c_str(), e.what());
     }
+}
+
+bool IResponse::readRoot(const char* function, const ParseTag& tag, const std::string& body, replyjson::Document& root)
+{
+    root = replyjson::parse(body);
+    if (!root.parsed) {
+        __brdebug(tag.rootParseLevel, function, "%s json_root parse error", tag.prefix);
+        refuse();
+        return false;
+    }
+    if (root.isNull()) {
+        __brdebug(tag.rootNullLevel, function, "%s json_root is null", tag.prefix);
+        refuse();
+        return false;
+    }
+    return true;
+}
+
+bool IResponse::readData(const char* function, const ParseTag& tag, const replyjson::Json& root,
+                         replyjson::Document& data)
+{
+    data = replyjson::nestedMember(root, "data");
+    if (!data.parsed) {
+        __brdebug(LOG_INFO, function, "%s json_data parse error", tag.prefix);
+        refuse();
+        return false;
+    }
+    if (data.isNull()) {
+        __brdebug(LOG_INFO, function, "%s json_data is null", tag.prefix);
+        refuse();
+        return false;
+    }
+    return true;
 }
