@@ -50,19 +50,25 @@ bool IResponse::readRoot(const char* function, const ParseTag& tag, const std::s
     return true;
 }
 
-bool IResponse::readData(const char* function, const ParseTag& tag, const replyjson::Json& root,
-                         replyjson::Document& data)
+bool IResponse::readNested(const char* function, const ParseTag& tag, const replyjson::Json& value, const char* name,
+                           int nullLevel, replyjson::Document& out)
 {
-    data = replyjson::nestedMember(root, "data");
-    if (!data.parsed) {
-        __brdebug(LOG_INFO, function, "%s json_data parse error", tag.prefix);
+    out = replyjson::nested(value);
+    if (!out.parsed) {
+        __brdebug(LOG_INFO, function, "%s %s parse error", tag.prefix, name);
         refuse();
         return false;
     }
-    if (data.isNull()) {
-        __brdebug(LOG_INFO, function, "%s json_data is null", tag.prefix);
+    if (out.isNull()) {
+        __brdebug(nullLevel, function, "%s %s is null", tag.prefix, name);
         refuse();
         return false;
     }
     return true;
+}
+
+bool IResponse::readData(const char* function, const ParseTag& tag, const replyjson::Json& root,
+                         replyjson::Document& data)
+{
+    return readNested(function, tag, replyjson::member(root, "data"), "json_data", LOG_INFO, data);
 }

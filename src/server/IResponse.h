@@ -43,8 +43,11 @@ protected:
     // The reply text as a document. False, with resultCode 905 and the line "<prefix> json_root
     // parse error" or "<prefix> json_root is null", when it is not JSON or its root is null.
     bool readRoot(const char* function, const ParseTag& tag, const std::string& body, replyjson::Document& root);
-    // The member "data" of `root` read again as a document of its own. False, with resultCode 905
-    // and "<prefix> json_data parse error" or "<prefix> json_data is null", when it is not usable.
+    // `value` serialised and read again as a document of its own. False, with resultCode 905 and
+    // "<prefix> <name> parse error" or "<prefix> <name> is null" (at `nullLevel`), when it is not usable.
+    bool readNested(const char* function, const ParseTag& tag, const replyjson::Json& value, const char* name,
+                    int nullLevel, replyjson::Document& out);
+    // The member "data" of `root` read again as a document of its own ("json_data" in the lines).
     bool readData(const char* function, const ParseTag& tag, const replyjson::Json& root, replyjson::Document& data);
     // Marks the reply as refused (resultCode 905).
     void refuse() { resultCode = AuthenticationConstants::Errors::networkError; }

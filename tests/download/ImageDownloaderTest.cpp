@@ -4,7 +4,6 @@
 #include "core/log/Log.h"
 #include "domain/ApplicationContext.h"
 #include "support/FakeServerTest.h"
-#include "support/TestKeys.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,7 +27,7 @@ protected:
         if (HasFatalFailure()) return;
         ASSERT_TRUE(root.isValid());
         folder = root.path().toStdString() + "/pictures/";
-        testsupport::useMode2TestKey();
+        useAsApiServer();
     }
 
     std::unique_ptr<ImageDownloader> downloader(bool replaceExisting = false)
@@ -38,13 +37,7 @@ protected:
         return made;
     }
     std::string url(const std::string& path) const { return sServer->httpUrl() + path; }
-    static size_t requestsTo(const std::string& path)
-    {
-        size_t count = 0;
-        for (const json& request : sServer->requests())
-            if (request["path"] == path) ++count;
-        return count;
-    }
+    static size_t requestsTo(const std::string& path) { return sServer->requestCount(path); }
     static void fault(const std::string& path, json spec)
     {
         spec["path"] = path;
@@ -154,8 +147,7 @@ TEST_F(ImageDownloaderTest, InterruptAbortsTheRunningTransfer)
     pictures->setTimeouts({20s, 20s, 20s});
     pictures->download(url("/images/slow.png"), "slow.png", {});
     pictures->download(url("/images/next.png"), "next.png", {});
-    for (int i = 0; i < 250 && requestsTo("/images/slow.png") == 0; ++i)
-        std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(sServer->waitForRequests("/images/slow.png", 1));
     const auto start = std::chrono::steady_clock::now();
     pictures->interrupt();
     pictures->requestDone();

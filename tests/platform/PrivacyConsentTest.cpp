@@ -8,7 +8,6 @@
 #include "server/responses/GuidResponse.h"
 #include "support/FakeServerTest.h"
 #include "support/RecordingListener.h"
-#include "support/TestKeys.h"
 
 #include <QFile>
 
@@ -87,8 +86,7 @@ protected:
     {
         FakeServerTest::SetUp();
         if (HasFatalFailure()) return;
-        testsupport::useMode2TestKey();
-        DeploymentSettings::getInstance().setValue(DeploymentSettings::API_HOST_COMMON, sServer->httpUrl());
+        useAsApiServer();
         QFile::remove(QString::fromStdString(recordFile()));
         SceneController::getInstance()->setBrandType(Brand(BRAND_CV));
         HPlatformInterface* facade = HPlatformInterface::getInstance();
@@ -97,19 +95,8 @@ protected:
     }
     void TearDown() override { HPlatformInterface::getInstance()->subscribeEvent(0, &listener); }
 
-    static size_t requestsTo(const std::string& path)
-    {
-        size_t count = 0;
-        for (const json& request : sServer->requests())
-            if (request["path"] == path) ++count;
-        return count;
-    }
-    static bool waitForRequests(const std::string& path, size_t count)
-    {
-        for (int i = 0; i < 250 && requestsTo(path) < count; ++i)
-            std::this_thread::sleep_for(20ms);
-        return requestsTo(path) >= count;
-    }
+    static size_t requestsTo(const std::string& path) { return sServer->requestCount(path); }
+    static bool waitForRequests(const std::string& path, size_t count) { return sServer->waitForRequests(path, count); }
     static std::tuple<bool, bool, bool, bool> pending()
     {
         bool waiting, a, b, c;

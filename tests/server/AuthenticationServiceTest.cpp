@@ -68,10 +68,9 @@ protected:
     {
         FakeServerTest::SetUp();
         if (HasFatalFailure()) return;
-        testsupport::useMode2TestKey();
+        useAsApiServer();
         sServer->setAuthKey(testsupport::hexOf(testsupport::MODE2_TEST_KEY),
                             testsupport::hexOf(testsupport::MODE2_TEST_IV));
-        DeploymentSettings::getInstance().setValue(DeploymentSettings::API_HOST_COMMON, sServer->httpUrl());
         setLogClock([] { return QDateTime::fromString(kNow, "yyyyMMddHHmmss"); });
         ApplicationContext* context = ApplicationContext::getInstance();
         context->setRegion("KR");
@@ -149,15 +148,14 @@ protected:
         return context;
     }
 
-    // Waits until the server has received a request for `path`.
-    static bool waitForRequest(const std::string& path)
+    // Destroys the service and expects it back within a moment, with nothing reported then or later.
+    void expectPromptSilentDestruction()
     {
-        for (int i = 0; i < 250; ++i) {
-            for (const json& request : sServer->requests())
-                if (request["path"] == path) return true;
-            std::this_thread::sleep_for(20ms);
-        }
-        return false;
+        const auto start = std::chrono::steady_clock::now();
+        service.reset();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+        std::this_thread::sleep_for(200ms);
+        EXPECT_TRUE(listener.events().empty());
     }
 
     RecordingListener listener;
@@ -629,13 +627,8 @@ TEST_F(AuthenticationServiceTest, DestroyingWithARequestInFlightReturnsPromptlyA
     service->requestLanguageList();
     service->requestLogin(member());
     service->requestRegionCheck();
-    ASSERT_TRUE(waitForRequest("/api/v3/guid/KR"));
-
-    const auto start = std::chrono::steady_clock::now();
-    service.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
-    std::this_thread::sleep_for(200ms);
-    EXPECT_TRUE(listener.events().empty());
+    ASSERT_TRUE(sServer->waitForRequests("/api/v3/guid/KR", 1));
+    expectPromptSilentDestruction();
     EXPECT_EQ(paths(), std::vector<std::string>{"/api/v3/guid/KR"});
 }
 
@@ -644,13 +637,8 @@ TEST_F(AuthenticationServiceTest, DestroyingDuringThePicturesReturnsPromptlyAndR
     fault("/images/navi/unit11.png", {{"delay", 10}});
     service->requestLogin(member());
     service->requestGuid();
-    ASSERT_TRUE(waitForRequest("/images/navi/unit11.png"));
-
-    const auto start = std::chrono::steady_clock::now();
-    service.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
-    std::this_thread::sleep_for(200ms);
-    EXPECT_TRUE(listener.events().empty());
+    ASSERT_TRUE(sServer->waitForRequests("/images/navi/unit11.png", 1));
+    expectPromptSilentDestruction();
     EXPECT_FALSE(FileUtils::fileExists((FileUtils::vehicleImagesPath() + "unit11.png").c_str()));
     EXPECT_EQ(paths(), (std::vector<std::string>{"/api/v3/car/list", "/images/navi/unit11.png"}));
 }

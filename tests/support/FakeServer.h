@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <string>
 
 namespace testsupport {
@@ -47,6 +48,11 @@ public:
     void setAuthKey(const std::string& keyHex, const std::string& ivHex);
     // Every request received so far, oldest first (method, path, query, params, headers, body, clientPort, ...).
     nlohmann::json requests();
+    // How many requests for `path` arrived so far.
+    size_t requestCount(const std::string& path);
+    // Waits until `count` requests for `path` arrived; false when `limit` passed first.
+    bool waitForRequests(const std::string& path, size_t count,
+                         std::chrono::milliseconds limit = std::chrono::seconds(5));
     // Every request the proxy passed on ({"method", "target"}).
     nlohmann::json proxied();
 

@@ -127,9 +127,8 @@ void InfoResponse::parse(const std::string& body)
 
         std::vector<VehicleInfo> cars;
         for (const Json& element : replyjson::elements(replyjson::member(data.value, "cars"))) {
-            const replyjson::Document car = replyjson::nested(element);
-            if (!car.parsed) return fail("[VTL_002][CAR][LIST][PARSE][ERROR] json_car_info parse error");
-            if (car.isNull()) return fail("[VTL_002][CAR][LIST][PARSE][ERROR] json_car_info is null");
+            replyjson::Document car;
+            if (!readNested(function, tag, element, "json_car_info", LOG_INFO, car)) return;
             const Json& value = car.value;
             VehicleInfo info;
             info.serviceYn = replyjson::memberText(value, "serviceYn");
@@ -155,9 +154,8 @@ void InfoResponse::parse(const std::string& body)
         PlatformImages images;
         for (const Json& element : replyjson::elements(replyjson::member(data.value, "platforms"))) {
             if (element.is_null() || ((element.is_object() || element.is_array()) && element.empty())) continue;
-            const replyjson::Document platform = replyjson::nested(element);
-            if (!platform.parsed) return fail("[VTL_002][CAR][LIST][PARSE][ERROR] json_platform_info parse error");
-            if (platform.isNull()) return fail("[VTL_002][CAR][LIST][PARSE][ERROR] json_platform_info is null");
+            replyjson::Document platform;
+            if (!readNested(function, tag, element, "json_platform_info", LOG_INFO, platform)) return;
             PlatformImageInfo entry{optionalText(platform.value, "platformCode"),
                                     optionalText(platform.value, "platformImgName"),
                                     optionalText(platform.value, "mapImgName")};

@@ -24,17 +24,8 @@ LanguageResponse::LanguageResponse(const std::string& body) : IResponse(Authenti
         }
         std::vector<LanguageInfo> entries;
         for (const replyjson::Json& element : replyjson::elements(replyjson::member(root.value, "data"))) {
-            const replyjson::Document entry = replyjson::nested(element);
-            if (!entry.parsed) {
-                __brdebug(LOG_INFO, function, "[VTL_005][LANGUAGE][PARSE][ERROR] json_languageInfo parse error");
-                refuse();
-                return;
-            }
-            if (entry.isNull()) {
-                __brdebug(LOG_INFO, function, "[VTL_005][LANGUAGE][PARSE][ERROR] json_languageInfo is null");
-                refuse();
-                return;
-            }
+            replyjson::Document entry;
+            if (!readNested(function, tag, element, "json_languageInfo", LOG_INFO, entry)) return;
             LanguageInfo info;
             info.regionCode = replyjson::memberText(entry.value, "regionCode");
             for (const replyjson::Json& item : replyjson::elements(replyjson::member(entry.value, "languages")))

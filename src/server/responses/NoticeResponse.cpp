@@ -12,17 +12,8 @@ NoticeResponse::NoticeResponse(const std::string& body) : IResponse(Authenticati
         replyjson::Document root, data;
         if (!readRoot(function, tag, body, root) || !readData(function, tag, root.value, data)) return;
         for (const replyjson::Json& element : replyjson::elements(replyjson::member(root.value, "data"))) {
-            const replyjson::Document notice = replyjson::nested(element);
-            if (!notice.parsed) {
-                __brdebug(LOG_INFO, function, "[VTL_006][NOTICE][PARSE] json_data_one parse error");
-                refuse();
-                return;
-            }
-            if (notice.isNull()) {
-                __brdebug(LOG_ERROR, function, "[VTL_006][NOTICE][PARSE] json_data_one is null");
-                refuse();
-                return;
-            }
+            replyjson::Document notice;
+            if (!readNested(function, tag, element, "json_data_one", LOG_ERROR, notice)) return;
             NoticeInfo info;
             info.title = replyjson::memberString(notice.value, "title");
             ApplicationContext::replaceDlbQuot(info.title);
