@@ -7,6 +7,7 @@
 #include "core/log/Log.h"
 #include "domain/ApplicationContext.h"
 #include "managers/UpdateManager.h"
+#include "qa/AutoDownload.h"
 #include "server/requests/NoticeRequest.h"
 #include "server/responses/DownloadCheckResponse.h"
 #include "server/responses/GuidResponse.h"
@@ -544,6 +545,18 @@ TEST_F(AuthenticationServiceTest, DealerSignInFetchesTheDescriptorsFirst)
     EXPECT_FALSE(FileUtils::fileExists((FileUtils::infsPath() + "DEST1.inf").c_str()));
     QCoreApplication::processEvents();
     EXPECT_TRUE(SceneController::getInstance()->getDealerCheck());
+}
+
+TEST_F(AuthenticationServiceTest, AnUnattendedRunFetchesTheDescriptorsOfAMemberToo)
+{
+    AutoDownload* unattended = AutoDownload::getInstance();
+    unattended->m_enabled = unattended->m_autoDnStarted = true;
+    service->requestLogin(member());
+    const auto events = listener.waitFor(1);
+    unattended->m_enabled = unattended->m_autoDnStarted = false;
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(sServer->requestCount("/api/v3/car/download/DL0001"), 1u);
+    EXPECT_EQ(sServer->requestCount("/api/v3/car/download/DL0002"), 1u);
 }
 
 TEST_F(AuthenticationServiceTest, HostileFileNamesWriteNothingOutsideTheirFolders)
