@@ -18,6 +18,14 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
+// The folder with a trailing "/", created with its parents.
+std::string preparedFolder(std::string folder)
+{
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    FileUtils::mkpath(folder.c_str());
+    return folder;
+}
+
 bool endsWith(const std::string& text, const std::string& tail)
 {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
@@ -26,10 +34,8 @@ bool endsWith(const std::string& text, const std::string& tail)
 } // namespace
 
 ImageDownloader::ImageDownloader(std::string folder, bool replaceExisting)
-    : mFolder(std::move(folder)), mOverwrite(replaceExisting)
+    : mFolder(preparedFolder(std::move(folder))), mOverwrite(replaceExisting)
 {
-    if (!mFolder.empty() && mFolder.back() != '/') mFolder += '/';
-    FileUtils::mkpath(mFolder.c_str());
 }
 
 ImageDownloader::~ImageDownloader()
@@ -52,10 +58,7 @@ void ImageDownloader::download(std::string url, std::string fileName, std::strin
     task.fileName = std::move(fileName);
     {
         std::lock_guard<std::mutex> lock(mMutex);
-        if (!folder.empty()) {
-            mFolder = std::move(folder);
-            if (mFolder.back() != '/') mFolder += '/';
-        }
+        if (!folder.empty()) mFolder = preparedFolder(std::move(folder));
         // A name from the server never leads out of the folder.
         if (!task.url.empty() && !isPlainFileName(task.fileName)) {
             __brdebug(LOG_ERROR, "download", "[DOWNLOAD][IMAGE][FILE][NAME][ERROR] refused file name: \"%s\", url: %s",

@@ -38,11 +38,7 @@ protected:
     }
     std::string url(const std::string& path) const { return sServer->httpUrl() + path; }
     static size_t requestsTo(const std::string& path) { return sServer->requestCount(path); }
-    static void fault(const std::string& path, json spec)
-    {
-        spec["path"] = path;
-        sServer->addFault(spec);
-    }
+    static void fault(const std::string& path, const json& spec) { sServer->addFault(path, spec); }
     QByteArray contentOf(const std::string& name) const
     {
         QFile file(QString::fromStdString(folder + name));

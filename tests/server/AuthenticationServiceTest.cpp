@@ -102,11 +102,7 @@ protected:
             all.push_back(request["path"]);
         return all;
     }
-    static void fault(const std::string& path, json spec)
-    {
-        spec["path"] = path;
-        sServer->addFault(spec);
-    }
+    static void fault(const std::string& path, const json& spec) { sServer->addFault(path, spec); }
     // A car-list reply whose pictures come from `origin`.
     static json carList(const std::string& origin, json cars, json platforms, const std::string& userAuth = "M")
     {

@@ -116,6 +116,12 @@ void FakeServer::addFault(const nlohmann::json& fault)
     control(true, "fault", fault.dump());
 }
 
+void FakeServer::addFault(const std::string& path, nlohmann::json fault)
+{
+    fault["path"] = path;
+    addFault(fault);
+}
+
 void FakeServer::setAuthKey(const std::string& keyHex, const std::string& ivHex)
 {
     control(true, "auth", nlohmann::json{{"key", keyHex}, {"iv", ivHex}}.dump());

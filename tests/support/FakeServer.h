@@ -44,6 +44,8 @@ public:
     void reset();
     // Scripts a fault: {"path", "method", "prefix", "status", "body", "headers", "delay", "drop", "times"}.
     void addFault(const nlohmann::json& fault);
+    // The same for the exact path `path`.
+    void addFault(const std::string& path, nlohmann::json fault);
     // Lets the server decrypt Authorization values (key and IV in hexadecimal).
     void setAuthKey(const std::string& keyHex, const std::string& ivHex);
     // Every request received so far, oldest first (method, path, query, params, headers, body, clientPort, ...).
