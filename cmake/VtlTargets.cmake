@@ -20,7 +20,9 @@ function(vtl_add_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_compile_options(${name} PRIVATE ${VTL_WARNINGS})
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
-  set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  # The subsystems call each other both ways: repeat the libraries of a cycle often enough
+  # on the link line for every symbol to be found.
+  set_target_properties(${name} PROPERTIES AUTOMOC ON LINK_INTERFACE_MULTIPLICITY 4)
 endfunction()
 
 # vtl_add_test(<name> SOURCES ... LIBS ... [ENV VAR=value ...] [LAUNCHER command ...] [LABELS ...])

@@ -6,11 +6,10 @@
 #include "core/log/Log.h"
 #include "domain/ApplicationContext.h"
 #include "qa/AutoDownload.h"
+#include "server/ServerCodes.h"
 
 #include <chrono>
-#include <climits>
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -75,11 +74,6 @@ bool hasSystemFailures(Kind kind)
            kind == Kind::vehicleNotice;
 }
 
-bool isSystemFailure(int respCode)
-{
-    return respCode == 9001 || respCode == 9002 || respCode == 9999;
-}
-
 void logPostType(Kind kind)
 {
     switch (kind) {
@@ -109,15 +103,6 @@ std::string loggableBody(nlohmann::json body)
 {
     if (body.is_object()) body.erase("userPw");
     return compact(body);
-}
-
-// The leading number of a respCode text, as atoi reads it; out-of-range values are clamped.
-int respCodeNumber(const std::string& text)
-{
-    const long value = std::strtol(text.c_str(), nullptr, 10);
-    if (value > INT_MAX) return INT_MAX;
-    if (value < INT_MIN) return INT_MIN;
-    return static_cast<int>(value);
 }
 
 // The "respCode" text of a reply root; empty when the root is no object or the member no text.
@@ -153,8 +138,7 @@ std::shared_ptr<IServerResponse> IHttpRequest::doPostRequest()
     logPostType(mRequestType);
 
     http::Session session;
-    session.setUrl(url);
-    session.setTimeout(mTimeout);
+    prepare(session, url);
     http::Header header{{"Content-Type", "application/json"}};
     if (mRequestType == Kind::login || mRequestType == Kind::info)
         header["Authorization"] = ApplicationContext::getInstance()->getAuthorizedLocalTime();
@@ -177,11 +161,17 @@ std::shared_ptr<IServerResponse> IHttpRequest::doGetRequest()
               SceneController::getLastURL(url).c_str());
 
     http::Session session;
-    session.setUrl(url);
+    prepare(session, url);
     session.setParameters(mParameters);
-    session.setTimeout(mTimeout);
     session.setHeader({{"Content-Type", "application/json"}});
     return classify(Exchange::Get, url, session.get());
+}
+
+void IHttpRequest::prepare(http::Session& session, const std::string& url)
+{
+    session.setUrl(url);
+    session.setTimeout(mTimeout);
+    session.setProgressCallback([this](int64_t, int64_t, int64_t, int64_t) { return !mCancelled; });
 }
 
 std::shared_ptr<IServerResponse> IHttpRequest::classify(Exchange exchange, const std::string& url,
@@ -250,7 +240,7 @@ std::shared_ptr<IServerResponse> IHttpRequest::reply(const std::string& url, con
                        : "[VTL_00X][RESPONSE][GET][ERROR] respCode error");
         return error(AuthenticationConstants::Errors::internetServerError);
     }
-    const int respCode = respCodeNumber(code);
+    const int respCode = servercodes::leadingNumber(code);
     if (post && respCode != 0)
         __brdebug(LOG_ERROR, function, "[VTL_00X][RESPONSE][ERROR] respCode %d : %s", respCode, tag.c_str());
     else if (post)
@@ -263,7 +253,7 @@ std::shared_ptr<IServerResponse> IHttpRequest::reply(const std::string& url, con
     if (const KindLines* lines = kindLines(mRequestType))
         __brdebug(LOG_INFO, function, post ? lines->postRespCode : lines->getRespCode, respCode);
 
-    if (hasSystemFailures(mRequestType) && isSystemFailure(respCode)) {
+    if (hasSystemFailures(mRequestType) && servercodes::isSystemFailure(respCode)) {
         scenes->setPubErrCode(respCode);
         const bool quit = mRequestType == Kind::regionCheck;
         if (post)

@@ -61,4 +61,11 @@ Document nestedMember(const Json& object, const char* name)
     return nested(member(object, name));
 }
 
+std::vector<Json> elements(const Json& value)
+{
+    if (value.is_null()) return {};
+    if (value.is_array() || value.is_object()) return std::vector<Json>(value.begin(), value.end());
+    return {value};
+}
+
 } // namespace replyjson

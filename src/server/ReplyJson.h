@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 // The rules by which every reply class reads the JSON of a server reply.
 namespace replyjson {
@@ -41,5 +42,9 @@ std::string memberString(const Json& object, const char* name);
 // A value serialised and parsed again as a document of its own.
 Document nested(const Json& value);
 Document nestedMember(const Json& object, const char* name);
+
+// The items of a list value: an array's elements in order, an object's member values in the
+// order of their names, nothing for null, and any other value itself once.
+std::vector<Json> elements(const Json& value);
 
 } // namespace replyjson

@@ -22,6 +22,7 @@ import certs  # noqa: E402
 import control  # noqa: E402
 import proxy  # noqa: E402
 import routes  # noqa: E402
+import vehicle_files  # noqa: E402,F401  (registers its routes)
 from state import STATE  # noqa: E402
 
 QUIET_ERRORS = (ssl.SSLError, ConnectionError, socket.timeout, BrokenPipeError)
