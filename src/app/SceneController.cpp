@@ -66,6 +66,34 @@ void SceneController::setDealerCheck(bool dealer)
     onGuiThread([this, dealer] { mDealerCheck = dealer; });
 }
 
+QString SceneController::getAppVersion() const
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    return mAppVersion;
+}
+
+void SceneController::setAppVersion(QString version)
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    mAppVersion = std::move(version);
+}
+
+void SceneController::setTermsAgreeCheck(bool agreed)
+{
+    onGuiThread([this, agreed] {
+        mTermsAgreeCheck = agreed;
+        emit termsAgreeCheckChanged();
+    });
+}
+
+void SceneController::setConsignmentAgreeCheck(bool agreed)
+{
+    onGuiThread([this, agreed] {
+        mConsignmentAgreeCheck = agreed;
+        emit consignmentAgreeCheckChanged();
+    });
+}
+
 bool SceneController::isAutoDownload() const
 {
     return AutoDownload::getInstance()->m_enabled;

@@ -2,11 +2,14 @@
 
 #include "domain/Brand.h"
 #include "domain/Region.h"
+#include "scenes/PlatformData.h"
 
 #include <QObject>
+#include <QString>
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 
@@ -15,6 +18,10 @@
 class SceneController : public QObject {
     Q_OBJECT
     Q_PROPERTY(int nSceneID READ getSceneID NOTIFY sceneIdChanged)
+    Q_PROPERTY(QString nAppVersion READ getAppVersion WRITE setAppVersion NOTIFY appVersionChanged)
+    Q_PROPERTY(bool nTermsAgreeCheck READ getTermsAgreeCheck WRITE setTermsAgreeCheck NOTIFY termsAgreeCheckChanged)
+    Q_PROPERTY(bool nConsignmentAgreeCheck READ getConsignmentAgreeCheck WRITE setConsignmentAgreeCheck NOTIFY
+                   consignmentAgreeCheckChanged)
 public:
     static SceneController* getInstance();
 
@@ -46,6 +53,22 @@ public:
     bool isAutoDownload() const;
     bool isAutoDnStarted() const;
 
+    // The program's version text; stored without announcing it.
+    QString getAppVersion() const;
+    void setAppVersion(QString version);
+    // The user's agreement to the terms of use and to the consignment of personal data.
+    bool getTermsAgreeCheck() const { return mTermsAgreeCheck; }
+    void setTermsAgreeCheck(bool agreed);
+    bool getConsignmentAgreeCheck() const { return mConsignmentAgreeCheck; }
+    void setConsignmentAgreeCheck(bool agreed);
+
+    // The server's platform table: replaced whole at each sign-in start.
+    void setPlfDataMap(std::map<int, stPlfData> table);
+    // The head-unit or map picture of a platform: `url` the table's address and, when it has a
+    // "/", `name` the text after its last one. A code the table lacks changes nothing.
+    void getPlf_plfImgUrl(int plfCode, std::string& name, std::string& url) const;
+    void getPlf_mapImgUrl(int plfCode, std::string& name, std::string& url) const;
+
 public slots:
     // Error code of the last server reply, for the system-error popups (9001, 9002, 9999).
     int getPubErrCode() const { return mPubErrCode; }
@@ -53,6 +76,9 @@ public slots:
 
 signals:
     void sceneIdChanged();
+    void appVersionChanged();
+    void termsAgreeCheckChanged();
+    void consignmentAgreeCheckChanged();
 
 private:
     SceneController();
@@ -65,4 +91,10 @@ private:
     std::atomic<int> mBrandType{3};
     mutable std::mutex mRegionLock;
     Region mRegionType;
+    std::atomic<bool> mTermsAgreeCheck{false};
+    std::atomic<bool> mConsignmentAgreeCheck{false};
+    // Read by the request thread while the GUI thread may write them.
+    mutable std::mutex mLock;
+    QString mAppVersion;
+    std::map<int, stPlfData> mPlfDataMap;
 };

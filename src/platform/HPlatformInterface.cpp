@@ -1,6 +1,34 @@
 #include "platform/HPlatformInterface.h"
 
-HPlatformInterface::HPlatformInterface() : mConfigScript(std::make_unique<ConfigScript>()) {}
+#include "core/log/Log.h"
+#include "platform/SystemService.h"
+#include "server/AuthenticationService.h"
+#include "server/ServerResponse.h"
+#include "server/responses/GuidResponse.h"
+
+#include <vector>
+
+namespace {
+
+// Three entries per region, for LM, TV and CV.
+std::multimap<int, std::string> termsVersions()
+{
+    std::multimap<int, std::string> table;
+    for (int region = REGION_KR; region <= REGION_MX; ++region)
+        for (int brand = 0; brand < 3; ++brand)
+            table.emplace(region, region == REGION_KR ? "1.1" : "0.0");
+    return table;
+}
+
+} // namespace
+
+HPlatformInterface::HPlatformInterface()
+    : mConfigScript(std::make_unique<ConfigScript>()), mAuthentication(std::make_unique<AuthenticationService>(this)),
+      mSystemService(std::make_unique<SystemService>()), mTermsVersions(termsVersions())
+{
+}
+
+HPlatformInterface::~HPlatformInterface() = default;
 
 HPlatformInterface* HPlatformInterface::getInstance()
 {
@@ -11,6 +39,62 @@ HPlatformInterface* HPlatformInterface::getInstance()
 bool HPlatformInterface::parseConfigInfoXml(std::string path)
 {
     return mConfigScript->parseInfoXml(path);
+}
+
+void HPlatformInterface::release()
+{
+    std::unique_ptr<AuthenticationService> authentication;
+    {
+        std::lock_guard<std::mutex> lock(mConsentLock);
+        authentication = std::move(mAuthentication);
+    }
+    // Its thread may be in one of our callbacks: it is stopped without our locks held.
+    authentication.reset();
+}
+
+void HPlatformInterface::setEventListener(IHPlatformListener* listener)
+{
+    if (!listener) return;
+    std::lock_guard<std::mutex> lock(mListenerLock);
+    mListeners.emplace(listener, 0);
+}
+
+void HPlatformInterface::subscribeEvent(int mask, IHPlatformListener* listener)
+{
+    std::lock_guard<std::mutex> lock(mListenerLock);
+    const auto entry = mListeners.find(listener);
+    if (entry != mListeners.end()) entry->second = mask;
+}
+
+template <typename Deliver>
+void HPlatformInterface::forward(int event, Deliver deliver)
+{
+    std::vector<IHPlatformListener*> subscribed;
+    {
+        std::lock_guard<std::mutex> lock(mListenerLock);
+        for (const auto& [listener, mask] : mListeners)
+            if (mask & event) subscribed.push_back(listener);
+    }
+    for (IHPlatformListener* listener : subscribed)
+        deliver(*listener);
+}
+
+void HPlatformInterface::onFinish(std::shared_ptr<IResponse> response)
+{
+    __brdebug(LOG_DEBUG, "onFinish", "[STORAGE][FINISH]");
+    if (response && response->requestType == AuthenticationConstants::guid &&
+        response->resultCode == AuthenticationConstants::Errors::none) {
+        const auto& guid = static_cast<const GuidResponse&>(*response);
+        mSystemService->setVtlINI(guid.mAdditional, guid.mData, inihelper::SECTION_GUID);
+        replayPendingConsentCheck();
+    }
+    forward(PE_SERVER, [&](IHPlatformListener& listener) { listener.onFinish(response); });
+}
+
+void HPlatformInterface::onError(ErrorResponse const& error)
+{
+    __brdebug(LOG_INFO, "onError", "[SYSTEM][ERROR] errType:%d", error.requestType);
+    forward(PE_SERVER, [&](IHPlatformListener& listener) { listener.onError(error); });
 }
 
 void HPlatformInterface::addState(errorlog::ErrorLog const& record)

@@ -8,6 +8,7 @@
 #include "qa/AutoDownload.h"
 #include "server/JsonText.h"
 #include "server/ReplyJson.h"
+#include "server/ServerCodes.h"
 
 #include <chrono>
 #include <cstdio>
@@ -75,11 +76,6 @@ bool hasSystemFailures(Kind kind)
            kind == Kind::vehicleNotice;
 }
 
-bool isSystemFailure(int respCode)
-{
-    return respCode == 9001 || respCode == 9002 || respCode == 9999;
-}
-
 void logPostType(Kind kind)
 {
     switch (kind) {
@@ -131,8 +127,7 @@ std::shared_ptr<IServerResponse> IHttpRequest::doPostRequest()
     logPostType(mRequestType);
 
     http::Session session;
-    session.setUrl(url);
-    session.setTimeout(mTimeout);
+    prepare(session, url);
     http::Header header{{"Content-Type", "application/json"}};
     if (mRequestType == Kind::login || mRequestType == Kind::info)
         header["Authorization"] = ApplicationContext::getInstance()->getAuthorizedLocalTime();
@@ -155,11 +150,17 @@ std::shared_ptr<IServerResponse> IHttpRequest::doGetRequest()
               SceneController::getLastURL(url).c_str());
 
     http::Session session;
-    session.setUrl(url);
+    prepare(session, url);
     session.setParameters(mParameters);
-    session.setTimeout(mTimeout);
     session.setHeader({{"Content-Type", "application/json"}});
     return classify(Exchange::Get, url, session.get());
+}
+
+void IHttpRequest::prepare(http::Session& session, const std::string& url)
+{
+    session.setUrl(url);
+    session.setTimeout(mTimeout);
+    session.setProgressCallback([this](int64_t, int64_t, int64_t, int64_t) { return !mCancelled; });
 }
 
 std::shared_ptr<IServerResponse> IHttpRequest::classify(Exchange exchange, const std::string& url,
@@ -228,7 +229,7 @@ std::shared_ptr<IServerResponse> IHttpRequest::reply(const std::string& url, con
                        : "[VTL_00X][RESPONSE][GET][ERROR] respCode error");
         return error(AuthenticationConstants::Errors::internetServerError);
     }
-    const int respCode = replyjson::respCodeNumber(code);
+    const int respCode = servercodes::leadingNumber(code);
     if (post && respCode != 0)
         __brdebug(LOG_ERROR, function, "[VTL_00X][RESPONSE][ERROR] respCode %d : %s", respCode, tag.c_str());
     else if (post)
@@ -241,7 +242,7 @@ std::shared_ptr<IServerResponse> IHttpRequest::reply(const std::string& url, con
     if (const KindLines* lines = kindLines(mRequestType))
         __brdebug(LOG_INFO, function, post ? lines->postRespCode : lines->getRespCode, respCode);
 
-    if (hasSystemFailures(mRequestType) && isSystemFailure(respCode)) {
+    if (hasSystemFailures(mRequestType) && servercodes::isSystemFailure(respCode)) {
         scenes->setPubErrCode(respCode);
         const bool quit = mRequestType == Kind::regionCheck;
         if (post)

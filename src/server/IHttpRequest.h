@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -13,7 +14,8 @@
 
 namespace http {
 struct Response;
-}
+class Session;
+} // namespace http
 
 // The base of every request of the update-server client. A concrete request knows its kind, its
 // path and its body; the base performs one blocking exchange and turns its outcome into exactly
@@ -34,6 +36,8 @@ public:
     std::shared_ptr<IServerResponse> doGetRequest();
     // One exchange whose method depends on the kind: POST with the JSON body, or GET.
     std::shared_ptr<IServerResponse> doPostRequest();
+    // Ends a running or later exchange early: it fails as a transport failure. Any thread.
+    void cancel() { mCancelled = true; }
 
     int32_t mId = 0;
     nlohmann::json mBody;
@@ -47,10 +51,14 @@ protected:
 private:
     enum class Exchange { Post, Get };
 
+    void prepare(http::Session& session, const std::string& url);
+
     std::shared_ptr<IServerResponse> classify(Exchange exchange, const std::string& url,
                                               const http::Response& response);
     std::shared_ptr<IServerResponse> reply(const std::string& url, const nlohmann::json& root, const std::string& text,
                                            Exchange exchange);
     std::shared_ptr<IServerResponse> error(int code) const;
     void recordAutoDownloadFailure(int respCode, const std::string& url) const;
+
+    std::atomic<bool> mCancelled{false};
 };

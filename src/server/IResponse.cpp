@@ -28,8 +28,47 @@ void IResponse::parseGuarded(const char* function, const std::function<void()>& 
     try {
         parse();
     } catch (const std::exception& e) {
-        resultCode = AuthenticationConstants::Errors::networkError;
+        refuse();
         __brdebug(LOG_INFO, function, "[%s][PARSE][ERROR] unexpected reply: %s",
                   ApplicationContext::getApiKind(requestType).c_str(), e.what());
     }
+}
+
+bool IResponse::readRoot(const char* function, const ParseTag& tag, const std::string& body, replyjson::Document& root)
+{
+    root = replyjson::parse(body);
+    if (!root.parsed) {
+        __brdebug(tag.rootParseLevel, function, "%s json_root parse error", tag.prefix);
+        refuse();
+        return false;
+    }
+    if (root.isNull()) {
+        __brdebug(tag.rootNullLevel, function, "%s json_root is null", tag.prefix);
+        refuse();
+        return false;
+    }
+    return true;
+}
+
+bool IResponse::readNested(const char* function, const ParseTag& tag, const replyjson::Json& value, const char* name,
+                           int nullLevel, replyjson::Document& out)
+{
+    out = replyjson::nested(value);
+    if (!out.parsed) {
+        __brdebug(LOG_INFO, function, "%s %s parse error", tag.prefix, name);
+        refuse();
+        return false;
+    }
+    if (out.isNull()) {
+        __brdebug(nullLevel, function, "%s %s is null", tag.prefix, name);
+        refuse();
+        return false;
+    }
+    return true;
+}
+
+bool IResponse::readData(const char* function, const ParseTag& tag, const replyjson::Json& root,
+                         replyjson::Document& data)
+{
+    return readNested(function, tag, replyjson::member(root, "data"), "json_data", LOG_INFO, data);
 }

@@ -3,8 +3,6 @@
 #include "server/JsonText.h"
 
 #include <algorithm>
-#include <climits>
-#include <cstdlib>
 
 namespace replyjson {
 
@@ -65,12 +63,11 @@ std::string respCodeText(const Json& root)
     return it != root.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
-int respCodeNumber(const std::string& text)
+std::vector<Json> elements(const Json& value)
 {
-    const long value = std::strtol(text.c_str(), nullptr, 10);
-    if (value > INT_MAX) return INT_MAX;
-    if (value < INT_MIN) return INT_MIN;
-    return static_cast<int>(value);
+    if (value.is_null()) return {};
+    if (value.is_array() || value.is_object()) return std::vector<Json>(value.begin(), value.end());
+    return {value};
 }
 
 } // namespace replyjson

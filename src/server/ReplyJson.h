@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 // The rules by which every reply class reads the JSON of a server reply.
 namespace replyjson {
@@ -44,7 +45,8 @@ Document nestedMember(const Json& object, const char* name);
 
 // The "respCode" text of a reply root; empty when the root is no object or the member no text.
 std::string respCodeText(const Json& root);
-// The leading number of a respCode text, as atoi reads it; out-of-range values are clamped.
-int respCodeNumber(const std::string& text);
+// The items of a list value: an array's elements in order, an object's member values in the
+// order of their names, nothing for null, and any other value itself once.
+std::vector<Json> elements(const Json& value);
 
 } // namespace replyjson

@@ -25,6 +25,7 @@ import routes  # noqa: E402
 import servercheck  # noqa: E402,F401  (registers its routes)
 import usage_log  # noqa: E402,F401  (registers its routes)
 import vcrm  # noqa: E402,F401  (registers its routes)
+import vehicle_files  # noqa: E402,F401  (registers its routes)
 from state import STATE  # noqa: E402
 
 QUIET_ERRORS = (ssl.SSLError, ConnectionError, socket.timeout, BrokenPipeError)

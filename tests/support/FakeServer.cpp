@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <thread>
 
 namespace testsupport {
 
@@ -115,6 +116,12 @@ void FakeServer::addFault(const nlohmann::json& fault)
     control(true, "fault", fault.dump());
 }
 
+void FakeServer::addFault(const std::string& path, nlohmann::json fault)
+{
+    fault["path"] = path;
+    addFault(fault);
+}
+
 void FakeServer::setAuthKey(const std::string& keyHex, const std::string& ivHex)
 {
     control(true, "auth", nlohmann::json{{"key", keyHex}, {"iv", ivHex}}.dump());
@@ -123,6 +130,24 @@ void FakeServer::setAuthKey(const std::string& keyHex, const std::string& ivHex)
 nlohmann::json FakeServer::requests()
 {
     return control(false, "requests");
+}
+
+size_t FakeServer::requestCount(const std::string& path)
+{
+    size_t count = 0;
+    for (const nlohmann::json& request : requests())
+        if (request["path"] == path) ++count;
+    return count;
+}
+
+bool FakeServer::waitForRequests(const std::string& path, size_t count, std::chrono::milliseconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (requestCount(path) < count) {
+        if (std::chrono::steady_clock::now() >= end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
 }
 
 nlohmann::json FakeServer::proxied()

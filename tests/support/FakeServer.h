@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <string>
 
 namespace testsupport {
@@ -43,10 +44,17 @@ public:
     void reset();
     // Scripts a fault: {"path", "method", "prefix", "status", "body", "headers", "delay", "drop", "times"}.
     void addFault(const nlohmann::json& fault);
+    // The same for the exact path `path`.
+    void addFault(const std::string& path, nlohmann::json fault);
     // Lets the server decrypt Authorization values (key and IV in hexadecimal).
     void setAuthKey(const std::string& keyHex, const std::string& ivHex);
     // Every request received so far, oldest first (method, path, query, params, headers, body, clientPort, ...).
     nlohmann::json requests();
+    // How many requests for `path` arrived so far.
+    size_t requestCount(const std::string& path);
+    // Waits until `count` requests for `path` arrived; false when `limit` passed first.
+    bool waitForRequests(const std::string& path, size_t count,
+                         std::chrono::milliseconds limit = std::chrono::seconds(5));
     // Every request the proxy passed on ({"method", "target"}).
     nlohmann::json proxied();
     // Chooses what servercheck.xml says: {"status"}, {"root"}, {"body"} or {"missing": true}.

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/settings/DeploymentSettings.h"
 #include "support/FakeServer.h"
+#include "support/TestKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +23,14 @@ protected:
     {
         ASSERT_TRUE(sServer->started()) << sServer->startError();
         sServer->reset();
+    }
+
+    // Makes the server the update server of the requests: its address as the API host, and
+    // the mode-2 test key for the protected texts.
+    static void useAsApiServer()
+    {
+        useMode2TestKey();
+        DeploymentSettings::getInstance().setValue(DeploymentSettings::API_HOST_COMMON, sServer->httpUrl());
     }
 
     static inline std::unique_ptr<FakeServer> sServer;

@@ -9,6 +9,7 @@
 #include "server/AuthenticationConstants.h"
 #include "server/JsonText.h"
 #include "server/ReplyJson.h"
+#include "server/ServerCodes.h"
 
 #include <chrono>
 
@@ -110,7 +111,7 @@ bool ErrorLogDownloadRequest::post(std::string&& errorLog)
             return false;
         }
         // The server has taken the upload, whatever result it reports.
-        const int code = replyjson::respCodeNumber(respCode);
+        const int code = servercodes::leadingNumber(respCode);
         if (code != 0) __brdebug(LOG_INFO, "post", "[VTL_010][REQUEST][ERROR] resCode error: %d", code);
         return true;
     }

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "core/thread/Handler.h"
+#include "domain/Language.h"
+#include "domain/Region.h"
+#include "platform/IHPlatformListener.h"
+#include "server/AuthenticationConstants.h"
+#include "server/DownloadCheckInfo.h"
+#include "server/LoginContext.h"
+#include "server/ServerResponse.h"
+#include "server/VehicleInfo.h"
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class IHttpRequest;
+class IResponse;
+class ImageDownloader;
+class InfoResponse;
+
+// The front of the update-server client. Each request operation builds its request on the
+// caller's thread, queues the exchange on the service's own thread and returns the request's id
+// at once; the reply reaches the listener on that thread, parsed (onFinish) or as a failure
+// (onError). Queued requests run one at a time in call order. A sign-in also fetches the
+// vehicles' pictures (and a dealer's package descriptors) before it is reported.
+class AuthenticationService : public IHPlatformListener {
+public:
+    explicit AuthenticationService(IHPlatformListener* listener);
+    // Drops the queued requests unsent, cancels the running exchange and picture batch, and
+    // returns when the service's thread has ended; no callback runs afterwards.
+    ~AuthenticationService() override;
+    AuthenticationService(const AuthenticationService&) = delete;
+    AuthenticationService& operator=(const AuthenticationService&) = delete;
+
+    int requestGuid();
+    int requestLanguageList();
+    int requestNotice(AuthenticationConstants::eBrand brand, Language const& language);
+    int requestVehicleList(AuthenticationConstants::eBrand brand);
+    int requestDownloadCheck(DownloadCheckInfo const& info);
+    int requestRegionCheck();
+    int requestVehicleNotice(std::string const& vehicleKey);
+    int requestToSendConsentOfUser();
+    int requestLogin(LoginContext const& context);
+
+    // Blocking queries on the caller's thread.
+    // Whether the server offers its service in `region` (also true when it gave no usable answer).
+    bool isCurrentRegionSync(Region const& region);
+    // The region the server assigns; empty when it cannot be asked, "blank" when it names none.
+    Region getCurrentRegionSync();
+    std::shared_ptr<IResponse> getVehicleNoticeSync(std::string const& vehicleKey);
+
+    // The vehicles of the last sign-in; `out` stays as it is before the first one.
+    void getLoginInfo(std::vector<VehicleInfo>& out);
+    // Gives the first vehicle of the last sign-in with model code `mcode` the download code `code`.
+    bool changeDownloadCode(std::string mcode, std::string code);
+
+    // A request of `kind`, numbered and filled from the session; `text` is the vehicle key of a
+    // vehicle notice.
+    std::shared_ptr<IHttpRequest> createRequest(AuthenticationConstants::eRequestType kind,
+                                                AuthenticationConstants::eBrand brand, std::string text);
+    // The service thread's side of a queued request: exchange, then publish.
+    void requestPostMethod(std::shared_ptr<IHttpRequest> request);
+    void requestGetMethod(std::shared_ptr<IHttpRequest> request);
+    void publish(std::shared_ptr<IServerResponse>& reply);
+    void onFinish(ServerResponse const& reply);
+    void onError(ErrorResponse const& error) override;
+    std::shared_ptr<IResponse> parseResponse(ServerResponse const& reply);
+    // Fetches the descriptors (dealers, unattended runs) and pictures of a sign-in's vehicles;
+    // true when a batch was interrupted.
+    bool downloadImages(std::shared_ptr<InfoResponse> const& signIn);
+
+private:
+    using IHPlatformListener::onFinish;
+
+    // Creates a request and queues its exchange; returns its id.
+    int queue(AuthenticationConstants::eRequestType kind,
+              AuthenticationConstants::eBrand brand = AuthenticationConstants::NONE, std::string text = std::string());
+    int post(std::shared_ptr<IHttpRequest> request);
+    void exchange(std::shared_ptr<IHttpRequest> request, bool get);
+    // Makes `downloader` the service's downloader; interrupted at once while the service stops.
+    ImageDownloader* installDownloader(std::unique_ptr<ImageDownloader> downloader);
+    // The error reported for a GUID the server refused and for an interrupted sign-in.
+    static ErrorResponse networkError();
+    // The sign-in context, notice language and download-check record, as a request needs them.
+    LoginContext loginContext() const;
+
+    std::atomic<IHPlatformListener*> mListener;
+    // Guards the kept request data, the sign-in result, the running exchange and the downloader.
+    mutable std::mutex mLock;
+    LoginContext mLoginContext;
+    std::string mNoticeLanguage;
+    DownloadCheckInfo mDownloadCheckInfo;
+    std::shared_ptr<InfoResponse> mLoginResult;
+    std::shared_ptr<IHttpRequest> mRunning;
+    bool mStopping = false;
+    std::unique_ptr<ImageDownloader> mImageDownloader;
+    std::atomic<int32_t> mDealerLoginId{0};
+    // Destroyed first: its thread ends before the members above go.
+    Handler mWorker;
+};

@@ -1,0 +1,187 @@
+#include "server/responses/InfoResponse.h"
+
+#include "app/SceneController.h"
+#include "core/log/Log.h"
+#include "server/ServerCodes.h"
+
+#include <cstdlib>
+#include <map>
+#include <regex>
+
+namespace {
+
+using replyjson::Json;
+
+// One entry of the reply's own picture table.
+struct PlatformImageInfo {
+    std::string platformCode;
+    std::string platformImgName;
+    std::string mapImgName;
+};
+using PlatformImages = std::map<std::string, PlatformImageInfo>;
+
+// One picture of the scene controller's platform table.
+using PlatformLookup = void (SceneController::*)(int, std::string&, std::string&) const;
+
+// The member texts of the items of a list member, joined with "|".
+std::string joinedTexts(const Json& object, const char* name)
+{
+    std::string joined;
+    bool first = true;
+    for (const Json& item : replyjson::elements(replyjson::member(object, name))) {
+        if (!first) joined += "|";
+        joined += replyjson::text(item);
+        first = false;
+    }
+    return joined;
+}
+
+// A member text of a picture-table entry; empty when the member is missing or null.
+std::string optionalText(const Json& object, const char* name)
+{
+    const Json value = replyjson::member(object, name);
+    return value.is_null() ? std::string() : replyjson::text(value);
+}
+
+// "http..." or "www..." addresses only; any other message gives the empty text.
+std::string webAddress(const std::string& message)
+{
+    if (message.size() < 4) return {};
+    const std::string head = message.substr(0, 4);
+    return head == "http" || head == "www." ? message : std::string();
+}
+
+std::string userKindOf(const std::string& userAuth)
+{
+    if (userAuth == "M" || userAuth == "D") return "user";
+    if (userAuth == "N") return "guest";
+    return {};
+}
+
+// One car's picture: the scene controller's platform table first, then the reply's own entry
+// (its file name after the reply's address prefix, white space removed).
+void resolvePicture(const VehicleInfo& car, PlatformLookup lookup, const PlatformImages& images,
+                    std::string PlatformImageInfo::*imageName, const std::string& prefix, const char* logLine,
+                    std::string& name, std::string& url)
+{
+    std::string tableName, tableUrl;
+    (SceneController::getInstance()->*lookup)(std::atoi(car.platformCode.c_str()), tableName, tableUrl);
+    if (!tableName.empty()) {
+        name = tableName;
+        url = tableUrl;
+        return;
+    }
+    const auto entry = images.find(car.platformCode);
+    if (entry == images.end()) return;
+    name = entry->second.*imageName;
+    url = std::regex_replace(prefix + name, std::regex("\\s+", std::regex::ECMAScript), "");
+    __brdebug(LOG_DEBUG, "parse", logLine, url.c_str());
+}
+
+} // namespace
+
+InfoResponse::InfoResponse(const std::string& body) : IResponse(AuthenticationConstants::info)
+{
+    __brdebug(LOG_INFO, "InfoResponse", "[VTL_002][PARSE]...");
+    parse(body);
+}
+
+InfoResponse::~InfoResponse() = default;
+
+void InfoResponse::parse(const std::string& body)
+{
+    const char* function = "parse";
+    const ParseTag tag{"[VTL_002][CAR][LIST][PARSE][ERROR]", LOG_ERROR, LOG_ERROR};
+    auto fail = [&](const char* line) {
+        __brdebug(LOG_INFO, function, "%s", line);
+        refuse();
+    };
+    parseGuarded(function, [&] {
+        replyjson::Document root, data;
+        if (!readRoot(function, tag, body, root)) return;
+
+        const std::string codeText = replyjson::memberText(root.value, "respCode");
+        if (!servercodes::startsWithNumber(codeText))
+            return fail("[VTL_002][CAR][LIST][PARSE][ERROR] respCode is not a number");
+        const int code = servercodes::leadingNumber(codeText);
+        if (code != 0) {
+            resultCode = code;
+            mAdditional.clear();
+            if (code == AuthenticationConstants::Errors::inactiveAccount ||
+                code == AuthenticationConstants::Errors::unmergedAccount || code == 403) {
+                mAdditional = webAddress(replyjson::memberText(root.value, "respMsg"));
+                __brdebug(LOG_INFO, function, "[VTL_002][CAR][LIST][PARSE] additional: %s", mAdditional.c_str());
+            }
+            __brdebug(LOG_INFO, function, "[VTL_002][CAR][LIST][PARSE] respCode(%d)", code);
+            return;
+        }
+
+        resultCode = AuthenticationConstants::Errors::none;
+        if (!readData(function, tag, root.value, data)) return;
+        const std::string userAuth = replyjson::memberText(data.value, "userAuth");
+        const std::string naviPath = replyjson::memberText(data.value, "naviFileDownloadPath");
+        const Json mapPathValue = replyjson::member(data.value, "mapFileDownloadPath");
+        if (mapPathValue.is_null() || ((mapPathValue.is_object() || mapPathValue.is_array()) && mapPathValue.empty()))
+            return fail("[VTL_002][CAR][LIST][PARSE][ERROR] mapFileDownloadPath empty");
+        const std::string mapPath = replyjson::text(mapPathValue);
+
+        std::vector<VehicleInfo> cars;
+        for (const Json& element : replyjson::elements(replyjson::member(data.value, "cars"))) {
+            replyjson::Document car;
+            if (!readNested(function, tag, element, "json_car_info", LOG_INFO, car)) return;
+            const Json& value = car.value;
+            VehicleInfo info;
+            info.serviceYn = replyjson::memberText(value, "serviceYn");
+            info.brand = replyjson::memberText(value, "brand");
+            info.vehicleName = replyjson::memberString(value, "vclName");
+            info.deviceName = replyjson::memberString(value, "dvcName");
+            info.priority = replyjson::memberText(value, "priority");
+            info.isRegistered = replyjson::memberText(value, "registYn") == "Y";
+            info.mcode = replyjson::memberText(value, "mcode");
+            info.mediaType = replyjson::memberText(value, "mediaType");
+            info.platformCode = replyjson::memberText(value, "platformCode");
+            info.modelNames = joinedTexts(value, "modelNames");
+            info.vehicleNameEng = replyjson::memberString(value, "engVclName");
+            info.deviceNameEng = replyjson::memberString(value, "engDvcName");
+            info.swVersion = joinedTexts(value, "swVers");
+            info.swVersionIndex = joinedTexts(value, "swVerIdxs");
+            info.destPath = replyjson::memberText(value, "destPath");
+            info.infDownloadPath = replyjson::memberText(value, "downloadCode");
+            info.releaseDate = optionalText(value, "releaseDate");
+            cars.push_back(std::move(info));
+        }
+
+        PlatformImages images;
+        for (const Json& element : replyjson::elements(replyjson::member(data.value, "platforms"))) {
+            if (element.is_null() || ((element.is_object() || element.is_array()) && element.empty())) continue;
+            replyjson::Document platform;
+            if (!readNested(function, tag, element, "json_platform_info", LOG_INFO, platform)) return;
+            PlatformImageInfo entry{optionalText(platform.value, "platformCode"),
+                                    optionalText(platform.value, "platformImgName"),
+                                    optionalText(platform.value, "mapImgName")};
+            images.emplace(entry.platformCode, entry);
+        }
+
+        SceneController::getInstance()->setDealerCheck(userAuth == "D");
+
+        std::vector<VehicleInfo> records;
+        for (VehicleInfo& car : cars) {
+            car.userKind = userKindOf(userAuth);
+            car.commonInfoName = car.destPath + ".inf";
+            car.userAuth = userAuth;
+            resolvePicture(car, &SceneController::getPlf_plfImgUrl, images, &PlatformImageInfo::platformImgName,
+                           naviPath, "[VTL_002][CAR][LIST][PARSE] devicePlfImgUrl (%s)", car.deviceImageName,
+                           car.deviceImageUrl);
+            resolvePicture(car, &SceneController::getPlf_mapImgUrl, images, &PlatformImageInfo::mapImgName, mapPath,
+                           "[VTL_002][CAR][LIST][PARSE] deviceMapImgUrl (%s)", car.mapImageName, car.mapImageUrl);
+            records.push_back(std::move(car));
+        }
+        if (records.empty()) {
+            VehicleInfo placeholder;
+            placeholder.serviceYn = "N";
+            records.push_back(std::move(placeholder));
+        }
+        mVehicleInfos = std::move(records);
+        __brdebug(LOG_INFO, function, "[VTL_002][CAR][LIST][PARSE] respCode(%d), userAuth(%s)", 0, userAuth.c_str());
+    });
+}
