@@ -97,6 +97,12 @@ void HPlatformInterface::onError(ErrorResponse const& error)
     forward(PE_SERVER, [&](IHPlatformListener& listener) { listener.onError(error); });
 }
 
+void HPlatformInterface::requestToSendVCRM(const std::string& filePath, const std::string& termCode)
+{
+    std::lock_guard<std::mutex> lock(mConsentLock);
+    if (mAuthentication) mAuthentication->requestToSendVCRM(filePath, termCode);
+}
+
 void HPlatformInterface::addState(errorlog::ErrorLog const& record)
 {
     mErrorLogRepository.add(record);

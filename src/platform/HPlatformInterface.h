@@ -52,6 +52,9 @@ public:
     // handled, 0xFF otherwise.
     int chkPrivateV2_NeedForSend(bool fromScreen, bool collect, bool outsource, bool fourth);
 
+    // Queues the upload of a vehicle data file (read now) on the authentication service.
+    void requestToSendVCRM(const std::string& filePath, const std::string& termCode);
+
     // Hands a record to the error log; its line is written later on the log's thread.
     void addState(errorlog::ErrorLog const& record);
     // Queues the upload of the error log; called once, when the event loop has ended.

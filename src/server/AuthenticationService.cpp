@@ -7,6 +7,7 @@
 #include "download/ImageDownloader.h"
 #include "managers/UpdateManager.h"
 #include "qa/TimezoneCode.h"
+#include "server/VCRM.h"
 #include "server/requests/DownloadCheckRequest.h"
 #include "server/requests/GuidRequest.h"
 #include "server/requests/InfoRequest.h"
@@ -150,6 +151,12 @@ int AuthenticationService::requestLogin(LoginContext const& context)
     const int id = post(std::move(request));
     __brdebug(LOG_INFO, "requestLogin", "[LOGIN][REQUEST] LoginRequest Done");
     return id;
+}
+
+void AuthenticationService::requestToSendVCRM(std::string const& filePath, std::string const& termCode)
+{
+    auto job = std::make_shared<VCRM>(filePath, termCode);
+    mWorker.post([job] { job->doRequest(); }, -1);
 }
 
 int AuthenticationService::queue(AuthenticationConstants::eRequestType kind, AuthenticationConstants::eBrand brand,

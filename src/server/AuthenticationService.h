@@ -44,6 +44,8 @@ public:
     int requestVehicleNotice(std::string const& vehicleKey);
     int requestToSendConsentOfUser();
     int requestLogin(LoginContext const& context);
+    // Reads the vehicle data file now and queues its upload; nothing is reported.
+    void requestToSendVCRM(std::string const& filePath, std::string const& termCode);
 
     // Blocking queries on the caller's thread.
     // Whether the server offers its service in `region` (also true when it gave no usable answer).

@@ -26,8 +26,8 @@ TEST(TimezoneCodeTest, HoursWithoutTrailingZeros)
 TEST(TimezoneCodeTest, OffsetsOfEverySignAndFraction)
 {
     const std::pair<long, const char*> cases[] = {
-        {9 * 3600, "UTC+9"}, {19800, "UTC+5.5"}, {-3 * 3600, "UTC-3"}, {-12600, "UTC-3.5"},
-        {0, "UTC+0"},        {13 * 3600 + 2700, "UTC+13.75"},
+        {9 * 3600, "UTC+9"}, {19800, "UTC+5.5"}, {-3 * 3600, "UTC-3"},
+        {-12600, "UTC-3.5"}, {0, "UTC+0"},       {13 * 3600 + 2700, "UTC+13.75"},
     };
     for (const auto& [seconds, expected] : cases)
         EXPECT_EQ(timezoneCodeOf(seconds), expected) << seconds;

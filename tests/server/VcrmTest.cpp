@@ -1,8 +1,11 @@
 #include "server/VCRM.h"
 #include "core/settings/DeploymentSettings.h"
 #include "domain/ApplicationContext.h"
+#include "platform/HPlatformInterface.h"
+#include "server/AuthenticationService.h"
 #include "support/FakeServerTest.h"
 #include "support/LogReader.h"
+#include "support/RecordingListener.h"
 #include "support/TestKeys.h"
 
 #include <QByteArray>
@@ -12,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <thread>
 
 using namespace std::chrono_literals;
 using namespace std::string_literals;
@@ -68,6 +72,18 @@ protected:
         for (size_t pos = text.find(part); pos != std::string::npos; pos = text.find(part, pos + 1))
             ++found;
         return found;
+    }
+
+    // The uploads the server has received, once there are `count` (or the time is up).
+    static nlohmann::json waitForUploads(size_t count)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        nlohmann::json uploads = sServer->vcrmUploads();
+        while (uploads.size() < count && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(20ms);
+            uploads = sServer->vcrmUploads();
+        }
+        return uploads;
     }
 
     QTemporaryDir mDir;
@@ -220,6 +236,32 @@ TEST_F(VcrmTest, OtherFailuresAreNotRetriedAndAStalledServerIsLeft)
         EXPECT_EQ(log.find("sending once more"), std::string::npos);
         EXPECT_NE(log.find("[VCRM][REQUEST] vcrm upload status_code: " + std::to_string(c.status)), std::string::npos);
     }
+}
+
+TEST_F(VcrmTest, ServiceReadsTheFileAtOnceAndUploadsOnItsThreadSilently)
+{
+    testsupport::RecordingListener listener;
+    {
+        AuthenticationService service(&listener);
+        const std::string path = write("abc.dat", "vehicle data");
+        service.requestToSendVCRM(path, "T7");
+        // The file was read when the job was made.
+        ASSERT_TRUE(QFile::remove(QString::fromStdString(path)));
+        const nlohmann::json uploads = waitForUploads(1);
+        ASSERT_EQ(uploads.size(), 1u);
+        EXPECT_EQ(uploads[0]["params"]["termCode"]["plain"], "T7");
+        EXPECT_EQ(QByteArray::fromBase64(QByteArray::fromStdString(uploads[0]["parts"][1]["dataBase64"])),
+                  "vehicle data");
+    }
+    EXPECT_TRUE(listener.events().empty());
+}
+
+TEST_F(VcrmTest, FacadeForwardsToTheService)
+{
+    HPlatformInterface::getInstance()->requestToSendVCRM(write("cfg.bin", "facade"), "T8");
+    const nlohmann::json uploads = waitForUploads(1);
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_EQ(uploads[0]["params"]["termCode"]["plain"], "T8");
 }
 
 } // namespace
