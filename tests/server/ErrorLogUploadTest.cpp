@@ -56,8 +56,7 @@ protected:
     {
         FakeServerTest::SetUp();
         if (HasFatalFailure()) return;
-        testsupport::useMode2TestKey();
-        useHost(sServer->httpUrl());
+        useAsApiServer();
         ApplicationContext::getInstance()->setRegion("KR");
         QFile::remove(QString::fromStdString(path()));
         // Times taken on the store's thread read 14:02:51, on the test's own thread 01:01:01.
@@ -71,11 +70,6 @@ protected:
     static void useHost(const std::string& host)
     {
         DeploymentSettings::getInstance().setValue(DeploymentSettings::API_HOST_COMMON, host);
-    }
-    static void fault(nlohmann::json spec)
-    {
-        spec["path"] = kUsagePath;
-        sServer->addFault(spec);
     }
     // The bodies of every error-log upload so far.
     static std::vector<nlohmann::json> uploads()
@@ -267,7 +261,7 @@ TEST_F(ErrorLogUploadTest, LogIsDeletedOnlyAfterTheServerConfirmedTheUpload)
         SCOPED_TRACE(c.name);
         sServer->reset();
         testsupport::clearLog();
-        if (!c.fault.is_null()) fault(c.fault);
+        if (!c.fault.is_null()) sServer->addFault(kUsagePath, c.fault);
         useHost(c.refused ? "http://127.0.0.1:" + std::to_string(FakeServer::closedPort()) : sServer->httpUrl());
         writeFile(path(), content);
         sendAtExit();
@@ -315,7 +309,7 @@ TEST_F(ErrorLogUploadTest, LongLogIsSentInPartsWithoutLosingAnything)
     writeFile(path(), lines);
     sendAtExit();
     EXPECT_EQ(readFile(path()), lines.substr(655 * 100));
-    sServer->addFault({{"path", kUsagePath}, {"status", 500}, {"body", "busy"}});
+    sServer->addFault(kUsagePath, {{"status", 500}, {"body", "busy"}});
     sendAtExit();
     EXPECT_EQ(readFile(path()), lines.substr(655 * 100));
     sServer->reset();

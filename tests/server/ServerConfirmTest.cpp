@@ -38,13 +38,7 @@ protected:
     }
     static void region(const char* code) { SceneController::getInstance()->setRegionType(Region(code)); }
     static int check() { return ServerConfirm().isServerConfirmErr(); }
-    size_t serverCheckRequests()
-    {
-        size_t count = 0;
-        for (const nlohmann::json& request : sServer->requests())
-            count += request["path"] == ServerConfirm::SERVER_CHECK_PATH;
-        return count;
-    }
+    static size_t serverCheckRequests() { return sServer->requestCount(ServerConfirm::SERVER_CHECK_PATH); }
     QStringList tempEntries() const { return QDir(mTemp.path()).entryList(QDir::Files | QDir::Hidden); }
 
     // The check's temporary folder, with a trailing slash that must not double.
@@ -105,7 +99,7 @@ TEST_F(ServerConfirmTest, StatusFileIsAPrivateTemporaryFileRemovedAfterwards)
 
     sServer->setServerCheck({{"status", "4900"}});
     EXPECT_EQ(check(), 4900);
-    sServer->addFault({{"path", ServerConfirm::SERVER_CHECK_PATH}, {"drop", true}});
+    sServer->addFault(ServerConfirm::SERVER_CHECK_PATH, {{"drop", true}});
     EXPECT_NE(check(), 4900);
     EXPECT_EQ(tempEntries(), QStringList{"servercheck.xml"});
 

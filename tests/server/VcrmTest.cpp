@@ -59,13 +59,7 @@ protected:
         file.write(content.data(), static_cast<qint64>(content.size()));
         return file.fileName().toStdString();
     }
-    static size_t uploadRequests()
-    {
-        size_t count = 0;
-        for (const nlohmann::json& request : sServer->requests())
-            count += request["path"] == VCRM::URL_PATH;
-        return count;
-    }
+    static size_t uploadRequests() { return sServer->requestCount(VCRM::URL_PATH); }
     static size_t count(const std::string& text, const std::string& part)
     {
         size_t found = 0;
@@ -189,10 +183,9 @@ TEST_F(VcrmTest, EmptyOrMissingFileIsNotSent)
 
 TEST_F(VcrmTest, ReplyBodyIsLoggedOnlyWithAnApplicationContentType)
 {
-    sServer->addFault({{"path", VCRM::URL_PATH},
-                       {"status", 200},
-                       {"body", "<html>accepted</html>"},
-                       {"headers", {{"Content-Type", "text/html"}}}});
+    sServer->addFault(
+        VCRM::URL_PATH,
+        {{"status", 200}, {"body", "<html>accepted</html>"}, {"headers", {{"Content-Type", "text/html"}}}});
     VCRM(write("abc.dat", "data"), "T1").doRequest();
     EXPECT_NE(testsupport::readLog().find("[VCRM][REQUEST] vcrm upload status_code: 200, result: not valid"),
               std::string::npos);
@@ -225,9 +218,7 @@ TEST_F(VcrmTest, OtherFailuresAreNotRetriedAndAStalledServerIsLeft)
         SCOPED_TRACE(c.name);
         sServer->reset();
         testsupport::clearLog();
-        nlohmann::json fault = c.fault;
-        fault["path"] = VCRM::URL_PATH;
-        sServer->addFault(fault);
+        sServer->addFault(VCRM::URL_PATH, c.fault);
         const auto start = std::chrono::steady_clock::now();
         VCRM(path, "T1", kQuickLimits).doRequest();
         EXPECT_LT(std::chrono::steady_clock::now() - start, 3500ms);
