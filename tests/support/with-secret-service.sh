@@ -8,8 +8,15 @@ fi
 keyrings=$(mktemp -d)
 trap 'rm -rf "$keyrings"' EXIT
 printf '%s' throwaway | HOME="$keyrings" gnome-keyring-daemon --unlock --components=secrets >/dev/null
-daemon=$(dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
-  org.freedesktop.DBus.GetConnectionUnixProcessID string:org.freedesktop.secrets | awk '/uint32/ { print $2 }')
+# The daemon may take a moment to own its bus name; wait for it (up to 10 s).
+daemon=
+for _ in $(seq 1 100); do
+  daemon=$(dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
+    org.freedesktop.DBus.GetConnectionUnixProcessID string:org.freedesktop.secrets 2>/dev/null |
+    awk '/uint32/ { print $2 }')
+  [ -n "$daemon" ] && break
+  sleep 0.1
+done
 status=0
 "$@" || status=$?
 if [ -n "$daemon" ]; then kill "$daemon" 2>/dev/null || true; fi
