@@ -3,13 +3,11 @@
 #include "core/http/Session.h"
 #include "core/log/Log.h"
 #include "domain/ApplicationContext.h"
+#include "server/ApiSession.h"
 #include "server/ReplyJson.h"
-
-#include <chrono>
+#include "server/ServerCodes.h"
 
 namespace {
-
-constexpr std::chrono::milliseconds kTempGuidTimeout{15000};
 
 bool isDigits(std::string const& text)
 {
@@ -38,12 +36,11 @@ bool IsDateFormatValid(std::string const& text)
 
 bool ApplicationContext::getTempGuid(std::string& out)
 {
-    http::Session session;
-    session.setUrl(getHost() + AuthenticationConstants::URL_PATH_GUID + static_cast<std::string>(getRegion()));
-    session.setHeader({{"Content-Type", "application/json"}});
-    session.setTimeout(kTempGuidTimeout);
+    // Without Authorization: its value may be what asked for the GUID.
+    http::Session session =
+        apiSession(getHost() + AuthenticationConstants::URL_PATH_GUID + static_cast<std::string>(getRegion()));
     const http::Response response = session.get();
-    if (response.statusCode != 200 && response.statusCode != 499) return false;
+    if (!servercodes::isAnsweredStatus(response.statusCode)) return false;
 
     const replyjson::Document root = replyjson::parse(response.text);
     if (!root.parsed) {

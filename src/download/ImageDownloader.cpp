@@ -5,13 +5,13 @@
 #include "core/http/Session.h"
 #include "core/log/Log.h"
 #include "domain/ApplicationContext.h"
+#include "server/ApiSession.h"
+#include "server/ServerCodes.h"
 
 #include <cstdio>
 #include <memory>
 
 namespace {
-
-constexpr long kPartialStatus = 499;
 
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
@@ -130,11 +130,7 @@ ImageDownloader::Outcome ImageDownloader::fetchDescriptor(const ImageDownloadTas
 {
     const char* function = "fetchDescriptor";
     const std::string shortUrl = SceneController::getLastURL(task.url);
-    http::Session session;
-    session.setUrl(task.url);
-    session.setHeader({{"Content-Type", "application/json"},
-                       {"Authorization", ApplicationContext::getInstance()->getAuthorizedLocalTime()}});
-    session.setTimeout(mTimeouts.descriptor);
+    http::Session session = apiSession(task.url, mTimeouts.descriptor, true);
     session.setProgressCallback([this](int64_t, int64_t, int64_t, int64_t) { return !mInterrupted; });
     __brdebug(LOG_DEBUG | LOG_QE_RQ, function,
               "[VTL_003][CAR][DOWNLOAD][AUTH][DEALER] sending the authorized request: url(%s)", shortUrl.c_str());
@@ -144,7 +140,7 @@ ImageDownloader::Outcome ImageDownloader::fetchDescriptor(const ImageDownloadTas
     __brdebug(LOG_INFO, function, "[VTL_003][INF][CAR][DOWNLOAD][AUTH][DEALER][URL][GET] url(%s), status(%d)",
               shortUrl.c_str(), status);
     const std::string shortName = SceneController::getLastFileName(task.fileName);
-    if (!response.error && (status == 200 || status == kPartialStatus)) {
+    if (!response.error && servercodes::isAnsweredStatus(status)) {
         ApplicationContext* context = ApplicationContext::getInstance();
         context->addMapInfFile(task.fileName, response.text);
         __brdebug(LOG_DEBUG | LOG_QE_RQ, function,

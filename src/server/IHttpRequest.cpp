@@ -6,6 +6,7 @@
 #include "core/log/Log.h"
 #include "domain/ApplicationContext.h"
 #include "qa/AutoDownload.h"
+#include "server/ApiSession.h"
 #include "server/JsonText.h"
 #include "server/ReplyJson.h"
 #include "server/ServerCodes.h"
@@ -16,8 +17,6 @@
 namespace {
 
 using Kind = AuthenticationConstants::eRequestType;
-
-constexpr int kPartialStatus = 499;
 
 // The per-kind log lines: respCode of a POST exchange, of a GET exchange, transport failure.
 struct KindLines {
@@ -126,12 +125,7 @@ std::shared_ptr<IServerResponse> IHttpRequest::doPostRequest()
     __brdebug(LOG_DEBUG, "doPostRequest", "[VTL_00X][REQUEST][POST][URL] body: %s", loggableBody(mBody).c_str());
     logPostType(mRequestType);
 
-    http::Session session;
-    prepare(session, url);
-    http::Header header{{"Content-Type", "application/json"}};
-    if (mRequestType == Kind::login || mRequestType == Kind::info)
-        header["Authorization"] = ApplicationContext::getInstance()->getAuthorizedLocalTime();
-    session.setHeader(std::move(header));
+    http::Session session = prepared(url, mRequestType == Kind::login || mRequestType == Kind::info);
     http::Response response;
     if (sendsBody(mRequestType)) {
         session.setBody(jsontext::compact(mBody));
@@ -149,53 +143,40 @@ std::shared_ptr<IServerResponse> IHttpRequest::doGetRequest()
     __brdebug(LOG_INFO, "doGetRequest", "[VTL_00X][REQUEST][GET][URL] url: %s",
               SceneController::getLastURL(url).c_str());
 
-    http::Session session;
-    prepare(session, url);
+    http::Session session = prepared(url, false);
     session.setParameters(mParameters);
-    session.setHeader({{"Content-Type", "application/json"}});
     return classify(Exchange::Get, url, session.get());
 }
 
-void IHttpRequest::prepare(http::Session& session, const std::string& url)
+http::Session IHttpRequest::prepared(const std::string& url, bool authorized)
 {
-    session.setUrl(url);
-    session.setTimeout(mTimeout);
+    http::Session session = apiSession(url, mTimeout, authorized);
     session.setProgressCallback([this](int64_t, int64_t, int64_t, int64_t) { return !mCancelled; });
+    return session;
 }
 
 std::shared_ptr<IServerResponse> IHttpRequest::classify(Exchange exchange, const std::string& url,
                                                         const http::Response& response)
 {
-    const KindLines* lines = kindLines(mRequestType);
+    const bool post = exchange == Exchange::Post;
+    const char* function = post ? "doPostRequest" : "doGetRequest";
     const std::string shortUrl = SceneController::getLastURL(url);
-    nlohmann::json root;
-    if (exchange == Exchange::Post) {
-        const char* function = "doPostRequest";
-        if (response.statusCode != 200 && response.statusCode != kPartialStatus) {
+    if (post) {
+        if (!servercodes::isAnsweredStatus(response.statusCode)) {
             if (response.error.code == http::ErrorCode::OPERATION_TIMEDOUT) {
                 __brdebug(LOG_INFO, function,
                           "[VTL_00X][RESPONSE][ERROR] OPERATION_TIMEDOUT: err_msg(%s) status_code(%d) text(%s)",
                           response.error.message.c_str(), static_cast<int>(response.statusCode), response.text.c_str());
                 return error(907);
             }
-            if (lines)
+            if (const KindLines* lines = kindLines(mRequestType))
                 __brdebug(LOG_INFO, function, lines->failure, response.error.message.c_str(),
                           static_cast<int>(response.statusCode), response.text.c_str());
             return error(AuthenticationConstants::Errors::networkError);
         }
         __brdebug(LOG_QE_RS, function, "[VTL_00X][RESPONSE][SUCC] url:%s, text: %s, r.status_code(%d)",
                   shortUrl.c_str(), response.text.c_str(), static_cast<int>(response.statusCode));
-        root = nlohmann::json::parse(response.text, nullptr, false);
-        if (root.is_discarded()) {
-            __brdebug(LOG_INFO, function, "[VTL_00X][RESPONSE][ERROR] url(%s) json_root parse error", shortUrl.c_str());
-            return error(907);
-        }
-        if (root.is_null()) {
-            __brdebug(LOG_INFO, function, "[VTL_00X][RESPONSE][ERROR] json_root is null");
-            return error(AuthenticationConstants::Errors::internetServerError);
-        }
     } else {
-        const char* function = "doGetRequest";
         if (response.error || response.statusCode != 200) {
             __brdebug(LOG_INFO, function, "[VTL_00X][RESPONSE][GET][ERROR] err(%d), msg(%s), status(%d), text(%s)",
                       static_cast<int>(response.error.code), response.error.message.c_str(),
@@ -203,17 +184,23 @@ std::shared_ptr<IServerResponse> IHttpRequest::classify(Exchange exchange, const
             return error(AuthenticationConstants::Errors::networkError);
         }
         __brdebug(LOG_DEBUG, function, "[VTL_00X][RESPONSE][GET] res: %s", response.text.c_str());
-        root = nlohmann::json::parse(response.text, nullptr, false);
-        if (root.is_discarded()) {
-            __brdebug(LOG_INFO, function, "[VTL_00X][NETWORK][GET][ERROR] json_root parse error");
-            return error(907);
-        }
-        if (root.is_null()) {
-            __brdebug(LOG_INFO, function, "[VTL_00X][NETWORK][GET][ERROR] json_root is null");
-            return error(AuthenticationConstants::Errors::internetServerError);
-        }
     }
-    return reply(url, root, response.text, exchange);
+
+    const replyjson::Document root = replyjson::parse(response.text);
+    if (!root.parsed) {
+        if (post)
+            __brdebug(LOG_INFO, function, "[VTL_00X][RESPONSE][ERROR] url(%s) json_root parse error", shortUrl.c_str());
+        else
+            __brdebug(LOG_INFO, function, "[VTL_00X][NETWORK][GET][ERROR] json_root parse error");
+        return error(907);
+    }
+    if (root.isNull()) {
+        __brdebug(LOG_INFO, function,
+                  post ? "[VTL_00X][RESPONSE][ERROR] json_root is null"
+                       : "[VTL_00X][NETWORK][GET][ERROR] json_root is null");
+        return error(AuthenticationConstants::Errors::internetServerError);
+    }
+    return reply(url, root.value, response.text, exchange);
 }
 
 std::shared_ptr<IServerResponse> IHttpRequest::reply(const std::string& url, const nlohmann::json& root,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/http/Parameters.h"
+#include "server/ApiSession.h"
 #include "server/AuthenticationConstants.h"
 #include "server/ServerResponse.h"
 
@@ -11,11 +12,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-
-namespace http {
-struct Response;
-class Session;
-} // namespace http
 
 // The base of every request of the update-server client. A concrete request knows its kind, its
 // path and its body; the base performs one blocking exchange and turns its outcome into exactly
@@ -46,12 +42,13 @@ public:
 
 protected:
     // Limit of one whole exchange.
-    std::chrono::milliseconds mTimeout{15000};
+    std::chrono::milliseconds mTimeout = kApiTimeout;
 
 private:
     enum class Exchange { Post, Get };
 
-    void prepare(http::Session& session, const std::string& url);
+    // An update-server session for `url` with the request's limit, ended early by cancel().
+    http::Session prepared(const std::string& url, bool authorized);
 
     std::shared_ptr<IServerResponse> classify(Exchange exchange, const std::string& url,
                                               const http::Response& response);

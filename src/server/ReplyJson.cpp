@@ -38,6 +38,12 @@ std::string memberText(const Json& object, const char* name)
     return text(member(object, name));
 }
 
+std::string optionalMemberText(const Json& object, const char* name)
+{
+    const Json value = member(object, name);
+    return value.is_null() ? std::string() : text(value);
+}
+
 std::string memberString(const Json& object, const char* name)
 {
     const Json value = member(object, name);

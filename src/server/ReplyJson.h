@@ -35,6 +35,8 @@ Json member(const Json& object, const char* name);
 // number its digits, null the text "null"; never empty.
 std::string text(const Json& value);
 std::string memberText(const Json& object, const char* name);
+// The same, but empty when the member is missing or null.
+std::string optionalMemberText(const Json& object, const char* name);
 
 // The content of a member that must be a JSON string; throws ReplyTypeError otherwise.
 std::string memberString(const Json& object, const char* name);

@@ -28,4 +28,9 @@ bool isSystemFailure(int code)
     return code == 9001 || code == 9002 || code == 9999;
 }
 
+bool isAnsweredStatus(long status)
+{
+    return status == 200 || status == 499;
+}
+
 } // namespace servercodes

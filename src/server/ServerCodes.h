@@ -12,5 +12,7 @@ int leadingNumber(const std::string& text);
 bool startsWithNumber(const std::string& text);
 // The server's system-failure codes 9001, 9002 and 9999.
 bool isSystemFailure(int code);
+// Whether an HTTP status comes with a server reply to read: 200 or 499.
+bool isAnsweredStatus(long status);
 
 } // namespace servercodes

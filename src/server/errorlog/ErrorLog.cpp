@@ -1,12 +1,12 @@
 #include "server/errorlog/ErrorLog.h"
 
-#include "core/crypto/aesutils.h"
+#include "server/ProtectedField.h"
 
 namespace errorlog {
 
 std::string _UserID::recordedValue() const
 {
-    return aesutils::PlainText(value).toEncrypt(aesutils::aes256Cbc);
+    return protectedField(value);
 }
 
 ErrorLog::~ErrorLog()

@@ -6,40 +6,21 @@
 #include "core/log/Log.h"
 #include "domain/ApplicationContext.h"
 #include "qa/LogReport.h"
+#include "server/ApiSession.h"
 #include "server/AuthenticationConstants.h"
 #include "server/JsonText.h"
 #include "server/ReplyJson.h"
 #include "server/ServerCodes.h"
 
-#include <chrono>
-
 namespace errorlog {
 
 namespace {
 
-constexpr std::chrono::milliseconds kTimeout{15000};
-constexpr long kPartialStatus = 499;
-
 http::Response send(const std::string& url, const std::string& text)
 {
-    http::Session session;
-    session.setUrl(url);
-    session.setHeader({{"Content-Type", "application/json"}});
+    http::Session session = apiSession(url);
     session.setBody(text);
-    session.setTimeout(kTimeout);
     return session.post();
-}
-
-bool isAnswered(const http::Response& response)
-{
-    return response.statusCode == 200 || response.statusCode == kPartialStatus;
-}
-
-// A reply member as a report column: empty when missing or null.
-std::string reportText(const nlohmann::json& root, const char* name)
-{
-    if (!root.is_object() || !root.contains(name) || root[name].is_null()) return {};
-    return replyjson::text(root[name]);
 }
 
 } // namespace
@@ -93,19 +74,19 @@ bool ErrorLogDownloadRequest::post(std::string&& errorLog)
     const http::Response r = send(url, dump);
     const int status = static_cast<int>(r.statusCode);
 
-    if (isAnswered(r)) {
+    if (servercodes::isAnsweredStatus(r.statusCode)) {
         __brdebug(LOG_INFO, "post", "[VTL_010][REQUEST] r: %s, r.status_code(%d)", r.statusLine.c_str(), status);
         __brdebug(LOG_DEBUG, "post", "[VTL_010][REQUEST] dump: %s, r_text:%s", dump.c_str(), r.text.c_str());
-        const nlohmann::json root = nlohmann::json::parse(r.text, nullptr, false);
-        if (root.is_discarded()) {
+        const replyjson::Document root = replyjson::parse(r.text);
+        if (!root.parsed) {
             __brdebug(LOG_INFO, "post", "[VTL_010][REQUEST][ERROR] json_root parse error");
             return false;
         }
-        if (root.is_null()) {
+        if (root.isNull()) {
             __brdebug(LOG_INFO, "post", "[VTL_010][REQUEST][ERROR] json_root is null");
             return false;
         }
-        const std::string respCode = replyjson::respCodeText(root);
+        const std::string respCode = replyjson::respCodeText(root.value);
         if (respCode.empty()) {
             __brdebug(LOG_INFO, "post", "[VTL_010][REQUEST][ERROR] respCode error");
             return false;
@@ -140,11 +121,12 @@ void ErrorLogDownloadRequest::testPost(std::string brand)
     record.resStatus = std::to_string(r.statusCode);
     logBrand = brand;
     record.strBrand = brand;
-    if (isAnswered(r) && !r.text.empty()) {
-        const nlohmann::json root = nlohmann::json::parse(r.text, nullptr, false);
-        if (!root.is_discarded()) {
-            record.RespCode = reportText(root, "respCode");
-            record.respMsg = reportText(root, "respMsg");
+    if (servercodes::isAnsweredStatus(r.statusCode)) {
+        // Report columns come from an object reply only.
+        const replyjson::Document root = replyjson::parse(r.text);
+        if (root.value.is_object()) {
+            record.RespCode = replyjson::optionalMemberText(root.value, "respCode");
+            record.respMsg = replyjson::optionalMemberText(root.value, "respMsg");
         }
     }
     sendLogReport(record);

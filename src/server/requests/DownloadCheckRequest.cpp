@@ -1,7 +1,7 @@
 #include "server/requests/DownloadCheckRequest.h"
 
 #include "core/log/Log.h"
-#include "server/requests/ProtectedField.h"
+#include "server/ProtectedField.h"
 
 DownloadCheckRequest::DownloadCheckRequest() : IHttpRequest(AuthenticationConstants::downloadCheck) {}
 

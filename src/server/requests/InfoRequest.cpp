@@ -1,7 +1,7 @@
 #include "server/requests/InfoRequest.h"
 
 #include "core/log/Log.h"
-#include "server/requests/ProtectedField.h"
+#include "server/ProtectedField.h"
 
 InfoRequest::InfoRequest(AuthenticationConstants::eRequestType kind) : IHttpRequest(kind) {}
 

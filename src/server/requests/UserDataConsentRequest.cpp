@@ -5,7 +5,7 @@
 #include "domain/Brand.h"
 #include "domain/Region.h"
 #include "platform/HPlatformInterface.h"
-#include "server/requests/ProtectedField.h"
+#include "server/ProtectedField.h"
 
 UserDataConsentRequest::UserDataConsentRequest() : IHttpRequest(AuthenticationConstants::userDataConsent) {}
 

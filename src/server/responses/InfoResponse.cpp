@@ -36,13 +36,6 @@ std::string joinedTexts(const Json& object, const char* name)
     return joined;
 }
 
-// A member text of a picture-table entry; empty when the member is missing or null.
-std::string optionalText(const Json& object, const char* name)
-{
-    const Json value = replyjson::member(object, name);
-    return value.is_null() ? std::string() : replyjson::text(value);
-}
-
 // "http..." or "www..." addresses only; any other message gives the empty text.
 std::string webAddress(const std::string& message)
 {
@@ -147,7 +140,7 @@ void InfoResponse::parse(const std::string& body)
             info.swVersionIndex = joinedTexts(value, "swVerIdxs");
             info.destPath = replyjson::memberText(value, "destPath");
             info.infDownloadPath = replyjson::memberText(value, "downloadCode");
-            info.releaseDate = optionalText(value, "releaseDate");
+            info.releaseDate = replyjson::optionalMemberText(value, "releaseDate");
             cars.push_back(std::move(info));
         }
 
@@ -156,9 +149,9 @@ void InfoResponse::parse(const std::string& body)
             if (element.is_null() || ((element.is_object() || element.is_array()) && element.empty())) continue;
             replyjson::Document platform;
             if (!readNested(function, tag, element, "json_platform_info", LOG_INFO, platform)) return;
-            PlatformImageInfo entry{optionalText(platform.value, "platformCode"),
-                                    optionalText(platform.value, "platformImgName"),
-                                    optionalText(platform.value, "mapImgName")};
+            PlatformImageInfo entry{replyjson::optionalMemberText(platform.value, "platformCode"),
+                                    replyjson::optionalMemberText(platform.value, "platformImgName"),
+                                    replyjson::optionalMemberText(platform.value, "mapImgName")};
             images.emplace(entry.platformCode, entry);
         }
 
