@@ -4,7 +4,8 @@ Success is "respCode" "0000"; tests script other codes and bodies through faults
 import json
 
 from auth import is_authorized
-from routes import Reply, route
+from control import json_reply
+from routes import route
 
 API = "/api/v3/"
 SUCCESS = "0000"
@@ -24,11 +25,18 @@ def reply(data=None, code=SUCCESS, message="success", status=200):
     body = {"respCode": code, "respMsg": message}
     if data is not None:
         body["data"] = data
-    return Reply(status, json.dumps(body))
+    return json_reply(body, status)
 
 
 def refused(status, code, message):
     return reply(code=code, message=message, status=status)
+
+
+def unauthorized(request):
+    """The 401 reply for a request without a valid Authorization value; None for one with it."""
+    if is_authorized(request.headers.get("Authorization")):
+        return None
+    return refused(401, "401", "unauthorized")
 
 
 def json_object(request):
@@ -92,8 +100,9 @@ def car(number, platform):
 
 @route("POST", API + "car/list")
 def car_list(request):
-    if not is_authorized(request.headers.get("Authorization")):
-        return refused(401, "401", "unauthorized")
+    denied = unauthorized(request)
+    if denied:
+        return denied
     body = json_object(request)
     if body is None:
         return refused(400, "400", "bad request")

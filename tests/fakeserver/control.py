@@ -9,14 +9,14 @@ from state import STATE
 PREFIX = "/__control/"
 
 
-def _json(value, status=200):
+def json_reply(value, status=200):
     return Reply(status, json.dumps(value))
 
 
 @route("POST", PREFIX + "reset")
 def reset(request):
     STATE.reset()
-    return _json({"reset": True})
+    return json_reply({"reset": True})
 
 
 @route("POST", PREFIX + "fault")
@@ -24,22 +24,14 @@ def add_fault(request):
     """Body: {"path", optional "method", "prefix", "status", "body", "headers", "delay"
     (seconds), "drop" (close the connection without a reply), "times" (uses, default all)}."""
     STATE.add_fault(json.loads(request.body))
-    return _json({"added": True})
-
-
-@route("POST", PREFIX + "auth")
-def set_auth_key(request):
-    """Body: {"key": hex, "iv": hex} of the text protection that Authorization values use."""
-    spec = json.loads(request.body)
-    STATE.auth_key = (spec["key"], spec["iv"])
-    return _json({"auth": True})
+    return json_reply({"added": True})
 
 
 @route("GET", PREFIX + "requests")
 def requests(request):
-    return _json(STATE.requests())
+    return json_reply(STATE.requests())
 
 
 @route("GET", PREFIX + "proxied")
 def proxied(request):
-    return _json(STATE.proxied())
+    return json_reply(STATE.proxied())

@@ -5,7 +5,7 @@ element's name), {"body": "text"} (a raw body, such as one that is not XML), {"m
 
 import json
 
-from control import PREFIX
+from control import PREFIX, json_reply
 from routes import Reply, route
 from state import STATE
 
@@ -34,4 +34,4 @@ def choose(request):
     spec = STATE.area("servercheck")
     spec.clear()
     spec.update(json.loads(request.body))
-    return Reply(200, json.dumps({"servercheck": True}))
+    return json_reply({"servercheck": True})

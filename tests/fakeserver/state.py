@@ -1,5 +1,5 @@
 """What the server remembers between requests: the recorded requests, the scripted faults,
-the proxy log and the key that checks Authorization values. Shared by every thread."""
+the proxy log and the state of each area module. Shared by every thread."""
 
 import threading
 
@@ -36,7 +36,6 @@ class State:
             self._requests = []
             self._faults = []
             self._proxied = []
-            self.auth_key = None  # (key hex, iv hex) when Authorization values are decrypted
             self._areas = {}
 
     def _append(self, entries, entry):

@@ -8,14 +8,13 @@ GET /__control/vcrm lists every upload as the server understood it: "params" (na
 "filename", "contentType", "dataBase64"})."""
 
 import base64
-import binascii
 import json
 import urllib.parse
 from email.parser import BytesParser
 
-from auth import decrypt
-from control import PREFIX
-from routes import Reply, route
+from auth import b64_bytes, decrypt
+from control import PREFIX, json_reply
+from routes import route
 from state import STATE
 
 PATH = "/offlinevcrm/data.do"
@@ -25,10 +24,7 @@ PARAMETERS = ("msgCode", "apiVersion", "termCode")
 def plain_text(value, key):
     if key is None:
         return None
-    try:
-        data = base64.b64decode(value, validate=True)
-    except (binascii.Error, ValueError):
-        return None
+    data = b64_bytes(value)
     plain = decrypt(data, *key) if data else None
     return plain.decode("utf-8", errors="replace") if plain is not None else None
 
@@ -52,7 +48,7 @@ def form_parts(content_type, body):
 
 
 def refuse(message):
-    return Reply(400, json.dumps({"resultCode": "400", "resultMsg": message}))
+    return json_reply({"resultCode": "400", "resultMsg": message}, 400)
 
 
 @route("POST", PATH)
@@ -69,16 +65,16 @@ def upload(request):
         "params": {name: {"sent": query[name], "plain": plain_text(query[name], key)} for name in PARAMETERS},
         "parts": parts,
     })
-    return Reply(200, json.dumps({"resultCode": "0000", "resultMsg": "success"}))
+    return json_reply({"resultCode": "0000", "resultMsg": "success"})
 
 
 @route("POST", PREFIX + "vcrm")
 def set_key(request):
     spec = json.loads(request.body)
     STATE.area("vcrm")["key"] = (spec["key"], spec["iv"])
-    return Reply(200, json.dumps({"vcrm": True}))
+    return json_reply({"vcrm": True})
 
 
 @route("GET", PREFIX + "vcrm")
 def uploads(request):
-    return Reply(200, json.dumps(STATE.area("vcrm").get("uploads", [])))
+    return json_reply(STATE.area("vcrm").get("uploads", []))

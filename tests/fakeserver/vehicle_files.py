@@ -1,10 +1,8 @@
 """The files the program fetches in the background after a sign-in: vehicle pictures under
 /images/ and the package descriptors of dealer mode under /api/v3/car/download/."""
 
-import json
-
-from api_v3 import API, refused
-from auth import is_authorized
+from api_v3 import API, unauthorized
+from control import json_reply
 from routes import Reply, route
 
 # Large enough that the program keeps a picture it already has instead of fetching it again.
@@ -28,6 +26,7 @@ def image(request, name):
 
 @route("GET", API + r"car/download/(?P<code>.*)")
 def package_descriptor(request, code):
-    if not is_authorized(request.headers.get("Authorization")):
-        return refused(401, "401", "unauthorized")
-    return Reply(200, json.dumps(descriptor(code)))
+    denied = unauthorized(request)
+    if denied:
+        return denied
+    return json_reply(descriptor(code))
