@@ -222,7 +222,7 @@ TEST_P(HttpTransportErrorTest, MapsTheFailure)
     http::Session session;
     session.setUrl(url("/api/v3/guid/KR"));
     if (name == "refused") {
-        session.setUrl("http://127.0.0.1:" + std::to_string(FakeServer::closedPort()) + "/");
+        session.setUrl(FakeServer::closedUrl() + "/");
     } else if (name == "unknownHost") {
         // A label over 63 characters fails in the local resolver, before any query is sent.
         session.setUrl("http://" + std::string(70, 'a') + ".invalid/");

@@ -41,8 +41,7 @@ protected:
     {
         FakeServerTest::SetUp();
         if (HasFatalFailure()) return;
-        testsupport::useMode2TestKey();
-        DeploymentSettings::getInstance().setValue(DeploymentSettings::API_HOST_COMMON, sServer->httpUrl());
+        useAsApiServer();
         ApplicationContext::getInstance()->setRegion("KR");
         testsupport::clearLog();
     }
@@ -92,8 +91,7 @@ TEST_F(AuthorizationTest, BadClockTakesTheTimeOfATemporaryGuid)
 TEST_F(AuthorizationTest, BadClockWithoutServerGivesNoValue)
 {
     setClock("1999-12-31 23:00:00");
-    DeploymentSettings::getInstance().setValue(DeploymentSettings::API_HOST_COMMON,
-                                               "http://127.0.0.1:" + std::to_string(FakeServer::closedPort()));
+    useApiHost(FakeServer::closedUrl());
     EXPECT_EQ(ApplicationContext::getInstance()->getAuthorizedLocalTime(), "");
     const std::string log = testsupport::readLog();
     EXPECT_NE(log.find("authorization case1"), std::string::npos);
@@ -153,7 +151,7 @@ TEST_F(AuthorizationTest, TemporaryGuidReplies)
 TEST_F(AuthorizationTest, ServerAcceptsTheValue)
 {
     using testsupport::hexOf;
-    sServer->setAuthKey(hexOf(testsupport::MODE2_TEST_KEY), hexOf(testsupport::MODE2_TEST_IV));
+    checkAuthorization();
     const auto postCarList = [](const std::string& authorization) {
         http::Session session;
         session.setUrl(sServer->httpUrl() + "/api/v3/car/list");

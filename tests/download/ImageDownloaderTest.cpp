@@ -37,8 +37,6 @@ protected:
         return made;
     }
     std::string url(const std::string& path) const { return sServer->httpUrl() + path; }
-    static size_t requestsTo(const std::string& path) { return sServer->requestCount(path); }
-    static void fault(const std::string& path, const json& spec) { sServer->addFault(path, spec); }
     QByteArray contentOf(const std::string& name) const
     {
         QFile file(QString::fromStdString(folder + name));
@@ -74,9 +72,7 @@ TEST_F(ImageDownloaderTest, PicturesAreWrittenIntoTheFolder)
     EXPECT_TRUE(contentOf("p6.png").startsWith("IMG:p6.png:"));
     EXPECT_EQ(contentOf("p6.png").size(), 6000);
     // Queue order is transfer order.
-    std::vector<std::string> paths;
-    for (const json& request : sServer->requests())
-        paths.push_back(request["path"]);
+    const std::vector<std::string> paths = sServer->paths();
     EXPECT_EQ(paths.front(), "/images/p0.png");
     EXPECT_EQ(paths.back(), "/images/p6.png");
 }
@@ -90,8 +86,8 @@ TEST_F(ImageDownloaderTest, SmallPicturesAreFetchedAgainLargerOnesKept)
     pictures->download(url("/images/small.png"), "small.png", {});
     pictures->download(url("/images/large.png"), "large.png", {});
     pictures->requestDone();
-    EXPECT_EQ(requestsTo("/images/small.png"), 1u);
-    EXPECT_EQ(requestsTo("/images/large.png"), 0u);
+    EXPECT_EQ(sServer->requestCount("/images/small.png"), 1u);
+    EXPECT_EQ(sServer->requestCount("/images/large.png"), 0u);
     EXPECT_TRUE(contentOf("small.png").startsWith("IMG:small.png:"));
     EXPECT_EQ(contentOf("large.png"), QByteArray(5001, 'x'));
 
@@ -106,10 +102,10 @@ TEST_F(ImageDownloaderTest, FailedPicturesAreRecordedAndLeaveNoFile)
 {
     FileUtils::mkpath(folder.c_str());
     writeFile("kept.png", 100);
-    fault("/images/missing.png", {{"status", 404}, {"body", "not here"}});
-    fault("/images/broken.png", {{"status", 500}, {"body", "server error"}});
-    fault("/images/kept.png", {{"status", 403}, {"body", "forbidden"}});
-    fault("/images/dropped.png", {{"drop", true}});
+    sServer->addFault("/images/missing.png", {{"status", 404}, {"body", "not here"}});
+    sServer->addFault("/images/broken.png", {{"status", 500}, {"body", "server error"}});
+    sServer->addFault("/images/kept.png", {{"status", 403}, {"body", "forbidden"}});
+    sServer->addFault("/images/dropped.png", {{"drop", true}});
     auto pictures = downloader();
     for (const char* name : {"missing.png", "broken.png", "kept.png", "dropped.png", "fine.png"})
         pictures->download(url(std::string("/images/") + name), name, {});
@@ -124,21 +120,21 @@ TEST_F(ImageDownloaderTest, FailedPicturesAreRecordedAndLeaveNoFile)
 
 TEST_F(ImageDownloaderTest, TimeOutsAreRetriedABoundedNumberOfTimes)
 {
-    fault("/images/slow.png", {{"delay", 1}});
-    fault("/images/late.png", {{"delay", 1}, {"times", 2}});
+    sServer->addFault("/images/slow.png", {{"delay", 1}});
+    sServer->addFault("/images/late.png", {{"delay", 1}, {"times", 2}});
     auto pictures = downloader();
     pictures->download(url("/images/slow.png"), "slow.png", {});
     pictures->download(url("/images/late.png"), "late.png", {});
     pictures->requestDone();
-    EXPECT_EQ(requestsTo("/images/slow.png"), 1u + ImageDownloader::MAX_TIMEOUT_RETRIES);
-    EXPECT_EQ(requestsTo("/images/late.png"), 3u);
+    EXPECT_EQ(sServer->requestCount("/images/slow.png"), 1u + ImageDownloader::MAX_TIMEOUT_RETRIES);
+    EXPECT_EQ(sServer->requestCount("/images/late.png"), 3u);
     EXPECT_EQ(pictures->errorDetails(), url("/images/slow.png") + ";");
     EXPECT_EQ(entries(), QStringList{"late.png"});
 }
 
 TEST_F(ImageDownloaderTest, InterruptAbortsTheRunningTransfer)
 {
-    fault("/images/slow.png", {{"delay", 10}});
+    sServer->addFault("/images/slow.png", {{"delay", 10}});
     auto pictures = downloader();
     pictures->setTimeouts({20s, 20s, 20s});
     pictures->download(url("/images/slow.png"), "slow.png", {});
@@ -151,7 +147,7 @@ TEST_F(ImageDownloaderTest, InterruptAbortsTheRunningTransfer)
     EXPECT_TRUE(pictures->isInterrupted());
     EXPECT_FALSE(pictures->error());
     EXPECT_TRUE(entries().isEmpty());
-    EXPECT_EQ(requestsTo("/images/next.png"), 0u);
+    EXPECT_EQ(sServer->requestCount("/images/next.png"), 0u);
 }
 
 TEST_F(ImageDownloaderTest, NamesThatLeaveTheFolderAreRefused)
@@ -166,7 +162,7 @@ TEST_F(ImageDownloaderTest, NamesThatLeaveTheFolderAreRefused)
     pictures->download(url("/images/ok.png"), "ok.png", {});
     pictures->requestDone();
     EXPECT_EQ(pictures->errorDetails(), expected);
-    EXPECT_EQ(requestsTo("/images/x.png"), 0u);
+    EXPECT_EQ(sServer->requestCount("/images/x.png"), 0u);
     EXPECT_EQ(entries(), QStringList{"ok.png"});
     EXPECT_TRUE(QDir(root.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries) == QStringList{"pictures"});
     for (const char* name : refused)
@@ -178,9 +174,9 @@ TEST_F(ImageDownloaderTest, DescriptorsAreKeptInTheSession)
 {
     ApplicationContext* context = ApplicationContext::getInstance();
     context->clearMapInfFiles();
-    fault("/api/v3/car/download/PARTIAL", {{"status", 499}, {"body", "partial text"}});
-    fault("/api/v3/car/download/GONE", {{"status", 404}, {"body", "{}"}});
-    fault("/api/v3/car/download/FAIL", {{"status", 500}, {"body", "{}"}});
+    sServer->addFault("/api/v3/car/download/PARTIAL", {{"status", 499}, {"body", "partial text"}});
+    sServer->addFault("/api/v3/car/download/GONE", {{"status", 404}, {"body", "{}"}});
+    sServer->addFault("/api/v3/car/download/FAIL", {{"status", 500}, {"body", "{}"}});
     auto descriptors = downloader(true);
     descriptors->download(url("/api/v3/car/download/A"), "a.inf", {});
     descriptors->download(url("/api/v3/car/download/B"), "a.inf", {});

@@ -1,27 +1,16 @@
 #include "core/settings/DeploymentSettings.h"
 #include "domain/ApplicationContext.h"
 #include "platform/HPlatformInterface.h"
+#include "support/Eventually.h"
 #include "support/FakeServer.h"
 
 #include <QFile>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <functional>
-#include <thread>
+using testsupport::eventually;
 
 namespace {
-
-bool eventually(const std::function<bool()>& condition)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
 
 QByteArray errorLog()
 {

@@ -2,12 +2,12 @@
 // replies and errors, the sign-in pictures and descriptors, and destruction with work pending.
 #include "server/AuthenticationService.h"
 #include "app/SceneController.h"
-#include "core/crypto/aesutils.h"
 #include "core/file/FileUtils.h"
 #include "core/log/Log.h"
 #include "domain/ApplicationContext.h"
 #include "managers/UpdateManager.h"
 #include "qa/AutoDownload.h"
+#include "server/ProtectedField.h"
 #include "server/requests/NoticeRequest.h"
 #include "server/responses/DownloadCheckResponse.h"
 #include "server/responses/GuidResponse.h"
@@ -19,7 +19,6 @@
 #include "server/responses/VehicleNoticeResponse.h"
 #include "support/FakeServerTest.h"
 #include "support/RecordingListener.h"
-#include "support/TestKeys.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -43,11 +42,6 @@ namespace {
 constexpr char kGuid[] = "KR240101000000zz";
 constexpr char kNow[] = "20250131235959";
 
-std::string mode2(const std::string& text)
-{
-    return aesutils::PlainText(text).toEncrypt(aesutils::aes256Cbc);
-}
-
 // Replaces every "{name}" in `text`.
 std::string filled(std::string text, const std::map<std::string, std::string>& values)
 {
@@ -70,8 +64,7 @@ protected:
         FakeServerTest::SetUp();
         if (HasFatalFailure()) return;
         useAsApiServer();
-        sServer->setAuthKey(testsupport::hexOf(testsupport::MODE2_TEST_KEY),
-                            testsupport::hexOf(testsupport::MODE2_TEST_IV));
+        checkAuthorization();
         setLogClock([] { return QDateTime::fromString(kNow, "yyyyMMddHHmmss"); });
         ApplicationContext* context = ApplicationContext::getInstance();
         context->setRegion("KR");
@@ -90,19 +83,9 @@ protected:
     // The last request the server received for `path`.
     static json lastRequestTo(const std::string& path)
     {
-        json found;
-        for (const json& request : sServer->requests())
-            if (request["path"] == path) found = request;
-        return found;
+        const json found = sServer->requestsTo(path);
+        return found.empty() ? json() : found.back();
     }
-    static std::vector<std::string> paths()
-    {
-        std::vector<std::string> all;
-        for (const json& request : sServer->requests())
-            all.push_back(request["path"]);
-        return all;
-    }
-    static void fault(const std::string& path, const json& spec) { sServer->addFault(path, spec); }
     // A car-list reply whose pictures come from `origin`.
     static json carList(const std::string& origin, json cars, json platforms, const std::string& userAuth = "M")
     {
@@ -251,15 +234,15 @@ TEST_F(AuthenticationServiceTest, EveryKindIsSentAndItsReplyTyped)
          "/api/v3/statistics/download/car", nullptr, false, Kind::downloadCheck,
          [](const IResponse& r) {
              const json sent = json::parse(lastRequestTo("/api/v3/statistics/download/car")["body"].get<std::string>());
-             EXPECT_EQ(sent["userId"], mode2("someone"));
+             EXPECT_EQ(sent["userId"], protectedField("someone"));
              EXPECT_EQ(sent["userType"], "1");
              EXPECT_EQ(r.requestType, Kind::downloadCheck);
          }},
     };
     const std::map<std::string, std::string> values{{"guid", kGuid},
-                                                    {"me", mode2("someone")},
-                                                    {"pw", mode2("pw-secret-7")},
-                                                    {"empty", mode2("")},
+                                                    {"me", protectedField("someone")},
+                                                    {"pw", protectedField("pw-secret-7")},
+                                                    {"empty", protectedField("")},
                                                     {"os", ApplicationContext::getInstance()->osType()},
                                                     {"osVer", ApplicationContext::getInstance()->osVersion()}};
     size_t expected = 0;
@@ -301,7 +284,7 @@ TEST_F(AuthenticationServiceTest, RequestsRunInCallOrderWithConsecutiveIds)
     EXPECT_EQ(events[0].response->requestId, first);
     EXPECT_EQ(events[1].response->requestId, second);
     EXPECT_EQ(events[2].response->requestId, third);
-    EXPECT_EQ(paths(),
+    EXPECT_EQ(sServer->paths(),
               (std::vector<std::string>{"/api/v3/guid/KR", "/api/v3/language/KR", "/api/v3/region/status/KR"}));
 }
 
@@ -413,7 +396,7 @@ TEST_F(AuthenticationServiceTest, BadRepliesReachTheListenerWithTheirCodes)
     for (const BadReplyCase& c : cases) {
         SCOPED_TRACE(c.name);
         sServer->reset();
-        fault(c.path, c.fault);
+        sServer->addFault(c.path, c.fault);
         const int id = c.call(*service);
         const auto events = listener.waitFor(++expected);
         ASSERT_EQ(events.size(), expected);
@@ -441,17 +424,19 @@ TEST_F(AuthenticationServiceTest, BlockingQueriesAnswerOnTheCallersThread)
     EXPECT_EQ(service->getCurrentRegionSync(), Region("KR"));
     EXPECT_EQ(lastRequestTo(status + "KR")["method"], "GET");
 
-    fault(status + "EU", {{"status", 200}, {"body", R"({"respCode":"0000","data":{"region":"EU","serviceYn":"N"}})"}});
-    fault(status + "US", {{"status", 200}, {"body", "null"}});
-    fault(status + "CA", {{"status", 503}, {"body", "busy"}});
-    fault(status + "BR", {{"status", 200}, {"body", R"({"respCode":"9999"})"}});
+    sServer->addFault(status + "EU",
+                      {{"status", 200}, {"body", R"({"respCode":"0000","data":{"region":"EU","serviceYn":"N"}})"}});
+    sServer->addFault(status + "US", {{"status", 200}, {"body", "null"}});
+    sServer->addFault(status + "CA", {{"status", 503}, {"body", "busy"}});
+    sServer->addFault(status + "BR", {{"status", 200}, {"body", R"({"respCode":"9999"})"}});
     EXPECT_FALSE(service->isCurrentRegionSync(Region("EU")));
     EXPECT_TRUE(service->isCurrentRegionSync(Region("US")));  // 500: no usable answer
     EXPECT_FALSE(service->isCurrentRegionSync(Region("CA"))); // 905
     EXPECT_FALSE(service->isCurrentRegionSync(Region("BR"))); // 9999
 
-    fault(status + "KR",
-          {{"status", 200}, {"body", R"({"respCode":"0000","data":{"region":"","serviceYn":"Y"}})"}, {"times", 1}});
+    sServer->addFault(
+        status + "KR",
+        {{"status", 200}, {"body", R"({"respCode":"0000","data":{"region":"","serviceYn":"Y"}})"}, {"times", 1}});
     EXPECT_EQ(service->getCurrentRegionSync(), Region("blank"));
 
     const auto notice = std::dynamic_pointer_cast<VehicleNoticeResponse>(service->getVehicleNoticeSync("MC7"));
@@ -459,13 +444,12 @@ TEST_F(AuthenticationServiceTest, BlockingQueriesAnswerOnTheCallersThread)
     EXPECT_EQ(notice->resultCode, 200);
     EXPECT_EQ(notice->requestId, 0);
     EXPECT_FALSE(lastRequestTo("/api/v3/car/spec/CV/KR/KO/MC7").is_null());
-    fault("/api/v3/car/spec/CV/KR/KO/MC8", {{"status", 200}, {"body", R"({"respCode":"9002"})"}});
+    sServer->addFault("/api/v3/car/spec/CV/KR/KO/MC8", {{"status", 200}, {"body", R"({"respCode":"9002"})"}});
     EXPECT_EQ(service->getVehicleNoticeSync("MC8")->resultCode, 9999);
-    fault("/api/v3/car/spec/CV/KR/KO/MC9", {{"status", 500}, {"body", "oops"}});
+    sServer->addFault("/api/v3/car/spec/CV/KR/KO/MC9", {{"status", 500}, {"body", "oops"}});
     EXPECT_EQ(service->getVehicleNoticeSync("MC9")->resultCode, 905);
 
-    DeploymentSettings::getInstance().setValue(DeploymentSettings::API_HOST_COMMON,
-                                               "http://127.0.0.1:" + std::to_string(FakeServer::closedPort()));
+    useApiHost(FakeServer::closedUrl());
     EXPECT_EQ(service->getCurrentRegionSync(), Region(""));
     EXPECT_TRUE(listener.events().empty());
 }
@@ -488,8 +472,9 @@ TEST_F(AuthenticationServiceTest, SignInFetchesThePicturesBeforeItIsReported)
     ASSERT_FALSE(events[0].isError());
     EXPECT_EQ(events[0].response->requestId, id);
     EXPECT_TRUE(picturesBeforeReport);
-    EXPECT_EQ(paths(), (std::vector<std::string>{"/api/v3/car/list", "/images/navi/unit11.png", "/images/map/map11.png",
-                                                 "/images/navi/unit12.png", "/images/map/map12.png"}));
+    EXPECT_EQ(sServer->paths(),
+              (std::vector<std::string>{"/api/v3/car/list", "/images/navi/unit11.png", "/images/map/map11.png",
+                                        "/images/navi/unit12.png", "/images/map/map12.png"}));
 
     // The vehicles stay with the service; a new download code goes into its own copy.
     std::vector<VehicleInfo> vehicles;
@@ -506,7 +491,7 @@ TEST_F(AuthenticationServiceTest, SignInFetchesThePicturesBeforeItIsReported)
     sServer->reset();
     service->requestLogin(member());
     ASSERT_EQ(listener.waitFor(2).size(), 2u);
-    EXPECT_EQ(paths(), std::vector<std::string>{"/api/v3/car/list"});
+    EXPECT_EQ(sServer->paths(), std::vector<std::string>{"/api/v3/car/list"});
 }
 
 TEST_F(AuthenticationServiceTest, BeforeAnySignInTheVehicleListIsLeftAlone)
@@ -526,7 +511,7 @@ TEST_F(AuthenticationServiceTest, DealerSignInFetchesTheDescriptorsFirst)
     const auto events = listener.waitFor(1);
     ASSERT_EQ(events.size(), 1u);
     ASSERT_FALSE(events[0].isError());
-    EXPECT_EQ(paths(),
+    EXPECT_EQ(sServer->paths(),
               (std::vector<std::string>{"/api/v3/car/list", "/api/v3/car/download/DL0001",
                                         "/api/v3/car/download/DL0002", "/images/navi/unit11.png",
                                         "/images/map/map11.png", "/images/navi/unit12.png", "/images/map/map12.png"}));
@@ -565,7 +550,7 @@ TEST_F(AuthenticationServiceTest, HostileFileNamesWriteNothingOutsideTheirFolder
         {{"platformCode", "22"}, {"platformImgName", "a\\b.png"}, {"mapImgName", "/abs.png"}},
         {{"platformCode", "23"}, {"platformImgName", "fine.png"}, {"mapImgName", "."}},
     };
-    fault("/api/v3/car/list", {{"status", 200}, {"body", carList(origin, cars, platforms, "D").dump()}});
+    sServer->addFault("/api/v3/car/list", {{"status", 200}, {"body", carList(origin, cars, platforms, "D").dump()}});
     service->requestLogin(member(AuthenticationConstants::eUserType::dealer));
 
     const auto events = listener.waitFor(2);
@@ -580,7 +565,7 @@ TEST_F(AuthenticationServiceTest, HostileFileNamesWriteNothingOutsideTheirFolder
     ASSERT_FALSE(events[1].isError());
 
     // Only the plain names were fetched.
-    EXPECT_EQ(paths(),
+    EXPECT_EQ(sServer->paths(),
               (std::vector<std::string>{"/api/v3/car/list", "/api/v3/car/download/DLX3", "/images/navi/fine.png"}));
     const QString appData = QString::fromStdString(FileUtils::appDataPath());
     for (const char* outside : {"escape.png", "abs.png", "b.png", "VehicleImages/sub", "infs/sub"})
@@ -596,10 +581,10 @@ TEST_F(AuthenticationServiceTest, HostileFileNamesWriteNothingOutsideTheirFolder
 
 TEST_F(AuthenticationServiceTest, FailedPicturesAreReportedAndTheSignInStillSucceeds)
 {
-    const std::string unreachable = "http://127.0.0.1:" + std::to_string(FakeServer::closedPort());
+    const std::string unreachable = FakeServer::closedUrl();
     json reply = carList(unreachable, {car("11", "DEST1", "DL1")},
                          {{{"platformCode", "11"}, {"platformImgName", "unit11.png"}, {"mapImgName", "map11.png"}}});
-    fault("/api/v3/car/list", {{"status", 200}, {"body", reply.dump()}});
+    sServer->addFault("/api/v3/car/list", {{"status", 200}, {"body", reply.dump()}});
     service->requestLogin(member());
     auto events = listener.waitFor(2);
     ASSERT_EQ(events.size(), 2u);
@@ -613,8 +598,8 @@ TEST_F(AuthenticationServiceTest, FailedPicturesAreReportedAndTheSignInStillSucc
 
     // An error status is a failure too: its body is not kept as a picture.
     sServer->reset();
-    fault("/images/navi/unit11.png", {{"status", 404}, {"body", "missing"}});
-    fault("/images/map/map11.png", {{"status", 500}, {"body", "broken"}});
+    sServer->addFault("/images/navi/unit11.png", {{"status", 404}, {"body", "missing"}});
+    sServer->addFault("/images/map/map11.png", {{"status", 500}, {"body", "broken"}});
     service->requestLogin(member());
     events = listener.waitFor(4);
     ASSERT_EQ(events.size(), 4u);
@@ -631,25 +616,25 @@ TEST_F(AuthenticationServiceTest, FailedPicturesAreReportedAndTheSignInStillSucc
 
 TEST_F(AuthenticationServiceTest, DestroyingWithARequestInFlightReturnsPromptlyAndReportsNothing)
 {
-    fault("/api/v3/guid/KR", {{"delay", 10}});
+    sServer->addFault("/api/v3/guid/KR", {{"delay", 10}});
     service->requestGuid();
     service->requestLanguageList();
     service->requestLogin(member());
     service->requestRegionCheck();
     ASSERT_TRUE(sServer->waitForRequests("/api/v3/guid/KR", 1));
     expectPromptSilentDestruction();
-    EXPECT_EQ(paths(), std::vector<std::string>{"/api/v3/guid/KR"});
+    EXPECT_EQ(sServer->paths(), std::vector<std::string>{"/api/v3/guid/KR"});
 }
 
 TEST_F(AuthenticationServiceTest, DestroyingDuringThePicturesReturnsPromptlyAndReportsNothing)
 {
-    fault("/images/navi/unit11.png", {{"delay", 10}});
+    sServer->addFault("/images/navi/unit11.png", {{"delay", 10}});
     service->requestLogin(member());
     service->requestGuid();
     ASSERT_TRUE(sServer->waitForRequests("/images/navi/unit11.png", 1));
     expectPromptSilentDestruction();
     EXPECT_FALSE(FileUtils::fileExists((FileUtils::vehicleImagesPath() + "unit11.png").c_str()));
-    EXPECT_EQ(paths(), (std::vector<std::string>{"/api/v3/car/list", "/images/navi/unit11.png"}));
+    EXPECT_EQ(sServer->paths(), (std::vector<std::string>{"/api/v3/car/list", "/images/navi/unit11.png"}));
 }
 
 } // namespace

@@ -1,14 +1,13 @@
-#include "core/crypto/aesutils.h"
 #include "core/log/Log.h"
 #include "core/settings/DeploymentSettings.h"
 #include "domain/ApplicationContext.h"
 #include "platform/HPlatformInterface.h"
 #include "qa/LogReport.h"
+#include "server/ProtectedField.h"
 #include "server/errorlog/ErrorLogDownloadRequest.h"
 #include "server/errorlog/ErrorLogRepository.h"
 #include "support/FakeServerTest.h"
 #include "support/LogReader.h"
-#include "support/TestKeys.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -45,11 +44,6 @@ void writeFile(const std::string& path, const std::string& content)
     file.write(content.data(), static_cast<qint64>(content.size()));
 }
 
-std::string protectedId(const char* id)
-{
-    return aesutils::PlainText(id).toEncrypt(aesutils::aes256Cbc);
-}
-
 class ErrorLogUploadTest : public testsupport::FakeServerTest<> {
 protected:
     void SetUp() override
@@ -67,17 +61,12 @@ protected:
     void TearDown() override { setLogClock({}); }
 
     static const std::string& path() { return ErrorLogRepository::errorLogPath(); }
-    static void useHost(const std::string& host)
-    {
-        DeploymentSettings::getInstance().setValue(DeploymentSettings::API_HOST_COMMON, host);
-    }
     // The bodies of every error-log upload so far.
     static std::vector<nlohmann::json> uploads()
     {
         std::vector<nlohmann::json> bodies;
-        for (const nlohmann::json& request : sServer->requests())
-            if (request["path"] == kUsagePath)
-                bodies.push_back(nlohmann::json::parse(request["body"].get<std::string>()));
+        for (const nlohmann::json& request : sServer->requestsTo(kUsagePath))
+            bodies.push_back(nlohmann::json::parse(request["body"].get<std::string>()));
         return bodies;
     }
     // Sends the log as the program does at exit; returns when the store has finished.
@@ -114,7 +103,7 @@ TEST_F(ErrorLogUploadTest, RecordsBecomeLinesWrittenOnTheStoreThread)
                                 "[D:130,T:14:02:51,]\n"
                                 "[E:13,T:14:02:51,]\n"
                                 "[E:4,T:14:02:51,ID:" +
-                                    protectedId("driver@example.test") + "]\n");
+                                    protectedField("driver@example.test") + "]\n");
     setDebugLogEnable(false);
     const std::string log = testsupport::readLog();
     EXPECT_NE(log.find("[LOG][API][ADD] type: E:11, params: PS:3,ED:REMOVE_USB,VN:UNTITLED"), std::string::npos);
@@ -160,7 +149,7 @@ TEST_F(ErrorLogUploadTest, UploadAtExitCarriesTheLinesAndTheLatestRecordValues)
     const auto sent = uploads();
     ASSERT_EQ(sent.size(), 1u);
     const nlohmann::json& body = sent[0];
-    const std::string id = protectedId("driver@example.test");
+    const std::string id = protectedField("driver@example.test");
     EXPECT_EQ(body["errorLog"], "[D:2,T:14:02:51,LT:M,BR:TV,ID:" + id +
                                     "][D:5,T:14:02:51,NAME:Unit 1,mcode:MC0001,SWV:1.0,oldMapVer:M1,newSwVer:2.0,"
                                     "newMapVer:M2,BR:LM,NAME:Other unit][D:13,T:14:02:51,][COMPLETE]");
@@ -262,7 +251,7 @@ TEST_F(ErrorLogUploadTest, LogIsDeletedOnlyAfterTheServerConfirmedTheUpload)
         sServer->reset();
         testsupport::clearLog();
         if (!c.fault.is_null()) sServer->addFault(kUsagePath, c.fault);
-        useHost(c.refused ? "http://127.0.0.1:" + std::to_string(FakeServer::closedPort()) : sServer->httpUrl());
+        useApiHost(c.refused ? FakeServer::closedUrl() : sServer->httpUrl());
         writeFile(path(), content);
         sendAtExit();
         EXPECT_EQ(uploads().size(), c.refused ? 0u : 1u);
@@ -352,8 +341,7 @@ TEST_F(ErrorLogUploadTest, EuropeanRegionUsesTheDeveloperEuropeanHost)
 {
     ConfigScript* config = HPlatformInterface::getInstance()->getConfigScript();
     config->mApiHostEurope = sServer->httpUrl();
-    DeploymentSettings::getInstance().setValue(DeploymentSettings::API_HOST_EUROPE,
-                                               "http://127.0.0.1:" + std::to_string(FakeServer::closedPort()));
+    DeploymentSettings::getInstance().setValue(DeploymentSettings::API_HOST_EUROPE, FakeServer::closedUrl());
     ApplicationContext::getInstance()->setRegion("EU");
     ErrorLogDownloadRequest request;
     EXPECT_EQ(request.getHost(), sServer->httpUrl());

@@ -2,13 +2,11 @@
 #include "app/SceneIds.h"
 #include "core/http/CaBundle.h"
 #include "core/log/Log.h"
-#include "core/settings/DeploymentSettings.h"
 #include "domain/ApplicationContext.h"
 #include "qa/AutoDownload.h"
 #include "server/IHttpRequest.h"
 #include "support/FakeServerTest.h"
 #include "support/LogReader.h"
-#include "support/TestKeys.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -58,11 +56,10 @@ protected:
     {
         FakeServerTest::SetUp();
         if (HasFatalFailure()) return;
-        testsupport::useMode2TestKey();
+        useAsApiServer(GetParam());
         checkAuthorization();
         http::setCaBundle(sServer->caBundle());
         ApplicationContext::getInstance()->setRegion("KR");
-        useHost(GetParam() ? sServer->httpsUrl() : sServer->httpUrl());
         // Queued changes of earlier exchanges land first; then the controller starts known.
         QCoreApplication::processEvents();
         SceneController::getInstance()->setPubErrCode(-1);
@@ -71,22 +68,7 @@ protected:
     }
     void TearDown() override { http::setCaBundle({}); }
 
-    static void useHost(const std::string& host)
-    {
-        DeploymentSettings::getInstance().setValue(DeploymentSettings::API_HOST_COMMON, host);
-    }
-    static void fault(const std::string& path, nlohmann::json spec)
-    {
-        spec["path"] = path;
-        sServer->addFault(spec);
-    }
     static int code(const std::shared_ptr<IServerResponse>& response) { return response ? response->code : -1; }
-    // The server checks that Authorization values decrypt to a time.
-    static void checkAuthorization()
-    {
-        sServer->setAuthKey(testsupport::hexOf(testsupport::MODE2_TEST_KEY),
-                            testsupport::hexOf(testsupport::MODE2_TEST_IV));
-    }
 };
 
 TEST_P(RequestBaseTest, BodilessKindIsSentAsGetAndAccepted)
@@ -187,7 +169,7 @@ TEST_P(RequestResultTest, EachOutcomeHasItsCode)
     for (const ReplyCase& c : kReplyCases) {
         sServer->reset();
         checkAuthorization();
-        if (!c.fault.is_null()) fault(pathOf(c.kind), c.fault);
+        if (!c.fault.is_null()) sServer->addFault(pathOf(c.kind), c.fault);
         TestRequest request(c.kind, pathOf(c.kind));
         request.mId = 7;
         const auto response = exchangeOnWorker(request);
@@ -203,13 +185,13 @@ TEST_P(RequestResultTest, EachOutcomeHasItsCode)
 
 TEST_P(RequestBaseTest, TimeOutAndTransportFailure)
 {
-    fault("/api/v3/guid/KR", {{"delay", 2}});
+    sServer->addFault("/api/v3/guid/KR", {{"delay", 2}});
     TestRequest slow(Kind::guid, "/api/v3/guid/KR", 200ms);
     EXPECT_EQ(code(exchangeOnWorker(slow)), 907);
     EXPECT_NE(testsupport::readLog().find("[VTL_00X][RESPONSE][ERROR] OPERATION_TIMEDOUT: err_msg("),
               std::string::npos);
 
-    useHost("http://127.0.0.1:" + std::to_string(FakeServer::closedPort()));
+    useApiHost(FakeServer::closedUrl());
     TestRequest refused(Kind::login, "/api/v3/car/list");
     EXPECT_EQ(code(exchangeOnWorker(refused)), 905);
     EXPECT_NE(testsupport::readLog().find("[VTL_002][CAR][LIST][RESPONSE][ERROR] err_msg("), std::string::npos);
@@ -220,7 +202,7 @@ TEST_P(RequestBaseTest, TimeOutAndTransportFailure)
 TEST_P(RequestBaseTest, SystemFailureShowsTheErrorScreenOnTheGuiThread)
 {
     SceneController* scenes = SceneController::getInstance();
-    fault("/api/v3/car/list", {{"status", 200}, {"body", R"({"respCode":"9002"})"}});
+    sServer->addFault("/api/v3/car/list", {{"status", 200}, {"body", R"({"respCode":"9002"})"}});
     TestRequest login(Kind::login, "/api/v3/car/list");
     EXPECT_EQ(code(exchangeOnWorker(login)), 9999);
     EXPECT_EQ(scenes->getSceneID(), 0);
@@ -230,7 +212,7 @@ TEST_P(RequestBaseTest, SystemFailureShowsTheErrorScreenOnTheGuiThread)
     EXPECT_EQ(scenes->getPubErrCode(), 9002);
     EXPECT_NE(testsupport::readLog().find("[SCENE][CHANGE][ERROR] SCENE_LOGIN_SYSTEM_ERROR"), std::string::npos);
 
-    fault("/api/v3/region/status/KR", {{"status", 200}, {"body", R"({"respCode":"9001"})"}});
+    sServer->addFault("/api/v3/region/status/KR", {{"status", 200}, {"body", R"({"respCode":"9001"})"}});
     TestRequest region(Kind::regionCheck, "/api/v3/region/status/KR");
     EXPECT_EQ(code(exchangeOnWorker(region)), 9999);
     QCoreApplication::processEvents();
@@ -254,15 +236,15 @@ TEST_P(RequestBaseTest, GetExchangeSendsParametersAndAcceptsOnly200)
     EXPECT_EQ(sent["query"], "region=K%20R&x=1");
     EXPECT_NE(testsupport::readLog().find("[VTL_00X][REQUEST][GET][URL] url: KR"), std::string::npos);
 
-    fault("/api/v3/region/status/KR", {{"status", 499}, {"body", R"({"respCode":"0000"})"}, {"times", 1}});
+    sServer->addFault("/api/v3/region/status/KR", {{"status", 499}, {"body", R"({"respCode":"0000"})"}, {"times", 1}});
     EXPECT_EQ(code(exchangeOnWorker(request, true)), 905);
-    fault("/api/v3/region/status/KR", {{"status", 200}, {"body", "x"}, {"times", 1}});
+    sServer->addFault("/api/v3/region/status/KR", {{"status", 200}, {"body", "x"}, {"times", 1}});
     EXPECT_EQ(code(exchangeOnWorker(request, true)), 907);
-    fault("/api/v3/region/status/KR", {{"status", 200}, {"body", "[]"}, {"times", 1}});
+    sServer->addFault("/api/v3/region/status/KR", {{"status", 200}, {"body", "[]"}, {"times", 1}});
     EXPECT_EQ(code(exchangeOnWorker(request, true)), 500);
-    fault("/api/v3/region/status/KR", {{"status", 200}, {"body", R"({"respCode":"9002"})"}, {"times", 1}});
+    sServer->addFault("/api/v3/region/status/KR", {{"status", 200}, {"body", R"({"respCode":"9002"})"}, {"times", 1}});
     EXPECT_EQ(code(exchangeOnWorker(request, true)), 9999);
-    fault("/api/v3/region/status/KR", {{"delay", 2}, {"times", 1}});
+    sServer->addFault("/api/v3/region/status/KR", {{"delay", 2}, {"times", 1}});
     TestRequest slow(Kind::regionCheck, "/api/v3/region/status/KR", 200ms);
     EXPECT_EQ(code(exchangeOnWorker(slow, true)), 905);
 }
@@ -279,7 +261,7 @@ TEST_P(RequestBaseTest, SystemFailureIsRecordedOnceForTheUnattendedDownload)
     autoDownload->m_region = "KR";
     autoDownload->m_platform = "11";
     autoDownload->m_modelName = "Model 1A";
-    fault("/api/v3/car/list", {{"status", 200}, {"body", R"({"respCode":"9002"})"}});
+    sServer->addFault("/api/v3/car/list", {{"status", 200}, {"body", R"({"respCode":"9002"})"}});
     TestRequest first(Kind::info, "/api/v3/car/list");
     TestRequest second(Kind::info, "/api/v3/car/list");
     testing::internal::CaptureStdout();

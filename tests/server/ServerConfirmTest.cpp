@@ -112,8 +112,7 @@ TEST_F(ServerConfirmTest, StatusFileIsAPrivateTemporaryFileRemovedAfterwards)
 
 TEST_F(ServerConfirmTest, TransferFailureGivesTheClientErrorCode)
 {
-    DeploymentSettings::getInstance().setValue(DeploymentSettings::UPDATE_HOST,
-                                               "http://127.0.0.1:" + std::to_string(FakeServer::closedPort()));
+    DeploymentSettings::getInstance().setValue(DeploymentSettings::UPDATE_HOST, FakeServer::closedUrl());
     EXPECT_EQ(check(), 1);
     EXPECT_TRUE(tempEntries().isEmpty());
 }

@@ -3,6 +3,7 @@
 #include "domain/ApplicationContext.h"
 #include "platform/HPlatformInterface.h"
 #include "server/AuthenticationService.h"
+#include "support/Eventually.h"
 #include "support/FakeServerTest.h"
 #include "support/LogReader.h"
 #include "support/RecordingListener.h"
@@ -15,7 +16,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 
 using namespace std::chrono_literals;
 using namespace std::string_literals;
@@ -71,12 +71,11 @@ protected:
     // The uploads the server has received, once there are `count` (or the time is up).
     static nlohmann::json waitForUploads(size_t count)
     {
-        const auto deadline = std::chrono::steady_clock::now() + 10s;
-        nlohmann::json uploads = sServer->vcrmUploads();
-        while (uploads.size() < count && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(20ms);
+        nlohmann::json uploads;
+        testsupport::eventually([&] {
             uploads = sServer->vcrmUploads();
-        }
+            return uploads.size() >= count;
+        });
         return uploads;
     }
 
@@ -193,7 +192,7 @@ TEST_F(VcrmTest, ReplyBodyIsLoggedOnlyWithAnApplicationContentType)
 
 TEST_F(VcrmTest, ConnectionFailureIsRetriedExactlyOnce)
 {
-    useHost("http://127.0.0.1:" + std::to_string(FakeServer::closedPort()));
+    useHost(FakeServer::closedUrl());
     VCRM(write("abc.dat", "data"), "T1").doRequest();
     const std::string log = testsupport::readLog();
     EXPECT_EQ(count(log, "[VCRM][REQUEST] connection failure, sending once more"), 1u);

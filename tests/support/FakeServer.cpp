@@ -1,6 +1,7 @@
 #include "support/FakeServer.h"
 
 #include "core/http/Session.h"
+#include "support/Eventually.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -8,7 +9,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <thread>
 
 namespace testsupport {
 
@@ -73,11 +73,11 @@ void FakeServer::start(const Options& options)
     mStartError = "the fake server did not report READY";
 }
 
-int FakeServer::closedPort()
+std::string FakeServer::closedUrl()
 {
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
+    return "http://127.0.0.1:" + std::to_string(probe.serverPort());
 }
 
 std::string FakeServer::caBundle() const
@@ -132,22 +132,30 @@ nlohmann::json FakeServer::requests()
     return control(false, "requests");
 }
 
+nlohmann::json FakeServer::requestsTo(const std::string& path)
+{
+    nlohmann::json found = nlohmann::json::array();
+    for (const nlohmann::json& request : requests())
+        if (request["path"] == path) found.push_back(request);
+    return found;
+}
+
 size_t FakeServer::requestCount(const std::string& path)
 {
-    size_t count = 0;
+    return requestsTo(path).size();
+}
+
+std::vector<std::string> FakeServer::paths()
+{
+    std::vector<std::string> all;
     for (const nlohmann::json& request : requests())
-        if (request["path"] == path) ++count;
-    return count;
+        all.push_back(request["path"]);
+    return all;
 }
 
 bool FakeServer::waitForRequests(const std::string& path, size_t count, std::chrono::milliseconds limit)
 {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (requestCount(path) < count) {
-        if (std::chrono::steady_clock::now() >= end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
+    return eventually([&] { return requestCount(path) >= count; }, limit);
 }
 
 nlohmann::json FakeServer::proxied()

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -24,8 +25,8 @@ public:
     FakeServer(const FakeServer&) = delete;
     FakeServer& operator=(const FakeServer&) = delete;
 
-    // A port on 127.0.0.1 that nothing listens on (for refused connections).
-    static int closedPort();
+    // "http://127.0.0.1:<port>" of a port that nothing listens on (for refused connections).
+    static std::string closedUrl();
 
     // False (with the reason in startError) when the server did not come up.
     bool started() const { return mHttpPort > 0; }
@@ -50,8 +51,12 @@ public:
     void setAuthKey(const std::string& keyHex, const std::string& ivHex);
     // Every request received so far, oldest first (method, path, query, params, headers, body, clientPort, ...).
     nlohmann::json requests();
+    // The requests for `path` so far, oldest first.
+    nlohmann::json requestsTo(const std::string& path);
     // How many requests for `path` arrived so far.
     size_t requestCount(const std::string& path);
+    // The path of every request so far, oldest first.
+    std::vector<std::string> paths();
     // Waits until `count` requests for `path` arrived; false when `limit` passed first.
     bool waitForRequests(const std::string& path, size_t count,
                          std::chrono::milliseconds limit = std::chrono::seconds(5));

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 namespace testsupport {
 
@@ -25,13 +26,19 @@ protected:
         sServer->reset();
     }
 
-    // Makes the server the update server of the requests: its address as the API host, and
-    // the mode-2 test key for the protected texts.
-    static void useAsApiServer()
+    // Makes the server the update server of the requests: its address (HTTPS with `https`) as the
+    // API host, and the mode-2 test key for the protected texts.
+    static void useAsApiServer(bool https = false)
     {
         useMode2TestKey();
-        DeploymentSettings::getInstance().setValue(DeploymentSettings::API_HOST_COMMON, sServer->httpUrl());
+        useApiHost(https ? sServer->httpsUrl() : sServer->httpUrl());
     }
+    static void useApiHost(const std::string& url)
+    {
+        DeploymentSettings::getInstance().setValue(DeploymentSettings::API_HOST_COMMON, url);
+    }
+    // Lets the server check that Authorization values decrypt, with the mode-2 test key, to a time.
+    static void checkAuthorization() { sServer->setAuthKey(hexOf(MODE2_TEST_KEY), hexOf(MODE2_TEST_IV)); }
 
     static inline std::unique_ptr<FakeServer> sServer;
 };
