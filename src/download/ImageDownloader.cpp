@@ -87,6 +87,7 @@ void ImageDownloader::requestDone()
 void ImageDownloader::interrupt()
 {
     mInterrupted.exchange(true);
+    std::lock_guard<std::mutex> lock(mMutex);
     mCondition.notify_all();
 }
 
@@ -107,21 +108,22 @@ std::string ImageDownloader::errorDetails() const
 
 void ImageDownloader::run()
 {
-    // The lock is held for each whole transfer and released only while waiting for a task, so
-    // transfers run one at a time in queue order, and a picture fetched by one task is found by
-    // the next task of that name.
-    std::unique_lock<std::mutex> lock(mMutex);
-    while (!mInterrupted) {
-        if (mTasks.empty()) {
-            if (mDone) return;
-            mCondition.wait(lock);
-            continue;
-        }
+    // One transfer at a time, in queue order: a worker holds the transfer lock from taking a task
+    // until its transfer ends, so a picture fetched by one task is found by the next task of that
+    // name. The queue lock is held only to take a task, so queuing never waits for a transfer.
+    for (;;) {
+        std::lock_guard<std::mutex> transfer(mTransferMutex);
+        std::unique_lock<std::mutex> lock(mMutex);
+        mCondition.wait(lock, [this] { return mInterrupted || mDone || !mTasks.empty(); });
+        if (mInterrupted || mTasks.empty()) return;
         ImageDownloadTask task = std::move(mTasks.front());
         mTasks.pop_front();
         if (task.id == 0 || task.url.empty()) continue;
+        const std::string folder = mFolder;
+        lock.unlock();
         http::Response response;
-        const Outcome outcome = task.isInf ? fetchDescriptor(task, response) : fetchImage(task, mFolder, response);
+        const Outcome outcome = task.isInf ? fetchDescriptor(task, response) : fetchImage(task, folder, response);
+        lock.lock();
         if (outcome == Outcome::Failed && !mInterrupted) onFailure(task, response);
     }
 }

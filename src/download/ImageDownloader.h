@@ -91,8 +91,10 @@ private:
     std::vector<std::string> mErrors;
     std::vector<std::future<void>> mWorkers;
     std::deque<ImageDownloadTask> mTasks;
-    // Guards the queue, the errors and the folder, and is held for each whole transfer.
+    // Guards the queue, the errors and the folder.
     mutable std::mutex mMutex;
+    // Held by the worker whose transfer runs.
+    std::mutex mTransferMutex;
     std::condition_variable mCondition;
     const bool mOverwrite;
     Timeouts mTimeouts;

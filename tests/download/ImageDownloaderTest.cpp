@@ -150,6 +150,21 @@ TEST_F(ImageDownloaderTest, InterruptAbortsTheRunningTransfer)
     EXPECT_EQ(sServer->requestCount("/images/next.png"), 0u);
 }
 
+TEST_F(ImageDownloaderTest, QueuingDoesNotWaitForTheRunningTransfer)
+{
+    sServer->addFault("/images/slow.png", {{"delay", 3}});
+    auto pictures = downloader();
+    pictures->setTimeouts({20s, 20s, 20s});
+    pictures->download(url("/images/slow.png"), "slow.png", {});
+    ASSERT_TRUE(sServer->waitForRequests("/images/slow.png", 1));
+    const auto start = std::chrono::steady_clock::now();
+    pictures->download(url("/images/next.png"), "next.png", {});
+    EXPECT_FALSE(pictures->error());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+    pictures->requestDone();
+    EXPECT_EQ(entries(), (QStringList{"next.png", "slow.png"}));
+}
+
 TEST_F(ImageDownloaderTest, NamesThatLeaveTheFolderAreRefused)
 {
     auto pictures = downloader();
