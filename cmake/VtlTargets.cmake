@@ -5,11 +5,22 @@ if(VTL_WERROR)
   list(APPEND VTL_WARNINGS -Werror)
 endif()
 
-if(VTL_SANITIZE)
-  # GCC's sanitizer instrumentation makes -Wmaybe-uninitialized report false positives (e.g. in <regex>).
-  list(APPEND VTL_WARNINGS -Wno-maybe-uninitialized)
+if(VTL_FUZZ AND NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  message(FATAL_ERROR "VTL_FUZZ needs clang: CC=clang CXX=clang++ cmake -DVTL_FUZZ=ON ...")
+endif()
+
+if(VTL_SANITIZE OR VTL_FUZZ)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC's sanitizer instrumentation makes -Wmaybe-uninitialized report false positives (e.g. in <regex>).
+    list(APPEND VTL_WARNINGS -Wno-maybe-uninitialized)
+  endif()
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+endif()
+
+if(VTL_FUZZ)
+  # Coverage for libFuzzer in every target; only the fuzzer program links libFuzzer (-fsanitize=fuzzer).
+  add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
 # vtl_add_library(<name> SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
@@ -28,7 +39,8 @@ endfunction()
 # vtl_add_test(<name> SOURCES ... LIBS ... [ENV VAR=value ...] [LAUNCHER command ...] [LABELS ...])
 # A GoogleTest program, run through CTest as one test (its cases share the process, which keeps
 # start-up costs of sanitizer builds low); every program gets its own temporary HOME. The
-# variables and the optional launcher go in front of the program.
+# variables and the optional launcher go in front of the program. The session bus points nowhere,
+# so no test reaches the user's keyring; a launcher that starts a bus of its own replaces it.
 function(vtl_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENV;LAUNCHER;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -38,7 +50,8 @@ function(vtl_add_test name)
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   add_test(NAME ${name}
     COMMAND env "VTL_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures"
-                "VTL_FAKESERVER=${PROJECT_SOURCE_DIR}/tests/fakeserver" ${ARG_ENV} ${ARG_LAUNCHER}
+                "VTL_FAKESERVER=${PROJECT_SOURCE_DIR}/tests/fakeserver"
+                "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/vtl-test-bus" ${ARG_ENV} ${ARG_LAUNCHER}
                 $<TARGET_FILE:${name}>)
   if(ARG_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")

@@ -1,13 +1,13 @@
 #include "ZipFixture.h"
 
+#include "storage/zipreader/SplitParts.h"
+
 #include <QFile>
 #include <QProcess>
 
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include <cstdio>
-#include <fstream>
 #include <sstream>
 
 namespace testsupport {
@@ -36,22 +36,18 @@ ZipFixture::ZipFixture(const QStringList& arguments)
         fields >> entry.compressed >> entry.uncompressed >> entry.crc;
         mManifest.push_back(entry);
     }
-    mOk = !mManifest.empty();
-}
-
-int ZipFixture::partCount() const
-{
-    int count = 1;
-    while (QFile::exists(QString::fromStdString(part(count))))
+    // Counted once, as made (tests remove parts later): the numbered parts, then archive.zip.
+    unsigned long count = 1;
+    while (QFile::exists(QString::fromStdString(zipreader::SplitParts::partPath(lastPart(), count, count + 1))))
         ++count;
-    return count;
+    mPartCount = static_cast<int>(count);
+    mOk = !mManifest.empty();
 }
 
 std::string ZipFixture::part(int number) const
 {
-    char name[32];
-    std::snprintf(name, sizeof(name), "archive.z%02d", number);
-    return path(name);
+    return zipreader::SplitParts::partPath(lastPart(), static_cast<unsigned long>(number),
+                                           static_cast<unsigned long>(mPartCount));
 }
 
 std::string ZipFixture::sourceFile(const std::string& entryName) const
@@ -109,18 +105,6 @@ ReadArchive readArchive(const std::string& lastPart, uint64_t readLimit)
         if (step != UNZ_OK && step != UNZ_END_OF_LIST_OF_FILE) fail(nullptr, step);
     }
     return archive;
-}
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeFile(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc)
-        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 size_t findRecord(const std::string& bytes, const std::string& name, bool central)

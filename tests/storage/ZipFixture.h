@@ -28,7 +28,8 @@ public:
     bool ok() const { return mOk; }
     const std::vector<ManifestEntry>& manifest() const { return mManifest; }
     std::string lastPart() const { return path("archive.zip"); }
-    int partCount() const;
+    // Number of parts as made.
+    int partCount() const { return mPartCount; }
     // Part `number` (1-based); the last one is archive.zip.
     std::string part(int number) const;
     // The packed file an entry was made from, or "" when there is none.
@@ -38,6 +39,7 @@ public:
 private:
     QTemporaryDir mDir;
     std::vector<ManifestEntry> mManifest;
+    int mPartCount = 0;
     bool mOk = false;
 };
 
@@ -64,9 +66,6 @@ constexpr uint64_t KEEP_DATA = 16 << 20;
 // chunks, close, next) and stops at the first failure or after `readLimit` bytes.
 ReadArchive readArchive(const std::string& lastPart, uint64_t readLimit = UINT64_MAX);
 
-// File helpers for damaging archives.
-std::string readFile(const std::string& path);
-void writeFile(const std::string& path, const std::string& bytes);
 // Offset of the central-directory record (`central`) or local header of entry `name` in `bytes`,
 // std::string::npos when there is none.
 size_t findRecord(const std::string& bytes, const std::string& name, bool central);

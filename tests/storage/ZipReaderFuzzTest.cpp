@@ -1,6 +1,7 @@
 // A seeded mutation run of the zip reader over damaged copies of small archives: every run must end
 // with results or error codes, never a crash, a sanitizer report or a runaway read. For a longer run
 // set VTL_FUZZ_ITERATIONS (and VTL_FUZZ_SEED for other damage).
+#include "core/file/FileUtils.h"
 #include "storage/zipreader/ZipReader.h"
 
 #include "ZipFixture.h"
@@ -26,7 +27,7 @@ public:
     explicit Mutator(const ZipFixture& fixture) : mFixture(fixture)
     {
         for (int number = 1; number <= fixture.partCount(); ++number) {
-            mOriginals.push_back(readFile(fixture.part(number)));
+            mOriginals.push_back(FileUtils::readFile(fixture.part(number).c_str()));
         }
     }
 
@@ -59,7 +60,7 @@ public:
         for (size_t index = 0; index < parts.size(); ++index) {
             const std::string path = mFixture.part(static_cast<int>(index) + 1);
             if (present[index]) {
-                writeFile(path, parts[index]);
+                FileUtils::writeFile(path.c_str(), parts[index].data(), static_cast<int>(parts[index].size()));
             } else {
                 QFile::remove(QString::fromStdString(path));
             }

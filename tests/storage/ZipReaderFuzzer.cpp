@@ -1,27 +1,29 @@
 // libFuzzer target for the zip reader (configure with clang and -DVTL_FUZZ=ON; not part of the tests).
-// An input is a set of archive parts: byte 0 holds the number of parts (1 to 4 from its low bits; bit 7
-// turns the entry-count tolerance on), then the sizes of all parts but the last follow (4 bytes each,
-// little-endian), then the parts one after another. Seeds: make_archives.py fuzzseeds DIR.
+// An input is a set of archive parts: byte 0 holds the number of parts less one in its low two bits (1 to
+// 4 parts) and turns the entry-count tolerance on with bit 7, then the sizes of all parts but the last
+// follow (4 bytes each, little-endian), then the parts one after another. Seeds: make_archives.py
+// fuzzseeds DIR.
+#include "core/file/FileUtils.h"
+#include "storage/zipreader/SplitParts.h"
 #include "storage/zipreader/ZipReader.h"
 
 #include "ZipFixture.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
 
 namespace {
 
+constexpr unsigned long MAX_COUNT = 4;
+
 std::string sFolder;
 
-std::string partPath(size_t number, size_t count)
+std::string partPath(unsigned long number, unsigned long count)
 {
-    char name[32];
-    if (number == count) return sFolder + "/archive.zip";
-    std::snprintf(name, sizeof(name), "/archive.z%02zu", number);
-    return sFolder + name;
+    return zipreader::SplitParts::partPath(sFolder + "/archive.zip", number, count);
 }
 
 } // namespace
@@ -39,19 +41,21 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1) return 0;
-    const size_t count = 1 + (data[0] & 3);
+    const unsigned long count = 1 + (data[0] & 3);
     setAgZipNameExt(data[0] >> 7);
     size_t at = 1 + 4 * (count - 1);
     if (size < at) return 0;
-    for (size_t number = 1; number <= 4; ++number)
-        unlink(partPath(number, count).c_str());
-    for (size_t number = 1; number <= count; ++number) {
+    // Every part an earlier input may have left: a damaged end record may name more parts than this one has.
+    for (unsigned long number = 1; number <= MAX_COUNT; ++number)
+        unlink(partPath(number, MAX_COUNT).c_str());
+    for (unsigned long number = 1; number <= count; ++number) {
         size_t length = size - at;
         if (number < count) {
             const uint8_t* p = data + 1 + 4 * (number - 1);
             length = std::min<size_t>(length, p[0] | p[1] << 8 | p[2] << 16 | static_cast<size_t>(p[3]) << 24);
         }
-        testsupport::writeFile(partPath(number, count), std::string(reinterpret_cast<const char*>(data + at), length));
+        FileUtils::writeFile(partPath(number, count).c_str(), reinterpret_cast<const char*>(data + at),
+                             static_cast<int>(length));
         at += length;
     }
     const testsupport::ReadArchive archive = testsupport::readArchive(partPath(count, count), 64 << 20);

@@ -1,4 +1,5 @@
 #include "storage/zipreader/ZipReader.h"
+#include "core/file/FileUtils.h"
 
 #include "ZipFixture.h"
 
@@ -31,7 +32,7 @@ void expectMatchesManifest(const ZipFixture& fixture, const ReadArchive& archive
         EXPECT_EQ(entry.crc, expected.crc);
         const std::string source = fixture.sourceFile(expected.name);
         if (!source.empty()) {
-            EXPECT_TRUE(entry.data == readFile(source));
+            EXPECT_TRUE(entry.data == FileUtils::readFile(source.c_str()));
         }
     }
 }
@@ -118,10 +119,11 @@ INSTANTIATE_TEST_SUITE_P(Archives, ZipReaderToleranceTest,
                              ToleranceCase{{"patched_end_record"},
                                            {"plain"},
                                            [](const ZipFixture& fixture) {
-                                               std::string bytes = readFile(fixture.lastPart());
+                                               std::string bytes = FileUtils::readFile(fixture.lastPart().c_str());
                                                const size_t end = bytes.rfind(std::string("PK\5\6", 4));
                                                putLE(bytes, end + 8, fixture.manifest().size() - 1, 2);
-                                               writeFile(fixture.lastPart(), bytes);
+                                               FileUtils::writeFile(fixture.lastPart().c_str(), bytes.data(),
+                                                                    static_cast<int>(bytes.size()));
                                            }}),
                          caseLabel<ToleranceCase>);
 
@@ -130,9 +132,9 @@ TEST_F(ZipReaderTest, ChangedByteGivesCrcErrorAtClose)
     const ZipFixture fixture({"split", "-0"});
     ASSERT_TRUE(fixture.ok());
     // A byte of whichever stored entry runs through the third part.
-    std::string part = readFile(fixture.part(3));
+    std::string part = FileUtils::readFile(fixture.part(3).c_str());
     part[1000] = static_cast<char>(part[1000] ^ 0x5a);
-    writeFile(fixture.part(3), part);
+    FileUtils::writeFile(fixture.part(3).c_str(), part.data(), static_cast<int>(part.size()));
 
     const ReadArchive archive = readArchive(fixture.lastPart());
     ASSERT_TRUE(archive.opened);
@@ -241,18 +243,18 @@ TEST_P(ZipReaderDamageTest, GivesAnErrorCode)
 void patchRecord(const std::string& path, const std::string& name, bool central, size_t field, uint64_t value,
                  size_t width)
 {
-    std::string bytes = readFile(path);
+    std::string bytes = FileUtils::readFile(path.c_str());
     const size_t at = findRecord(bytes, name, central);
     ASSERT_NE(at, std::string::npos) << name;
     putLE(bytes, at + field, value, width);
-    writeFile(path, bytes);
+    FileUtils::writeFile(path.c_str(), bytes.data(), static_cast<int>(bytes.size()));
 }
 
 void patchEndRecord(const ZipFixture& fixture, size_t field, uint64_t value, size_t width)
 {
-    std::string bytes = readFile(fixture.lastPart());
+    std::string bytes = FileUtils::readFile(fixture.lastPart().c_str());
     putLE(bytes, bytes.rfind(std::string("PK\5\6", 4)) + field, value, width);
-    writeFile(fixture.lastPart(), bytes);
+    FileUtils::writeFile(fixture.lastPart().c_str(), bytes.data(), static_cast<int>(bytes.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(

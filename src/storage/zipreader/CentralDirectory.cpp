@@ -29,7 +29,7 @@ bool readZip64Extra(const uint8_t* extra, size_t length, uint64_t& uncompressed,
             size_t left = size;
             auto take = [&](uint64_t& value, size_t bytes) {
                 if (left < bytes) return false;
-                value = readLE(field, bytes);
+                value = bytes == 8 ? readLE64(field) : readLE32(field);
                 field += bytes;
                 left -= bytes;
                 return true;
@@ -51,6 +51,11 @@ void copyText(const uint8_t* from, size_t length, char* to, uLong size)
 }
 
 } // namespace
+
+size_t DirectoryEntry::recordSize() const
+{
+    return DIRECTORY_ENTRY_SIZE + nameLength + extraLength + commentLength;
+}
 
 bool CentralDirectory::read(SplitParts& parts, const EndRecords& end)
 {
@@ -80,8 +85,7 @@ bool CentralDirectory::read(SplitParts& parts, const EndRecords& end)
                       static_cast<unsigned long long>(index));
             return false;
         }
-        const uint8_t* p = mBytes.data() + record;
-        record += DIRECTORY_ENTRY_SIZE + readLE16(p + 28) + readLE16(p + 30) + readLE16(p + 32);
+        record += mEntries.back().recordSize();
     }
     return true;
 }
@@ -90,14 +94,13 @@ bool CentralDirectory::readEntry(size_t record, const SplitParts& parts)
 {
     if (mBytes.size() - record < DIRECTORY_ENTRY_SIZE) return false;
     const uint8_t* p = mBytes.data() + record;
-    const size_t nameLength = readLE16(p + 28);
-    const size_t extraLength = readLE16(p + 30);
-    if (readLE32(p) != DIRECTORY_ENTRY_SIGNATURE ||
-        DIRECTORY_ENTRY_SIZE + nameLength + extraLength + readLE16(p + 32) > mBytes.size() - record)
-        return false;
-
     DirectoryEntry entry;
     entry.record = record;
+    entry.nameLength = readLE16(p + 28);
+    entry.extraLength = readLE16(p + 30);
+    entry.commentLength = readLE16(p + 32);
+    if (readLE32(p) != DIRECTORY_ENTRY_SIGNATURE || entry.recordSize() > mBytes.size() - record) return false;
+
     entry.flags = readLE16(p + 8);
     entry.method = readLE16(p + 10);
     entry.crc = readLE32(p + 16);
@@ -105,15 +108,14 @@ bool CentralDirectory::readEntry(size_t record, const SplitParts& parts)
     entry.uncompressedSize = readLE32(p + 24);
     uint64_t disk = readLE16(p + 34);
     uint64_t offset = readLE32(p + 42);
-    if (!readZip64Extra(p + DIRECTORY_ENTRY_SIZE + nameLength, extraLength, entry.uncompressedSize,
+    if (!readZip64Extra(p + DIRECTORY_ENTRY_SIZE + entry.nameLength, entry.extraLength, entry.uncompressedSize,
                         entry.compressedSize, offset, disk))
         return false;
-    if (entry.compressedSize > MAX_SIGNED || entry.uncompressedSize > MAX_SIGNED || disk >= parts.count() ||
-        offset > parts.partSize(static_cast<unsigned long>(disk)))
-        return false;
+    const std::optional<uint64_t> localHeader = parts.joinedOffset(disk, offset);
+    if (entry.compressedSize > MAX_SIGNED || entry.uncompressedSize > MAX_SIGNED || !localHeader) return false;
     // The local header and the data lie before the directory.
     entry.disk = static_cast<unsigned long>(disk);
-    entry.localHeader = parts.partStart(entry.disk) + offset;
+    entry.localHeader = *localHeader;
     if (entry.localHeader + LOCAL_HEADER_SIZE > mStart ||
         entry.compressedSize > mStart - entry.localHeader - LOCAL_HEADER_SIZE)
         return false;
@@ -126,9 +128,6 @@ void CentralDirectory::describe(size_t index, unz_file_info64* info, char* name,
 {
     const DirectoryEntry& entry = mEntries[index];
     const uint8_t* p = mBytes.data() + entry.record;
-    const uint16_t nameLength = readLE16(p + 28);
-    const uint16_t extraLength = readLE16(p + 30);
-    const uint16_t commentLength = readLE16(p + 32);
     if (info) {
         info->version = readLE16(p + 4);
         info->version_needed = readLE16(p + 6);
@@ -138,9 +137,9 @@ void CentralDirectory::describe(size_t index, unz_file_info64* info, char* name,
         info->crc = entry.crc;
         info->compressed_size = entry.compressedSize;
         info->uncompressed_size = entry.uncompressedSize;
-        info->size_filename = nameLength;
-        info->size_file_extra = extraLength;
-        info->size_file_comment = commentLength;
+        info->size_filename = entry.nameLength;
+        info->size_file_extra = entry.extraLength;
+        info->size_file_comment = entry.commentLength;
         info->disk_num_start = entry.disk;
         info->internal_fa = readLE16(p + 36);
         info->external_fa = readLE32(p + 38);
@@ -154,9 +153,9 @@ void CentralDirectory::describe(size_t index, unz_file_info64* info, char* name,
         info->tmu_date.tm_year = static_cast<uInt>((date >> 9) + 1980);
     }
     const uint8_t* text = p + DIRECTORY_ENTRY_SIZE;
-    copyText(text, nameLength, name, nameSize);
-    if (extra) std::memcpy(extra, text + nameLength, std::min<size_t>(extraLength, extraSize));
-    copyText(text + nameLength + extraLength, commentLength, comment, commentSize);
+    copyText(text, entry.nameLength, name, nameSize);
+    if (extra) std::memcpy(extra, text + entry.nameLength, std::min<size_t>(entry.extraLength, extraSize));
+    copyText(text + entry.nameLength + entry.extraLength, entry.commentLength, comment, commentSize);
 }
 
 } // namespace zipreader

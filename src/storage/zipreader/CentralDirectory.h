@@ -20,6 +20,12 @@ struct DirectoryEntry {
     uint32_t crc = 0;
     uint16_t method = 0;
     uint16_t flags = 0;
+    uint16_t nameLength = 0;
+    uint16_t extraLength = 0;
+    uint16_t commentLength = 0;
+
+    // Length of its record: the fixed fields, the name, the extra field and the comment.
+    size_t recordSize() const;
 };
 
 // The central directory of an archive, read and checked at once and kept in memory.

@@ -71,28 +71,26 @@ std::optional<LastPartRecords> readLastPart(const std::string& path)
     return std::nullopt;
 }
 
-// Replaces the fields of `records` with those of the zip64 end record; false when it is not where the
-// locator says. `recordsStart` becomes the record's offset in the joined parts.
-bool readZip64End(SplitParts& parts, LastPartRecords& records, uint64_t& recordsStart)
+// Replaces the fields of `records` with those of the zip64 end record and returns the record's offset in
+// the joined parts; nullopt when it is not where the locator says.
+std::optional<uint64_t> readZip64End(SplitParts& parts, LastPartRecords& records)
 {
-    if (records.zip64EndDisk >= parts.count() || records.zip64EndOffset > parts.partSize(records.zip64EndDisk))
-        return false;
-    recordsStart = parts.partStart(records.zip64EndDisk) + records.zip64EndOffset;
+    const std::optional<uint64_t> start = parts.joinedOffset(records.zip64EndDisk, records.zip64EndOffset);
     uint8_t record[ZIP64_END_SIZE];
-    if (!parts.read(recordsStart, record, sizeof(record)) || readLE32(record) != ZIP64_END_SIGNATURE) return false;
+    if (!start || !parts.read(*start, record, sizeof(record)) || readLE32(record) != ZIP64_END_SIGNATURE)
+        return std::nullopt;
     records.directoryDisk = readLE32(record + 20);
     records.entriesOnDisk = readLE64(record + 24);
     records.entriesTotal = readLE64(record + 32);
     records.directorySize = readLE64(record + 40);
     records.directoryOffset = readLE64(record + 48);
-    return true;
+    return start;
 }
 
 } // namespace
 
-std::optional<EndRecords> readEndRecords(const std::string& lastPartPath, SplitParts& parts, unsigned long& failedPart)
+std::optional<EndRecords> readEndRecords(const std::string& lastPartPath, SplitParts& parts)
 {
-    failedPart = 1;
     std::optional<LastPartRecords> records = readLastPart(lastPartPath);
     if (!records) return std::nullopt;
     const uint64_t partCount = records->zip64 ? records->zip64DiskCount : records->diskNumber + 1ULL;
@@ -102,35 +100,30 @@ std::optional<EndRecords> readEndRecords(const std::string& lastPartPath, SplitP
         return std::nullopt;
     }
     if (!parts.open(lastPartPath, static_cast<unsigned long>(partCount))) {
-        failedPart = parts.failedPart();
-        __brdebug(LOG_ERROR, __func__, "[UNZIP][READER][OPEN][ERROR] part %lu missing", failedPart);
+        __brdebug(LOG_ERROR, __func__, "[UNZIP][READER][OPEN][ERROR] part %lu missing", parts.failedPart());
         return std::nullopt;
     }
-    failedPart = parts.count();
-    const unsigned long lastIndex = parts.count() - 1;
-    uint64_t recordsStart = parts.partStart(lastIndex) + records->endPosition;
+    uint64_t recordsStart = parts.partStart(parts.count() - 1) + records->endPosition;
     if (records->zip64) {
         recordsStart -= ZIP64_LOCATOR_SIZE;
-        uint64_t zip64Start = 0;
-        if (!readZip64End(parts, *records, zip64Start) || zip64Start + ZIP64_END_SIZE > recordsStart) {
-            if (parts.failedPart() != 0) failedPart = parts.failedPart();
+        const std::optional<uint64_t> zip64Start = readZip64End(parts, *records);
+        if (!zip64Start || *zip64Start + ZIP64_END_SIZE > recordsStart) {
             __brdebug(LOG_ERROR, __func__, "[UNZIP][READER][OPEN][ERROR] zip64 end record missing");
             return std::nullopt;
         }
-        recordsStart = zip64Start;
+        recordsStart = *zip64Start;
     }
     // The directory starts in its part and ends before the end records.
     EndRecords end;
     end.entriesOnLastPart = records->entriesOnDisk;
     end.entriesTotal = records->entriesTotal;
     end.directorySize = records->directorySize;
-    const bool inParts =
-        records->directoryDisk < parts.count() && records->directoryOffset <= parts.partSize(records->directoryDisk);
-    if (inParts) end.directoryStart = parts.partStart(records->directoryDisk) + records->directoryOffset;
-    if (!inParts || end.directoryStart > recordsStart || end.directorySize > recordsStart - end.directoryStart) {
+    const std::optional<uint64_t> directoryStart = parts.joinedOffset(records->directoryDisk, records->directoryOffset);
+    if (!directoryStart || *directoryStart > recordsStart || end.directorySize > recordsStart - *directoryStart) {
         __brdebug(LOG_ERROR, __func__, "[UNZIP][READER][OPEN][ERROR] central directory outside the parts");
         return std::nullopt;
     }
+    end.directoryStart = *directoryStart;
     return end;
 }
 

@@ -18,8 +18,8 @@ struct EndRecords {
 
 // Reads the end-of-central-directory record at the end of `lastPartPath` (and the zip64 records it leads to),
 // opens `parts` with the number of parts it names and checks that the directory lies within them.
-// Logs the reason and returns nullopt when the records are missing or do not fit the parts;
-// `failedPart` then names the part (1 when the number of parts is not known yet).
-std::optional<EndRecords> readEndRecords(const std::string& lastPartPath, SplitParts& parts, unsigned long& failedPart);
+// Logs the reason and returns nullopt when the records are missing or do not fit the parts (`parts` then
+// tells the part that was missing or could not be read, if one was).
+std::optional<EndRecords> readEndRecords(const std::string& lastPartPath, SplitParts& parts);
 
 } // namespace zipreader

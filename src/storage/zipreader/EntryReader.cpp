@@ -51,7 +51,6 @@ int EntryReader::open(SplitParts& parts, const DirectoryEntry& entry, uint64_t d
     mUncompressedLeft = entry.uncompressedSize;
     mExpectedCrc = entry.crc;
     mCrc = 0;
-    mDeflated = !stored;
     mStreamEnded = false;
     return UNZ_OK;
 }
@@ -63,8 +62,8 @@ int EntryReader::read(void* buffer, unsigned length)
     const unsigned wanted = static_cast<unsigned>(
         std::min<uint64_t>({length, mUncompressedLeft, static_cast<uint64_t>(std::numeric_limits<int>::max())}));
     if (wanted == 0) return 0;
-    const int result = mDeflated ? readDeflated(static_cast<uint8_t*>(buffer), wanted)
-                                 : readStored(static_cast<uint8_t*>(buffer), wanted);
+    const int result = mInflating ? readDeflated(static_cast<uint8_t*>(buffer), wanted)
+                                  : readStored(static_cast<uint8_t*>(buffer), wanted);
     if (result > 0) {
         mCrc = static_cast<uint32_t>(crc32(mCrc, static_cast<const Bytef*>(buffer), static_cast<uInt>(result)));
         mUncompressedLeft -= static_cast<uint64_t>(result);

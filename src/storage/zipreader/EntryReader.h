@@ -45,8 +45,7 @@ private:
     uint64_t mUncompressedLeft = 0;
     uint32_t mExpectedCrc = 0;
     uint32_t mCrc = 0;
-    bool mDeflated = false;
-    bool mInflating = false; // mStream is initialised
+    bool mInflating = false; // a deflated entry is open and mStream is initialised
     bool mStreamEnded = false;
     z_stream mStream{};
     std::unique_ptr<uint8_t[]> mInput; // compressed data, INPUT_SIZE bytes once allocated

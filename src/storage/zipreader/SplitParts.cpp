@@ -40,6 +40,12 @@ bool SplitParts::open(const std::string& lastPartPath, unsigned long count)
     return true;
 }
 
+std::optional<uint64_t> SplitParts::joinedOffset(uint64_t part, uint64_t offset) const
+{
+    if (part >= mParts.size() || offset > mParts[part].size) return std::nullopt;
+    return mParts[part].start + offset;
+}
+
 unsigned long SplitParts::partIndexAt(uint64_t offset) const
 {
     // The first part that ends after `offset`; empty parts end where they start and are skipped.

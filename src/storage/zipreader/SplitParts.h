@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,9 @@ public:
     uint64_t size() const { return mSize; }
     unsigned long count() const { return static_cast<unsigned long>(mParts.size()); }
     uint64_t partStart(unsigned long index) const { return mParts[index].start; }
-    uint64_t partSize(unsigned long index) const { return mParts[index].size; }
+    // Offset in the joined parts of `offset` in the part of 0-based index `part`; nullopt when there is no
+    // such part or the offset lies past its end.
+    std::optional<uint64_t> joinedOffset(uint64_t part, uint64_t offset) const;
     // 0-based index of the part that holds `offset`; the last part for offsets at or past the end.
     unsigned long partIndexAt(uint64_t offset) const;
 

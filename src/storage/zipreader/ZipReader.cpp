@@ -6,6 +6,7 @@
 #include "storage/zipreader/EntryReader.h"
 #include "storage/zipreader/SplitParts.h"
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 
@@ -45,28 +46,29 @@ struct Archive {
     size_t current = 0;
     EntryReader entry;
 
-    // 0 on success, else the 1-based part that names the failure.
-    unsigned long open(const std::string& lastPartPath)
+    // False, the reason logged, when a part is missing or the archive is damaged; failurePart(lastPart())
+    // then names the part.
+    bool open(const std::string& lastPartPath)
     {
-        unsigned long failedPart = 1;
-        const std::optional<EndRecords> end = readEndRecords(lastPartPath, parts, failedPart);
-        if (!end) return failedPart;
+        const std::optional<EndRecords> end = readEndRecords(lastPartPath, parts);
+        if (!end) return false;
         if (end->entriesOnLastPart != end->entriesTotal && getAgZipNameExt() == 0) {
             __brdebug(LOG_ERROR, __func__, "[UNZIP][READER][OPEN][ERROR] %llu entries on the last part, %llu in all",
                       static_cast<unsigned long long>(end->entriesOnLastPart),
                       static_cast<unsigned long long>(end->entriesTotal));
-            return parts.count();
+            return false;
         }
-        if (!directory.read(parts, *end)) return parts.failedPart() != 0 ? parts.failedPart() : parts.count();
-        return 0;
+        return directory.read(parts, *end);
     }
 
     bool hasCurrent() const { return current < directory.entries().size(); }
+    // The last part, 1 while the number of parts is not known.
+    unsigned long lastPart() const { return std::max(parts.count(), 1UL); }
     // The part the current entry starts in, the last part when there is none.
-    unsigned long currentPart() const { return hasCurrent() ? directory.entries()[current].disk + 1 : parts.count(); }
+    unsigned long currentPart() const { return hasCurrent() ? directory.entries()[current].disk + 1 : lastPart(); }
     // The part of the open entry's next compressed byte.
     unsigned long readingPart() const { return parts.partIndexAt(entry.position()) + 1; }
-    // The part a failed step names: where a read failed, else where the step was working.
+    // The part a failed step names: where a read failed or a part was missing, else where the step was working.
     unsigned long failurePart(unsigned long workingPart) const
     {
         return parts.failedPart() != 0 ? parts.failedPart() : workingPart;
@@ -76,9 +78,8 @@ struct Archive {
 unzFile unzOpen(const char* path)
 {
     auto archive = std::make_unique<Archive>();
-    const unsigned long failedPart = path ? archive->open(path) : 1;
-    if (failedPart != 0) {
-        setErrAgZipNameExt(failedPart);
+    if (!path || !archive->open(path)) {
+        setErrAgZipNameExt(archive->failurePart(archive->lastPart()));
         return nullptr;
     }
     return archive.release();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtEndian>
+
 #include <cstddef>
 #include <cstdint>
 
@@ -17,25 +19,17 @@ constexpr size_t ZIP64_END_SIZE = 56;
 constexpr uint32_t ZIP64_LOCATOR_SIGNATURE = 0x07064b50;
 constexpr size_t ZIP64_LOCATOR_SIZE = 20;
 
-inline uint64_t readLE(const uint8_t* p, size_t bytes)
-{
-    uint64_t value = 0;
-    for (size_t i = bytes; i-- > 0;)
-        value = (value << 8) | p[i];
-    return value;
-}
-
 inline uint16_t readLE16(const uint8_t* p)
 {
-    return static_cast<uint16_t>(readLE(p, 2));
+    return qFromLittleEndian<quint16>(p);
 }
 inline uint32_t readLE32(const uint8_t* p)
 {
-    return static_cast<uint32_t>(readLE(p, 4));
+    return qFromLittleEndian<quint32>(p);
 }
 inline uint64_t readLE64(const uint8_t* p)
 {
-    return readLE(p, 8);
+    return qFromLittleEndian<quint64>(p);
 }
 
 } // namespace zipreader
