@@ -4,6 +4,7 @@
 #include "core/file/FileUtils.h"
 #include "core/http/Session.h"
 #include "core/log/Log.h"
+#include "core/log/LogText.h"
 #include "domain/ApplicationContext.h"
 #include "server/ApiSession.h"
 #include "server/ServerCodes.h"
@@ -62,7 +63,7 @@ void ImageDownloader::download(std::string url, std::string fileName, std::strin
         // A name from the server never leads out of the folder.
         if (!task.url.empty() && !isPlainFileName(task.fileName)) {
             __brdebug(LOG_ERROR, "download", "[DOWNLOAD][IMAGE][FILE][NAME][ERROR] refused file name: \"%s\", url: %s",
-                      task.fileName.c_str(), SceneController::getLastURL(task.url).c_str());
+                      task.fileName.c_str(), logtext::lastUrl(task.url).c_str());
             mErrors.push_back(task.url);
             return;
         }
@@ -131,7 +132,7 @@ void ImageDownloader::run()
 ImageDownloader::Outcome ImageDownloader::fetchDescriptor(const ImageDownloadTask& task, http::Response& response)
 {
     const char* function = "fetchDescriptor";
-    const std::string shortUrl = SceneController::getLastURL(task.url);
+    const std::string shortUrl = logtext::lastUrl(task.url);
     http::Session session = apiSession(task.url, mTimeouts.descriptor, true);
     session.setProgressCallback([this](int64_t, int64_t, int64_t, int64_t) { return !mInterrupted; });
     __brdebug(LOG_DEBUG | LOG_QE_RQ, function,
@@ -141,7 +142,7 @@ ImageDownloader::Outcome ImageDownloader::fetchDescriptor(const ImageDownloadTas
     const int errorCode = static_cast<int>(response.error.code);
     __brdebug(LOG_INFO, function, "[VTL_003][INF][CAR][DOWNLOAD][AUTH][DEALER][URL][GET] url(%s), status(%d)",
               shortUrl.c_str(), status);
-    const std::string shortName = SceneController::getLastFileName(task.fileName);
+    const std::string shortName = logtext::lastFileName(task.fileName);
     if (!response.error && servercodes::isAnsweredStatus(status)) {
         ApplicationContext* context = ApplicationContext::getInstance();
         context->addMapInfFile(task.fileName, response.text);
@@ -182,7 +183,7 @@ ImageDownloader::Outcome ImageDownloader::fetchImage(const ImageDownloadTask& ta
         File file(std::fopen(partial.c_str(), "wb"));
         if (!file) {
             __brdebug(LOG_ERROR, function, "[DOWNLOAD][IMAGE][FILE][OPEN][ERROR] file:%s, open fail",
-                      SceneController::getLastFileName(partial).c_str());
+                      logtext::lastFileName(partial).c_str());
             response.error = {http::ErrorCode::INTERNAL_ERROR, "cannot open the file"};
         } else {
             http::Session session;
@@ -205,7 +206,7 @@ ImageDownloader::Outcome ImageDownloader::fetchImage(const ImageDownloadTask& ta
     __brdebug(LOG_ERROR, function,
               "[DOWNLOAD][IMAGE][FILE][URL][ERROR][STATUS] errCode:%d, statuc:%d, retry: %d, url: %s, file: %s",
               static_cast<int>(response.error.code), static_cast<int>(response.statusCode), task.retryCount,
-              SceneController::getLastURL(task.url).c_str(), SceneController::getLastFileName(task.fileName).c_str());
+              logtext::lastUrl(task.url).c_str(), logtext::lastFileName(task.fileName).c_str());
     return Outcome::Failed;
 }
 

@@ -2,11 +2,11 @@
 #include "app/SceneController.h"
 
 #include "core/log/Log.h"
-#include "scenes/LogText.h"
+#include "core/log/LogText.h"
 
 std::string SceneController::getLastURL(std::string url)
 {
-    return getDebugLogEnable() ? url : scenes::lastComponent(url, "/");
+    return logtext::lastUrl(url);
 }
 
 std::string SceneController::getRegionName(int region)

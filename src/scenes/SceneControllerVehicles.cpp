@@ -2,11 +2,11 @@
 #include "app/SceneController.h"
 
 #include "core/log/Log.h"
-#include "scenes/LogText.h"
+#include "core/log/LogText.h"
 
 std::string SceneController::getLastFileName(std::string path)
 {
-    return getDebugLogEnable() ? path : scenes::lastComponent(path, "/\\");
+    return logtext::lastFileName(path);
 }
 
 void SceneController::setPlfDataMap(std::map<int, stPlfData> table)

@@ -3,6 +3,7 @@
 #include "app/SceneController.h"
 #include "core/file/FileUtils.h"
 #include "core/log/Log.h"
+#include "core/log/LogText.h"
 #include "domain/ApplicationContext.h"
 #include "download/ImageDownloader.h"
 #include "managers/UpdateManager.h"
@@ -106,7 +107,7 @@ int AuthenticationService::requestVehicleList(AuthenticationConstants::eBrand br
 int AuthenticationService::requestDownloadCheck(DownloadCheckInfo const& info)
 {
     __brdebug(LOG_INFO, "requestDownloadCheck", "[REQUEST][DOWNLOAD][CHECK][FILE] file : %s",
-              SceneController::getLastFileName(info.commonInfoName).c_str());
+              logtext::lastFileName(info.commonInfoName).c_str());
     {
         std::lock_guard<std::mutex> lock(mLock);
         mDownloadCheckInfo = info;

@@ -8,7 +8,7 @@
 #include "server/DownloadCheckInfo.h"
 #include "server/LoginContext.h"
 #include "server/ServerResponse.h"
-#include "server/VehicleInfo.h"
+#include "domain/VehicleInfo.h"
 
 #include <atomic>
 #include <memory>

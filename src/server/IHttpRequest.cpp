@@ -4,6 +4,7 @@
 #include "app/SceneIds.h"
 #include "core/http/Session.h"
 #include "core/log/Log.h"
+#include "core/log/LogText.h"
 #include "domain/ApplicationContext.h"
 #include "qa/AutoDownload.h"
 #include "server/ApiSession.h"
@@ -121,7 +122,7 @@ std::shared_ptr<IServerResponse> IHttpRequest::doPostRequest()
     const std::string url = getHost() + getPath("");
     makePostParams("");
     __brdebug(LOG_INFO, "doPostRequest", "[VTL_00X][REQUEST][POST][URL] url:%s",
-              SceneController::getLastURL(url).c_str());
+              logtext::lastUrl(url).c_str());
     __brdebug(LOG_DEBUG, "doPostRequest", "[VTL_00X][REQUEST][POST][URL] body: %s", loggableBody(mBody).c_str());
     logPostType(mRequestType);
 
@@ -141,7 +142,7 @@ std::shared_ptr<IServerResponse> IHttpRequest::doGetRequest()
     const std::string url = getHost() + getPath("");
     makeGetParams();
     __brdebug(LOG_INFO, "doGetRequest", "[VTL_00X][REQUEST][GET][URL] url: %s",
-              SceneController::getLastURL(url).c_str());
+              logtext::lastUrl(url).c_str());
 
     http::Session session = prepared(url, false);
     session.setParameters(mParameters);
@@ -160,7 +161,7 @@ std::shared_ptr<IServerResponse> IHttpRequest::classify(Exchange exchange, const
 {
     const bool post = exchange == Exchange::Post;
     const char* function = post ? "doPostRequest" : "doGetRequest";
-    const std::string shortUrl = SceneController::getLastURL(url);
+    const std::string shortUrl = logtext::lastUrl(url);
     if (post) {
         if (!servercodes::isAnsweredStatus(response.statusCode)) {
             if (response.error.code == http::ErrorCode::OPERATION_TIMEDOUT) {

@@ -5,6 +5,7 @@
 #include "core/file/FileUtils.h"
 #include "core/http/Session.h"
 #include "core/log/Log.h"
+#include "core/log/LogText.h"
 #include "platform/HPlatformInterface.h"
 
 #include <QString>
@@ -33,7 +34,7 @@ int ServerConfirm::isServerConfirmErr()
     const std::string path = copy.fileName().toStdString();
     __brdebug(LOG_INFO, kFunction, "[VERSION][SERVER][CHECK] Load ServerConfirmFileName: %s", path.c_str());
     __brdebug(LOG_INFO, kFunction, "[VERSION][SERVER][CHECK][URL] Read Server Name : %s",
-              SceneController::getLastURL(url).c_str());
+              logtext::lastUrl(url).c_str());
     if (!created) {
         __brdebug(LOG_INFO, kFunction, "[VERSION][SERVER][CHECK] %s cannot be created: %s",
                   copy.fileTemplate().toUtf8().constData(), copy.errorString().toUtf8().constData());

@@ -1,6 +1,6 @@
 #include "server/IResponse.h"
 #include "server/ReplyJson.h"
-#include "server/VehicleInfo.h"
+#include "domain/VehicleInfo.h"
 #include "support/LogReader.h"
 
 #include <gtest/gtest.h>

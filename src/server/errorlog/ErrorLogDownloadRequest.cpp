@@ -4,6 +4,7 @@
 #include "app/SceneController.h"
 #include "core/http/Session.h"
 #include "core/log/Log.h"
+#include "core/log/LogText.h"
 #include "domain/ApplicationContext.h"
 #include "qa/LogReport.h"
 #include "server/ApiSession.h"
@@ -70,7 +71,7 @@ bool ErrorLogDownloadRequest::post(std::string&& errorLog)
     const std::string url = getHost() + getPath();
     const std::string dump = jsontext::compact(body);
     __brdebug(LOG_INFO, "post", "[VTL_010][REQUEST][ERRORLOG] URL: %s, body:%s",
-              SceneController::getLastURL(url).c_str(), dump.c_str());
+              logtext::lastUrl(url).c_str(), dump.c_str());
     const http::Response r = send(url, dump);
     const int status = static_cast<int>(r.statusCode);
 
@@ -113,7 +114,7 @@ void ErrorLogDownloadRequest::testPost(std::string brand)
     const std::string url = getHost() + getPath();
     const std::string dump = jsontext::compact(body);
     const http::Response r = send(url, dump);
-    __brdebug(LOG_INFO, "testPost", "[TEST][POST] url: %s, body: %s", SceneController::getLastURL(url).c_str(),
+    __brdebug(LOG_INFO, "testPost", "[TEST][POST] url: %s, body: %s", logtext::lastUrl(url).c_str(),
               dump.c_str());
 
     logReportA10 record;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "server/IResponse.h"
-#include "server/VehicleInfo.h"
+#include "domain/VehicleInfo.h"
 
 #include <string>
 #include <vector>

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "storage/UpdateState.h"
+
+// How the download service reports a run: states with their figures, and failures. Called on the
+// service's publish thread.
+class IDownloadListener {
+public:
+    virtual ~IDownloadListener() = default;
+
+    virtual void onDownloadState(eHUpdateManagerState const& state, long long bytesReceived, long long bytesTotal,
+                                 float speed, int progress, int remain);
+    virtual void onDownloadError(UpdateError const& error);
+};

@@ -1,0 +1,5 @@
+#include "server/IServerListener.h"
+
+void IServerListener::onFinish(std::shared_ptr<IResponse>) {}
+
+void IServerListener::onError(ErrorResponse const&) {}
