@@ -61,7 +61,8 @@ public:
         set(currentRegion(), section, key, value);
     }
 
-    void addState(errorlog::ErrorLog const& record) override
+    // Overrides IPlatformErrorLog::addState where `I` has it.
+    void addState(errorlog::ErrorLog const& record)
     {
         std::string line = record.typeString();
         if (!record.arguments.empty()) line += " " + record.paramsString();
