@@ -73,12 +73,7 @@ std::vector<MountedVolume> DirectoryDriveBackend::mountedVolumes() const
 std::vector<VolumeDescription> DirectoryDriveBackend::describeVolumes() const
 {
     std::lock_guard<std::mutex> lock(mLock);
-    std::vector<VolumeDescription> volumes = mDrives;
-    for (VolumeDescription& volume : volumes) {
-        if (volume.availableCapacity) continue;
-        if (const auto size = folderSize(volume.path)) volume.availableCapacity = static_cast<double>(size->free);
-    }
-    return volumes;
+    return mDrives;
 }
 
 std::optional<IDriveBackend::FileSystemSize> DirectoryDriveBackend::fileSystemSize(const std::string& path) const

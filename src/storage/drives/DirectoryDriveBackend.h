@@ -5,8 +5,9 @@
 #include <mutex>
 
 // Folders acting as drives, for tests: each is plugged in with the description the system would
-// give (its path is the folder; `wholeDisk` names it for erasing; sizes left empty come from the
-// folder's file system) and reported as mounted or unmounted like a real drive. An erase empties
+// give (its path is the folder; `wholeDisk` names it for erasing; what is left empty counts as not
+// told; free space of a path inside a drive without sizes is the folder's file system's) and
+// reported as mounted or unmounted like a real drive. An erase empties
 // the folder and gives the drive the new name, kind and a new UUID, unmounting and mounting it
 // again as a real erase does.
 class DirectoryDriveBackend : public IDriveBackend {
