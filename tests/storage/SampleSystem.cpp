@@ -190,4 +190,21 @@ std::string SampleSystem::diskFolder(const std::string& disk) const
     return it == mDiskFolders.end() ? std::string() : it->second;
 }
 
+VolumeDescription folderStick(const std::string& parent, const std::string& name, const std::string& disk)
+{
+    VolumeDescription drive;
+    drive.path = parent + "/" + name;
+    fs::create_directories(drive.path);
+    drive.protocol = "USB";
+    drive.removable = true;
+    drive.name = name;
+    if (!disk.empty()) drive.wholeDisk = disk;
+    drive.kind = "exfat";
+    drive.mediaSize = 8.0 * 1024 * 1024 * 1024;
+    drive.availableCapacity = 2.0 * 1024 * 1024 * 1024;
+    drive.readOnly = false;
+    drive.uuid = "UUID-" + name;
+    return drive;
+}
+
 } // namespace testsupport

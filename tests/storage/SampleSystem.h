@@ -1,6 +1,7 @@
 #pragma once
 
 #include "storage/drives/LinuxDriveBackend.h"
+#include "storage/drives/VolumeDescription.h"
 
 #include <QTemporaryDir>
 
@@ -55,5 +56,9 @@ private:
     std::map<std::string, std::string> mDiskFolders;
     int mMountId = 100;
 };
+
+// A USB stick as a folder drive: the folder <parent>/<name> (made here), exFAT, 8 GiB with 2 GiB
+// free, on the disk `disk` (none when empty), with the UUID "UUID-<name>".
+VolumeDescription folderStick(const std::string& parent, const std::string& name, const std::string& disk);
 
 } // namespace testsupport

@@ -91,19 +91,7 @@ protected:
 
     VolumeDescription stick(const std::string& name, const std::string& disk)
     {
-        VolumeDescription drive;
-        drive.path = mFolder.path().toStdString() + "/" + name;
-        std::filesystem::create_directories(drive.path);
-        drive.protocol = "USB";
-        drive.removable = true;
-        drive.name = name;
-        if (!disk.empty()) drive.wholeDisk = disk;
-        drive.kind = "msdos";
-        drive.mediaSize = 4e9;
-        drive.availableCapacity = 1e9;
-        drive.readOnly = false;
-        drive.uuid = "1234-" + name;
-        return drive;
+        return testsupport::folderStick(mFolder.path().toStdString(), name, disk);
     }
 
     // Formats on a worker thread while this (the GUI) thread goes on handling events, or handles

@@ -145,19 +145,7 @@ TEST(StorageDriveRulesTest, IncompleteDescriptionsAreLeftOut)
     StorageService service(&listener, std::move(backendOwner));
 
     const auto complete = [&](const std::string& name) {
-        VolumeDescription drive;
-        drive.path = folder.path().toStdString() + "/media/" + name;
-        std::filesystem::create_directories(drive.path);
-        drive.protocol = "USB";
-        drive.removable = true;
-        drive.name = name;
-        drive.wholeDisk = "sd" + name;
-        drive.kind = "exfat";
-        drive.mediaSize = 8 * kGiB;
-        drive.availableCapacity = 2 * kGiB;
-        drive.readOnly = false;
-        drive.uuid = "UUID-" + name;
-        return drive;
+        return testsupport::folderStick(folder.path().toStdString() + "/media", name, "sd" + name);
     };
     struct Case {
         std::string name;

@@ -4,22 +4,12 @@
 
 #include <QUuid>
 
-#include <sys/statvfs.h>
-
 #include <algorithm>
 #include <filesystem>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::optional<IDriveBackend::FileSystemSize> folderSize(const std::string& path)
-{
-    struct statvfs info {};
-    if (::statvfs(path.c_str(), &info) != 0) return std::nullopt;
-    return IDriveBackend::FileSystemSize{static_cast<uint64_t>(info.f_blocks) * info.f_frsize,
-                                         static_cast<uint64_t>(info.f_bavail) * info.f_frsize};
-}
 
 bool isInside(const std::string& path, const std::string& folder)
 {
@@ -76,14 +66,14 @@ std::vector<VolumeDescription> DirectoryDriveBackend::describeVolumes() const
     return mDrives;
 }
 
-std::optional<IDriveBackend::FileSystemSize> DirectoryDriveBackend::fileSystemSize(const std::string& path) const
+std::optional<apple::FileSystemAttributes> DirectoryDriveBackend::fileSystemSize(const std::string& path) const
 {
-    std::optional<FileSystemSize> size = folderSize(path);
+    std::optional<apple::FileSystemAttributes> size = apple::fileSystemAttributes(path);
     std::lock_guard<std::mutex> lock(mLock);
     for (const VolumeDescription& drive : mDrives) {
         if (!size || !isInside(path, drive.path)) continue;
-        if (drive.mediaSize) size->total = static_cast<uint64_t>(*drive.mediaSize);
-        if (drive.availableCapacity) size->free = static_cast<uint64_t>(*drive.availableCapacity);
+        if (drive.mediaSize) size->size = static_cast<uint64_t>(*drive.mediaSize);
+        if (drive.availableCapacity) size->freeSize = static_cast<uint64_t>(*drive.availableCapacity);
     }
     return size;
 }

@@ -23,7 +23,7 @@ public:
 
     std::vector<MountedVolume> mountedVolumes() const override;
     std::vector<VolumeDescription> describeVolumes() const override;
-    std::optional<FileSystemSize> fileSystemSize(const std::string& path) const override;
+    std::optional<apple::FileSystemAttributes> fileSystemSize(const std::string& path) const override;
     std::string volumeFolder() const override;
     EraseResult eraseDisk(const std::vector<std::string>& arguments) override;
     void watch(std::function<void()> changed) override;

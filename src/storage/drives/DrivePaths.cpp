@@ -27,3 +27,10 @@ std::string getVolumeNameFromVolumePath(std::string path, const std::string& vol
     std::replace(path.begin(), path.end(), '/', ' ');
     return path;
 }
+
+std::string withoutTrailingSeparators(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}

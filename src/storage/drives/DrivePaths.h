@@ -10,3 +10,6 @@ std::string removeExtraDriveInfo(std::string path);
 // becomes one blank, then every "/" a blank; a volume mounted directly in the folder gives its
 // folder name after one blank.
 std::string getVolumeNameFromVolumePath(std::string path, const std::string& volumeFolder);
+
+// The path without separators at its end ("/" stays).
+std::string withoutTrailingSeparators(std::string path);

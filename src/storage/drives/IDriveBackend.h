@@ -1,8 +1,8 @@
 #pragma once
 
+#include "platform_shims/apple/FileSystemAttributes.h"
 #include "storage/drives/VolumeDescription.h"
 
-#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -13,10 +13,6 @@
 // Every call may come from any thread.
 class IDriveBackend {
 public:
-    struct FileSystemSize {
-        uint64_t total = 0;
-        uint64_t free = 0;
-    };
     struct EraseResult {
         int status = -1; // 0 when the erase program ended well
         std::string output;
@@ -29,7 +25,7 @@ public:
     // The description of every mounted volume, in mount order.
     virtual std::vector<VolumeDescription> describeVolumes() const = 0;
     // Size of the file system that holds an existing path; nullopt when the system does not tell.
-    virtual std::optional<FileSystemSize> fileSystemSize(const std::string& path) const = 0;
+    virtual std::optional<apple::FileSystemAttributes> fileSystemSize(const std::string& path) const = 0;
     // The folder new volumes are mounted in ("/media/<user>").
     virtual std::string volumeFolder() const = 0;
     // Runs the whole-disk erase with the eraseDisk argument list.

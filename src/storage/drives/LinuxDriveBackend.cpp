@@ -5,7 +5,6 @@
 #include "platform_shims/apple/MountNotifier.h"
 
 #include <pwd.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -15,14 +14,6 @@ namespace {
 
 const char* const kHelperName = "vtl-erase-helper";
 const char* const kTestLoopProtocol = "loop device of the test";
-
-std::optional<IDriveBackend::FileSystemSize> statvfsSize(const std::string& path)
-{
-    struct statvfs info {};
-    if (::statvfs(path.c_str(), &info) != 0) return std::nullopt;
-    return IDriveBackend::FileSystemSize{static_cast<uint64_t>(info.f_blocks) * info.f_frsize,
-                                         static_cast<uint64_t>(info.f_bavail) * info.f_frsize};
-}
 
 std::string folderName(const std::string& path)
 {
@@ -37,36 +28,41 @@ LinuxDriveBackend::LinuxDriveBackend(Options options) : mOptions(std::move(optio
 
 LinuxDriveBackend::~LinuxDriveBackend() = default;
 
+std::vector<LinuxDriveBackend::VolumeMount> LinuxDriveBackend::volumeMounts() const
+{
+    std::vector<VolumeMount> volumes;
+    for (apple::MountEntry& mount : apple::readMountInfo(mOptions.mountInfoPath)) {
+        if (mount.root != "/") continue;
+        if (auto disk = mDisks.describeDevice(mount.major, mount.minor))
+            volumes.push_back({std::move(mount), std::move(*disk)});
+    }
+    return volumes;
+}
+
 std::vector<MountedVolume> LinuxDriveBackend::mountedVolumes() const
 {
     std::vector<MountedVolume> volumes;
-    for (const apple::MountEntry& mount : apple::readMountInfo(mOptions.mountInfoPath)) {
-        if (mount.root != "/") continue;
-        const auto disk = mDisks.describeDevice(mount.major, mount.minor);
-        if (!disk) continue;
+    for (const auto& [mount, disk] : volumeMounts())
         volumes.push_back({mount.mountPoint, folderName(mount.mountPoint),
-                           std::to_string(mount.major) + ":" + std::to_string(mount.minor), disk->wholeDisk});
-    }
+                           std::to_string(mount.major) + ":" + std::to_string(mount.minor), disk.wholeDisk});
     return volumes;
 }
 
 std::vector<VolumeDescription> LinuxDriveBackend::describeVolumes() const
 {
     std::vector<VolumeDescription> volumes;
-    for (const apple::MountEntry& mount : apple::readMountInfo(mOptions.mountInfoPath)) {
-        if (mount.root != "/") continue;
-        const auto disk = mDisks.describeDevice(mount.major, mount.minor);
-        if (!disk) continue;
+    for (const auto& [mount, disk] : volumeMounts()) {
         VolumeDescription volume;
         volume.path = mount.mountPoint;
-        volume.removable = disk->isRemovable();
-        volume.protocol = disk->testLoopDevice ? kTestLoopProtocol : disk->protocol;
-        if (!disk->wholeDisk.empty()) volume.wholeDisk = disk->wholeDisk;
-        if (disk->mediaSize) volume.mediaSize = static_cast<double>(*disk->mediaSize);
+        volume.removable = disk.isRemovable();
+        volume.protocol = disk.testLoopDevice ? kTestLoopProtocol : disk.protocol;
+        if (!disk.wholeDisk.empty()) volume.wholeDisk = disk.wholeDisk;
+        if (disk.mediaSize) volume.mediaSize = static_cast<double>(*disk.mediaSize);
         volume.readOnly = mount.readOnly;
-        volume.serialNumber = disk->serialNumber;
-        if (const auto size = statvfsSize(mount.mountPoint)) volume.availableCapacity = static_cast<double>(size->free);
-        const apple::VolumeProbe probe = mDisks.probeVolume(*disk);
+        volume.serialNumber = disk.serialNumber;
+        if (const auto size = apple::fileSystemAttributes(mount.mountPoint))
+            volume.availableCapacity = static_cast<double>(size->freeSize);
+        const apple::VolumeProbe probe = mDisks.probeVolume(disk);
         volume.name = probe.name;
         if (probe.type) volume.kind = apple::volumeKind(*probe.type);
         volume.uuid = probe.uuid;
@@ -75,9 +71,9 @@ std::vector<VolumeDescription> LinuxDriveBackend::describeVolumes() const
     return volumes;
 }
 
-std::optional<IDriveBackend::FileSystemSize> LinuxDriveBackend::fileSystemSize(const std::string& path) const
+std::optional<apple::FileSystemAttributes> LinuxDriveBackend::fileSystemSize(const std::string& path) const
 {
-    return statvfsSize(path);
+    return apple::fileSystemAttributes(path);
 }
 
 std::string LinuxDriveBackend::volumeFolder() const

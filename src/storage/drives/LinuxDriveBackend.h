@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform_shims/apple/DiskArbitration.h"
+#include "platform_shims/apple/MountInfo.h"
 #include "storage/drives/IDriveBackend.h"
 
 #include <memory>
@@ -30,7 +31,7 @@ public:
 
     std::vector<MountedVolume> mountedVolumes() const override;
     std::vector<VolumeDescription> describeVolumes() const override;
-    std::optional<FileSystemSize> fileSystemSize(const std::string& path) const override;
+    std::optional<apple::FileSystemAttributes> fileSystemSize(const std::string& path) const override;
     std::string volumeFolder() const override;
     EraseResult eraseDisk(const std::vector<std::string>& arguments) override;
     void watch(std::function<void()> changed) override;
@@ -39,6 +40,13 @@ public:
     static std::string defaultHelperPath();
 
 private:
+    // Mounts of whole file systems from block devices, with their disks.
+    struct VolumeMount {
+        apple::MountEntry mount;
+        apple::DiskDescription disk;
+    };
+    std::vector<VolumeMount> volumeMounts() const;
+
     Options mOptions;
     apple::DiskArbitration mDisks;
     std::mutex mWatchLock;

@@ -22,13 +22,6 @@ std::string pathForLog(const std::string& path)
     return logtext::lastFileName(path);
 }
 
-std::string withoutTrailingSeparator(std::string path)
-{
-    while (path.size() > 1 && path.back() == '/')
-        path.pop_back();
-    return path;
-}
-
 std::string upper(const std::string& text)
 {
     return QString::fromStdString(text).toUpper().toStdString();
@@ -164,7 +157,7 @@ void StorageService::getRemovableDriveInfo(StorageDeviceList& drives)
 
 bool StorageService::getRemovableDriveInfo(std::string drive, StorageDeviceInfo& info)
 {
-    const std::string path = withoutTrailingSeparator(removeExtraDriveInfo(drive));
+    const std::string path = withoutTrailingSeparators(removeExtraDriveInfo(drive));
     // As a mount path in the volume folder, or elsewhere, or as a bare volume name.
     std::string wanted = path;
     const std::string folder = mBackend->volumeFolder() + "/";
@@ -194,8 +187,8 @@ void StorageService::getFreeSize(const std::string& path, double& totalGB, doubl
     constexpr auto kPause = std::chrono::milliseconds(500);
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         if (const auto size = mBackend->fileSystemSize(existing)) {
-            freeGB = static_cast<double>(size->free) / kGB;
-            totalGB = static_cast<double>(size->total) / kGB;
+            freeGB = static_cast<double>(size->freeSize) / kGB;
+            totalGB = static_cast<double>(size->size) / kGB;
             return;
         }
         std::this_thread::sleep_for(kPause);

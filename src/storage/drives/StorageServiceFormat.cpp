@@ -137,9 +137,7 @@ bool StorageService::isRemovableDisk(const std::string& volumePath)
 std::optional<VolumeDescription> StorageService::removableVolumeAt(const std::string& volumePath)
 {
     const char* const function = "isRemovableDisk";
-    std::string path = removeExtraDriveInfo(volumePath);
-    while (path.size() > 1 && path.back() == '/')
-        path.pop_back();
+    const std::string path = withoutTrailingSeparators(removeExtraDriveInfo(volumePath));
     __brdebug(LOG_DEBUG, function, "volume_path: %s, length: %d", logtext::lastFileName(path).c_str(),
               static_cast<int>(path.size()));
     std::optional<VolumeDescription> found;
