@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <iterator>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -254,6 +255,18 @@ TEST_F(LoopDriveTest, HelpersRefuseLoopDevicesOutsideTheTestsFolder)
         std::string output;
         EXPECT_EQ(ProcessUtils::runSyncUnix(helper, {"eraseDisk", "exFAT", "NOPE", "MBRFormat", disk}, output), 1);
         EXPECT_NE(output.find("Error: " + disk + " is not a removable disk"), std::string::npos) << output;
+    }
+
+    // Without a FAT32 driver nothing is erased that could not be mounted again.
+    std::ifstream fileSystems("/proc/filesystems");
+    const std::string known((std::istreambuf_iterator<char>(fileSystems)), std::istreambuf_iterator<char>());
+    if (known.find("\tvfat\n") == std::string::npos) {
+        std::string output;
+        EXPECT_EQ(ProcessUtils::runSyncUnix(VTL_TEST_ERASE_HELPER,
+                                            {"eraseDisk", "FAT32", "NOPE", "MBRFormat", inside.disk()}, output),
+                  1);
+        EXPECT_NE(output.find("Error: this system has no driver to mount FAT32"), std::string::npos) << output;
+        EXPECT_EQ(output.find("Started erase"), std::string::npos);
     }
 }
 

@@ -69,6 +69,18 @@ bool ensureRootFolder(const std::string& path, mode_t mode)
     return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == 0;
 }
 
+const char* kernelType(apple::EraseFileSystem fileSystem)
+{
+    return fileSystem == apple::EraseFileSystem::Fat32 ? "vfat" : "exfat";
+}
+
+// Whether the new volume can be mounted here: through the kernel, or exFAT through FUSE.
+bool canMount(apple::EraseFileSystem fileSystem)
+{
+    return kernelHasFileSystem(kernelType(fileSystem)) ||
+           (fileSystem == apple::EraseFileSystem::ExFat && !toolPath("mount.exfat-fuse").empty());
+}
+
 } // namespace
 
 int runTool(const std::string& tool, const std::vector<std::string>& arguments, const std::string& input)
@@ -158,6 +170,11 @@ int EraseHelper::run(const apple::EraseRequest& request, const Owner& owner) con
     }
     if (!disk->isRemovable()) {
         fail(request.disk + " is not a removable disk");
+        return 1;
+    }
+    // Nothing is erased that could not be mounted again.
+    if (!canMount(request.fileSystem)) {
+        fail(std::string("this system has no driver to mount ") + apple::eraseFileSystemText(request.fileSystem));
         return 1;
     }
     say("Started erase on " + request.disk);
@@ -275,20 +292,15 @@ bool EraseHelper::mountVolume(apple::EraseFileSystem fileSystem, const std::stri
 {
     const std::string ownerOptions =
         "uid=" + std::to_string(owner.uid) + ",gid=" + std::to_string(owner.gid) + ",umask=022";
-    const std::string kernelType = fileSystem == apple::EraseFileSystem::Fat32 ? "vfat" : "exfat";
-    if (kernelHasFileSystem(kernelType)) {
-        if (::mount(node.c_str(), mountPoint.c_str(), kernelType.c_str(), MS_NOSUID | MS_NODEV, ownerOptions.c_str()) ==
-            0)
+    if (kernelHasFileSystem(kernelType(fileSystem))) {
+        if (::mount(node.c_str(), mountPoint.c_str(), kernelType(fileSystem), MS_NOSUID | MS_NODEV,
+                    ownerOptions.c_str()) == 0)
             return true;
         fail("could not mount " + node + ": " + std::strerror(errno));
         return false;
     }
-    if (fileSystem == apple::EraseFileSystem::ExFat) {
-        if (runTool("mount.exfat-fuse", {"-o", "nosuid,nodev," + ownerOptions, node, mountPoint}) == 0) return true;
-        fail("could not mount " + node);
-        return false;
-    }
-    fail("this system has no driver to mount FAT32");
+    if (runTool("mount.exfat-fuse", {"-o", "nosuid,nodev," + ownerOptions, node, mountPoint}) == 0) return true;
+    fail("could not mount " + node);
     return false;
 }
 
