@@ -9,7 +9,8 @@
 // told; free space of a path inside a drive without sizes is the folder's file system's) and
 // reported as mounted or unmounted like a real drive. An erase empties
 // the folder and gives the drive the new name, kind and a new UUID, unmounting and mounting it
-// again as a real erase does.
+// again as a real erase does. Drives may be plugged from any thread, but not while the service that
+// watches them is destroyed.
 class DirectoryDriveBackend : public IDriveBackend {
 public:
     explicit DirectoryDriveBackend(std::string volumeFolder);
