@@ -11,7 +11,7 @@ release 260.109.0.215 until a test chooses otherwise with POST /__control/packag
 import json
 import time
 
-from control import PREFIX, json_reply
+from control import choice_route
 from routes import Reply, route
 from state import STATE
 
@@ -61,9 +61,4 @@ def package_info(request):
     return Reply(200, descriptor(spec), content_type="application/xml")
 
 
-@route("POST", PREFIX + "packageinfo")
-def choose(request):
-    spec = STATE.area("packageinfo")
-    spec.clear()
-    spec.update(json.loads(request.body))
-    return json_reply({"packageinfo": True})
+choice_route("packageinfo")
