@@ -30,6 +30,7 @@ constexpr char kPassword[] = "Pa55-w0rd-Never-Logged";
 class ServerLoginPlatform : public FakePlatform<ILoginPlatform>, public IHPlatformListener {
 public:
     ServerLoginPlatform() : mService(std::make_unique<AuthenticationService>(this)) {}
+    // Stops the service's thread before anything it calls into goes.
     ~ServerLoginPlatform() override { mService.reset(); }
 
     int requestGuid() override { return mService->requestGuid(); }
@@ -79,8 +80,8 @@ protected:
     }
     void TearDown() override
     {
-        manager.reset();
         platform.reset();
+        manager.reset();
         EXPECT_FALSE(screen.changedOffGuiThread);
     }
     void start(Button button)
@@ -162,8 +163,8 @@ TEST_F(LoginFlowTest, ARefusedOrFailedSignInShowsItsScreen)
         ASSERT_TRUE(waitForScene(row.scene)) << screen.scene();
         EXPECT_EQ(screen.read(screen.loginType), 0);
         EXPECT_EQ(platform->get(platform->currentRegion(), inihelper::SECTION_CV, inihelper::KEY_AUTO_LOGIN), "0");
-        manager.reset();
         platform.reset();
+        manager.reset();
     }
 }
 
@@ -213,13 +214,13 @@ TEST_F(LoginFlowTest, NoLogLineHoldsThePassword)
     setDebugLogEnableQE_Detail(true);
     start(Button::MemberLogin);
     EXPECT_TRUE(waitFor([&] { return screen.read(screen.loginType) == LoginConstants::InMember; }));
-    manager.reset();
     platform.reset();
+    manager.reset();
     sServer->addFault("/api/v3/car/list", {{"status", 200}, {"body", R"({"respCode":"401","respMsg":"wrong"})"}});
     start(Button::MemberLogin);
     EXPECT_TRUE(waitForScene(SCENE_LOGIN_INFORMATION_ERROR));
-    manager.reset();
     platform.reset();
+    manager.reset();
     setDebugLogEnable(false);
     setDebugLogEnableQE(false);
     setDebugLogEnableQE_Detail(false);

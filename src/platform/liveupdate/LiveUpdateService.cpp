@@ -8,6 +8,7 @@
 #include "core/log/LogText.h"
 #include "core/process/ProcessUtils.h"
 #include "platform/ConfigScript.h"
+#include "platform/liveupdate/LiveUpdateScript.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -121,8 +122,7 @@ bool LiveUpdateService::requestNewVtlAppVersionInfo(eHLiveUpdateState& state, st
         state = eHLiveUpdateState::InfoFileError;
         return false;
     }
-    mScript = std::move(script);
-    const ScriptRelease& release = mScript.release();
+    const ScriptRelease& release = script.release();
     __brdebug(LOG_INFO, kFunction, "[LIVE][UPDATE] Release Information: %s, %s", release.version.c_str(),
               release.date.c_str());
     newVersionInfo = release.version;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/liveupdate/LiveUpdateConstants.h"
-#include "platform/liveupdate/LiveUpdateScript.h"
 
 #include <chrono>
 #include <string>
@@ -33,13 +32,9 @@ public:
     // or cannot be executed.
     bool executeQuillonApp(std::string const& version, bool tuning);
 
-    // The last descriptor read.
-    const LiveUpdateScript& script() const { return mScript; }
-
 private:
     ConfigScript const& mConfig;
     const std::string mInstallPath;
     const std::string mWorkFolder;
     const std::chrono::milliseconds mTimeout;
-    LiveUpdateScript mScript;
 };
