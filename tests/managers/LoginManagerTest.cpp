@@ -142,9 +142,7 @@ TEST_F(LoginManagerTest, WithoutAGuidOrInDevelopModeTheSignInWaitsForTheGuid)
         // The answer runs the continuation once, on the thread that delivers it.
         std::thread worker([&] { login->onFinish(answer<GuidResponse>(1, ok(R"({"guid":"KR1"})"))); });
         worker.join();
-        EXPECT_EQ(platform.requests(),
-                  (Strings{"guid", std::string("notice CV ") + (std::string(region) == "KR" ? "en" : "en"),
-                           "login 1 user@example.com"}));
+        EXPECT_EQ(platform.requests(), (Strings{"guid", "notice CV en", "login 1 user@example.com"}));
         login->onFinish(answer<GuidResponse>(1, ok(R"({"guid":"KR1"})")));
         EXPECT_EQ(platform.requests().size(), 3u);
     }
