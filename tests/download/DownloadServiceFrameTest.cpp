@@ -124,8 +124,12 @@ TEST(DownloadServiceFrame, TheStoppedPoolRefusesJobsAndItsHandlerGoesOn)
         EXPECT_TRUE(DownloadServiceProbe::enqueueJob(service, front, [&] { ++ran; }));
     EXPECT_EQ(DownloadServiceProbe::queuedJobs(service), 3u);
     service.stopDownloadThreadFunction();
-    ASSERT_TRUE(eventually([&] { return !DownloadServiceProbe::inner(service).exists(); }));
+    // The stop has run when a task posted after it on the control thread runs.
+    std::atomic<bool> stopped{false};
+    DownloadServiceProbe::control(service).post([&] { stopped = true; });
+    ASSERT_TRUE(eventually([&] { return stopped.load(); }));
     EXPECT_TRUE(DownloadServiceProbe::isStopped(service));
+    EXPECT_FALSE(DownloadServiceProbe::inner(service).exists());
     EXPECT_EQ(DownloadServiceProbe::queuedJobs(service), 0u);
     EXPECT_EQ(ran.load(), 0);
     EXPECT_FALSE(DownloadServiceProbe::enqueueJob(service, true, [] {}));
