@@ -53,6 +53,39 @@ private:
     std::ifstream mIn;
 };
 
+// The log lines of a reader's header: the file is missing, cannot be opened, fails to be read
+// (with the reason) or has an empty header (null: no line). Each with the path.
+struct HeaderTexts {
+    const char* notExist;
+    const char* notOpened;
+    const char* readFail;
+    const char* emptyHeader;
+};
+
+enum class HeaderRead { Missing, Unreadable, Empty, Read };
+
+// The first line of the file at `path`, its failures logged under `function`.
+HeaderRead readHeader(const std::string& path, const char* function, const HeaderTexts& texts, std::string& header)
+{
+    const std::string shortPath = logPath(path);
+    if (!FileUtils::fileExists(path.c_str())) {
+        __brdebug(LOG_ERROR, function, texts.notExist, shortPath.c_str());
+        return HeaderRead::Missing;
+    }
+    VerLines lines(path);
+    if (!lines.isOpen()) {
+        __brdebug(LOG_ERROR, function, texts.notOpened, shortPath.c_str());
+        return HeaderRead::Unreadable;
+    }
+    if (!lines.next(header) && lines.failed()) {
+        __brdebug(LOG_ERROR, function, texts.readFail, shortPath.c_str(), "read error");
+        return HeaderRead::Unreadable;
+    }
+    if (!header.empty()) return HeaderRead::Read;
+    if (texts.emptyHeader) __brdebug(LOG_ERROR, function, texts.emptyHeader, shortPath.c_str());
+    return HeaderRead::Empty;
+}
+
 bool isZeroText(const std::string& text)
 {
     return text.empty() || text == "0";
@@ -131,85 +164,39 @@ bool writeAll(std::FILE* file, const std::string& text)
 
 bool INFFileData::isVerFileOnlineMap(std::string verFilePath)
 {
-    const std::string shortPath = logPath(verFilePath);
-    if (!FileUtils::fileExists(verFilePath.c_str())) {
-        __brdebug(LOG_ERROR, __func__, "[VER][FILE][ONLINE][EXIST][ERROR] %s not exist", shortPath.c_str());
-        return false;
-    }
-    VerLines lines(verFilePath);
-    if (!lines.isOpen()) {
-        __brdebug(LOG_ERROR, __func__, "[VER][FILE][ONLINE][STATUS][CHECK][ERROR] verFileStream not opened: %s",
-                  shortPath.c_str());
-        return false;
-    }
     std::string header;
-    if (!lines.next(header)) {
-        if (lines.failed())
-            __brdebug(LOG_ERROR, __func__, "[VER][FILE][ONLINE][CHECK][ERROR] %s verFileStream.read fail: %s",
-                      shortPath.c_str(), "read error");
-        return false;
-    }
-    return !header.empty() && lineItems(header, 1)[0] == verfile::ONLINE_MAP_LEADER;
+    const HeaderTexts texts{"[VER][FILE][ONLINE][EXIST][ERROR] %s not exist",
+                            "[VER][FILE][ONLINE][STATUS][CHECK][ERROR] verFileStream not opened: %s",
+                            "[VER][FILE][ONLINE][CHECK][ERROR] %s verFileStream.read fail: %s", nullptr};
+    return readHeader(verFilePath, __func__, texts, header) == HeaderRead::Read &&
+           lineItems(header, 1)[0] == verfile::ONLINE_MAP_LEADER;
 }
 
 bool INFFileData::isVerFileDownloadComplted(std::string verFilePath)
 {
-    const std::string shortPath = logPath(verFilePath);
-    if (!FileUtils::fileExists(verFilePath.c_str())) {
-        __brdebug(LOG_ERROR, __func__, "[VER][FILE][ONLINE][GET][COMPLATE][CHECK][ERROR] %s not exist",
-                  shortPath.c_str());
-        return false;
-    }
-    VerLines lines(verFilePath);
-    if (!lines.isOpen()) {
-        __brdebug(LOG_ERROR, __func__, "VER][FILE][ONLINE][GET][COMPLATE][CHECK][ERROR] verFileStream not opened: %s",
-                  shortPath.c_str());
-        return false;
-    }
     std::string header;
-    if (!lines.next(header) && lines.failed()) {
-        __brdebug(LOG_ERROR, __func__, "VER][FILE][ONLINE][GET][COMPLATE][CHECK][ERROR] %s verFileStream.read fail: %s",
-                  shortPath.c_str(), "read error");
-        return false;
-    }
-    if (header.empty()) {
-        __brdebug(LOG_ERROR, __func__,
-                  "VER][FILE][ONLINE][GET][COMPLATE][CHECK][ERROR] verFileStream not exist Header: %s",
-                  shortPath.c_str());
-        return false;
-    }
-    return lineItems(header, 7)[6] == "1";
+    const HeaderTexts texts{
+        "[VER][FILE][ONLINE][GET][COMPLATE][CHECK][ERROR] %s not exist",
+        "VER][FILE][ONLINE][GET][COMPLATE][CHECK][ERROR] verFileStream not opened: %s",
+        "VER][FILE][ONLINE][GET][COMPLATE][CHECK][ERROR] %s verFileStream.read fail: %s",
+        "VER][FILE][ONLINE][GET][COMPLATE][CHECK][ERROR] verFileStream not exist Header: %s"};
+    return readHeader(verFilePath, __func__, texts, header) == HeaderRead::Read && lineItems(header, 7)[6] == "1";
 }
 
 bool INFFileData::getVerFileSwVerAndMapVer(std::string verFilePath, std::string& swVersion, std::string& mapVersion)
 {
-    const std::string shortPath = logPath(verFilePath);
-    if (!FileUtils::fileExists(verFilePath.c_str())) {
-        __brdebug(LOG_ERROR, __func__, "[VER][FILE][ONLINE][GET][VERSION][EXIST][ERROR] %s not exist",
-                  shortPath.c_str());
-        return false;
-    }
-    VerLines lines(verFilePath);
-    if (!lines.isOpen()) {
-        __brdebug(LOG_ERROR, __func__, "[VER][FILE][ONLINE][GET][VERSION][ERROR] verFileStream not opened: %s",
-                  shortPath.c_str());
-        return true;
-    }
     std::string header;
-    if (!lines.next(header) && lines.failed()) {
-        __brdebug(LOG_ERROR, __func__, "[VER][FILE][ONLINE][GET][VERSION][ERROR] %s verFileStream.read fail: %s",
-                  shortPath.c_str(), "read error");
-        return true;
+    const HeaderTexts texts{"[VER][FILE][ONLINE][GET][VERSION][EXIST][ERROR] %s not exist",
+                            "[VER][FILE][ONLINE][GET][VERSION][ERROR] verFileStream not opened: %s",
+                            "[VER][FILE][ONLINE][GET][VERSION][ERROR] %s verFileStream.read fail: %s",
+                            "[VER][FILE][ONLINE][GET][VERSION][ERROR] verFileStream not exist Header: %s"};
+    const HeaderRead read = readHeader(verFilePath, __func__, texts, header);
+    if (read == HeaderRead::Read) {
+        const std::vector<std::string> items = lineItems(header, 3);
+        mapVersion = items[1];
+        swVersion = items[2];
     }
-    if (header.empty()) {
-        __brdebug(LOG_ERROR, __func__, "[VER][FILE][ONLINE][GET][VERSION][ERROR] verFileStream not exist Header: %s",
-                  shortPath.c_str());
-        return true;
-    }
-    const std::vector<std::string> items = lineItems(header, 3);
-    mapVersion = items[1];
-    swVersion = items[2];
-    return true;
+    return read != HeaderRead::Missing;
 }
 
 void INFFileData::getAgFileOnlineSwAndMapFileList(std::string verFilePath, std::string& swVersion,
