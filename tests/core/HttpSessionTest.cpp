@@ -209,6 +209,34 @@ TEST_F(HttpSessionTest, FailOnErrorSwitchDecidesWhetherAnErrorStatusIsATransport
     EXPECT_EQ(getErrCode(r.error.code), std::string("[INTERNAL_ERROR]"));
 }
 
+TEST_F(HttpSessionTest, TheReplyCallbackSeesTheFinalReplyBeforeItsBody)
+{
+    sServer->addFault({{"path", "/moved"}, {"status", 302}, {"headers", {{"Location", "/part"}}}});
+    sServer->addFault({{"path", "/part"}, {"status", 206}, {"body", "tail"}, {"headers", {{"Content-Range", "bytes 4-7/8"}}}});
+    std::vector<std::string> events;
+    http::Session session;
+    session.setBufferSize(256 * 1024);
+    session.setReplyCallback([&](long status, const http::Header& header) {
+        events.push_back(std::to_string(status) + " " + header.at("content-range"));
+        return true;
+    });
+    session.setWriteCallback([&](const char* data, size_t size) {
+        events.emplace_back(data, size);
+        return true;
+    });
+    session.setUrl(url("/moved"));
+    http::Response r = session.get();
+    EXPECT_FALSE(r.error) << r.error.message;
+    EXPECT_EQ(events, (std::vector<std::string>{"206 bytes 4-7/8", "tail"}));
+
+    // Refused: nothing of the body is written and the exchange ends as cancelled.
+    events.clear();
+    session.setReplyCallback([&](long, const http::Header&) { return false; });
+    r = session.get();
+    EXPECT_EQ(r.error.code, http::ErrorCode::REQUEST_CANCELLED);
+    EXPECT_TRUE(events.empty());
+}
+
 struct TransportCase {
     const char* name;
     http::ErrorCode expected;

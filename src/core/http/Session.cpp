@@ -76,6 +76,7 @@ struct Session::Transfer {
     CurlSlist headers;
     CurlMime mime;
     std::string url;
+    bool bodyStarted = false;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 };
 
@@ -185,6 +186,7 @@ void Session::applyOptions(Transfer& transfer, Method method)
     curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, mLowSpeedLimit);
     curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, static_cast<long>(mLowSpeedTime.count()));
     curl_easy_setopt(handle, CURLOPT_FAILONERROR, mFailOnError ? 1L : 0L);
+    if (mBufferSize > 0) curl_easy_setopt(handle, CURLOPT_BUFFERSIZE, mBufferSize);
 
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -226,6 +228,13 @@ size_t Session::onWrite(char* data, size_t size, size_t count, void* context)
 {
     auto* transfer = static_cast<Transfer*>(context);
     const size_t length = size * count;
+    if (!transfer->bodyStarted) {
+        transfer->bodyStarted = true;
+        const ReplyCallback& reply = transfer->session->mReply;
+        long status = 0;
+        curl_easy_getinfo(transfer->session->mHandle.get(), CURLINFO_RESPONSE_CODE, &status);
+        if (reply && !guarded("onReply", [&] { return reply(status, transfer->response->header); })) return 0;
+    }
     const WriteCallback& write = transfer->session->mWrite;
     if (!write) {
         transfer->response->text.append(data, length);

@@ -23,6 +23,9 @@ using ProgressCallback =
     std::function<bool(int64_t downloadTotal, int64_t downloadNow, int64_t uploadTotal, int64_t uploadNow)>;
 // Receives the reply body piece by piece instead of Response::text; returning false cancels the transfer.
 using WriteCallback = std::function<bool(const char* data, size_t size)>;
+// Told the status code and header fields of the reply whose body is about to arrive (after every
+// redirect), once per exchange, before its first piece; returning false cancels the transfer.
+using ReplyCallback = std::function<bool(long statusCode, const Header& header)>;
 
 // One HTTP client over a single libcurl handle. Settings stay for every later exchange of the
 // session, and consecutive exchanges reuse the open connection. Server certificates are always
@@ -56,6 +59,9 @@ public:
     const Proxies& proxies() const { return mProxies; }
     void setProgressCallback(ProgressCallback callback) { mProgress = std::move(callback); }
     void setWriteCallback(WriteCallback callback) { mWrite = std::move(callback); }
+    void setReplyCallback(ReplyCallback callback) { mReply = std::move(callback); }
+    // Size of the receive buffer, the most one piece of the body holds; zero for the library's default.
+    void setBufferSize(long bytes) { mBufferSize = bytes; }
     // With it on, an HTTP status of 400 or more ends the exchange as INTERNAL_ERROR (status kept, no body).
     void setFailOnError(bool fail) { mFailOnError = fail; }
 
@@ -89,6 +95,8 @@ private:
     Proxies mProxies;
     ProgressCallback mProgress;
     WriteCallback mWrite;
+    ReplyCallback mReply;
+    long mBufferSize = 0;
     bool mFailOnError = false;
 };
 
