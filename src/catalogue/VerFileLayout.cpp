@@ -6,6 +6,7 @@
 #include "core/log/LogText.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace {
 
@@ -59,6 +60,13 @@ std::vector<std::string> splitItems(const std::string& line, char separator)
         start = bar + 1;
     }
     return items;
+}
+
+bool readDecimal(const std::string& item, long long& value)
+{
+    const char* end = item.data() + item.size();
+    const auto [last, error] = std::from_chars(item.data(), end, value);
+    return !item.empty() && error == std::errc() && last == end;
 }
 
 bool isDone(const std::string& line, bool terminated)

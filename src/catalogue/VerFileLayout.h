@@ -31,6 +31,8 @@ std::string line(const std::vector<std::string>& items, char flag);
 // The items of a line split at the separator: an empty item between two separators stays, a
 // trailing separator adds none, an empty line has none.
 std::vector<std::string> splitItems(const std::string& line, char separator = '|');
+// An item that is a whole signed decimal number (a size or a CRC), in `value`.
+bool readDecimal(const std::string& item, long long& value);
 // Whether a line read back says done: it ended with LF and its flag '1' follows a "|".
 bool isDone(const std::string& line, bool terminated);
 // Item 0 of a file line from the extracted destination ("/root/folder"): at most two trailing

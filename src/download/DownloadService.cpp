@@ -1,5 +1,5 @@
 // The frame of the download engine: construction and end, the publish thread, the download
-// folder, the tokenizer, the pool's job queue and its stop.
+// folder and the tokenizer.
 #include "download/DownloadService.h"
 
 #include "core/log/Log.h"
@@ -84,63 +84,4 @@ bool DownloadService::funcTokenizeCallback(std::string const& text, std::string 
         if (!funcTokenizer(token, text, position, delimiter)) return index > 0;
         if (!callback(index, token)) return false;
     }
-}
-
-void DownloadService::stopDownloadThreadFunction()
-{
-    mControlHandler.removeMessages(STOP_MESSAGE);
-    mControlHandler.post([this] { stopDownloadThreadFunctionInternal(); }, STOP_MESSAGE);
-}
-
-void DownloadService::stopDownloadThreadFunctionInternal()
-{
-    std::lock_guard<std::mutex> startStop(mStartStopMutex);
-    __brdebug(LOG_DEBUG, __func__, "[DOWNLOAD][THREAD][STOP]");
-    if (mbStopped.exchange(true)) {
-        __brdebug(LOG_INFO, __func__, "[DOWNLOAD][THREAD][STOP] Download thread has already stopped");
-        return;
-    }
-    {
-        // Under the job mutex, so that no worker misses the wake-up between its test and its wait.
-        std::lock_guard<std::mutex> jobs(mJobMutex);
-        mJobCondition.notify_all();
-    }
-    __brdebug(LOG_INFO, __func__, "[DOWNLOAD][THREAD][STOP] InnerHandler clear");
-    mInnerHandler.release();
-    __brdebug(LOG_INFO, __func__, "[DOWNLOAD][THREAD][STOP] InnerHandler clear-list");
-    {
-        std::lock_guard<std::mutex> jobs(mJobMutex);
-        __brdebug(LOG_INFO, __func__, "[DOWNLOAD][THREAD][STOP] DownloadJobs clear start");
-        mDownloadJobs.clear();
-        __brdebug(LOG_INFO, __func__, "[DOWNLOAD][THREAD][STOP] DownloadJobs clear done");
-    }
-    __brdebug(LOG_INFO, __func__, "[DOWNLOAD][THREAD][STOP] mDownloadThreads clear");
-    for (std::future<void>& worker : mDownloadThreads)
-        worker.wait();
-    __brdebug(LOG_INFO, __func__, "[DOWNLOAD][THREAD][STOP] mDownloadThreads size: %d",
-              static_cast<int>(mDownloadThreads.size()));
-    while (!mDownloadThreads.empty())
-        mDownloadThreads.pop_back();
-    {
-        std::lock_guard<std::mutex> jobs(mJobMutex);
-        mThreadState.clear();
-    }
-    mSpeedSamples.clear();
-}
-
-bool DownloadService::enqueueJob(bool atFront, std::function<void()> job)
-{
-    {
-        std::lock_guard<std::mutex> lock(mJobMutex);
-        if (mbStopped) {
-            __brdebug(LOG_DEBUG, __func__, "[DOWNLOAD][THREAD][QUEUE] ThreadPool Stop: job not queued");
-            return false;
-        }
-        if (atFront)
-            mDownloadJobs.push_front(std::move(job));
-        else
-            mDownloadJobs.push_back(std::move(job));
-    }
-    mJobCondition.notify_one();
-    return true;
 }

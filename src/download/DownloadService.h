@@ -2,6 +2,7 @@
 
 #include "catalogue/INFFileData.h"
 #include "domain/VehicleInfo.h"
+#include "download/DiskKind.h"
 #include "download/DownloadFile.h"
 #include "download/DownloadTiming.h"
 #include "download/HandlerSlot.h"
@@ -19,10 +20,18 @@
 #include <thread>
 #include <vector>
 
+class CopyBlockInfo;
 class IAutoDownloadItem;
+class ICopyEngine;
+class ICopyListener;
 class IDownloadCodeChange;
+class IDownloadErrorLog;
 class IDownloadListener;
+class IDownloadTarget;
 class IOnlineMapSwitches;
+class IRunChoices;
+class IRunScreens;
+class IUnzipRun;
 class IVehicleMatcher;
 
 // The download engine: the package descriptor of the chosen vehicle, the download folder, the
@@ -42,13 +51,23 @@ public:
     DownloadService& operator=(const DownloadService&) = delete;
 
     // What the service reads and sets of upper code, installed once at start-up before the first
-    // request (not owned). Without them the switches are left alone, no download code is changed,
+    // request (not owned; each outlives the service). Without them the switches are left alone, no download code is changed,
     // nothing is recorded for the unattended mode and a vehicle is taken as matching its version
     // file (the content check of the .ver file still decides).
     void setOnlineMapSwitches(IOnlineMapSwitches* switches) { mOnlineMapSwitches = switches; }
     void setDownloadCodeChange(IDownloadCodeChange* change) { mDownloadCodeChange = change; }
     void setAutoDownloadItem(IAutoDownloadItem* item) { mAutoDownloadItem = item; }
     void setVehicleMatcher(IVehicleMatcher* matcher) { mVehicleMatcher = matcher; }
+    // What a download run needs, installed the same way. Without a target no run starts; without
+    // the others a run copies nothing to a drive, takes no map-only choice, writes no DATA_ROOT.txt,
+    // shows no screen, records no error-log line and ends no unpacking.
+    void setDownloadTarget(IDownloadTarget* target) { mTarget = target; }
+    void setCopyEngine(ICopyEngine* engine) { mCopyEngine = engine; }
+    void setCopyListener(ICopyListener* listener) { mCopyListener = listener; }
+    void setRunChoices(IRunChoices* choices) { mRunChoices = choices; }
+    void setRunScreens(IRunScreens* screens) { mRunScreens = screens; }
+    void setErrorLog(IDownloadErrorLog* errorLog) { mErrorLog = errorLog; }
+    void setUnzipRun(IUnzipRun* unzipRun) { mUnzipRun = unzipRun; }
 
     // Reports to the listener on the publish thread; returns at once. Dropped once the service is
     // being destroyed.
@@ -97,8 +116,46 @@ public:
     // Orders two file records by their number of archive parts.
     static bool compareSortSpan(INFFileData::Record& a, INFFileData::Record& b);
 
-    // Asks the control thread to stop the run; returns at once.
+    // Run control. Each asks the control thread and returns at once; a later request of the same
+    // kind replaces one that has not run yet. The pool has 3 workers on a rotating disk, else as
+    // many as the machine has processors (at least 3).
+    void startDownloadThreadFunction(eDiskInfo const& disk);
+    // Also reports the TLS connection failures counted since the last stop request.
     void stopDownloadThreadFunction();
+    // A stop, the end of the unpacking run and a start for the download folder's disk.
+    void restartDownload();
+    void setOneBinary(bool oneBinary) { mOneBinary = oneBinary; }
+
+    // Measures what the run still has to do for `data` from the vehicle's .ver file: the totals
+    // (bytes), the space needed in the download folder (GB), the jobs of every file not done yet
+    // (appended to the run's list), and what is done already queued for the drive. False when the
+    // .ver file is missing or unreadable or no copy block could be made.
+    bool checkDownloadArchiveStatus(INFFileData& data, long long& nDownloadTotalBytes, long long& nArchiveTotalBytes,
+                                    long long& nCopyTotalBytes, double& neededSpace, bool& copyServiceInitialized);
+    // One job, run to its end on a pool worker: HEAD, a ranged GET appended to the local file,
+    // the size and CRC checks; then a retry, a stop of the run or the file's hand-over. True when
+    // the file or part is stored and passed its checks.
+    bool requestDownloadAndSaveMapDatas(DownloadFile&& file, bool unused);
+    // Queues a downloaded plain file for the chosen drive as a block of its own. False when no
+    // block could be made or filled (a path of no record gives true).
+    bool requestCopyFile(std::string filePath);
+
+    // The run's counters as the facade reads and writes them for the copy engine and the
+    // unpacking.
+    void initCopyBytes(long long bytes) { mCopyBytes = bytes; }
+    void setCopyBytes(long long bytes) { mCopyBytes += bytes; }
+    void setCopySpeed(long long bytes) { mCopySpeedBytes += bytes; }
+    void setCopyRemainFiles(long long files) { mCopyRemainFiles = files; }
+    void setCopyRemainSeconds(long long seconds) { mCopyRemainSeconds = seconds; }
+    long long getCopyRemainSeconds() const { return mCopyRemainSeconds; }
+    // Adds to the copy total; returns the new total.
+    long long addCopyTotalBytes(long long bytes) { return mCopyTotalBytes += bytes; }
+    void setArchiveBytes(long long bytes) { mArchiveBytes += bytes; }
+    void setArchiveTotalBytes(long long bytes) { mArchiveTotalBytes = bytes; }
+    long long getArchiveTotalBytes() const { return mArchiveTotalBytes; }
+    long long getDownloadTotalBytes() const { return mDownloadTotalBytes; }
+    long long getDownloadReceivedTotalBytes() const { return mDownloadReceivedTotalBytes; }
+    double getNeededSpace() const { return mNeededSpace; }
 
 private:
     // Both flags of one pool worker.
@@ -111,12 +168,47 @@ private:
     static constexpr int START_MESSAGE = 0;
     static constexpr int STOP_MESSAGE = 1;
 
+    // A failed transfer may be queued again this many times in a row without its file growing;
+    // the next such failure ends the run.
+    static constexpr int MAX_ATTEMPTS_WITHOUT_PROGRESS = 8;
+
+    class FileTransfer;
+
+    // The start task: prepares the run, checks the free space and starts the pool and the jobs.
+    // Runs on the control thread only.
+    void startDownloadThreadFunctionInternal(eDiskInfo disk);
     // The stop task: refuses new jobs, drops the queued ones and the run's inner thread, and waits
     // for the workers. Runs on the control thread only.
     void stopDownloadThreadFunctionInternal();
+    // The body of each pool worker.
+    void downloadWorkThread();
     // Queues a job for the pool, at the front or the back; false (the job dropped) once the pool
     // is stopped or stopping. Never throws.
     bool enqueueJob(bool atFront, std::function<void()> job);
+    // Queues a transfer job for `file` (on the inner thread, after `delay`).
+    void postTransfer(DownloadFile file, bool atFront, std::chrono::milliseconds delay);
+    // A failed transfer of `file`: queued again, after a pause that grows while the file gets no
+    // further, or, once the attempts are used up, the end of the run.
+    void retryTransfer(DownloadFile file, bool progressed);
+    // Stops the run and reports `error` to the listener.
+    void stopWithError(UpdateError const& error);
+    // Sets or clears the retry flag of the calling worker.
+    void setRetryFlag(bool retry);
+    // Records a failed transfer on the unattended mode's current item (once per item) and prints
+    // its line.
+    void recordTransferFailure(std::string const& filePath, std::string const& errorKind, std::string const& reason,
+                               std::string const& tail);
+    // Sets the .ver flag of a downloaded plain file to '1'.
+    void flagDownloaded(std::string const& filePath);
+
+    // Prepares a run: checks, counters reset, the descriptors' lists and .ver files brought in line
+    // and the jobs built. False when the run must not start. Runs on the control thread.
+    bool requestDownloadDataInitial();
+    // The online-map part of the preparation for one descriptor: its all list rebuilt from the
+    // user's choice, and an earlier download's .ver file rewritten or else an outdated download
+    // removed.
+    void prepareOnlineMapList(INFFileData& data);
+    void reconcileEarlierDownload(INFFileData& data, std::string const& verFilePath);
     // Records a refused descriptor on the unattended mode's current item and prints its line.
     void recordDescriptorFailure(std::string const& errorKind, std::string const& reason, char const* marker);
 
@@ -132,7 +224,7 @@ private:
     std::mutex mStartStopMutex;
     std::mutex mCopyMutex;
     std::atomic<bool> mbStopped{true};
-    bool mbDownloadCalcDatas = true;
+    std::atomic<bool> mbDownloadCalcDatas{true};
     bool mbDownloadFinished = false;
     bool mbUnzipFinished = false;
     std::vector<DownloadFile> mDownloadFileList;
@@ -173,6 +265,13 @@ private:
     IDownloadCodeChange* mDownloadCodeChange = nullptr;
     IAutoDownloadItem* mAutoDownloadItem = nullptr;
     IVehicleMatcher* mVehicleMatcher = nullptr;
+    IDownloadTarget* mTarget = nullptr;
+    ICopyEngine* mCopyEngine = nullptr;
+    ICopyListener* mCopyListener = nullptr;
+    IRunChoices* mRunChoices = nullptr;
+    IRunScreens* mRunScreens = nullptr;
+    IDownloadErrorLog* mErrorLog = nullptr;
+    IUnzipRun* mUnzipRun = nullptr;
     int mInfReloadCount = 0;
     // Declared last, so they go first: no task of theirs outlives the fields it uses.
     HandlerSlot mControlHandler;

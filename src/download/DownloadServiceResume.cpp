@@ -15,7 +15,6 @@
 #include "download/IVehicleMatcher.h"
 
 #include <algorithm>
-#include <charconv>
 #include <stdexcept>
 
 namespace {
@@ -23,14 +22,6 @@ namespace {
 std::string logPath(const std::string& path)
 {
     return logtext::lastFileName(path);
-}
-
-// A whole signed decimal number.
-bool readDecimal(const std::string& text, long long& value)
-{
-    const char* end = text.data() + text.size();
-    const auto [last, error] = std::from_chars(text.data(), end, value);
-    return !text.empty() && error == std::errc() && last == end;
 }
 
 bool isSeparator(char c)
@@ -260,7 +251,7 @@ bool DownloadService::checkStorageMapData(std::string& verFilePath)
         std::string path = base + folder + items[1];
         INFFileData::replaceAll(path, "//", "/");
         long long recorded = 0;
-        const bool sized = readDecimal(items[4], recorded);
+        const bool sized = verfile::readDecimal(items[4], recorded);
         const long long actual = FileUtils::getStatSize(path.c_str());
         // The flag is the line's last character (a CR before the LF is not part of the line).
         const long long flagOffset = reader.lineStart() + static_cast<long long>(line.size()) - 1;

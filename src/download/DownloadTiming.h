@@ -9,8 +9,16 @@ struct DownloadTiming {
     std::chrono::milliseconds descriptorTimeout{15000};
     // Whole HEAD request of one file transfer.
     std::chrono::milliseconds headTimeout{60000};
+    // Setting up the connection of a file transfer's GET.
+    std::chrono::milliseconds connectTimeout{10000};
+    // A GET slower than 100000 bytes per second for this long is cut; the next attempt resumes.
+    std::chrono::seconds lowSpeedTime{5};
     // Period of the run monitor and of the unzip re-check; delay of the run's first tick.
     std::chrono::milliseconds tickInterval{1000};
     // Pause between two looks for the removable target drive while a run is prepared.
     std::chrono::milliseconds drivePollPause{500};
+    // Pause before the second retry in a row of a file that got no further; it doubles with each
+    // retry after that, up to the longest pause.
+    std::chrono::milliseconds retryPause{1000};
+    std::chrono::milliseconds longestRetryPause{30000};
 };

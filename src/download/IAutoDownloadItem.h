@@ -23,6 +23,8 @@ public:
     virtual std::string summary() const = 0;
     // Dealer mode: true, once, when the item's one-shot skip flag was set (it is cleared).
     virtual bool takeSkipFlag() = 0;
+    // A run of the item is prepared: its number of files, their size in bytes and the root URL.
+    virtual void setRunFigures(int filesCount, long long totalSize, const std::string& rootUrl) = 0;
     // Dealer mode: starts the item for `vehicle` (start time now, its identifying columns, counters
     // zeroed).
     virtual void startItem(const VehicleInfo& vehicle) = 0;

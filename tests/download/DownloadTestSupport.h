@@ -12,6 +12,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -34,6 +35,24 @@ public:
         return service.mDownloadJobs.size();
     }
     static bool isStopped(DownloadService& service) { return service.mbStopped; }
+    static bool requestDownloadDataInitial(DownloadService& service) { return service.requestDownloadDataInitial(); }
+    static std::vector<DownloadFile>& jobs(DownloadService& service) { return service.mDownloadFileList; }
+    static size_t workers(DownloadService& service)
+    {
+        std::lock_guard<std::mutex> lock(service.mJobMutex);
+        return service.mDownloadThreads.size();
+    }
+    static long long receivedBytes(DownloadService& service) { return service.mDownloadReceivedBytes; }
+    static long long archiveBytes(DownloadService& service) { return service.mArchiveBytes; }
+    static long long copyTotalBytes(DownloadService& service) { return service.mCopyTotalBytes; }
+    // Runs on the control thread after what is queued there: a start or a stop asked for before
+    // has ended when it returns.
+    static void waitForControl(DownloadService& service)
+    {
+        std::promise<void> done;
+        std::future<void> reached = done.get_future();
+        if (service.mControlHandler.post([&done] { done.set_value(); })) reached.wait();
+    }
     // What a start does before it creates the workers: the pool runs, with its inner thread.
     static void startRun(DownloadService& service)
     {
@@ -163,6 +182,12 @@ public:
         failures.push_back({fileName, errorKind, reason});
     }
     std::string summary() const override { return "EU,TV,11,Model"; }
+    void setRunFigures(int files, long long size, const std::string& rootUrl) override
+    {
+        filesCount = files;
+        totalSize = size;
+        runRootUrl = rootUrl;
+    }
     bool takeSkipFlag() override { return std::exchange(skip, false); }
     void startItem(const VehicleInfo& vehicle) override { startedFor.push_back(vehicle.mcode); }
 
@@ -170,6 +195,9 @@ public:
     bool skip = false;
     std::vector<Failure> failures;
     std::vector<std::string> startedFor;
+    int filesCount = -1;
+    long long totalSize = -1;
+    std::string runRootUrl;
 };
 
 class FakeVehicleMatcher : public IVehicleMatcher {

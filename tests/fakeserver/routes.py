@@ -16,6 +16,19 @@ class Reply:
             self.headers["Content-Type"] = content_type
 
 
+class StreamReply:
+    """A reply whose body `write(out)` sends piece by piece; it returns False when it stopped
+    early, and the connection is then closed. `length` is the Content-Length field (None: none,
+    and the connection closes after the body). A status of None closes the connection without
+    any reply."""
+
+    def __init__(self, status, headers, length, write):
+        self.status = status
+        self.headers = dict(headers or {})
+        self.length = length
+        self.write = write
+
+
 def route(method, pattern):
     """Registers a handler for `method` and a path pattern: a regular expression matched
     against the whole path; its named groups become keyword arguments of the handler."""

@@ -21,6 +21,7 @@ import api_v3  # noqa: E402,F401  (registers its routes)
 import certs  # noqa: E402
 import control  # noqa: E402
 import descriptors  # noqa: E402,F401  (registers its routes)
+import download_host  # noqa: E402,F401  (registers its routes)
 import proxy  # noqa: E402
 import routes  # noqa: E402
 import packageinfo  # noqa: E402,F401  (registers its routes)
@@ -95,6 +96,9 @@ class Handler(BaseHTTPRequestHandler):
         })
 
     def _send(self, reply):
+        if isinstance(reply, routes.StreamReply):
+            self._send_stream(reply)
+            return
         self.send_response(reply.status)
         for name, value in reply.headers.items():
             self.send_header(name, value)
@@ -102,6 +106,25 @@ class Handler(BaseHTTPRequestHandler):
         self.end_headers()
         if self.command != "HEAD":
             self.wfile.write(reply.body)
+
+    def _send_stream(self, reply):
+        if reply.status is None:
+            self._drop()
+            return
+        self.send_response(reply.status)
+        for name, value in reply.headers.items():
+            self.send_header(name, value)
+        if reply.length is not None:
+            self.send_header("Content-Length", str(reply.length))
+        self.end_headers()
+        if self.command == "HEAD" or reply.write is None:
+            return
+        try:
+            whole = reply.write(self.wfile)
+        except QUIET_ERRORS:
+            whole = False
+        if not whole or reply.length is None:
+            self._drop()
 
     def _drop(self):
         self.close_connection = True

@@ -178,6 +178,21 @@ void FakeServer::setDescriptor(const nlohmann::json& script)
     control(true, "descriptor", script.dump());
 }
 
+nlohmann::json FakeServer::addDownloadFile(const nlohmann::json& spec)
+{
+    return control(true, "download/file", spec.dump());
+}
+
+void FakeServer::setDownloadKnobs(const nlohmann::json& spec)
+{
+    control(true, "download/knobs", spec.dump());
+}
+
+nlohmann::json FakeServer::downloadRequests()
+{
+    return control(false, "download/requests");
+}
+
 void FakeServer::setVcrmKey(const std::string& keyHex, const std::string& ivHex)
 {
     control(true, "vcrm", nlohmann::json{{"key", keyHex}, {"iv", ivHex}}.dump());

@@ -70,6 +70,13 @@ public:
     // Scripts the package descriptor of one code: {"code", "status", "respCode", "respMsg", "data",
     // "omit", "raw", "delay", "moves"} (tests/fakeserver/descriptors.py).
     void setDescriptor(const nlohmann::json& script);
+    // Puts a file on the download host under /dl/ (tests/fakeserver/download_host.py): {"path" (decoded),
+    // "size" and "seed" or "body", and knobs}; answers {"path", "size", "crc"}.
+    nlohmann::json addDownloadFile(const nlohmann::json& spec);
+    // Replaces the knobs of a file of the download host: {"path", knobs}.
+    void setDownloadKnobs(const nlohmann::json& spec);
+    // Every request to the download host so far ({"method", "path", "range", "status"}), oldest first.
+    nlohmann::json downloadRequests();
     // Lets the vehicle-data endpoint decrypt its parameters (key and IV in hexadecimal).
     void setVcrmKey(const std::string& keyHex, const std::string& ivHex);
     // Every vehicle-data upload so far, as the server parsed it ({"params", "parts"}).

@@ -1,0 +1,254 @@
+// The worker pool and the run control: start, stop and restart on the control thread, the
+// workers and their job queue, and the re-queueing of failed transfers.
+#include "core/log/Log.h"
+#include "core/log/LogText.h"
+#include "core/thread/GuiThread.h"
+#include "domain/ApplicationContext.h"
+#include "domain/SceneIds.h"
+#include "download/DownloadService.h"
+#include "download/IAutoDownloadItem.h"
+#include "download/IDownloadErrorLog.h"
+#include "download/IDownloadTarget.h"
+#include "download/IRunScreens.h"
+#include "download/IUnzipRun.h"
+#include "server/errorlog/ErrorLog.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+const char* diskName(eDiskInfo disk)
+{
+    switch (disk) {
+    case DiskInfo::HDD: return "HDD";
+    case DiskInfo::SSD: return "SSD";
+    case DiskInfo::NO_DISK: return "NO_DISK";
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void DownloadService::startDownloadThreadFunction(eDiskInfo const& disk)
+{
+    mControlHandler.removeMessages(START_MESSAGE);
+    mControlHandler.post([this, disk] { startDownloadThreadFunctionInternal(disk); }, START_MESSAGE);
+}
+
+void DownloadService::stopDownloadThreadFunction()
+{
+    mControlHandler.removeMessages(STOP_MESSAGE);
+    mControlHandler.post([this] { stopDownloadThreadFunctionInternal(); }, STOP_MESSAGE);
+    const long long sslErrors = mSslConnectErrorCount.exchange(0);
+    if (sslErrors <= 0) return;
+    __brdebug(LOG_INFO | LOG_QE_RS_ERR, __func__, "[DOWNLOAD][THREAD][STOP][WIRTE_API_LOG] total SSL Error count :%d ",
+              static_cast<int>(sslErrors));
+    if (!mErrorLog) return;
+    errorlog::ErrorLog record(1, 10);
+    record.addArgument(
+        errorlog::_ErrorDetail("SSL_CONNECT_ERROR (count:" + std::to_string(sslErrors) + "), URL: https"));
+    mErrorLog->addState(record);
+}
+
+void DownloadService::restartDownload()
+{
+    stopDownloadThreadFunction();
+    if (mUnzipRun) mUnzipRun->requestUnZipArchivedFinish();
+    const eDiskInfo disk = mTarget ? mTarget->getSelectedDiskType() : DiskInfo::SSD;
+    mControlHandler.removeMessages(START_MESSAGE);
+    mControlHandler.post([this, disk] { startDownloadThreadFunctionInternal(disk); }, START_MESSAGE);
+}
+
+void DownloadService::startDownloadThreadFunctionInternal(eDiskInfo disk)
+{
+    std::lock_guard<std::mutex> startStop(mStartStopMutex);
+    if (!mbStopped) {
+        __brdebug(LOG_INFO, __func__, "[DOWNLOAD][THREAD][START] Download thread has already started");
+        return;
+    }
+    mSpeedSamples.clear();
+    mDownloadSpeedBytes = 0;
+    mCopySpeedBytes = 0;
+    mInnerHandler.create();
+
+    const std::string folder = mTarget ? mTarget->getStorageFolder() : std::string();
+    double totalSize = 0;
+    double freeSize = 0;
+    if (mTarget) mTarget->getFreeSize(folder, totalSize, freeSize);
+    const std::string shortFolder = logtext::lastFileName(folder);
+    __brdebug(LOG_INFO, __func__,
+              "[DOWNLOAD][THREAD][START][DISK][HDD][USB][SIZE][FREE][SPACE] folder(%s) totalsize: %f, freesize: %f, "
+              "useProxy: %d",
+              shortFolder.c_str(), totalSize, freeSize, ApplicationContext::getInstance()->isUsingProxy() ? 1 : 0);
+    if (!requestDownloadDataInitial()) {
+        __brdebug(LOG_INFO, __func__, "[DOWNLOAD][THREAD][START][ERROR] requestDownloadDataInitial fail");
+        return;
+    }
+    if (mNeededSpace > freeSize) {
+        __brdebug(LOG_INFO, __func__,
+                  "[DOWNLOAD][THREAD][START][DISK][HDD][USB][SIZE][FREE][SPACE] folder(%s) Disk place small Fail!: %f, "
+                  "%f",
+                  shortFolder.c_str(), mNeededSpace, freeSize);
+        if (IRunScreens* screens = mRunScreens)
+            runOnGuiThread([screens] { screens->sendCurrentViewMode(SCENE_HARDDISK_FREESIZE_ERROR); });
+        return;
+    }
+    mbStopped = false;
+
+    const unsigned processors = std::thread::hardware_concurrency();
+    const size_t workers = disk == DiskInfo::HDD ? mThreadCount : std::max<size_t>(mThreadCount, processors);
+    {
+        std::lock_guard<std::mutex> jobs(mJobMutex);
+        if (const char* name = diskName(disk))
+            __brdebug(LOG_INFO, __func__,
+                      "[DOWNLOAD][THREAD][START][DISK][HDD][USB] folder(%s), SelectredDiskInfoType(%s), "
+                      "hardware_concurrency()= [%d], download threads: [%d]",
+                      shortFolder.c_str(), name, static_cast<int>(processors), static_cast<int>(workers));
+        for (size_t i = 0; i < workers; ++i)
+            mDownloadThreads.push_back(std::async(std::launch::async, [this] { downloadWorkThread(); }));
+    }
+    for (const DownloadFile& file : mDownloadFileList)
+        postTransfer(file, false, std::chrono::milliseconds(0));
+}
+
+void DownloadService::stopDownloadThreadFunctionInternal()
+{
+    std::lock_guard<std::mutex> startStop(mStartStopMutex);
+    __brdebug(LOG_DEBUG, __func__, "[DOWNLOAD][THREAD][STOP]");
+    if (mbStopped.exchange(true)) {
+        __brdebug(LOG_INFO, __func__, "[DOWNLOAD][THREAD][STOP] Download thread has already stopped");
+        return;
+    }
+    {
+        // Under the job mutex, so that no worker misses the wake-up between its test and its wait.
+        std::lock_guard<std::mutex> jobs(mJobMutex);
+        mJobCondition.notify_all();
+    }
+    __brdebug(LOG_INFO, __func__, "[DOWNLOAD][THREAD][STOP] InnerHandler clear");
+    mInnerHandler.release();
+    __brdebug(LOG_INFO, __func__, "[DOWNLOAD][THREAD][STOP] InnerHandler clear-list");
+    {
+        std::lock_guard<std::mutex> jobs(mJobMutex);
+        __brdebug(LOG_INFO, __func__, "[DOWNLOAD][THREAD][STOP] DownloadJobs clear start");
+        mDownloadJobs.clear();
+        __brdebug(LOG_INFO, __func__, "[DOWNLOAD][THREAD][STOP] DownloadJobs clear done");
+    }
+    __brdebug(LOG_INFO, __func__, "[DOWNLOAD][THREAD][STOP] mDownloadThreads clear");
+    for (std::future<void>& worker : mDownloadThreads)
+        worker.wait();
+    __brdebug(LOG_INFO, __func__, "[DOWNLOAD][THREAD][STOP] mDownloadThreads size: %d",
+              static_cast<int>(mDownloadThreads.size()));
+    while (!mDownloadThreads.empty())
+        mDownloadThreads.pop_back();
+    {
+        std::lock_guard<std::mutex> jobs(mJobMutex);
+        mThreadState.clear();
+    }
+    mSpeedSamples.clear();
+}
+
+void DownloadService::downloadWorkThread()
+{
+    const std::thread::id self = std::this_thread::get_id();
+    {
+        std::lock_guard<std::mutex> jobs(mJobMutex);
+        mThreadState[self] = WorkerState();
+    }
+    for (;;) {
+        std::function<void()> job;
+        {
+            std::unique_lock<std::mutex> jobs(mJobMutex);
+            mThreadState[self].busy = false;
+            mJobCondition.wait(jobs, [this] { return mbStopped || !mDownloadJobs.empty(); });
+            if (mbStopped) break;
+            job = std::move(mDownloadJobs.front());
+            mDownloadJobs.pop_front();
+            mThreadState[self].busy = true;
+        }
+        try {
+            job();
+        } catch (const std::exception& e) {
+            __brdebug(LOG_ERROR, __func__, "[DOWNLOAD][THREAD][JOB][ERROR] %s", e.what());
+        }
+    }
+    __brdebug(LOG_DEBUG, __func__, "[DOWNLOAD][THREAD][END]");
+}
+
+bool DownloadService::enqueueJob(bool atFront, std::function<void()> job)
+{
+    {
+        std::lock_guard<std::mutex> lock(mJobMutex);
+        if (mbStopped) {
+            __brdebug(LOG_DEBUG, __func__, "[DOWNLOAD][THREAD][QUEUE] ThreadPool Stop: job not queued");
+            return false;
+        }
+        if (atFront)
+            mDownloadJobs.push_front(std::move(job));
+        else
+            mDownloadJobs.push_back(std::move(job));
+    }
+    mJobCondition.notify_one();
+    return true;
+}
+
+void DownloadService::postTransfer(DownloadFile file, bool atFront, std::chrono::milliseconds delay)
+{
+    auto queue = [this, atFront, file = std::move(file)] {
+        enqueueJob(atFront, [this, file]() mutable { requestDownloadAndSaveMapDatas(std::move(file), false); });
+    };
+    if (delay.count() > 0)
+        mInnerHandler.postDelayed(std::move(queue), static_cast<unsigned int>(delay.count()));
+    else
+        mInnerHandler.post(std::move(queue));
+}
+
+void DownloadService::retryTransfer(DownloadFile file, bool progressed)
+{
+    // A run that stops takes nothing up again.
+    if (mbStopped) return;
+    setRetryFlag(true);
+    file.attemptsWithoutProgress = progressed ? 0 : file.attemptsWithoutProgress + 1;
+    if (file.attemptsWithoutProgress >= MAX_ATTEMPTS_WITHOUT_PROGRESS) {
+        __brdebug(LOG_ERROR, __func__,
+                  "[DOWNLOAD][THREAD][FILE][URL][ERROR][STOP] url(%s) file(%s), %d attempts in a row without progress",
+                  logtext::lastUrl(file.url).c_str(), logtext::lastFileName(file.filePath).c_str(),
+                  file.attemptsWithoutProgress);
+        recordTransferFailure(file.filePath, "Retry Error", "attempts : " + std::to_string(file.attemptsWithoutProgress),
+                              "," + file.url);
+        stopWithError(UpdateError{UpdateStateDownloadError, file.url, "RETRY_LIMIT", "", ""});
+        return;
+    }
+    // The first retry goes at once; a file that keeps failing waits longer each time.
+    std::chrono::milliseconds delay(0);
+    if (file.attemptsWithoutProgress >= 2) {
+        delay = mTiming.retryPause;
+        for (int i = 2; i < file.attemptsWithoutProgress && delay < mTiming.longestRetryPause; ++i)
+            delay *= 2;
+        delay = std::min(delay, mTiming.longestRetryPause);
+    }
+    postTransfer(std::move(file), true, delay);
+}
+
+void DownloadService::stopWithError(UpdateError const& error)
+{
+    stopDownloadThreadFunction();
+    publish(error);
+}
+
+void DownloadService::setRetryFlag(bool retry)
+{
+    std::lock_guard<std::mutex> jobs(mJobMutex);
+    mThreadState[std::this_thread::get_id()].retry = retry;
+}
+
+void DownloadService::recordTransferFailure(std::string const& filePath, std::string const& errorKind,
+                                            std::string const& reason, std::string const& tail)
+{
+    if (!mAutoDownloadItem || !mAutoDownloadItem->isAutoDownloadStarted() || mAutoDownloadItem->isFailureRecorded())
+        return;
+    mAutoDownloadItem->recordFailure(filePath, errorKind, reason);
+    const std::string line = mAutoDownloadItem->summary() + tail + "\n\n";
+    std::fputs(line.c_str(), stdout);
+    std::fflush(stdout);
+}

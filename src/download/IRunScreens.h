@@ -1,0 +1,12 @@
+#pragma once
+
+// The screens as a run changes them. The program implements it above this library (the scene
+// controller) and installs it at start-up (DownloadService::setRunScreens). Called on the GUI
+// thread only: the service hands every call over as a queued call.
+class IRunScreens {
+public:
+    virtual ~IRunScreens() = default;
+
+    // Shows the screen or popup `sceneId` (56: too little free space for the download).
+    virtual void sendCurrentViewMode(int sceneId) = 0;
+};

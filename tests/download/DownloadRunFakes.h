@@ -1,0 +1,175 @@
+#pragma once
+
+#include "catalogue/CopyFileInfo.h"
+#include "download/ICopyEngine.h"
+#include "download/IDownloadErrorLog.h"
+#include "download/IDownloadTarget.h"
+#include "download/IRunChoices.h"
+#include "download/IRunScreens.h"
+#include "download/IUnzipRun.h"
+#include "server/errorlog/ErrorLog.h"
+#include "storage/ICopyListener.h"
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+// What a download run reaches outside the download engine, as tests set it up and watch it.
+namespace downloadtest {
+
+// The copy engine: keeps every block handed to it, with its files and whether it woke the copy.
+class FakeCopyEngine : public ICopyEngine {
+public:
+    struct Init {
+        std::string source, destination;
+        long long total;
+        bool oneBinary;
+    };
+    struct Queued {
+        std::vector<CopyFileInfo> files;
+        long long totalBytes;
+        bool notify;
+    };
+    // Log of the calls in order: "init" and "request".
+    void initCopyService(std::string const& source, std::string const& destination, long long total,
+                         bool oneBinary) override
+    {
+        std::lock_guard<std::mutex> lock(mLock);
+        inits.push_back({source, destination, total, oneBinary});
+        calls.push_back("init");
+    }
+    std::unique_ptr<CopyBlockInfo> newCopyBlockInfo() override
+    {
+        if (refuseBlocks) return nullptr;
+        ++blocksMade;
+        return std::make_unique<CopyBlockInfo>();
+    }
+    bool pushCopyFileInfo(CopyBlockInfo& block, std::string& source, std::string& destination, long long size,
+                          long long crc, int index) override
+    {
+        return block.pushCopyFileInfo(source, destination, size, crc, index);
+    }
+    bool requestFileCopy(std::unique_ptr<CopyBlockInfo> block, bool notify) override
+    {
+        if (!block) return false;
+        std::lock_guard<std::mutex> lock(mLock);
+        Queued queued{{}, block->mBlockTotalBytes, notify};
+        for (const auto& info : block->mCopyFileInfoQueue)
+            queued.files.push_back(*info);
+        blocks.push_back(std::move(queued));
+        calls.push_back("request");
+        return true;
+    }
+    bool statusCopyService() override { return !paused; }
+
+    std::vector<Queued> queuedBlocks()
+    {
+        std::lock_guard<std::mutex> lock(mLock);
+        return blocks;
+    }
+
+    bool paused = false;
+    bool refuseBlocks = false;
+    std::atomic<int> blocksMade{0};
+    std::vector<Init> inits;
+    std::vector<std::string> calls;
+
+private:
+    std::mutex mLock;
+    std::vector<Queued> blocks;
+};
+
+class FakeTarget : public IDownloadTarget {
+public:
+    std::string getStorageFolder() override { return storageFolder; }
+    int getSelectedDiskIndex() override { return diskIndex; }
+    std::string getSelectDrivePath() override { return drivePath; }
+    bool getRemovableDriveInfo(std::string const& path, StorageDeviceInfo&) override
+    {
+        ++driveLooks;
+        return drivePresent && path == drivePath;
+    }
+    eDiskInfo getSelectedDiskType() override { return diskType; }
+    bool getFreeSize(std::string const&, double& total, double& free) override
+    {
+        total = 1000;
+        free = freeGB;
+        return true;
+    }
+
+    std::string storageFolder;
+    int diskIndex = 0;
+    std::string drivePath;
+    bool drivePresent = true;
+    std::atomic<int> driveLooks{0};
+    eDiskInfo diskType = DiskInfo::SSD;
+    double freeGB = 1000;
+};
+
+class FakeRunChoices : public IRunChoices {
+public:
+    bool isDownloadMap() override { return downloadMap; }
+    std::string getSelectSubRegionNumber() override { return subRegion; }
+    AuthenticationConstants::eUserType getUserType() override { return userType; }
+
+    bool downloadMap = true;
+    std::string subRegion;
+    AuthenticationConstants::eUserType userType = AuthenticationConstants::eUserType::member;
+};
+
+class FakeRunScreens : public IRunScreens {
+public:
+    void sendCurrentViewMode(int sceneId) override
+    {
+        std::lock_guard<std::mutex> lock(mLock);
+        scenes.emplace_back(sceneId, std::this_thread::get_id());
+    }
+    std::vector<std::pair<int, std::thread::id>> shown()
+    {
+        std::lock_guard<std::mutex> lock(mLock);
+        return scenes;
+    }
+
+private:
+    std::mutex mLock;
+    std::vector<std::pair<int, std::thread::id>> scenes;
+};
+
+class FakeErrorLog : public IDownloadErrorLog {
+public:
+    void addState(errorlog::ErrorLog const& record) override
+    {
+        std::lock_guard<std::mutex> lock(mLock);
+        records.push_back(record.typeString() + " " + record.paramsString());
+    }
+    std::vector<std::string> lines()
+    {
+        std::lock_guard<std::mutex> lock(mLock);
+        return records;
+    }
+
+private:
+    std::mutex mLock;
+    std::vector<std::string> records;
+};
+
+class FakeUnzipRun : public IUnzipRun {
+public:
+    void requestUnZipArchivedFinish() override { ++finished; }
+    std::atomic<int> finished{0};
+};
+
+class FakeCopyListener : public ICopyListener {
+public:
+    void onFileCopyState(eHUpdateManagerState const& state, int const&, long long const&, long long const&,
+                         long long const&, int const&, int const&, std::string const&) override
+    {
+        states.push_back(state);
+    }
+    std::vector<int> states;
+};
+
+} // namespace downloadtest
