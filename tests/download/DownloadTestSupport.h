@@ -87,7 +87,14 @@ public:
         if (onState) onState();
         record({state, received, std::this_thread::get_id()});
     }
-    void onDownloadError(UpdateError const& error) override { record({-error.type, 0, std::this_thread::get_id()}); }
+    void onDownloadError(UpdateError const& error) override
+    {
+        {
+            std::lock_guard<std::mutex> lock(mLock);
+            mErrors.push_back(error);
+        }
+        record({-error.type, 0, std::this_thread::get_id()});
+    }
 
     std::vector<Call> waitFor(size_t count, std::chrono::milliseconds limit = std::chrono::seconds(10))
     {
@@ -99,6 +106,20 @@ public:
     {
         std::lock_guard<std::mutex> lock(mLock);
         return mCalls.size();
+    }
+    std::vector<UpdateError> errors()
+    {
+        std::lock_guard<std::mutex> lock(mLock);
+        return mErrors;
+    }
+    // The states reported so far, in order.
+    std::vector<int> states()
+    {
+        std::lock_guard<std::mutex> lock(mLock);
+        std::vector<int> all;
+        for (const Call& call : mCalls)
+            if (call.state >= 0) all.push_back(call.state);
+        return all;
     }
 
     std::function<void()> onState;
@@ -114,6 +135,7 @@ private:
     std::mutex mLock;
     std::condition_variable mArrived;
     std::vector<Call> mCalls;
+    std::vector<UpdateError> mErrors;
 };
 
 // The screens as the app sets them up: the switches the parse sets are the ones the descriptor's

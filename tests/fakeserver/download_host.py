@@ -22,11 +22,13 @@ Knobs (a knob with a "...Times" companion applies that many times, else always):
     cutAfter, cutTimes            GET announces the whole rest but closes after that many bytes
     drip, dripTimes               GET sends `drip` bytes at once, then 100 bytes every 0.2 s
     getStatus, getStatusTimes     GET answers this status (404, 503...)
-    extraBytes                    GET sends that many bytes more than the rest of the file
+    extraBytes, extraBytesTimes   GET sends that many bytes more than the rest of the file
+    rangeShift, rangeShiftTimes   GET with Range answers 206 from that many bytes after the
+                                  asked offset, saying so in its Content-Range
     corrupt                       GET serves the content with its first byte changed
 
 GET /__control/download/requests lists every request to the host, oldest first:
-{"method", "path" (decoded), "range" (the Range header, "" without), "status"}."""
+{"method", "path" (decoded), "range" (the Range header, "" without), "status", "time"}."""
 
 import json
 import random
@@ -73,7 +75,8 @@ def _take(knobs, name, times_name):
 def _record(method, path, request, status):
     with _lock:
         _area()["requests"].append({"method": method, "path": path,
-                                    "range": request.headers.get("Range", ""), "status": status})
+                                    "range": request.headers.get("Range", ""), "status": status,
+                                    "time": time.time()})
 
 
 def _range_start(header):
@@ -125,6 +128,8 @@ def download(request):
         get_status = method == "GET" and _take(knobs, "getStatus", "getStatusTimes")
         cut = method == "GET" and _take(knobs, "cutAfter", "cutTimes")
         drip = method == "GET" and _take(knobs, "drip", "dripTimes")
+        extra = method == "GET" and _take(knobs, "extraBytes", "extraBytesTimes")
+        shift = method == "GET" and _take(knobs, "rangeShift", "rangeShiftTimes")
     if empty:
         _record(method, path, request, 0)
         return StreamReply(None, {}, None, None)
@@ -146,10 +151,13 @@ def download(request):
         if start >= len(content):
             _record(method, path, request, 416)
             return Reply(416, "", {"Content-Range": "bytes */%d" % len(content)})
+        if shift:
+            start = min(start + int(knobs["rangeShift"]), len(content) - 1)
         status = 206
         headers["Content-Range"] = "bytes %d-%d/%d" % (start, len(content) - 1, len(content))
         content = content[start:]
-    content += bytes(int(knobs.get("extraBytes", 0)))
+    if extra:
+        content += bytes(int(knobs["extraBytes"]))
     _record(method, path, request, status)
     writer = _stream(content, cut=knobs["cutAfter"] if cut else None, drip=knobs["drip"] if drip else None)
     return StreamReply(status, headers, len(content), writer)
