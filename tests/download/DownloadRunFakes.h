@@ -50,7 +50,7 @@ public:
     bool pushCopyFileInfo(CopyBlockInfo& block, std::string& source, std::string& destination, long long size,
                           long long crc, int index) override
     {
-        return block.pushCopyFileInfo(source, destination, size, crc, index);
+        return !refusePushes && block.pushCopyFileInfo(source, destination, size, crc, index);
     }
     bool requestFileCopy(std::unique_ptr<CopyBlockInfo> block, bool notify) override
     {
@@ -73,6 +73,7 @@ public:
 
     bool paused = false;
     bool refuseBlocks = false;
+    bool refusePushes = false;
     std::atomic<int> blocksMade{0};
     std::vector<Init> inits;
     std::vector<std::string> calls;

@@ -79,13 +79,14 @@ public:
         int state;
         long long received;
         std::thread::id thread;
+        long long total = 0;
     };
 
-    void onDownloadState(eHUpdateManagerState const& state, long long received, long long, float, int,
+    void onDownloadState(eHUpdateManagerState const& state, long long received, long long total, float, int,
                          int) override
     {
         if (onState) onState();
-        record({state, received, std::this_thread::get_id()});
+        record({state, received, std::this_thread::get_id(), total});
     }
     void onDownloadError(UpdateError const& error) override
     {
