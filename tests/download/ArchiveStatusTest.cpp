@@ -256,7 +256,7 @@ TEST_F(ArchiveStatusTest, FlagPositionsAreTheBytesOfTheFlags)
 
 TEST_F(ArchiveStatusTest, MissingEmptyOrCutRecordsAreNotDone)
 {
-    // The spec'd reading stopped at an empty record and left the later files without a job.
+    // An empty or missing line does not end the records: every later file still gets its job.
     const std::string header = "+|2025.1|SW1.2.3|TV|CARX|MC01|0\n";
     const std::string a = "CARX\\A|a.bin|1|77|1000|1\n";
     const std::string b = "CARX\\B|b.bin|1|77|20|1\n";

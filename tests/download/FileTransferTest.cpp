@@ -389,7 +389,7 @@ TEST_F(FileTransferTest, TlsConnectionFailuresAreSummedUpInOneErrorLogRecord)
 
 TEST(DownloadFileTest, AFileThatCannotBeReadFailsItsCrcCheck)
 {
-    // The spec'd check counted an unreadable file as passed.
+    // A check that could not read the file has not passed it.
     DownloadFile missing("http://h/a", "/nonexistent/vtl/a.bin", AgInfo(), 0);
     EXPECT_EQ(missing.checkCRC(), DownloadFile::CrcCheck::Unreadable);
     DownloadFile folder("http://h/a", "/", AgInfo(), 0);
