@@ -1,5 +1,6 @@
 #include "core/process/ProcessUtils.h"
 
+#include "core/file/FileDescriptor.h"
 #include "core/log/Log.h"
 
 #include <QStandardPaths>
@@ -42,23 +43,6 @@ public:
 private:
     std::vector<std::string> mTexts;
     std::vector<char*> mPointers;
-};
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd = -1) : mFd(fd) {}
-    ~FileDescriptor() { reset(); }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return mFd; }
-    void reset()
-    {
-        if (mFd >= 0) ::close(mFd);
-        mFd = -1;
-    }
-
-private:
-    int mFd;
 };
 
 struct Child {
