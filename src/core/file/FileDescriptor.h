@@ -22,6 +22,13 @@ public:
 
     int get() const { return mFd; }
     bool valid() const { return mFd >= 0; }
+    // Gives the descriptor up without closing it.
+    int release()
+    {
+        const int fd = mFd;
+        mFd = -1;
+        return fd;
+    }
     void reset()
     {
         if (mFd >= 0) ::close(mFd);

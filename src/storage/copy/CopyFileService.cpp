@@ -1,5 +1,6 @@
 #include "storage/copy/CopyFileService.h"
 
+#include "core/file/FileDescriptor.h"
 #include "core/file/FileUtils.h"
 #include "core/log/Log.h"
 #include "core/log/LogText.h"
@@ -8,6 +9,9 @@
 #include "storage/copy/DriveRoot.h"
 #include "storage/copy/ICopyPlatform.h"
 
+#include <fcntl.h>
+
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -15,6 +19,8 @@ namespace {
 // Files above this size are copied block-wise with progress; smaller ones in one call.
 constexpr long long kBlockCopyThreshold = 104857600;
 constexpr int kMaxTries = 5;
+// The part of a source read ahead while the worker waits for its turn to write.
+constexpr long long kPrefetchBytes = 8 * 1048576;
 
 unsigned long long address(const void* object)
 {
@@ -190,6 +196,7 @@ CopyFileService::Step CopyFileService::makeFolder(const CopyFileInfo& file, cons
 
 CopyFileService::Step CopyFileService::copyContents(const CopyFileInfo& file, int tries)
 {
+    prefetchSource(file);
     // One file is written at a time; a paused worker keeps the others waiting here.
     std::lock_guard<std::mutex> writer(mCopyService.fileCopyMutex());
     const char* dst = file.dstFile.c_str();
@@ -239,6 +246,14 @@ CopyFileService::Step CopyFileService::copyContents(const CopyFileInfo& file, in
         mFileCopyedBytes = size;
     }
     return Step::SizeCheck;
+}
+
+void CopyFileService::prefetchSource(const CopyFileInfo& file)
+{
+    // While another worker writes, the disk can already read the start of this worker's source.
+    const FileDescriptor source(::open(file.srcFile.c_str(), O_RDONLY | O_CLOEXEC));
+    if (source.valid())
+        ::posix_fadvise(source.get(), 0, std::min(file.fileTotalBytes, kPrefetchBytes), POSIX_FADV_WILLNEED);
 }
 
 CopyFileService::Step CopyFileService::checkSize(const CopyFileInfo& file, int tries)

@@ -48,6 +48,7 @@ private:
     Step checkSource(const CopyFileInfo& file, int tries);
     Step makeFolder(const CopyFileInfo& file, const DriveRoot& root, int& tries);
     Step copyContents(const CopyFileInfo& file, int tries);
+    static void prefetchSource(const CopyFileInfo& file);
     Step checkSize(const CopyFileInfo& file, int tries);
     Step retry(const CopyFileInfo& file, int& tries);
     // Holds while the engine is paused; false when end or stop came first.
