@@ -99,7 +99,8 @@ public:
         : mFiles(files), mVersionFile(std::move(versionFile))
     {
     }
-    eVerifyResult verifyCopiedFiles(std::string& downloadDir, std::string& destDir, CopyBlockInfo& block, bool) override
+    eVerifyCopiedFiles verifyCopiedFiles(std::string& downloadDir, std::string& destDir, CopyBlockInfo& block,
+                                         bool) override
     {
         block.clearCopyBlockInfo();
         for (const PackageFile& file : mFiles)
@@ -108,7 +109,7 @@ public:
                 std::string dst = destDir + "/" + file.name;
                 block.pushCopyFileInfo(src, dst, file.size, 0, 0);
             }
-        return eVerifyResult::Checked;
+        return eVerifyCopiedFiles::Checked;
     }
     std::string getVersionFilePath(std::string const&) override { return mVersionFile; }
     void addCopySizeError(long long, long long, std::string const&) override {}

@@ -11,6 +11,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 
 namespace {
@@ -87,6 +89,24 @@ TEST(ProcessUtilsTest, RunSyncWaitsOnlyForItsOwnChild)
     expectExitStatus(unrelated, 7);
 }
 
+TEST(ProcessUtilsTest, RunSyncCollectsOutputAndErrorsWithEmptyInput)
+{
+    std::string output = "stale";
+    EXPECT_EQ(ProcessUtils::runSyncUnix("sh", {"-c", "echo out; echo err >&2; cat; exit 4"}, output), 4);
+    EXPECT_EQ(output, "out\nerr\n");
+    EXPECT_EQ(ProcessUtils::runSyncUnix("vtl-no-such-program", {}, output), -8);
+    EXPECT_EQ(output, "");
+}
+
+TEST(ProcessUtilsTest, RunSyncWithOutputDoesNotWaitForADaemonHoldingThePipe)
+{
+    std::string output;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(ProcessUtils::runSyncUnix("sh", {"-c", "echo started; sleep 5 & exit 0"}, output), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+    EXPECT_EQ(output, "started\n");
+}
+
 TEST(ProcessUtilsTest, WaitForProcess)
 {
     testsupport::clearLog();
@@ -98,6 +118,37 @@ TEST(ProcessUtilsTest, WaitForProcess)
     EXPECT_NE(
         testsupport::readLog().find("[SYSTEM][PROCESS][WAIT][ERROR] waitpid() failed with error: No child processes"),
         std::string::npos);
+}
+
+TEST(ProcessUtilsTest, RunAsyncInChildTellsTheCallerWhetherTheProgramRuns)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString notExecutable = dir.filePath("plain");
+    writeText(notExecutable, "#!/bin/sh\nexit 0\n");
+    const QString marker = dir.filePath("ran");
+
+    // Before, a program that could not be executed still gave a child id: the caller never knew.
+    int error = -1;
+    const int pid = ProcessUtils::runAsyncUnix("sh", {"-c", "touch \"$0\"", marker.toStdString()}, true, &error);
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(error, 0);
+    expectExitStatus(pid, 0);
+    EXPECT_TRUE(QFile::exists(marker));
+
+    const std::pair<std::string, int> failures[] = {
+        {"vtl-no-such-program", ENOENT},
+        {dir.filePath("missing/program").toStdString(), ENOENT},
+        {notExecutable.toStdString(), EACCES},
+    };
+    for (const auto& [program, expected] : failures) {
+        error = 0;
+        EXPECT_EQ(ProcessUtils::runAsyncUnix(program, {"an argument"}, true, &error), -1) << program;
+        EXPECT_EQ(error, expected) << program;
+    }
+    // The children that could not execute were reaped: none is left to wait for.
+    EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
 }
 
 TEST(ProcessUtilsTest, CurrentProcessPathIsTheExecutable)
@@ -131,6 +182,16 @@ TEST_F(RunElevatedTest, RunsTheProgramThroughPkexecAndReturnsTheWaitStatus)
     EXPECT_EQ(ProcessUtils::runElevated("/usr/bin/tool", {"a b", "c"}), 3 << 8);
     EXPECT_EQ(readText(mBin.filePath("arguments")), "/usr/bin/tool|a b|c|");
     expectExitStatus(unrelated, 9);
+}
+
+TEST_F(RunElevatedTest, CollectsTheOutputOfTheElevatedProgram)
+{
+    writeText(mBin.filePath("pkexec"), "#!/bin/sh\necho \"elevated $*\"\necho warning >&2\nexit 0\n", true);
+    std::string output;
+    EXPECT_EQ(ProcessUtils::runElevated("/usr/bin/tool", {"a b"}, output), 0);
+    EXPECT_EQ(output, "elevated /usr/bin/tool a b\nwarning\n");
+    installFakePkexec(126);
+    EXPECT_EQ(ProcessUtils::runElevated("/usr/bin/tool", {}, output), 255);
 }
 
 TEST_F(RunElevatedTest, RefusedAuthorisationGives255)

@@ -22,6 +22,7 @@ import certs  # noqa: E402
 import control  # noqa: E402
 import proxy  # noqa: E402
 import routes  # noqa: E402
+import packageinfo  # noqa: E402,F401  (registers its routes)
 import servercheck  # noqa: E402,F401  (registers its routes)
 import usage_log  # noqa: E402,F401  (registers its routes)
 import vcrm  # noqa: E402,F401  (registers its routes)

@@ -3,6 +3,7 @@
 #include "CopyTestSupport.h"
 #include "LoopDrive.h"
 #include "catalogue/CopyFileInfo.h"
+#include "catalogue/INFFileData.h"
 #include "storage/UpdateState.h"
 #include "support/Eventually.h"
 #include "support/LogReader.h"
@@ -27,7 +28,7 @@ namespace {
 
 using testsupport::CopyEvent;
 using testsupport::fileSize;
-using Result = ICopyPlatform::eVerifyResult;
+using Result = eVerifyCopiedFiles;
 using namespace std::chrono_literals;
 
 constexpr long long MiB = 1048576;
@@ -391,13 +392,16 @@ TEST_F(CopyServiceTest, ADriveThatVanishesGivesACopyErrorAndNoFinish)
 // mount point stays behind on the computer's disk and must not receive the copy.
 TEST_F(CopyServiceTest, APulledDriveGivesACopyErrorAndNothingLandsOnTheComputer)
 {
-    testsupport::LoopDrive drive(mTemp.path().toStdString() + "/drive.img", mDrive);
-    if (!drive.available()) GTEST_SKIP() << "no loop device (needs root and losetup)";
+    const std::string missing = testsupport::loopDriveMissingRequirement();
+    if (!missing.empty()) GTEST_SKIP() << "no real drive: " << missing;
+    testsupport::LoopDrive drive(mTemp.path().toStdString() + "/drive.img", false);
+    ASSERT_TRUE(drive.ok());
+    ASSERT_TRUE(drive.mountExfat(mDrive));
     const long long total = make({{"maps/a/1", 5000}, {"maps/b/1", 5000}});
     mEngine->initCopyService(mDownload, mDrive, total, false);
     submit({"maps/a/1"});
     ASSERT_TRUE(waitCopied(5000));
-    drive.unmount();
+    drive.pull();
     submit({"maps/b/1"});
 
     ASSERT_TRUE(mEvents.waitForState(FileCopyStateDirectoryExistError));
@@ -408,8 +412,11 @@ TEST_F(CopyServiceTest, APulledDriveGivesACopyErrorAndNothingLandsOnTheComputer)
 // "Finished" means on the device: the drive is synced before it is verified and before the finish.
 TEST_F(CopyServiceTest, TheDataIsOnTheDeviceBeforeTheVerificationAndTheFinish)
 {
-    testsupport::LoopDrive drive(mTemp.path().toStdString() + "/drive.img", mDrive);
-    if (!drive.available()) GTEST_SKIP() << "no loop device (needs root and losetup)";
+    const std::string missing = testsupport::loopDriveMissingRequirement();
+    if (!missing.empty()) GTEST_SKIP() << "no real drive: " << missing;
+    testsupport::LoopDrive drive(mTemp.path().toStdString() + "/drive.img", false);
+    ASSERT_TRUE(drive.ok());
+    ASSERT_TRUE(drive.mountExfat(mDrive));
     const long long total = make({{"maps/data.img", 8 * MiB}});
     const long long before = drive.bytesWritten();
     std::atomic<long long> atVerification{0};
@@ -444,8 +451,9 @@ TEST_F(CopyServiceTest, VerificationOutcomes)
     };
     const Case cases[] = {
         {"files to copy again", Result::Checked, 0, true, false, FileCopyStateVerifyError, 1},
-        {"unreadable .ver file", Result::Failed, 5, false, false, FileCopyStateError, 5},
-        {"missing .ver file", Result::Missing, 1, false, false, FileCopyStateError, 1},
+        {"unreadable .ver file", Result::Retry, 5, false, false, FileCopyStateError, 5},
+        {"missing .ver file", Result::VerFileMissing, 1, false, false, FileCopyStateError, 1},
+        {"missing drive folder", Result::DestinationMissing, 1, false, false, FileCopyStateError, 1},
         {"no version file", Result::Checked, 0, false, true, FileCopyStateError, 1},
     };
     for (const Case& c : cases) {
@@ -551,6 +559,18 @@ TEST_F(CopyServiceTest, RefusedInputAndCallsAtTheWrongMoment)
     EXPECT_TRUE(block->mCopyFileInfoQueue.empty());
     EXPECT_TRUE(mEngine->pushCopyFileInfo(block, from, to, 7, 0, 0));
     EXPECT_EQ(to, "C:/drive/maps/x");
+    // Size and checksum from the descriptor's file record.
+    INFFileData descriptor;
+    descriptor.addFileRecord({{"AG_FILENAME", "x"}, {"AG_FILESIZE", "1234"}, {"AG_FILECRC", "-77"}}, false);
+    std::string fromDescriptor = "D:\\drive\\x";
+    EXPECT_FALSE(mEngine->pushCopyFileInfo(nullptr, from, fromDescriptor, descriptor, 0));
+    EXPECT_TRUE(mEngine->pushCopyFileInfo(block, from, fromDescriptor, descriptor, 0));
+    EXPECT_EQ(fromDescriptor, "D:/drive/x");
+    ASSERT_EQ(block->mCopyFileInfoQueue.size(), 2u);
+    EXPECT_EQ(block->mBlockTotalBytes, 7 + 1234);
+    EXPECT_EQ(block->mCopyFileInfoQueue.back()->fileTotalBytes, 1234);
+    EXPECT_EQ(block->mCopyFileInfoQueue.back()->crc, -77);
+    EXPECT_EQ(block->mCopyFileInfoQueue.back()->idx, 0);
     block->clearCopyBlockInfo();
     EXPECT_TRUE(mEngine->requestCopyFiles(block, true)) << "an empty block is taken (and deleted)";
 

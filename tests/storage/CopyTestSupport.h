@@ -102,7 +102,7 @@ inline long long fileSize(const std::string& path)
 // would, and names the download folder's version file. A hook may answer a verification itself.
 class FakeCopyPlatform : public ICopyPlatform {
 public:
-    using VerifyHook = std::function<std::optional<eVerifyResult>(CopyBlockInfo& block)>;
+    using VerifyHook = std::function<std::optional<eVerifyCopiedFiles>(CopyBlockInfo& block)>;
 
     void expect(const std::string& src, const std::string& dst)
     {
@@ -137,20 +137,20 @@ public:
         return mSizeErrors;
     }
 
-    eVerifyResult verifyCopiedFiles(std::string& downloadDir, std::string& destDir, CopyBlockInfo& block,
-                                    bool oneBinary) override
+    eVerifyCopiedFiles verifyCopiedFiles(std::string& downloadDir, std::string& destDir, CopyBlockInfo& block,
+                                         bool oneBinary) override
     {
         ++mVerifications;
         if (mHook)
-            if (std::optional<eVerifyResult> answer = mHook(block)) return *answer;
+            if (std::optional<eVerifyCopiedFiles> answer = mHook(block)) return *answer;
         struct stat info {};
-        if (::stat(destDir.c_str(), &info) != 0) return eVerifyResult::Missing;
+        if (::stat(destDir.c_str(), &info) != 0) return eVerifyCopiedFiles::DestinationMissing;
         block.clearCopyBlockInfo();
         std::lock_guard<std::mutex> lock(mLock);
         for (auto [src, dst] : mExpected)
             if (!(oneBinary && FileUtils::isOneBinaryFile(dst)) && fileSize(dst) != fileSize(src))
                 block.pushCopyFileInfo(src, dst, fileSize(src), 0, 0);
-        return eVerifyResult::Checked;
+        return eVerifyCopiedFiles::Checked;
     }
     std::string getVersionFilePath(std::string const&) override
     {

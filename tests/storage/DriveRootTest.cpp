@@ -97,10 +97,13 @@ TEST_F(DriveRootTest, MakesFoldersOnlyBelowTheRoot)
     EXPECT_FALSE(isFolder(outside + "/x"));
 }
 
-TEST_F(DriveRootTest, AnUnmountedDriveIsNoLongerTheOneChosen)
+TEST_F(DriveRootTest, APulledDriveIsNoLongerTheOneChosen)
 {
-    testsupport::LoopDrive drive(mTemp.path().toStdString() + "/drive.img", mDrive);
-    if (!drive.available()) GTEST_SKIP() << "no loop device (needs root and losetup)";
+    const std::string missing = testsupport::loopDriveMissingRequirement();
+    if (!missing.empty()) GTEST_SKIP() << "no real drive: " << missing;
+    testsupport::LoopDrive drive(mTemp.path().toStdString() + "/drive.img", false);
+    ASSERT_TRUE(drive.ok());
+    ASSERT_TRUE(drive.mountExfat(mDrive));
     const DriveRoot root(mDrive);
     ASSERT_TRUE(root.isMounted());
     ASSERT_TRUE(root.makeFolders(mDrive + "/maps"));
@@ -112,7 +115,7 @@ TEST_F(DriveRootTest, AnUnmountedDriveIsNoLongerTheOneChosen)
     ASSERT_TRUE(root.sync());
     EXPECT_GE(drive.bytesWritten() - before, 4LL << 20) << "the data did not reach the device";
 
-    drive.unmount();
+    drive.pull();
     EXPECT_TRUE(isFolder(mDrive)) << "the mount point stays behind";
     EXPECT_FALSE(root.isMounted());
     EXPECT_FALSE(root.makeFolders(mDrive + "/maps"));

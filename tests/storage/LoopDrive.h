@@ -1,66 +1,49 @@
 #pragma once
 
-#include <QProcess>
-#include <QStringList>
-
-#include <fstream>
+#include <filesystem>
+#include <list>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
-// A small ext4 file system on a loop device over an image file, mounted at a folder: a drive with
-// a mount point of its own. Needs root and losetup; available() tells whether it was made.
+// Runs a system tool (found as SampleSystem::tool finds it) and gives its output.
+std::string runTool(const std::string& tool, const std::list<std::string>& arguments, int* status = nullptr);
+std::string trimmed(std::string text);
+
+// Why a real drive cannot be made on this machine (root, /dev/fuse, loop devices, the drive
+// tools), or "" when it can.
+std::string loopDriveMissingRequirement();
+
+// An image file of 64 MiB attached as a loop device; everything mounted from it and every folder
+// the test made are removed again, also when the test fails.
 class LoopDrive {
 public:
-    LoopDrive(const std::string& image, const std::string& mountPoint, int megabytes = 64) : mMountPoint(mountPoint)
-    {
-        std::ofstream(image).close();
-        if (!run("truncate", {"-s", QString::number(megabytes) + "M", QString::fromStdString(image)})) return;
-        QProcess losetup;
-        losetup.start("losetup", {"-f", "--show", QString::fromStdString(image)});
-        if (!losetup.waitForFinished(10000) || losetup.exitCode() != 0) return;
-        mDevice = losetup.readAllStandardOutput().trimmed().toStdString();
-        mMounted = run("mkfs.ext4", {"-q", QString::fromStdString(mDevice)}) &&
-                   run("mkdir", {"-p", QString::fromStdString(mMountPoint)}) &&
-                   run("mount", {QString::fromStdString(mDevice), QString::fromStdString(mMountPoint)});
-    }
-    ~LoopDrive()
-    {
-        if (mMounted) unmount();
-        if (!mDevice.empty()) run("losetup", {"-d", QString::fromStdString(mDevice)});
-    }
+    LoopDrive(const std::string& image, bool partitioned);
+    ~LoopDrive();
     LoopDrive(const LoopDrive&) = delete;
     LoopDrive& operator=(const LoopDrive&) = delete;
 
-    bool available() const { return mMounted; }
-    // Lazily, as when the drive is pulled: open files keep the old file system, the path does not.
-    void unmount()
-    {
-        run("umount", {"-l", QString::fromStdString(mMountPoint)});
-        mMounted = false;
-    }
-    // Bytes written to the device so far (sectors of 512 bytes in the block device's statistics).
-    long long bytesWritten() const
-    {
-        std::ifstream stat("/sys/block/" + mDevice.substr(mDevice.rfind('/') + 1) + "/stat");
-        long long field = 0;
-        for (int i = 0; i < 7 && stat >> field; ++i) {
-        }
-        return field * 512;
-    }
+    bool ok() const { return !mDevice.empty(); }
+    std::string disk() const { return mDevice.substr(5); }
+    // The first partition's node, made when nothing else made it.
+    std::string partition();
+    // Makes an exFAT file system on the whole device and mounts it at `folder` (made here).
+    bool mountExfat(const std::string& folder);
+    // Unmounts lazily, as when the drive is pulled: the mount point stays behind.
+    void pull();
+    // Bytes the device has been asked to write so far.
+    long long bytesWritten() const;
+    // Removes `folder` when the test is over, if empty.
+    void removeLater(const std::filesystem::path& folder) { mFolders.push_back(folder); }
 
 private:
-    static bool run(const QString& program, const QStringList& arguments)
-    {
-        QProcess process;
-        process.start(program, arguments);
-        return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit &&
-               process.exitCode() == 0;
-    }
+    // Unmounts what is mounted from the device (`flags` of umount2); true when something was.
+    bool unmountAll(int flags) const;
 
-    std::string mMountPoint;
+    std::string mImage;
     std::string mDevice;
-    bool mMounted = false;
+    std::vector<std::filesystem::path> mFolders;
 };
 
 } // namespace testsupport

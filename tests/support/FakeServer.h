@@ -64,6 +64,9 @@ public:
     nlohmann::json proxied();
     // Chooses what servercheck.xml says: {"status"}, {"root"}, {"body"} or {"missing": true}.
     void setServerCheck(const nlohmann::json& spec);
+    // Chooses the reply of packageInfo.xml: {"kind": "good" | "malformed" | "empty" | "notfound" | "error" |
+    // "slow", "version", "downgrade", "unsupportedRegions", "delay"} (tests/fakeserver/packageinfo.py).
+    void setPackageInfo(const nlohmann::json& spec);
     // Lets the vehicle-data endpoint decrypt its parameters (key and IV in hexadecimal).
     void setVcrmKey(const std::string& keyHex, const std::string& ivHex);
     // Every vehicle-data upload so far, as the server parsed it ({"params", "parts"}).

@@ -91,7 +91,7 @@ int copyContents(const char* function, const char* src, const char* dst, const A
     }
     const FileDescriptor in(::open(src, O_RDONLY | O_CLOEXEC));
     struct stat source {};
-    if (!in.valid() || ::fstat(in.get(), &source) != 0) {
+    if (!in.isOpen() || ::fstat(in.get(), &source) != 0) {
         __brdebug(LOG_ERROR, function, "[FILE][COPY][OPEN][ERROR] %s, %s", src, std::strerror(errno));
         return -1;
     }
@@ -102,7 +102,7 @@ int copyContents(const char* function, const char* src, const char* dst, const A
         return -1;
     }
     FileDescriptor out(::open(dst, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    if (!out.valid()) {
+    if (!out.isOpen()) {
         __brdebug(LOG_ERROR, function, "[FILE][COPY][OPEN][ERROR] %s, %s", dst, std::strerror(errno));
         return -1;
     }

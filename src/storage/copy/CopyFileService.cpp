@@ -252,7 +252,7 @@ void CopyFileService::prefetchSource(const CopyFileInfo& file)
 {
     // While another worker writes, the disk can already read the start of this worker's source.
     const FileDescriptor source(::open(file.srcFile.c_str(), O_RDONLY | O_CLOEXEC));
-    if (source.valid())
+    if (source.isOpen())
         ::posix_fadvise(source.get(), 0, std::min(file.fileTotalBytes, kPrefetchBytes), POSIX_FADV_WILLNEED);
 }
 

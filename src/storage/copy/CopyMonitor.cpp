@@ -151,7 +151,7 @@ eCopyProcessState CopyMonitor::verifyCopiedFiles(eCopyProcessState state)
     std::string source = mService.sourceDirPath();
     std::string dest = mService.driveRoot().path();
     auto block = std::make_unique<CopyBlockInfo>();
-    auto result = ICopyPlatform::eVerifyResult::Failed;
+    auto result = eVerifyCopiedFiles::Retry;
     if (ICopyPlatform* platform = mService.platform()) {
         result = platform->verifyCopiedFiles(source, dest, *block, mService.mOneBinary);
     } else {
@@ -161,12 +161,12 @@ eCopyProcessState CopyMonitor::verifyCopiedFiles(eCopyProcessState state)
                   logtext::lastFileName(source).c_str(), logtext::lastFileName(dest).c_str());
     }
 
-    if (result == ICopyPlatform::eVerifyResult::Missing) {
+    if (result == eVerifyCopiedFiles::VerFileMissing || result == eVerifyCopiedFiles::DestinationMissing) {
         __brdebug(LOG_ERROR, "checkCopyProcess", "[COPY][FILE][PROCESS][VERIFY][ERROR] %s cannot be verified on %s",
                   logtext::lastFileName(source).c_str(), logtext::lastFileName(dest).c_str());
         return copyError(FileCopyStateError, {}, state);
     }
-    if (result == ICopyPlatform::eVerifyResult::Failed) {
+    if (result == eVerifyCopiedFiles::Retry) {
         if (report)
             __brdebug(LOG_INFO, "checkCopyProcess",
                       "[COPY][FILE][PROCESS][VERIFY] VerifyCopiedFilesReport retry:%d fail", mTries);

@@ -1,6 +1,7 @@
 #include "storage/copy/CopyService.h"
 
 #include "catalogue/CopyFileInfo.h"
+#include "catalogue/INFFileData.h"
 #include "core/file/FileUtils.h"
 #include "core/log/Log.h"
 #include "core/log/LogText.h"
@@ -146,6 +147,24 @@ bool CopyService::pushCopyFileInfo(CopyBlockInfo* block, std::string& src, std::
         return false;
     }
     return block->pushCopyFileInfo(src, dst, fileTotalBytes, crc, idx);
+}
+
+bool CopyService::pushCopyFileInfo(CopyBlockInfo* block, std::string& src, std::string& dst, INFFileData& data, int idx)
+{
+    const long long fileTotalBytes = data.getAgFileSize(idx);
+    __brdebug(LOG_DEBUG, __func__, "[COPY][FILE][PUSH][INFO] %s -> %s: %lld, %d", logtext::lastFileName(src).c_str(),
+              logtext::lastFileName(dst).c_str(), fileTotalBytes, idx);
+    if (!block) {
+        __brdebug(LOG_ERROR, __func__, "[COPY][FILE][PUSH][INFO][ERROR] %s copyBlockInfo is nullptr",
+                  logtext::lastFileName(src).c_str());
+        return false;
+    }
+    if (fileTotalBytes < 0) {
+        __brdebug(LOG_ERROR, __func__, "[COPY][FILE][PUSH][INFO] %s invalid fileTotalBytes: %lld",
+                  logtext::lastFileName(src).c_str(), fileTotalBytes);
+        return false;
+    }
+    return block->pushCopyFileInfo(src, dst, fileTotalBytes, data.getAgFileCRC(idx), idx);
 }
 
 bool CopyService::requestCopyFiles(CopyBlockInfo* block, bool notify)

@@ -71,7 +71,7 @@ FileDescriptor DriveRoot::openChosen() const
     if (!isMounted()) return FileDescriptor();
     FileDescriptor root(::open(mPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     Identity opened;
-    if (!root.valid() || !identify(root.get(), "", opened) || !(opened == mIdentity)) return FileDescriptor();
+    if (!root.isOpen() || !identify(root.get(), "", opened) || !(opened == mIdentity)) return FileDescriptor();
     return root;
 }
 
@@ -84,7 +84,7 @@ bool DriveRoot::makeFolders(const std::string& folder) const
         return false;
     }
     FileDescriptor current = openChosen();
-    if (!current.valid()) return false;
+    if (!current.isOpen()) return false;
     std::istringstream pieces(target.substr(std::min(target.size(), mPath.size() + 1)));
     for (std::string piece; std::getline(pieces, piece, '/');) {
         if (piece.empty()) continue;
@@ -99,7 +99,7 @@ bool DriveRoot::makeFolders(const std::string& folder) const
             return false;
         }
         FileDescriptor next(::openat(current.get(), piece.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (!next.valid()) {
+        if (!next.isOpen()) {
             __brdebug(LOG_ERROR, __func__, "[COPY][DRIVE][FOLDER][ERROR] %s: %s", logtext::lastFileName(folder).c_str(),
                       std::strerror(errno));
             return false;
@@ -112,7 +112,7 @@ bool DriveRoot::makeFolders(const std::string& folder) const
 bool DriveRoot::sync() const
 {
     const FileDescriptor root = openChosen();
-    if (!root.valid()) return false;
+    if (!root.isOpen()) return false;
     // syncfs writes back the whole file system; the folder's fsync also reaches file systems in
     // user space whose own sync does not flush their device.
     if (::syncfs(root.get()) != 0 || (::fsync(root.get()) != 0 && errno != EINVAL && errno != EROFS)) {

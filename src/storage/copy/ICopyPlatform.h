@@ -1,5 +1,7 @@
 #pragma once
 
+#include "catalogue/INFFileData.h"
+
 #include <string>
 
 class CopyBlockInfo;
@@ -8,19 +10,13 @@ class CopyBlockInfo;
 // creates the engine; tests give their own. Called on the copy monitor's and workers' threads.
 class ICopyPlatform {
 public:
-    // The outcome of checking the drive against the vehicle's .ver file.
-    enum class eVerifyResult {
-        Checked, // the check ran through; the block holds the files to copy again, possibly none
-        Failed,  // the .ver file could not be read or a file could not be queued; worth another try
-        Missing, // the .ver file or the drive folder is missing: the copy cannot be verified
-    };
-
     virtual ~ICopyPlatform() = default;
 
     // Checks the copy of `downloadDir` on `destDir` against the .ver file of the run's package
-    // descriptor, filling `block` (emptied first) with the files missing or of the wrong size.
-    virtual eVerifyResult verifyCopiedFiles(std::string& downloadDir, std::string& destDir, CopyBlockInfo& block,
-                                            bool oneBinary) = 0;
+    // descriptor (INFFileData::verifyCopiedFiles of the first descriptor of the download; Retry
+    // when there is none), filling `block` with the files missing or of the wrong size.
+    virtual eVerifyCopiedFiles verifyCopiedFiles(std::string& downloadDir, std::string& destDir, CopyBlockInfo& block,
+                                                 bool oneBinary) = 0;
     // The version file of a download folder, copied last; empty when there is none.
     virtual std::string getVersionFilePath(std::string const& dir) = 0;
     // Records in the error log that a copied file has `found` bytes on the drive, not `expected`.
