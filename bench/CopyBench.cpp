@@ -10,11 +10,12 @@
 #include "storage/copy/CopyService.h"
 #include "storage/copy/ICopyPlatform.h"
 
+#include "BenchProcess.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -37,18 +38,6 @@ struct PackageFile {
     std::string name; // below the package folder
     long long size = 0;
 };
-
-bool run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
-    process.start(program, arguments);
-    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        std::fprintf(stderr, "%s failed\n", qPrintable(program));
-        return false;
-    }
-    return true;
-}
 
 long long fileSize(const std::string& path)
 {
@@ -149,7 +138,7 @@ private:
 // Writes back what is dirty and empties the page cache, so every run reads from the disk.
 bool dropPageCache()
 {
-    if (!run("sync", {})) return false;
+    if (!runTool("sync", {})) return false;
     QFile control("/proc/sys/vm/drop_caches");
     return control.open(QIODevice::WriteOnly) && control.write("3\n") == 2;
 }
@@ -203,9 +192,10 @@ int main(int argc, char** argv)
             QElapsedTimer timer;
             timer.start();
             const bool ok =
-                tool == 0 ? copyWithEngine(engine, waiter, files, source, drive, total)
-                          : run("cp", {"-r", QString::fromStdString(source + "/."), QString::fromStdString(drive)}) &&
-                                run("sync", {});
+                tool == 0
+                    ? copyWithEngine(engine, waiter, files, source, drive, total)
+                    : runTool("cp", {"-r", QString::fromStdString(source + "/."), QString::fromStdString(drive)}) &&
+                          runTool("sync", {});
             if (!ok) return 1;
             const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
             best[tool] = best[tool] < 0 ? seconds : std::min(best[tool], seconds);

@@ -6,11 +6,12 @@
 //     zipreader_bench [work folder] [megabytes]
 #include "storage/zipreader/ZipReader.h"
 
+#include "BenchProcess.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -22,19 +23,6 @@
 namespace {
 
 constexpr qint64 MB = 1 << 20;
-
-bool run(const QString& program, const QStringList& arguments, const QString& folder = {})
-{
-    QProcess process;
-    process.setWorkingDirectory(folder);
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(program, arguments);
-    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        std::fprintf(stderr, "%s failed\n", qPrintable(program));
-        return false;
-    }
-    return true;
-}
 
 // Half the bytes are random (stored by zip), half are text-like (deflated to about a quarter).
 qint64 makeData(const QString& folder, qint64 total)
@@ -124,14 +112,16 @@ int main(int argc, char** argv)
 
     std::printf("making %lld MB of data and packing it...\n", static_cast<long long>(megabytes));
     const qint64 bytes = makeData(work + "/data", megabytes * MB);
-    if (bytes < 0 || !run("zip", {"-q", "-r", "-s", "200m", work + "/split.zip", "maps"}, work + "/data") ||
-        !run("zip", {"-q", "-s", "0", work + "/split.zip", "--out", work + "/joined.zip"}))
+    if (bytes < 0 || !runTool("zip", {"-q", "-r", "-s", "200m", work + "/split.zip", "maps"}, work + "/data") ||
+        !runTool("zip", {"-q", "-s", "0", work + "/split.zip", "--out", work + "/joined.zip"}))
         return 1;
     QDir(work + "/data").removeRecursively();
 
     const QString out = work + "/out";
     const double reader = bestOfThree(out, [&] { return unpackWithReader(work + "/split.zip", out); });
-    const double unzip = bestOfThree(out, [&] { return run("unzip", {"-q", "-o", work + "/joined.zip", "-d", out}); });
+    const double unzip = bestOfThree(out, [&] {
+        return runTool("unzip", {"-q", "-o", work + "/joined.zip", "-d", out});
+    });
     for (const QString& archive : QDir(work).entryList({"split.z*", "joined.zip"}, QDir::Files))
         QFile::remove(work + "/" + archive);
     if (reader < 0 || unzip < 0) return 1;

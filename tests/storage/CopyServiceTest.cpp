@@ -392,16 +392,15 @@ TEST_F(CopyServiceTest, ADriveThatVanishesGivesACopyErrorAndNoFinish)
 // mount point stays behind on the computer's disk and must not receive the copy.
 TEST_F(CopyServiceTest, APulledDriveGivesACopyErrorAndNothingLandsOnTheComputer)
 {
-    const std::string missing = testsupport::loopDriveMissingRequirement();
-    if (!missing.empty()) GTEST_SKIP() << "no real drive: " << missing;
-    testsupport::LoopDrive drive(mTemp.path().toStdString() + "/drive.img", false);
-    ASSERT_TRUE(drive.ok());
-    ASSERT_TRUE(drive.mountExfat(mDrive));
+    std::string whyNot;
+    const auto drive = testsupport::mountExfatDrive(mTemp.path().toStdString() + "/drive.img", mDrive, whyNot);
+    if (!whyNot.empty()) GTEST_SKIP() << "no real drive: " << whyNot;
+    ASSERT_TRUE(drive);
     const long long total = make({{"maps/a/1", 5000}, {"maps/b/1", 5000}});
     mEngine->initCopyService(mDownload, mDrive, total, false);
     submit({"maps/a/1"});
     ASSERT_TRUE(waitCopied(5000));
-    drive.pull();
+    drive->pull();
     submit({"maps/b/1"});
 
     ASSERT_TRUE(mEvents.waitForState(FileCopyStateDirectoryExistError));
@@ -412,21 +411,20 @@ TEST_F(CopyServiceTest, APulledDriveGivesACopyErrorAndNothingLandsOnTheComputer)
 // "Finished" means on the device: the drive is synced before it is verified and before the finish.
 TEST_F(CopyServiceTest, TheDataIsOnTheDeviceBeforeTheVerificationAndTheFinish)
 {
-    const std::string missing = testsupport::loopDriveMissingRequirement();
-    if (!missing.empty()) GTEST_SKIP() << "no real drive: " << missing;
-    testsupport::LoopDrive drive(mTemp.path().toStdString() + "/drive.img", false);
-    ASSERT_TRUE(drive.ok());
-    ASSERT_TRUE(drive.mountExfat(mDrive));
+    std::string whyNot;
+    const auto drive = testsupport::mountExfatDrive(mTemp.path().toStdString() + "/drive.img", mDrive, whyNot);
+    if (!whyNot.empty()) GTEST_SKIP() << "no real drive: " << whyNot;
+    ASSERT_TRUE(drive);
     const long long total = make({{"maps/data.img", 8 * MiB}});
-    const long long before = drive.bytesWritten();
+    const long long before = drive->bytesWritten();
     std::atomic<long long> atVerification{0};
     std::atomic<long long> atFinish{0};
     mPlatform.setVerifyHook([&](CopyBlockInfo&) -> std::optional<Result> {
-        atVerification = drive.bytesWritten() - before;
+        atVerification = drive->bytesWritten() - before;
         return std::nullopt;
     });
     mEvents.setHook([&](const CopyEvent& event) {
-        if (event.state == FileCopyStateFinish) atFinish = drive.bytesWritten() - before;
+        if (event.state == FileCopyStateFinish) atFinish = drive->bytesWritten() - before;
     });
     mEngine->initCopyService(mDownload, mDrive, total, false);
     submit({"maps/data.img"});

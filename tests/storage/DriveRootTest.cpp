@@ -99,23 +99,22 @@ TEST_F(DriveRootTest, MakesFoldersOnlyBelowTheRoot)
 
 TEST_F(DriveRootTest, APulledDriveIsNoLongerTheOneChosen)
 {
-    const std::string missing = testsupport::loopDriveMissingRequirement();
-    if (!missing.empty()) GTEST_SKIP() << "no real drive: " << missing;
-    testsupport::LoopDrive drive(mTemp.path().toStdString() + "/drive.img", false);
-    ASSERT_TRUE(drive.ok());
-    ASSERT_TRUE(drive.mountExfat(mDrive));
+    std::string whyNot;
+    const auto drive = testsupport::mountExfatDrive(mTemp.path().toStdString() + "/drive.img", mDrive, whyNot);
+    if (!whyNot.empty()) GTEST_SKIP() << "no real drive: " << whyNot;
+    ASSERT_TRUE(drive);
     const DriveRoot root(mDrive);
     ASSERT_TRUE(root.isMounted());
     ASSERT_TRUE(root.makeFolders(mDrive + "/maps"));
 
-    const long long before = drive.bytesWritten();
+    const long long before = drive->bytesWritten();
     {
         std::ofstream(mDrive + "/maps/data", std::ios::binary) << std::string(4 << 20, 'm');
     }
     ASSERT_TRUE(root.sync());
-    EXPECT_GE(drive.bytesWritten() - before, 4LL << 20) << "the data did not reach the device";
+    EXPECT_GE(drive->bytesWritten() - before, 4LL << 20) << "the data did not reach the device";
 
-    drive.pull();
+    drive->pull();
     EXPECT_TRUE(isFolder(mDrive)) << "the mount point stays behind";
     EXPECT_FALSE(root.isMounted());
     EXPECT_FALSE(root.makeFolders(mDrive + "/maps"));

@@ -96,6 +96,15 @@ bool LoopDrive::mountExfat(const std::string& folder)
     return status == 0;
 }
 
+std::unique_ptr<LoopDrive> mountExfatDrive(const std::string& image, const std::string& folder, std::string& whyNot)
+{
+    whyNot = loopDriveMissingRequirement();
+    if (!whyNot.empty()) return nullptr;
+    auto drive = std::make_unique<LoopDrive>(image, false);
+    if (!drive->ok() || !drive->mountExfat(folder)) return nullptr;
+    return drive;
+}
+
 void LoopDrive::pull()
 {
     unmountAll(MNT_DETACH);

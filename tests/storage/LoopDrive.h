@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,5 +46,9 @@ private:
     std::string mDevice;
     std::vector<std::filesystem::path> mFolders;
 };
+
+// A drive of its own, exFAT, mounted at `folder`, or null. Null with `whyNot` set when this machine
+// cannot make one (the test is skipped); null with `whyNot` empty when making it failed.
+std::unique_ptr<LoopDrive> mountExfatDrive(const std::string& image, const std::string& folder, std::string& whyNot);
 
 } // namespace testsupport

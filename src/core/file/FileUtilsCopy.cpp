@@ -1,5 +1,6 @@
 #include "catalogue/INFFileData.h"
 #include "core/file/FileDescriptor.h"
+#include "core/file/FilePtr.h"
 #include "core/file/FileUtils.h"
 #include "core/log/Log.h"
 
@@ -15,18 +16,12 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
-#include <memory>
 #include <vector>
 
 namespace {
 
 constexpr long long kCopyPiece = 1048576;
 constexpr long long kCrcPiece = 4096;
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 // Called after every piece with the destination's size; true stops the copy.
 using AfterPiece = std::function<bool(long long written)>;

@@ -33,7 +33,6 @@ public:
     bool isEnded() const { return mEndCopyFileService; }
     bool isStopped() const { return mStopCopyFileService; }
 
-    CopyService& copyService() { return mCopyService; }
     // Called by the block-wise copy with the bytes of the file written so far; true stops the copy.
     bool onBlockCopied(long long totalBytesTransferred);
 

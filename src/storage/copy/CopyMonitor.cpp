@@ -67,7 +67,6 @@ eCopyProcessState CopyMonitor::idle()
     mMeter.reset();
     mNextPublishTime = {};
     mNextLogTime = {};
-    mLastPublishedBytes = 0;
     mLoggedWait = CopyProcessNone;
     return CopyProcessSendCopyStatusMessage;
 }
@@ -128,7 +127,6 @@ eCopyProcessState CopyMonitor::sendCopyStatusMessage()
     const int percent = CopyProgressMeter::percent(copied, total);
     publish(FileCopyStateToSDProgress, filesLeft, copied, total, static_cast<long long>(mMeter.speed()), percent,
             mMeter.remainSeconds());
-    mLastPublishedBytes = copied;
     if (now >= mNextLogTime) {
         mNextLogTime = now + mService.timings().logPeriod;
         __brdebug(LOG_INFO, "checkCopyProcess",
@@ -289,7 +287,6 @@ eCopyProcessState CopyMonitor::sendCopyFinishMessage()
     const long long total = mService.mCopyTotalBytes;
     publish(FileCopyStateToSDProgress, 0, copied, total, 0, CopyProgressMeter::percent(copied, total), 0);
     publish(FileCopyStateFinish, 0, 0, 0, 0, 0, 0);
-    mLastPublishedBytes = copied;
     __brdebug(LOG_INFO, "checkCopyProcess",
               "[COPY][FILE][PROCESS][FINISH][SEND] mCopyedBytes: %lld / mCopyTotalBytes: %lld (%.1f %%), %lld / %lld",
               copied, total, percentOf(copied, total), mService.numCopiedFiles.load(), mService.numRequestCopy.load());

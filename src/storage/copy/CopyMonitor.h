@@ -49,7 +49,6 @@ private:
     CopyProgressMeter mMeter;
     Clock::time_point mNextPublishTime{};
     Clock::time_point mNextLogTime{};
-    long long mLastPublishedBytes = 0;
     int mTries = 1;
     std::string mVerTarget;
     long long mVerSize = 0;

@@ -81,8 +81,7 @@ void CopyService::resetCopyRun(std::string sourceDir, std::string destDir, long 
     {
         std::lock_guard<std::mutex> lock(mRunMutex);
         mSourceDirPath = std::move(sourceDir);
-        mDriveRoot = DriveRoot(destDir);
-        mDestDirPath = std::move(destDir);
+        mDriveRoot = DriveRoot(std::move(destDir));
     }
     mPauseCopyService = false;
     mResumeCopyService = false;
@@ -131,40 +130,49 @@ CopyBlockInfo* CopyService::newCopyBlockInfo()
     return block;
 }
 
-bool CopyService::pushCopyFileInfo(CopyBlockInfo* block, std::string& src, std::string& dst, long long fileTotalBytes,
-                                   long long crc, int idx)
+namespace {
+
+// The log lines of one form of pushCopyFileInfo.
+struct PushTexts {
+    const char* push;
+    const char* noBlock;
+    const char* negativeSize;
+};
+constexpr PushTexts kPushTexts{"[COPY][FILE][PUSH] %s -> %s: %lld, %d",
+                               "[COPY][FILE][PUSH][ERROR] %s copyBlockInfo is nullptr",
+                               "[COPY][FILE][PUSH][ERROR] %s invalid fileTotalBytes: %lld"};
+constexpr PushTexts kPushInfoTexts{"[COPY][FILE][PUSH][INFO] %s -> %s: %lld, %d",
+                                   "[COPY][FILE][PUSH][INFO][ERROR] %s copyBlockInfo is nullptr",
+                                   "[COPY][FILE][PUSH][INFO] %s invalid fileTotalBytes: %lld"};
+
+bool pushChecked(const PushTexts& texts, CopyBlockInfo* block, std::string& src, std::string& dst,
+                 long long fileTotalBytes, long long crc, int idx)
 {
-    __brdebug(LOG_DEBUG, __func__, "[COPY][FILE][PUSH] %s -> %s: %lld, %d", logtext::lastFileName(src).c_str(),
-              logtext::lastFileName(dst).c_str(), fileTotalBytes, idx);
+    const std::string source = logtext::lastFileName(src);
+    __brdebug(LOG_DEBUG, "pushCopyFileInfo", texts.push, source.c_str(), logtext::lastFileName(dst).c_str(),
+              fileTotalBytes, idx);
     if (!block) {
-        __brdebug(LOG_ERROR, __func__, "[COPY][FILE][PUSH][ERROR] %s copyBlockInfo is nullptr",
-                  logtext::lastFileName(src).c_str());
+        __brdebug(LOG_ERROR, "pushCopyFileInfo", texts.noBlock, source.c_str());
         return false;
     }
     if (fileTotalBytes < 0) {
-        __brdebug(LOG_ERROR, __func__, "[COPY][FILE][PUSH][ERROR] %s invalid fileTotalBytes: %lld",
-                  logtext::lastFileName(src).c_str(), fileTotalBytes);
+        __brdebug(LOG_ERROR, "pushCopyFileInfo", texts.negativeSize, source.c_str(), fileTotalBytes);
         return false;
     }
     return block->pushCopyFileInfo(src, dst, fileTotalBytes, crc, idx);
 }
 
+} // namespace
+
+bool CopyService::pushCopyFileInfo(CopyBlockInfo* block, std::string& src, std::string& dst, long long fileTotalBytes,
+                                   long long crc, int idx)
+{
+    return pushChecked(kPushTexts, block, src, dst, fileTotalBytes, crc, idx);
+}
+
 bool CopyService::pushCopyFileInfo(CopyBlockInfo* block, std::string& src, std::string& dst, INFFileData& data, int idx)
 {
-    const long long fileTotalBytes = data.getAgFileSize(idx);
-    __brdebug(LOG_DEBUG, __func__, "[COPY][FILE][PUSH][INFO] %s -> %s: %lld, %d", logtext::lastFileName(src).c_str(),
-              logtext::lastFileName(dst).c_str(), fileTotalBytes, idx);
-    if (!block) {
-        __brdebug(LOG_ERROR, __func__, "[COPY][FILE][PUSH][INFO][ERROR] %s copyBlockInfo is nullptr",
-                  logtext::lastFileName(src).c_str());
-        return false;
-    }
-    if (fileTotalBytes < 0) {
-        __brdebug(LOG_ERROR, __func__, "[COPY][FILE][PUSH][INFO] %s invalid fileTotalBytes: %lld",
-                  logtext::lastFileName(src).c_str(), fileTotalBytes);
-        return false;
-    }
-    return block->pushCopyFileInfo(src, dst, fileTotalBytes, data.getAgFileCRC(idx), idx);
+    return pushChecked(kPushInfoTexts, block, src, dst, data.getAgFileSize(idx), data.getAgFileCRC(idx), idx);
 }
 
 bool CopyService::requestCopyFiles(CopyBlockInfo* block, bool notify)

@@ -53,7 +53,6 @@ public:
     bool requestCopyFiles(CopyBlockInfo* block, bool notify);
 
     void addCopyTotalBytes(long long delta) { mCopyTotalBytes += delta; }
-    void setCopyTotalBytes(long long total) { mCopyTotalBytes = total; }
     void setDecompressCompleted(bool completed);
 
     // Pause and stop do nothing while no run is under way; resume nothing unless paused.
@@ -67,7 +66,6 @@ public:
     void closeCopyService();
 
     void addCopyedBytes(long long bytes) { mCopyedBytes += bytes; }
-    void addNumRequestCopy(long long files) { numRequestCopy += files; }
     void addNumCopiedFiles(long long files) { numCopiedFiles += files; }
 
     // For the workers and the monitor.
@@ -75,8 +73,6 @@ public:
     ICopyPlatform* platform() const { return mPlatform; }
     std::mutex& fileCopyMutex() { return mFileCopyMutex; }
     bool isPaused() const { return mPauseCopyService; }
-    bool isEnded() const { return mEndCopyService; }
-    bool isStopped() const { return mStopCopyService; }
     // The run's drive folder, as remembered when the run was prepared.
     DriveRoot driveRoot() const;
     std::string sourceDirPath() const;
@@ -120,8 +116,7 @@ private:
 
     mutable std::mutex mRunMutex; // guards the run's folders
     std::string mSourceDirPath;
-    std::string mDestDirPath;
-    DriveRoot mDriveRoot;
+    DriveRoot mDriveRoot; // the destination folder
 
     // Guards the block queue and the writes of the end and stop flags; the dispatcher waits on it
     // for blocks, for a free worker and for the end of a run.
