@@ -61,8 +61,9 @@ void CopyFileService::changeCopyFileConditionVar(bool end, bool stop, std::uniqu
         }
     }
     mCopyFileServiceCondVar.notify_one();
-    __brdebug(LOG_INFO, __func__, "[COPY][FILE][CHANGE] end: %d, stop: %d, file: 0x%llX(%d)", end, stop, fileAddress,
-              idx);
+    // Written once per file copied: handing over is chatter for the debug log, end and stop are not.
+    __brdebug(fileAddress ? LOG_DEBUG : LOG_INFO, __func__, "[COPY][FILE][CHANGE] end: %d, stop: %d, file: 0x%llX(%d)",
+              end, stop, fileAddress, idx);
 }
 
 void CopyFileService::endCopyFileService()
@@ -80,9 +81,9 @@ void CopyFileService::initCopyFileService()
         mStopCopyFileService = false;
     }
     if (file)
-        __brdebug(LOG_INFO, __func__, "[FILE][INIT][COPY][SERVICE] delete CopyFileInfo: 0x%llX", address(file.get()));
+        __brdebug(LOG_DEBUG, __func__, "[FILE][INIT][COPY][SERVICE] delete CopyFileInfo: 0x%llX", address(file.get()));
     else
-        __brdebug(LOG_INFO, __func__, "[FILE][INIT][COPY][SERVICE][WARNING] mpCopyFileInfo is nullptr");
+        __brdebug(LOG_DEBUG, __func__, "[FILE][INIT][COPY][SERVICE][WARNING] mpCopyFileInfo is nullptr");
     file.reset();
     mFileCopyedBytes = 0;
     mBusy = false;
@@ -96,14 +97,14 @@ void CopyFileService::run()
         {
             std::unique_lock<std::mutex> lock(mCopyFileServiceMutex);
             if (!mEndCopyFileService && !mStopCopyFileService && !mpCopyFileInfo)
-                __brdebug(LOG_INFO, __func__, "[COPY][FILE][THREAD] mpCopyFileInfo is nullptr");
+                __brdebug(LOG_DEBUG, __func__, "[COPY][FILE][THREAD] mpCopyFileInfo is nullptr");
             mCopyFileServiceCondVar.wait(
                 lock, [this] { return mEndCopyFileService || mStopCopyFileService || mpCopyFileInfo; });
             if (mEndCopyFileService || mStopCopyFileService)
                 __brdebug(LOG_INFO, __func__, "[COPY][FILE][THREAD] mEndCopyFileService: %d, mStopCopyFileService: %d",
                           mEndCopyFileService.load(), mStopCopyFileService.load());
             else
-                __brdebug(LOG_INFO, __func__, "[COPY][FILE][THREAD] mpCopyFileInfo != null");
+                __brdebug(LOG_DEBUG, __func__, "[COPY][FILE][THREAD] mpCopyFileInfo != null");
             file = mpCopyFileInfo.get();
         }
         __brdebug(LOG_DEBUG, __func__, "mCopyFileServiceCondVar wakeup: 0x%llX", address(file));
