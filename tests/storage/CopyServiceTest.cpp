@@ -240,18 +240,22 @@ TEST_F(CopyServiceTest, CopiesEveryKindOfFileAndWritesTheVersionFileLast)
     EXPECT_EQ(mEvents.count(FileCopyStateFinish), 1);
 }
 
-TEST_F(CopyServiceTest, ATargetOfTheRightSizeIsKeptAndOneOfAnotherSizeIsReplaced)
+TEST_F(CopyServiceTest, ATargetOfTheRightSizeIsKeptAndOneOfAnotherSizeIsReplacedTheVersionFileAlways)
 {
     const long long total = make({{"same.bin", 4096}, {"shorter.bin", 4096}});
     writePattern(dst("same.bin"), 4096, 500);
     writePattern(dst("shorter.bin"), 100, 501);
     const FileStamp kept = stamp(dst("same.bin"));
+    // The version file of an earlier update, as long as this one's: it is written anyway.
+    writePattern(dst("VEH.ver"), fileSize(mVersionFile), 502);
 
     mEngine->initCopyService(mDownload, mDrive, total, false);
     submit({"same.bin", "shorter.bin"});
     ASSERT_TRUE(mEvents.waitForState(FileCopyStateFinish));
     EXPECT_EQ(stamp(dst("same.bin")), kept) << "a complete target was written again";
     EXPECT_TRUE(sameContents(src("shorter.bin"), dst("shorter.bin")));
+    EXPECT_TRUE(sameContents(mVersionFile, dst("VEH.ver")));
+    EXPECT_LE(stamp(dst("shorter.bin")).mtimeNs, stamp(dst("VEH.ver")).mtimeNs);
     expectProgressToTheFinish(mEvents.events());
 }
 
@@ -532,6 +536,54 @@ TEST_F(CopyServiceTest, AFileThatCannotBeCopiedIsReportedOnceAfterFiveTries)
         expectNoFinish();
         mEngine->stopCopyService();
     }
+}
+
+// The engine with the descriptor's own check against the .ver file, as the facade wires it: a
+// listed file that never reached the drive is found, reported, and copied when the user goes on.
+TEST_F(CopyServiceTest, TheDescriptorsVerificationFindsAFileThatWasNeverCopied)
+{
+    class DescriptorPlatform : public ICopyPlatform {
+    public:
+        explicit DescriptorPlatform(std::string versionFile) : mVersionFile(std::move(versionFile))
+        {
+            VehicleInfo vehicle;
+            vehicle.commonInfoName = "VEH.inf";
+            mDescriptor.setVehicleInfo(vehicle);
+        }
+        eVerifyCopiedFiles verifyCopiedFiles(std::string& downloadDir, std::string& destDir, CopyBlockInfo& block,
+                                             bool oneBinary) override
+        {
+            return mDescriptor.verifyCopiedFiles(downloadDir, destDir, block, oneBinary);
+        }
+        std::string getVersionFilePath(std::string const&) override { return mVersionFile; }
+        void addCopySizeError(long long, long long, std::string const&) override {}
+
+    private:
+        INFFileData mDescriptor;
+        std::string mVersionFile;
+    };
+
+    make({{"maps/1", 3000}, {"maps/2", 4000}, {"maps/3", 500}});
+    std::ofstream(mVersionFile, std::ios::binary) << "+|2023.1|SW1|TV|VEH|MC01|1\n"
+                                                  << "VEH\\maps|1|0|11|3000|1\n"
+                                                  << "VEH\\maps|2|0|22|4000|1\n"
+                                                  << "VEH\\maps|3|0|33|500|1\n";
+    DescriptorPlatform platform(mVersionFile);
+    mEngine = std::make_unique<CopyService>(&mEvents, &platform, fastTimings());
+    mEngine->initCopyService(mDownload, mDrive, 7000, false);
+    submit({"maps/1", "maps/2"});
+
+    ASSERT_TRUE(mEvents.waitForState(FileCopyStateVerifyError));
+    EXPECT_FALSE(exists(dst("maps/3")));
+    expectNoFinish();
+    mEngine->resumeCopyService();
+    ASSERT_TRUE(mEvents.waitForState(FileCopyStateFinish));
+    expectCopies({"maps/1", "maps/2", "maps/3"});
+    EXPECT_TRUE(sameContents(mVersionFile, dst("VEH.ver")));
+    const std::vector<CopyEvent> events = mEvents.events();
+    EXPECT_EQ(events.back().state, FileCopyStateFinish);
+    EXPECT_EQ(events[events.size() - 2].copied, events[events.size() - 2].total);
+    mEngine.reset();
 }
 
 TEST_F(CopyServiceTest, OneBinaryFilesCountAsCopiedWithoutBeingWritten)
