@@ -1,7 +1,10 @@
 #include "ZipFixture.h"
 
+#include "core/file/FileUtils.h"
 #include "storage/zipreader/SplitParts.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 
@@ -59,6 +62,45 @@ std::string ZipFixture::sourceFile(const std::string& entryName) const
 std::string ZipFixture::path(const std::string& name) const
 {
     return mDir.path().toStdString() + "/" + name;
+}
+
+UnzipPackage ZipFixture::packageOf(const std::string& name) const
+{
+    for (const ManifestEntry& entry : mManifest) {
+        if (entry.name == name)
+            return {name, static_cast<long long>(entry.uncompressed), static_cast<long long>(entry.crc), false,
+                    "package " + name};
+    }
+    ADD_FAILURE() << "no entry " << name;
+    return {};
+}
+
+std::string ZipFixture::stageParts(const std::string& folder) const
+{
+    QDir().mkpath(QString::fromStdString(folder));
+    std::string last;
+    for (int number = 1; number <= mPartCount; ++number) {
+        last = folder + "/" + FileUtils::fileName(part(number).c_str());
+        EXPECT_TRUE(QFile::copy(QString::fromStdString(part(number)), QString::fromStdString(last))) << last;
+    }
+    return last;
+}
+
+std::map<std::string, std::string> fileTree(const std::string& folder)
+{
+    std::map<std::string, std::string> tree;
+    const QDir root(QString::fromStdString(folder));
+    QDirIterator walk(root.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                      QDirIterator::Subdirectories);
+    while (walk.hasNext()) {
+        const QString path = walk.next();
+        const std::string name = root.relativeFilePath(path).toStdString();
+        if (walk.fileInfo().isDir())
+            tree[name + "/"];
+        else
+            tree[name] = FileUtils::readFile(path.toStdString().c_str());
+    }
+    return tree;
 }
 
 ReadArchive readArchive(const std::string& lastPart, uint64_t readLimit)

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "storage/UnzipPackage.h"
 #include "storage/zipreader/ZipReader.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,10 @@ public:
     // The packed file an entry was made from, or "" when there is none.
     std::string sourceFile(const std::string& entryName) const;
     std::string path(const std::string& name) const;
+    // The descriptor's record of a package whose file is entry `name`: its name, size and CRC as made.
+    UnzipPackage packageOf(const std::string& name) const;
+    // Copies the parts into `folder` (a download folder) and returns the path of the last part there.
+    std::string stageParts(const std::string& folder) const;
 
 private:
     QTemporaryDir mDir;
@@ -42,6 +48,10 @@ private:
     int mPartCount = 0;
     bool mOk = false;
 };
+
+// Every file and folder below `folder` by its relative path: a file with its bytes, a folder as "name/"
+// with an empty text.
+std::map<std::string, std::string> fileTree(const std::string& folder);
 
 // One entry as the zip reader gave it.
 struct ReadEntry {

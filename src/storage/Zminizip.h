@@ -1,0 +1,99 @@
+#pragma once
+
+#include "storage/UnzipPackage.h"
+#include "storage/UpdateState.h"
+#include "storage/zipreader/ZipReader.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <tuple>
+#include <vector>
+
+class Handler;
+class IArchiveFacade;
+
+// One file of an inner archive to copy: source, destination, size in bytes, CRC and index in the descriptor.
+using DblDecomCopyFile = std::tuple<std::string, std::string, long long, long long, int>;
+
+// Unpacks one downloaded package archive (the last part of a split archive) into the download folder,
+// checks the package file against the descriptor and reports progress about once a second. A
+// double-compressed package takes two runs: the split archive into its inner archive, then the inner
+// archive into a folder of its own.
+class Zminizip {
+public:
+    // State callback: an eHUpdateManagerState value (started, progress, finish), the package's index in the
+    // descriptor, a byte count and a byte total.
+    using StateCallback = std::function<void(int, int, long long, long long)>;
+
+    static constexpr size_t READ_BUFFER_SIZE = 2 * 1024 * 1024;
+
+    // `facade` may be null: nothing is then removed, moved, counted or recorded outside the unpack.
+    explicit Zminizip(IArchiveFacade* facade = nullptr);
+    ~Zminizip();
+    Zminizip(const Zminizip&) = delete;
+    Zminizip& operator=(const Zminizip&) = delete;
+
+    // Unpacks `zipPath` into `unzipDir` (given with a trailing "/"). The result's type is ArchiveStateNone when
+    // the package was unpacked or the run was stopped.
+    UpdateError startUnZip(const std::string& zipPath, const std::string& unzipDir, const StateCallback& onState,
+                           int vectorIndex, const UnzipPackage& package);
+    // Ends a running unpack after its current chunk; it then returns without checks and without a finish.
+    void stop() { mStop = true; }
+
+    bool openUnzipFile(std::string path);
+    // Writes every entry of the open archive below `targetPath`; `overwrite` is only logged, files are
+    // always replaced.
+    bool unzipFiles(std::string targetPath, bool overwrite);
+    bool closeUnZipFile();
+    // Sum of the uncompressed sizes of the archive's entries, -1 on any failure.
+    long long getUncompressedSize(std::string zipPath);
+    // Lists the files of an inner archive as copy records: sources below `srcDir`, destinations below `dstDir`.
+    // False when the archive cannot be read or holds an entry name that leaves its folder.
+    bool makeDblDecomCopyFileInfo(const std::string& zipPath, std::string srcDir, std::string dstDir,
+                                  std::vector<DblDecomCopyFile>& out);
+
+    static bool isEnd(const std::string& text, const std::string& suffix);
+    // Creates the missing folders up to the last "/" of `path`.
+    static void mkpath(const std::string& path);
+    static void mkdir(const std::string& path);
+    // An entry name (with "/" separators) that stays below the folder it is unpacked into: not empty, not
+    // absolute, without a drive letter, a ".." component or a 0 byte.
+    static bool isSafeEntryName(const std::string& name);
+
+private:
+    // The current entry's information and its whole name with "/" separators.
+    int readEntryInfo(zipreader::unzFile file, unz_file_info64& info, std::string& name);
+    bool unzipEntry(const std::string& targetPath, std::vector<char>& buffer);
+    void loopForCheckingProgress(Handler& handler, int vectorIndex, const StateCallback& onState);
+    void postProgressRound(Handler& handler, int vectorIndex, const StateCallback& onState);
+    void endProgress();
+
+    UpdateError failOpen(const std::string& zipPath, const std::string& outputFile, int vectorIndex);
+    UpdateError failPass(const std::string& zipPath, const std::string& unzipDir, const std::string& outputFile,
+                         int vectorIndex);
+    UpdateError failSize(const std::string& zipPath, const std::string& outputFile, long long size, int vectorIndex);
+    UpdateError failCrc(const std::string& zipPath, const std::string& outputFile, uint32_t descriptorCrc,
+                        int vectorIndex);
+    // Moves the parts into the error folder while debug logging is on, else deletes them.
+    void keepOrDeleteParts(int vectorIndex);
+    void deleteParts(int vectorIndex);
+    void recordFailure(const std::string& fileName, const std::string& errorKind, const std::string& reason);
+
+    IArchiveFacade* mFacade;
+    zipreader::ArchiveHandle mUnzipFile;
+    int mLastError = 0;
+    std::atomic<int> mDblDecomState{0};
+    long long mDblDecomTotalSize = 0;
+    std::atomic<bool> mStop{false};
+    std::atomic<long long> mTotalUnCompressdSize{0};
+    std::atomic<long long> mReadTotalSize{0};
+    std::atomic<long long> mReportedSize{0};
+    uint32_t mCrcFromMinizip = 0;
+    std::mutex mMutex;
+    bool mProgressEnded = false; // guarded by mMutex: no progress round is posted any more
+    std::unique_ptr<Handler> mHandler;
+};
