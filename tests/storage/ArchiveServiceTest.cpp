@@ -78,10 +78,26 @@ protected:
         mService->unZipArChivedFile(zip, folder + "/",
                                     package.agFileName.empty() ? mPackage.packageOf("PKG.BIN") : package, index);
     }
-    // Asks for the 4 GiB package as package `index`.
-    void requestLargePackage(int index)
+    // Package 0 (4 GiB) being unpacked, package 1 queued behind it.
+    void startLargeWithOneQueued()
     {
-        mService->unZipArChivedFile(mLarge.lastPart(), at("large/"), mLarge.packageOf("zeros.bin"), index);
+        mService->unZipArChivedFile(mLarge.lastPart(), at("large/"), mLarge.packageOf("zeros.bin"), 0);
+        requestPackage(1);
+        ASSERT_TRUE(mListener.waitForState(ArchiveStateStarted, 0));
+        std::this_thread::sleep_for(100ms);
+    }
+    // Asks for `failing` as package 0 and the good package as 1; returns the one failure reported, for 0.
+    UpdateError failThenSucceed(const UnzipPackage& failing)
+    {
+        requestPackage(0, failing);
+        requestPackage(1);
+        EXPECT_TRUE(mListener.waitForState(ArchiveStateFinish, 1));
+        EXPECT_EQ(count(ArchiveStateFinish, 0), 0u);
+        const std::vector<UpdateError> errors = mListener.errors();
+        EXPECT_EQ(errors.size(), 1u);
+        if (errors.empty()) return {};
+        EXPECT_EQ(errors[0].path, at("download0/archive.zip"));
+        return errors[0];
     }
     size_t count(int state, int index) { return RecordingArchiveListener::countOf(mListener.events(), state, index); }
 
@@ -122,16 +138,9 @@ TEST_F(ArchiveServiceTest, FailureIsPublishedOnceAndTheQueueGoesOn)
 {
     UnzipPackage wrongCrc = mPackage.packageOf("PKG.BIN");
     wrongCrc.agFileCrc += 1;
-    requestPackage(0, wrongCrc);
-    requestPackage(1);
-    ASSERT_TRUE(mListener.waitForState(ArchiveStateFinish, 1));
-
-    const std::vector<UpdateError> errors = mListener.errors();
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].type, ArchvieStateCRCError);
-    EXPECT_EQ(errors[0].path, at("download0/archive.zip"));
-    EXPECT_EQ(errors[0].detail, "ZIP_CRC");
-    EXPECT_EQ(count(ArchiveStateFinish, 0), 0u);
+    const UpdateError error = failThenSucceed(wrongCrc);
+    EXPECT_EQ(error.type, ArchvieStateCRCError);
+    EXPECT_EQ(error.detail, "ZIP_CRC");
 }
 
 TEST_F(ArchiveServiceTest, ExceptionInATaskIsPublishedAndTheWorkThreadGoesOn)
@@ -139,15 +148,9 @@ TEST_F(ArchiveServiceTest, ExceptionInATaskIsPublishedAndTheWorkThreadGoesOn)
     mFacade.setThrowOnDelete([] { throw FileUtils::IOException(EACCES, "Unable to remove file"); });
     UnzipPackage wrongSize = mPackage.packageOf("PKG.BIN");
     wrongSize.agFileSize += 1;
-    requestPackage(0, wrongSize);
-    requestPackage(1);
-    ASSERT_TRUE(mListener.waitForState(ArchiveStateFinish, 1));
-
-    const std::vector<UpdateError> errors = mListener.errors();
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].type, ArchiveStateError);
-    EXPECT_EQ(errors[0].path, at("download0/archive.zip"));
-    EXPECT_EQ(errors[0].detail, "ZIP_EXCEPTION");
+    const UpdateError error = failThenSucceed(wrongSize);
+    EXPECT_EQ(error.type, ArchiveStateError);
+    EXPECT_EQ(error.detail, "ZIP_EXCEPTION");
     // The unpacker of the failed task left the running set: a finish now stops nothing that is gone.
     mService->unZipArChivedFinish();
     requestPackage(2);
@@ -156,10 +159,7 @@ TEST_F(ArchiveServiceTest, ExceptionInATaskIsPublishedAndTheWorkThreadGoesOn)
 
 TEST_F(ArchiveServiceTest, FinishStopsTheRunningUnpackPromptlyAndDropsTheQueue)
 {
-    requestLargePackage(0);
-    requestPackage(1);
-    ASSERT_TRUE(mListener.waitForState(ArchiveStateStarted, 0));
-    std::this_thread::sleep_for(200ms);
+    startLargeWithOneQueued();
 
     const auto finished = std::chrono::steady_clock::now();
     mService->unZipArChivedFinish();
@@ -185,10 +185,7 @@ TEST_F(ArchiveServiceTest, FinishWithNothingRunningLeavesTheServiceReady)
 
 TEST_F(ArchiveServiceTest, DestructionInTheMiddleOfAnUnpackReturnsPromptly)
 {
-    requestLargePackage(0);
-    requestPackage(1);
-    ASSERT_TRUE(mListener.waitForState(ArchiveStateStarted, 0));
-    std::this_thread::sleep_for(100ms);
+    startLargeWithOneQueued();
 
     const auto destroyed = std::chrono::steady_clock::now();
     mService.reset();
