@@ -65,6 +65,12 @@ UpdateError Zminizip::startUnZip(const std::string& packagePath, const std::stri
     mReadTotalSize = 0;
     mReportedSize = 0;
     setAgZipNameExt(package.zipNameExt ? 1 : 0);
+    if (!mHandler) {
+        // A run on an unpacker that served one before gets a progress loop of its own.
+        std::lock_guard<std::mutex> lock(mMutex);
+        mHandler = std::make_unique<Handler>();
+        mProgressEnded = false;
+    }
     postProgressRound(*mHandler, vectorIndex, onState);
 
     if (ArchiveService::isDoubleCompressedFile(fileName)) {
@@ -395,7 +401,7 @@ bool Zminizip::makeDblDecomCopyFileInfo(const std::string& zipPath, std::string 
         }
         if (ok && !isEnd(name, "/")) {
             name = "/" + name;
-            std::string destination = dstDir + name;
+            std::string destination = FileUtils::toUnixPathSeparators(dstDir + name);
             INFFileData::replaceAll(destination, "//", "/");
             out.emplace_back(srcDir + name, destination, static_cast<long long>(info.uncompressed_size), 0LL, 0);
         }

@@ -333,9 +333,10 @@ TEST_F(ZminizipTest, EntryCountToleranceFollowsThePackage)
     // The package file is the last entry: its CRC is the one checked.
     UnzipPackage package = fixture.packageOf(fixture.manifest().back().name);
 
-    EXPECT_EQ(unpack(zip, at("download/"), package).detail, "ZIP_MODULE_OPEN");
+    Zminizip unpacker(&mFacade); // serves both runs
+    EXPECT_EQ(unpack(unpacker, zip, at("download/"), package).detail, "ZIP_MODULE_OPEN");
     package.zipNameExt = true;
-    EXPECT_EQ(unpack(zip, at("download/"), package).type, ArchiveStateNone);
+    EXPECT_EQ(unpack(unpacker, zip, at("download/"), package).type, ArchiveStateNone);
     EXPECT_EQ(FileUtils::readFile(at("download/entry0000.txt").c_str()), "entry 0\n");
     setAgZipNameExt(0);
 }
@@ -381,8 +382,13 @@ TEST_P(ZminizipDoubleTest, TwoRunsUnpackTheInnerTreeAndListItsFiles)
                                                                   {ArchiveStateProgress, innerSize, 0},
                                                                   {ArchiveStateFinish, innerSize, 0}}));
     const std::string folder = at(std::string("download/") + doubleCase.folder);
-    const auto unpacked = fileTree(folder);
-    for (const auto& [name, bytes] : fileTree(fixture.path("src"))) {
+    auto unpacked = fileTree(folder);
+    // A package whose folder is the download folder itself shares it with the parts and the inner archive.
+    for (const char* beside : {"archive.z01", "archive.zip", doubleCase.name})
+        unpacked.erase(beside);
+    const auto innerTree = fileTree(fixture.path("src"));
+    EXPECT_EQ(unpacked.size(), innerTree.size());
+    for (const auto& [name, bytes] : innerTree) {
         const auto found = unpacked.find(name);
         ASSERT_NE(found, unpacked.end()) << name;
         EXPECT_TRUE(found->second == bytes) << name;
