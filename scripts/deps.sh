@@ -10,6 +10,9 @@ PACKAGES=(
   libcurl4-openssl-dev nlohmann-json3-dev libtinyxml2-dev zlib1g-dev libminizip-dev
   qtkeychain-qt5-dev libgtest-dev libgmock-dev
   python3 openssl zip unzip
+  # Drives: device identification, the erase helper's tools, the exFAT mount without a kernel
+  # driver, and pkexec for running the helper with administrator rights.
+  libblkid-dev fdisk dosfstools exfatprogs exfat-fuse pkexec
   # dbus-x11 gives gnome-keyring a session bus (dbus-launch) without pulling in systemd.
   xvfb xauth dbus dbus-x11 gnome-keyring libsecret-1-0
 )

@@ -1,23 +1,237 @@
 #pragma once
 
-#include <string>
+#include "catalogue/AgInfo.h"
+#include "domain/VehicleInfo.h"
 
-// The download descriptor of the selected vehicle, one per process.
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+class CopyBlockInfo;
+struct CopyFileInfo;
+class IDescriptorContext;
+
+// Result of checkVerFileVectorFlagStatus when there is no count.
+enum eVerFileStatus : int {
+    VER_FILE_NOT_EXIST = -1,
+    VER_FILE_UNREADABLE = -2,
+};
+
+// Result of verifyCopiedFiles.
+enum class eVerifyCopiedFiles {
+    Checked,            // every line was looked at; the block holds the files to copy again
+    Retry,              // the .ver file could not be read, or a file could not be put into the block
+    VerFileMissing,     // no .ver file in the download folder: the check cannot run
+    DestinationMissing, // the drive folder is gone (the drive was pulled)
+};
+
+// The download descriptor of the vehicle chosen for an update: the vehicle record, the global
+// (key, value) pairs and one record of (key, value) pairs per package file, in the all, software,
+// map and selected-sub-region lists, with the operations on the vehicle's .ver state file.
+// One process-wide instance; callers that need a stable view work on a copy.
 class INFFileData {
 public:
-    static INFFileData& getInstance();
+    using Pair = std::pair<std::string, std::string>;
+    using Record = std::vector<Pair>;
 
-    INFFileData(const INFFileData&) = delete;
-    INFFileData& operator=(const INFFileData&) = delete;
+    static INFFileData& getInstance();
+    // Installs what the descriptor reads of the screens and the archive service (not owned;
+    // it outlives every descriptor). Null restores the defaults.
+    static void setDescriptorContext(IDescriptorContext* context);
+
+    INFFileData() = default;
+
+    // Filling and saving
+    void clearDatas();
+    void setVehicleInfo(const VehicleInfo& info);
+    const VehicleInfo& getVehicleInfo() const { return mVehicleInfo; }
+    void setPathToDownloadFiles(const std::string& path);
+    std::string getPathToDownloadFiles() const { return mPathToDownloadFiles; }
+    void setUpdateCompleteData();
+    void vehicleDataReplace();
+
+    // The lists. The parse appends global pairs and file records; with `splitViews` (online-map
+    // mode and a dealer mode other than batch) a record with a region or a sub-region goes to the
+    // map list and any other to the software list, else every record goes to the all list.
+    void addDownloadVehicleInfo(const std::string& key, const std::string& value);
+    void addFileRecord(const Record& record, bool splitViews);
+    // The job preparation rebuilds the all list in online-map mode.
+    void setVectorDownloadInfo(std::vector<Record> records);
+    // The selected list becomes every map-list record whose AG_SUB_REGION is `subRegion` exactly.
+    void selectMapSubRegion(const std::string& subRegion);
+    const Record& getVectorDownloadVehicleInfo() const { return mVectorDownloadVehicleInfo; }
+    const std::vector<Record>& getVectorDownloadInfo() const { return mVectorDownloadInfo; }
+    const std::vector<Record>& getVectorDownloadInfoSw() const { return mVectorDownloadInfoSw; }
+    const std::vector<Record>& getVectorDownloadInfoMap() const { return mVectorDownloadInfoMap; }
+    const std::vector<Record>& getVectorDownloadInfoSelected() const { return mVectorDownloadInfoSelected; }
+
+    // Generic lookups: the first pair with the key, "" when there is none. An index outside its
+    // list throws std::out_of_range.
+    std::string getDownloadVehicleInfoVar(const std::string& key) const;
+    std::string getDownloadInfoVar(int index, const std::string& key) const;
+    std::string getDownloadInfoVarSw(int index, const std::string& key) const;
+    std::string getDownloadInfoVarMap(int index, const std::string& key) const;
+    std::string getDownloadInfoVarSelected(int index, const std::string& key) const;
+    std::string getDownloadInfoVarSelectedMap(int index, const std::string& key) const;
+    // Replaces the value of the first pair with the key in record `index` of the all list; an
+    // absent key changes nothing.
+    void setDownloadInfoVar(int index, const std::string& key, const std::string& value);
+
+    // Global values
+    std::string getSums() const;
+    bool isSums() const;
+    std::string getModelPrefix() const;
+    std::string getCommonPrefixV5() const;
+    std::string getDownloadPrefix() const;
+    std::string getUpdateVersion() const;
+    std::string getRootURL() const;
+    std::string getModelRootURL() const;
+    std::string getAgZipNameExt() const;
+    bool isAgZipNameExt() const;
+
+    // Per-file readers, all list
+    std::string getAgFileName(int index) const;
+    long long getAgFileSize(int index) const;
+    long long getAgZIPSize(int index) const;
+    int getAgFileNumSpan(int index) const;
+    std::string getAgZIPName(int index) const;
+    std::string getAgLastName(int index) const;
+    long long getAgFileCRC(int index) const;
+    std::string getAgFileCRCString(int index) const;
+    int getAgVersion(int index) const;
+    std::string getDestPath(int index) const;
+    std::string getMapDataDirPath(int index) const;
+    std::string getFileInfoPath(int index) const;
+    std::string getAgRegion(int index) const;
+    std::string getAgSubRegion(int index) const;
+    std::string getError(int index) const;
+    // Software list
+    std::string getAgFileNameSw(int index) const;
+    long long getAgFileSizeSw(int index) const;
+    long long getAgZIPSizeSw(int index) const;
+    int getAgFileNumSpanSw(int index) const;
+    // Map list
+    std::string getAgFileNameMap(int index) const;
+    long long getAgFileSizeMap(int index) const;
+    long long getAgZIPSizeMap(int index) const;
+    int getAgFileNumSpanMap(int index) const;
+    // Selected list
+    std::string getAgFileNameSelected(int index) const;
+    std::string getAgFileNameSelectedMap(int index) const;
+    std::string getAgFileSizeSelected(int index) const;
+    long long getAgFileSizeSelectedMap(int index) const;
+    long long getAgZIPSizeSelectedMap(int index) const;
+    int getAgFileNumSpanSelectedMap(int index) const;
+    std::string getAgFileCRCStringSelected(int index) const;
+    std::string getAgVersionSelected(int index) const;
+    std::string getDestPathSelected(int index) const;
+    std::string getAgRegionSelected(int index) const;
+    std::string getAgSubRegionSelected(int index) const;
+
+    // Per-file setters, all list
+    void setAgFileName(int index, const std::string& value);
+    void setAgZIPName(int index, const std::string& value);
+    void setAgLastName(int index, const std::string& value);
+    void setDestPath(int index, const std::string& value);
+    void setError(int index, const std::string& value);
+    void setAgFileSize(int index, long long value);
+    void setAgZIPSize(int index, long long value);
+    void setAgFileCRC(int index, long long value);
+    void setAgFileNumSpan(int index, int value);
+
+    AgInfo getAgInfo(int index) const;
+    // "agZipName: ... agFileName: ... agZipSize_mb: ... agFileSize_mb: ..." for log lines.
+    std::string toString(int index) const;
+
+    // Number reading: only ASCII digits and '-' are kept; a missing, empty or digit-less value is 0.
+    // Sizes whose text starts with '-' read as 4,294,967,296 minus their digits ("-1" is 4294967295).
+    static long long readSize(const std::string& text);
+    static long long readInt64(const std::string& text);
+    static int readInt32(const std::string& text);
+    static long long getCheckMinusSize(const std::string& digits);
+    // The digits and '-' of `text`; "0" for an empty text.
+    static std::string getOnlyNum(std::string text);
+
+    // Space and size of the files of the run (the all list; in online-map mode the software files
+    // when they take part, then the selected map files or else every map file).
+    double calculateNeededSpace() const;
+    long long getTotalSize() const;
+    // The vehicle name up to its last '.': the name of the vehicle's folder and of its .ver file.
+    std::string getVehicleName() const;
+    // The vehicle's destination root and `relPath` joined and normalised to '/', with a '/' in
+    // front when `leadingSlash` is not 0.
+    std::string extractValue(std::string relPath, int leadingSlash) const;
 
     // Replaces every `from` in `text` from the left, resuming after each inserted `to`;
     // returns a copy of the changed text.
     static std::string replaceAll(std::string& text, const std::string& from, const std::string& to);
+    static std::string stringFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
     // File-system code page of a UTF-8 path; unchanged on this platform.
     static std::string fromUTF8toANSI(const std::string& path);
     // Name under which a file is opened; unchanged on this platform.
     static std::string toUtf16(std::string text);
 
+    // Removes the downloaded parts of record `fileIndex`'s archive, or moves them (only part
+    // `errNum` when it is above 0) to the download folder's "DownloadError" folder.
+    void deleteZippedFiles(int fileIndex) const;
+    void moveUnZipErrorFilesToTemp(int fileIndex, int errNum) const;
+
+    // The .ver file: D/V/V.ver for the download folder D and the vehicle name V.
+    std::string getVerFilePath(const std::string& downloadDir) const;
+    // Writes a new .ver file (an existing one is kept: true). False, with nothing left behind,
+    // when it cannot be written.
+    bool createVerFile(std::string downloadDir) const;
+    // Appends one block of lines for the contents of a double-compressed package; false, with
+    // the file as before, when it cannot be written.
+    bool addVerFileDblDecomVector(std::string downloadDir, std::vector<CopyFileInfo>& files, std::string region,
+                                  std::string subRegion) const;
+    // Writes D/V/DATA_ROOT.txt with the version; false when it cannot be written.
+    bool createVerFileTxt(std::string downloadDir, std::string version) const;
+
+    // The flag positions of the .ver file, recorded by the archive status check.
+    void setVerFileHeaderFlagIndex(int offset) { mVerFileHeaderFlagIndex = offset; }
+    int getVerFileHeaderFlagIndex() const { return mVerFileHeaderFlagIndex; }
+    void clearVerFileVectorFlagIndex() { mVerFileVectorFlagIndex.clear(); }
+    void setVerFileVectorFlagIndex(std::string folder, std::string fileName, int offset);
+    int getVerFileVectorFlagIndex(std::string folder, std::string fileName) const;
+    // In-place flag writes and reads; the writers return whether the byte was written.
+    bool setVerFileVectorFlag(std::string downloadDir, std::string folder, std::string fileName, char flag) const;
+    char getVerFileVectorFlag(std::string downloadDir, std::string folder, std::string fileName) const;
+    bool setVerFileHeaderFlag(std::string downloadDir, char flag) const;
+    char getVerFileHeaderFlag(std::string downloadDir) const;
+    // Unfinished file lines among the ones the run counts (missing lines count as unfinished);
+    // VER_FILE_NOT_EXIST or VER_FILE_UNREADABLE when there is no count.
+    int checkVerFileVectorFlagStatus(std::string verFilePath) const;
+
+    // Checks the drive folder `destDir` against the .ver file of the vehicle folder `vehicleDir`:
+    // every listed file missing on the drive or of another size goes into `block`.
+    eVerifyCopiedFiles verifyCopiedFiles(std::string& vehicleDir, std::string& destDir, CopyBlockInfo& block,
+                                         bool oneBinary) const;
+
 private:
-    INFFileData() = default;
+    // The value of the first pair with the key, "" when there is none.
+    static std::string valueOf(const Record& record, const std::string& key);
+    // The installed context, or the defaults.
+    static const IDescriptorContext& context();
+    // The .ver file's form: online-map mode unless the dealer mode is batch.
+    static bool isOnlineMapVerForm();
+    // The records that the space and size computations count.
+    std::vector<const Record*> runFileSet() const;
+    // Number of file lines a run counts in the .ver file.
+    size_t countedVerLines() const;
+    // The folder of record `fileIndex`'s archive parts below the download folder ("/root/folder/").
+    std::string zippedFolder(int fileIndex) const;
+
+    VehicleInfo mVehicleInfo;
+    VehicleInfo mSavedVehicleInfo;
+    Record mVectorDownloadVehicleInfo;
+    Record mSavedVectorDownloadVehicleInfo;
+    std::vector<Record> mVectorDownloadInfo;
+    std::vector<Record> mVectorDownloadInfoSw;
+    std::vector<Record> mVectorDownloadInfoMap;
+    std::vector<Record> mVectorDownloadInfoSelected;
+    int mVerFileHeaderFlagIndex = 0;
+    std::map<std::string, std::map<std::string, int>> mVerFileVectorFlagIndex;
+    std::string mPathToDownloadFiles;
 };

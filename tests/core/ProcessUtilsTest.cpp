@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 
 namespace {
@@ -87,6 +88,24 @@ TEST(ProcessUtilsTest, RunSyncWaitsOnlyForItsOwnChild)
     expectExitStatus(unrelated, 7);
 }
 
+TEST(ProcessUtilsTest, RunSyncCollectsOutputAndErrorsWithEmptyInput)
+{
+    std::string output = "stale";
+    EXPECT_EQ(ProcessUtils::runSyncUnix("sh", {"-c", "echo out; echo err >&2; cat; exit 4"}, output), 4);
+    EXPECT_EQ(output, "out\nerr\n");
+    EXPECT_EQ(ProcessUtils::runSyncUnix("vtl-no-such-program", {}, output), -8);
+    EXPECT_EQ(output, "");
+}
+
+TEST(ProcessUtilsTest, RunSyncWithOutputDoesNotWaitForADaemonHoldingThePipe)
+{
+    std::string output;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(ProcessUtils::runSyncUnix("sh", {"-c", "echo started; sleep 5 & exit 0"}, output), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+    EXPECT_EQ(output, "started\n");
+}
+
 TEST(ProcessUtilsTest, WaitForProcess)
 {
     testsupport::clearLog();
@@ -131,6 +150,16 @@ TEST_F(RunElevatedTest, RunsTheProgramThroughPkexecAndReturnsTheWaitStatus)
     EXPECT_EQ(ProcessUtils::runElevated("/usr/bin/tool", {"a b", "c"}), 3 << 8);
     EXPECT_EQ(readText(mBin.filePath("arguments")), "/usr/bin/tool|a b|c|");
     expectExitStatus(unrelated, 9);
+}
+
+TEST_F(RunElevatedTest, CollectsTheOutputOfTheElevatedProgram)
+{
+    writeText(mBin.filePath("pkexec"), "#!/bin/sh\necho \"elevated $*\"\necho warning >&2\nexit 0\n", true);
+    std::string output;
+    EXPECT_EQ(ProcessUtils::runElevated("/usr/bin/tool", {"a b"}, output), 0);
+    EXPECT_EQ(output, "elevated /usr/bin/tool a b\nwarning\n");
+    installFakePkexec(126);
+    EXPECT_EQ(ProcessUtils::runElevated("/usr/bin/tool", {}, output), 255);
 }
 
 TEST_F(RunElevatedTest, RefusedAuthorisationGives255)

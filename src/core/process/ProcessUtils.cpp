@@ -5,12 +5,14 @@
 #include <QStandardPaths>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -67,8 +69,9 @@ struct Child {
 };
 
 // Forks a child that only calls execvp and _exit. A close-on-exec pipe brings the errno of a
-// failed execvp back to the parent, which logs it.
-Child spawn(const std::string& program, const std::list<std::string>& arguments)
+// failed execvp back to the parent, which logs it. With `outputFd`, the child writes its standard
+// output and standard error there and reads its standard input from /dev/null.
+Child spawn(const std::string& program, const std::list<std::string>& arguments, int outputFd = -1)
 {
     const ArgumentVector argv(program, arguments);
     int fds[2];
@@ -82,6 +85,15 @@ Child spawn(const std::string& program, const std::list<std::string>& arguments)
 
     const pid_t pid = ::fork();
     if (pid == 0) {
+        if (outputFd >= 0) {
+            const int input = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+            if (input < 0 || ::dup2(input, STDIN_FILENO) < 0 || ::dup2(outputFd, STDOUT_FILENO) < 0 ||
+                ::dup2(outputFd, STDERR_FILENO) < 0) {
+                const int error = errno;
+                [[maybe_unused]] const ssize_t written = ::write(writeEnd.get(), &error, sizeof error);
+                ::_exit(kExecFailedStatus);
+            }
+        }
         ::execvp(argv.program(), argv.argv());
         const int error = errno;
         [[maybe_unused]] const ssize_t written = ::write(writeEnd.get(), &error, sizeof error);
@@ -118,6 +130,75 @@ pid_t waitChild(int pid, int* status)
     return result;
 }
 
+// Reads the child's output from `fd` until every writer has closed the pipe, or until the child has
+// ended and nothing more is waiting (a daemon it left may hold the pipe open); then reaps the child.
+// The child's id on success, -1 when waiting failed.
+pid_t collectAndWait(int fd, int pid, std::string& output, int* status)
+{
+    bool exited = false;
+    for (;;) {
+        pollfd readable{fd, POLLIN, 0};
+        const int ready = ::poll(&readable, 1, exited ? 0 : 100);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready > 0) {
+            char buffer[4096];
+            const ssize_t got = ::read(fd, buffer, sizeof buffer);
+            if (got > 0) {
+                output.append(buffer, static_cast<size_t>(got));
+                continue;
+            }
+            if (got < 0 && errno == EINTR) continue;
+            break; // every writer closed the pipe
+        }
+        if (ready < 0 || exited) break;
+        const pid_t reaped = ::waitpid(pid, status, WNOHANG);
+        if (reaped == pid)
+            exited = true;
+        else if (reaped < 0 && errno != EINTR)
+            return -1;
+    }
+    return exited ? pid : waitChild(pid, status);
+}
+
+// Starts the program and waits for it, collecting its output when `output` is given. The wait
+// status, or nullopt when no child ran to be waited for (`started` tells whether one was created).
+std::optional<int> runAndWait(const std::string& program, const std::list<std::string>& arguments, std::string* output,
+                              bool* execFailed = nullptr)
+{
+    int fds[2] = {-1, -1};
+    if (output && ::pipe2(fds, O_CLOEXEC) != 0) {
+        __brdebug(LOG_ERROR, "runAsyncUnix", "[SYSTEM][RUN][ASYNC][ERROR]  error starting child: %s",
+                  errorText(errno).c_str());
+        return std::nullopt;
+    }
+    FileDescriptor readEnd(fds[0]);
+    FileDescriptor writeEnd(fds[1]);
+    const Child child = spawn(program, arguments, writeEnd.get());
+    writeEnd.reset();
+    if (child.pid < 0) return std::nullopt;
+    if (execFailed) *execFailed = child.execError != 0;
+    int status = 0;
+    const pid_t waited =
+        output ? collectAndWait(readEnd.get(), child.pid, *output, &status) : waitChild(child.pid, &status);
+    if (waited != child.pid) {
+        __brdebug(LOG_WARN, "runSyncUnix", "[SYSTEM][SYNC][RUN][WARMING] Failed to get exit status of child %d",
+                  child.pid);
+        return std::nullopt;
+    }
+    return status;
+}
+
+// The exit status of runSyncUnix from a wait status.
+int exitStatus(int status)
+{
+    if (!WIFEXITED(status)) {
+        __brdebug(LOG_WARN, "runSyncUnix", "[SYSTEM][SYNC][RUN][WARMING] Child exited abnormally");
+        return -1;
+    }
+    __brdebug(LOG_WARN, "runSyncUnix", "[SYSTEM][SYNC][RUN][WARMING] WIFEXITED(%d)", status);
+    return static_cast<int8_t>(WEXITSTATUS(status));
+}
+
 } // namespace
 
 int ProcessUtils::currentProcessId()
@@ -132,19 +213,15 @@ int ProcessUtils::runSync(const std::string& program, const std::list<std::strin
 
 int ProcessUtils::runSyncUnix(const std::string& program, const std::list<std::string>& arguments)
 {
-    const int pid = runAsyncUnix(program, arguments, true);
-    if (pid < 0) return -1; // no child, so nothing to wait for
-    int status = 0;
-    if (waitChild(pid, &status) != pid) {
-        __brdebug(LOG_WARN, "runSyncUnix", "[SYSTEM][SYNC][RUN][WARMING] Failed to get exit status of child %d", pid);
-        return -1;
-    }
-    if (!WIFEXITED(status)) {
-        __brdebug(LOG_WARN, "runSyncUnix", "[SYSTEM][SYNC][RUN][WARMING] Child exited abnormally");
-        return -1;
-    }
-    __brdebug(LOG_WARN, "runSyncUnix", "[SYSTEM][SYNC][RUN][WARMING] WIFEXITED(%d)", status);
-    return static_cast<int8_t>(WEXITSTATUS(status));
+    const std::optional<int> status = runAndWait(program, arguments, nullptr);
+    return status ? exitStatus(*status) : -1;
+}
+
+int ProcessUtils::runSyncUnix(const std::string& program, const std::list<std::string>& arguments, std::string& output)
+{
+    output.clear();
+    const std::optional<int> status = runAndWait(program, arguments, &output);
+    return status ? exitStatus(*status) : -1;
 }
 
 int ProcessUtils::runAsyncUnix(const std::string& program, const std::list<std::string>& arguments, bool inChild)
@@ -166,6 +243,18 @@ int ProcessUtils::runAsync(const std::string& program, const std::list<std::stri
 
 int ProcessUtils::runElevated(const std::string& program, const std::list<std::string>& arguments)
 {
+    return runElevatedCollecting(program, arguments, nullptr);
+}
+
+int ProcessUtils::runElevated(const std::string& program, const std::list<std::string>& arguments, std::string& output)
+{
+    output.clear();
+    return runElevatedCollecting(program, arguments, &output);
+}
+
+int ProcessUtils::runElevatedCollecting(const std::string& program, const std::list<std::string>& arguments,
+                                        std::string* output)
+{
     constexpr int kFailed = 255;
     const std::string pkexec = QStandardPaths::findExecutable("pkexec").toStdString();
     if (pkexec.empty()) {
@@ -175,20 +264,16 @@ int ProcessUtils::runElevated(const std::string& program, const std::list<std::s
     }
     std::list<std::string> pkexecArguments(arguments);
     pkexecArguments.push_front(program);
-    const Child child = spawn(pkexec, pkexecArguments);
-    if (child.pid < 0 || child.execError != 0) {
-        if (child.pid >= 0) waitChild(child.pid, nullptr);
-        return kFailed;
-    }
-    int status = 0;
-    if (waitChild(child.pid, &status) != child.pid) return kFailed;
+    bool execFailed = false;
+    const std::optional<int> status = runAndWait(pkexec, pkexecArguments, output, &execFailed);
+    if (!status || execFailed) return kFailed;
     // pkexec ends with 126 when the dialog was dismissed and 127 when authorisation failed.
-    if (WIFEXITED(status) && (WEXITSTATUS(status) == 126 || WEXITSTATUS(status) == 127)) {
+    if (WIFEXITED(*status) && (WEXITSTATUS(*status) == 126 || WEXITSTATUS(*status) == 127)) {
         __brdebug(LOG_ERROR, "runElevated", "[SYSTEM][PROCESS][ELEVATED][ERROR] authorisation refused, %s not run",
                   program.c_str());
         return kFailed;
     }
-    return status;
+    return *status;
 }
 
 bool ProcessUtils::waitForProcess(int pid)

@@ -16,6 +16,10 @@ public:
     // waited for or was killed; -8 when it could not be executed.
     static int runSync(const std::string& program, const std::list<std::string>& arguments);
     static int runSyncUnix(const std::string& program, const std::list<std::string>& arguments);
+    // As runSyncUnix, with the program's standard output and standard error collected in `output`
+    // (standard input is empty). Output that a process left behind by the program still writes
+    // after the program ended is not waited for.
+    static int runSyncUnix(const std::string& program, const std::list<std::string>& arguments, std::string& output);
 
     // inChild: starts the program in a child process and returns its id (-1 when no child could
     // be created). Otherwise the calling process becomes the program and the call never returns;
@@ -26,12 +30,18 @@ public:
     // Runs the program through pkexec, which asks for authorisation, and waits for it: the raw
     // wait status, or 255 when pkexec is missing, the authorisation is refused or nothing ran.
     static int runElevated(const std::string& program, const std::list<std::string>& arguments);
+    // As runElevated, with the output collected as runSyncUnix collects it.
+    static int runElevated(const std::string& program, const std::list<std::string>& arguments, std::string& output);
 
     // Reaps the child `pid`; false (and a log line) when the wait fails.
     static bool waitForProcess(int pid);
 
     // Path of the running executable; empty when the system does not tell.
     static std::string currentProcessPath();
+
+private:
+    static int runElevatedCollecting(const std::string& program, const std::list<std::string>& arguments,
+                                     std::string* output);
 };
 
 // The arguments joined by blanks (and ending with one); an argument holding a blank is put in

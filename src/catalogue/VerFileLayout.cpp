@@ -1,0 +1,80 @@
+#include "catalogue/VerFileLayout.h"
+
+#include "catalogue/INFFileData.h"
+#include "core/file/FileUtils.h"
+#include "core/log/Log.h"
+#include "core/log/LogText.h"
+
+#include <algorithm>
+
+namespace {
+
+bool isSeparator(char c)
+{
+    return c == '/' || c == '\\';
+}
+
+} // namespace
+
+namespace verfile {
+
+FilePtr openExisting(const std::string& path, const char* mode, const char* function, const OpenTexts& texts,
+                     bool* present)
+{
+    const std::string shortPath = logtext::lastFileName(path);
+    const bool exists = FileUtils::fileExists(path.c_str());
+    if (present) *present = exists;
+    if (!exists) {
+        __brdebug(texts.notExistLevel, function, texts.notExist, shortPath.c_str());
+        return nullptr;
+    }
+    FilePtr file(std::fopen(INFFileData::toUtf16(path).c_str(), mode));
+    if (!file) __brdebug(LOG_ERROR, function, texts.notOpened, shortPath.c_str());
+    return file;
+}
+
+std::string line(const std::vector<std::string>& items, char flag)
+{
+    std::string text;
+    for (const std::string& item : items) {
+        text += item;
+        text += '|';
+    }
+    text += flag;
+    text += '\n';
+    return text;
+}
+
+std::vector<std::string> splitItems(const std::string& line, char separator)
+{
+    std::vector<std::string> items;
+    size_t start = 0;
+    while (start < line.size()) {
+        const size_t bar = line.find(separator, start);
+        if (bar == std::string::npos) {
+            items.push_back(line.substr(start));
+            break;
+        }
+        items.push_back(line.substr(start, bar - start));
+        start = bar + 1;
+    }
+    return items;
+}
+
+bool isDone(const std::string& line, bool terminated)
+{
+    return terminated && line.size() >= 2 && line[line.size() - 1] == '1' && line[line.size() - 2] == '|';
+}
+
+std::string destinationItem(std::string extracted)
+{
+    if (extracted.size() >= 2) {
+        if (isSeparator(extracted.back())) extracted.pop_back();
+        if (!extracted.empty() && isSeparator(extracted.back())) extracted.pop_back();
+    }
+    if (extracted.size() >= 2 && isSeparator(extracted.front())) extracted.erase(0, 1);
+    std::replace(extracted.begin(), extracted.end(), '/', '\\');
+    return extracted;
+}
+
+} // namespace verfile

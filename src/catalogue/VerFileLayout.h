@@ -1,0 +1,40 @@
+#pragma once
+
+#include "core/file/FilePtr.h"
+
+#include <string>
+#include <vector>
+
+// Byte layout of the .ver state file: text lines ending in one LF, every item followed by "|",
+// the line's one-character state flag last ('1' done, anything else not done).
+namespace verfile {
+
+// The log lines of an operation that opens an existing .ver file: the level and format of
+// "does not exist" and the format of "cannot be opened", each with the path.
+struct OpenTexts {
+    int notExistLevel;
+    const char* notExist;
+    const char* notOpened;
+};
+
+// Opens the existing file at `path` ("rb" or "r+b"); null, logged under `function`, when it does
+// not exist (then `present` is false) or cannot be opened.
+FilePtr openExisting(const std::string& path, const char* mode, const char* function, const OpenTexts& texts,
+                     bool* present = nullptr);
+
+// Leaders of the header line.
+inline constexpr char PLAIN_LEADER[] = "+";
+inline constexpr char ONLINE_MAP_LEADER[] = "@";
+
+// One line: each item and "|", then the flag and LF.
+std::string line(const std::vector<std::string>& items, char flag);
+// The items of a line split at the separator: an empty item between two separators stays, a
+// trailing separator adds none, an empty line has none.
+std::vector<std::string> splitItems(const std::string& line, char separator = '|');
+// Whether a line read back says done: it ended with LF and its flag '1' follows a "|".
+bool isDone(const std::string& line, bool terminated);
+// Item 0 of a file line from the extracted destination ("/root/folder"): at most two trailing
+// separators and one leading one removed, slashes turned into backslashes.
+std::string destinationItem(std::string extracted);
+
+} // namespace verfile

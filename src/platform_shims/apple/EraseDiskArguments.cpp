@@ -1,0 +1,74 @@
+#include "platform_shims/apple/EraseDiskArguments.h"
+
+#include "platform_shims/apple/DiskArbitration.h"
+
+#include <algorithm>
+
+namespace apple {
+namespace {
+
+bool equalsIgnoringAsciiCase(const std::string& a, const std::string& b)
+{
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+} // namespace
+
+std::optional<EraseFileSystem> eraseFileSystemFromText(const std::string& text)
+{
+    for (EraseFileSystem fileSystem : {EraseFileSystem::ExFat, EraseFileSystem::Fat32})
+        if (equalsIgnoringAsciiCase(text, eraseFileSystemText(fileSystem))) return fileSystem;
+    return std::nullopt;
+}
+
+const char* eraseFileSystemText(EraseFileSystem fileSystem)
+{
+    return fileSystem == EraseFileSystem::Fat32 ? "FAT32" : "exFAT";
+}
+
+bool isAcceptableVolumeName(const std::string& name)
+{
+    return !name.empty() && name.size() <= kVolumeNameMaxLength && std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ';
+    });
+}
+
+std::vector<std::string> eraseDiskArguments(const EraseRequest& request)
+{
+    return {"eraseDisk", eraseFileSystemText(request.fileSystem), request.name, "MBRFormat", request.disk};
+}
+
+std::optional<EraseRequest> parseEraseDiskArguments(const std::vector<std::string>& arguments, std::string& error)
+{
+    if (arguments.size() != 5 || arguments[0] != "eraseDisk" || arguments[3] != "MBRFormat") {
+        error = "usage: eraseDisk exFAT|FAT32 NAME MBRFormat DISK";
+        return std::nullopt;
+    }
+    EraseRequest request;
+    const auto fileSystem = eraseFileSystemFromText(arguments[1]);
+    if (!fileSystem) {
+        error = "file system must be exFAT or FAT32";
+        return std::nullopt;
+    }
+    request.fileSystem = *fileSystem;
+    request.name = arguments[2];
+    if (!isAcceptableVolumeName(request.name)) {
+        error = "volume name must be 1 to 11 characters of A-Z, 0-9 and blank";
+        return std::nullopt;
+    }
+    request.disk = arguments[4];
+    if (!isPlainDiskName(request.disk)) {
+        error = "disk must be the kernel name of a whole disk";
+        return std::nullopt;
+    }
+    return request;
+}
+
+std::string eraseFinishedLine(const std::string& disk)
+{
+    return "Finished erase on " + disk;
+}
+
+} // namespace apple

@@ -1,0 +1,307 @@
+#include "platform_shims/apple/erasehelper/EraseHelper.h"
+
+#include "platform_shims/apple/MountInfo.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace erasehelper {
+namespace {
+
+constexpr const char* kToolFolders[] = {"/usr/sbin", "/usr/bin", "/sbin", "/bin"};
+
+void say(const std::string& line)
+{
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+void fail(const std::string& reason)
+{
+    std::fprintf(stderr, "Error: %s\n", reason.c_str());
+    std::fflush(stderr);
+}
+
+std::string toolPath(const std::string& tool)
+{
+    for (const char* folder : kToolFolders) {
+        const std::string path = std::string(folder) + "/" + tool;
+        if (::access(path.c_str(), X_OK) == 0) return path;
+    }
+    return {};
+}
+
+// Whether the kernel has a driver for the file system (a line of /proc/filesystems).
+bool kernelHasFileSystem(const std::string& type)
+{
+    std::ifstream file("/proc/filesystems");
+    std::string line;
+    while (std::getline(file, line))
+        if (line.size() > type.size() && line.compare(line.size() - type.size(), type.size(), type) == 0 &&
+            line[line.size() - type.size() - 1] == '\t')
+            return true;
+    return false;
+}
+
+// A folder that is a real directory (no link) owned by root, made with `mode` when missing.
+bool ensureRootFolder(const std::string& path, mode_t mode)
+{
+    if (::mkdir(path.c_str(), mode) != 0 && errno != EEXIST) return false;
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == 0;
+}
+
+const char* kernelType(apple::EraseFileSystem fileSystem)
+{
+    return fileSystem == apple::EraseFileSystem::Fat32 ? "vfat" : "exfat";
+}
+
+// Whether the new volume can be mounted here: through the kernel, or exFAT through FUSE.
+bool canMount(apple::EraseFileSystem fileSystem)
+{
+    return kernelHasFileSystem(kernelType(fileSystem)) ||
+           (fileSystem == apple::EraseFileSystem::ExFat && !toolPath("mount.exfat-fuse").empty());
+}
+
+} // namespace
+
+int runTool(const std::string& tool, const std::vector<std::string>& arguments, const std::string& input)
+{
+    const std::string program = toolPath(tool);
+    if (program.empty()) {
+        fail(tool + " not found");
+        return -1;
+    }
+    std::vector<std::string> texts{program};
+    texts.insert(texts.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& text : texts)
+        argv.push_back(text.data());
+    argv.push_back(nullptr);
+    char path[] = "PATH=/usr/sbin:/usr/bin:/sbin:/bin";
+    char locale[] = "LC_ALL=C";
+    char* environment[] = {path, locale, nullptr};
+
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return -1;
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::dup2(fds[0], STDIN_FILENO) < 0) ::_exit(127);
+        ::execve(program.c_str(), argv.data(), environment);
+        ::_exit(127);
+    }
+    ::close(fds[0]);
+    if (pid < 0) {
+        ::close(fds[1]);
+        return -1;
+    }
+    size_t written = 0;
+    while (written < input.size()) {
+        const ssize_t got = ::write(fds[1], input.data() + written, input.size() - written);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        written += static_cast<size_t>(got);
+    }
+    ::close(fds[1]);
+    int status = 0;
+    pid_t waited;
+    do {
+        waited = ::waitpid(pid, &status, 0);
+    } while (waited < 0 && errno == EINTR);
+    if (waited != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+bool makeFileSystem(apple::EraseFileSystem fileSystem, const std::string& name, const std::string& target)
+{
+    if (fileSystem == apple::EraseFileSystem::Fat32) return runTool("mkfs.vfat", {"-F", "32", "-n", name, target}) == 0;
+    return runTool("mkfs.exfat", {"-L", name, target}) == 0;
+}
+
+std::optional<Owner> requestingUser()
+{
+    uid_t uid = ::getuid();
+    if (const char* text = std::getenv("PKEXEC_UID")) {
+        char* end = nullptr;
+        errno = 0;
+        const unsigned long value = std::strtoul(text, &end, 10);
+        if (errno != 0 || end == text || *end != '\0') return std::nullopt;
+        uid = static_cast<uid_t>(value);
+    }
+    const passwd* account = ::getpwuid(uid);
+    if (!account || !account->pw_name || !*account->pw_name || std::strchr(account->pw_name, '/')) return std::nullopt;
+    return Owner{uid, account->pw_gid, account->pw_name};
+}
+
+EraseHelper::EraseHelper(apple::DiskArbitration disks, std::string mediaRoot, std::string mountInfoPath)
+    : mDisks(std::move(disks)), mMediaRoot(std::move(mediaRoot)), mMountInfoPath(std::move(mountInfoPath))
+{
+}
+
+int EraseHelper::run(const apple::EraseRequest& request, const Owner& owner) const
+{
+    if (::geteuid() != 0) {
+        fail("erasing a disk needs administrator rights");
+        return 1;
+    }
+    const auto disk = mDisks.describeWholeDisk(request.disk);
+    if (!disk) {
+        fail(request.disk + " is not a whole disk");
+        return 1;
+    }
+    if (!disk->isRemovable()) {
+        fail(request.disk + " is not a removable disk");
+        return 1;
+    }
+    // Nothing is erased that could not be mounted again.
+    if (!canMount(request.fileSystem)) {
+        fail(std::string("this system has no driver to mount ") + apple::eraseFileSystemText(request.fileSystem));
+        return 1;
+    }
+    say("Started erase on " + request.disk);
+    say("Unmounting disk");
+    if (!unmountDisk(request.disk)) return 1;
+    say("Creating the partition map");
+    if (!writePartitionMap(request)) return 1;
+    const auto node = firstPartitionNode(request.disk);
+    if (!node) return 1;
+    say(std::string("Formatting ") + *node + " as " + apple::eraseFileSystemText(request.fileSystem) + " with name " +
+        request.name);
+    if (!makeFileSystem(request.fileSystem, request.name, *node)) {
+        fail("could not create the file system");
+        return 1;
+    }
+    say("Mounting disk");
+    const auto mountPoint = makeMountPoint(owner, request.name);
+    if (!mountPoint) return 1;
+    if (!mountVolume(request.fileSystem, *node, *mountPoint, owner)) {
+        ::rmdir(mountPoint->c_str());
+        return 1;
+    }
+    say(apple::eraseFinishedLine(request.disk));
+    return 0;
+}
+
+bool EraseHelper::unmountDisk(const std::string& disk) const
+{
+    std::set<std::pair<unsigned, unsigned>> devices;
+    if (const auto whole = mDisks.describeWholeDisk(disk)) devices.insert({whole->major, whole->minor});
+    for (const apple::Partition& partition : mDisks.partitions(disk))
+        devices.insert({partition.major, partition.minor});
+    const std::vector<apple::MountEntry> mounts = apple::readMountInfo(mMountInfoPath);
+    // Later mounts may sit inside earlier ones: unmount from the end.
+    for (auto it = mounts.rbegin(); it != mounts.rend(); ++it) {
+        if (!devices.count({it->major, it->minor})) continue;
+        int attempts = 0;
+        while (::umount2(it->mountPoint.c_str(), 0) != 0) {
+            if (errno == EINVAL || errno == ENOENT) break; // already gone
+            if (errno != EBUSY || ++attempts == 20) {
+                fail("could not unmount " + it->mountPoint + ": " + std::strerror(errno));
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        }
+    }
+    return true;
+}
+
+bool EraseHelper::writePartitionMap(const apple::EraseRequest& request) const
+{
+    // One partition over the whole disk: 0x07 for exFAT, 0x0c (FAT32 with LBA) for FAT32.
+    const std::string type = request.fileSystem == apple::EraseFileSystem::Fat32 ? "c" : "7";
+    const std::string node = mDisks.deviceNode(request.disk);
+    if (runTool("sfdisk", {"--quiet", "--wipe", "always", "--wipe-partitions", "always", node},
+                "label: dos\ntype=" + type + "\n") != 0) {
+        fail("could not write the partition map");
+        return false;
+    }
+    // Without udev nothing tells the kernel about the new partition for sure: partx does.
+    runTool("partx", {"--update", node});
+    return true;
+}
+
+std::optional<std::string> EraseHelper::firstPartitionNode(const std::string& disk) const
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+        for (const apple::Partition& partition : mDisks.partitions(disk)) {
+            if (partition.number != 1) continue;
+            const std::string node = mDisks.deviceNode(partition.name);
+            const dev_t device = makedev(partition.major, partition.minor);
+            struct stat info {};
+            // Without udev the node may be missing: make it.
+            if (::lstat(node.c_str(), &info) != 0 && errno == ENOENT &&
+                ::mknod(node.c_str(), S_IFBLK | 0600, device) == 0)
+                ::lstat(node.c_str(), &info);
+            if (S_ISBLK(info.st_mode) && info.st_rdev == device) return node;
+            fail(node + " is not the device of partition " + partition.name);
+            return std::nullopt;
+        }
+        if (std::chrono::steady_clock::now() > deadline) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    fail("the new partition of " + disk + " did not appear");
+    return std::nullopt;
+}
+
+std::optional<std::string> EraseHelper::makeMountPoint(const Owner& owner, const std::string& name) const
+{
+    const std::string userFolder = mMediaRoot + "/" + owner.name;
+    const std::string mountPoint = userFolder + "/" + name;
+    if (!ensureRootFolder(mMediaRoot, 0755) || !ensureRootFolder(userFolder, 0755)) {
+        fail("cannot use " + userFolder);
+        return std::nullopt;
+    }
+    // An empty, unused folder of that name may stay from an earlier mount; anything else is in use.
+    std::error_code error;
+    if (::mkdir(mountPoint.c_str(), 0755) != 0 &&
+        (errno != EEXIST || !ensureRootFolder(mountPoint, 0755) || !fs::is_empty(mountPoint, error) || error)) {
+        fail(mountPoint + " is already in use");
+        return std::nullopt;
+    }
+    for (const apple::MountEntry& mount : apple::readMountInfo(mMountInfoPath)) {
+        if (mount.mountPoint == mountPoint) {
+            fail(mountPoint + " is already in use");
+            return std::nullopt;
+        }
+    }
+    return mountPoint;
+}
+
+bool EraseHelper::mountVolume(apple::EraseFileSystem fileSystem, const std::string& node, const std::string& mountPoint,
+                              const Owner& owner) const
+{
+    const std::string ownerOptions =
+        "uid=" + std::to_string(owner.uid) + ",gid=" + std::to_string(owner.gid) + ",umask=022";
+    if (kernelHasFileSystem(kernelType(fileSystem))) {
+        if (::mount(node.c_str(), mountPoint.c_str(), kernelType(fileSystem), MS_NOSUID | MS_NODEV,
+                    ownerOptions.c_str()) == 0)
+            return true;
+        fail("could not mount " + node + ": " + std::strerror(errno));
+        return false;
+    }
+    if (runTool("mount.exfat-fuse", {"-o", "nosuid,nodev," + ownerOptions, node, mountPoint}) == 0) return true;
+    fail("could not mount " + node);
+    return false;
+}
+
+} // namespace erasehelper

@@ -1,0 +1,126 @@
+#include "storage/drives/DirectoryDriveBackend.h"
+
+#include "platform_shims/apple/EraseDiskArguments.h"
+
+#include <QUuid>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool isInside(const std::string& path, const std::string& folder)
+{
+    return path == folder ||
+           (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/');
+}
+
+} // namespace
+
+DirectoryDriveBackend::DirectoryDriveBackend(std::string volumeFolder) : mVolumeFolder(std::move(volumeFolder)) {}
+
+void DirectoryDriveBackend::insert(VolumeDescription drive)
+{
+    {
+        std::lock_guard<std::mutex> lock(mLock);
+        mDrives.erase(std::remove_if(mDrives.begin(), mDrives.end(),
+                                     [&](const VolumeDescription& known) { return known.path == drive.path; }),
+                      mDrives.end());
+        mDrives.push_back(std::move(drive));
+    }
+    notify();
+}
+
+void DirectoryDriveBackend::remove(const std::string& path)
+{
+    {
+        std::lock_guard<std::mutex> lock(mLock);
+        mDrives.erase(std::remove_if(mDrives.begin(), mDrives.end(),
+                                     [&](const VolumeDescription& known) { return known.path == path; }),
+                      mDrives.end());
+    }
+    notify();
+}
+
+void DirectoryDriveBackend::setEraseFails(bool fails)
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    mEraseFails = fails;
+}
+
+std::vector<MountedVolume> DirectoryDriveBackend::mountedVolumes() const
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    std::vector<MountedVolume> volumes;
+    for (const VolumeDescription& drive : mDrives)
+        volumes.push_back({drive.path, fs::path(drive.path).filename().string(),
+                           drive.wholeDisk.value_or("") + "|" + drive.uuid.value_or(""), drive.wholeDisk.value_or("")});
+    return volumes;
+}
+
+std::vector<VolumeDescription> DirectoryDriveBackend::describeVolumes() const
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    return mDrives;
+}
+
+std::optional<apple::FileSystemAttributes> DirectoryDriveBackend::fileSystemSize(const std::string& path) const
+{
+    std::optional<apple::FileSystemAttributes> size = apple::fileSystemAttributes(path);
+    std::lock_guard<std::mutex> lock(mLock);
+    for (const VolumeDescription& drive : mDrives) {
+        if (!size || !isInside(path, drive.path)) continue;
+        if (drive.mediaSize) size->size = static_cast<uint64_t>(*drive.mediaSize);
+        if (drive.availableCapacity) size->freeSize = static_cast<uint64_t>(*drive.availableCapacity);
+    }
+    return size;
+}
+
+std::string DirectoryDriveBackend::volumeFolder() const
+{
+    return mVolumeFolder;
+}
+
+IDriveBackend::EraseResult DirectoryDriveBackend::eraseDisk(const std::vector<std::string>& arguments)
+{
+    std::string error;
+    const auto request = apple::parseEraseDiskArguments(arguments, error);
+    if (!request) return {1, "Error: " + error + "\n"};
+    VolumeDescription drive;
+    {
+        std::lock_guard<std::mutex> lock(mLock);
+        const auto it = std::find_if(mDrives.begin(), mDrives.end(),
+                                     [&](const VolumeDescription& known) { return known.wholeDisk == request->disk; });
+        if (it == mDrives.end()) return {1, "Error: " + request->disk + " is not a whole disk\n"};
+        if (mEraseFails) return {1, "Error: could not write the partition map\n"};
+        drive = *it;
+        mDrives.erase(it);
+    }
+    notify();
+    std::error_code ignored;
+    for (const fs::directory_entry& entry : fs::directory_iterator(drive.path, ignored))
+        fs::remove_all(entry.path(), ignored);
+    drive.name = request->name;
+    drive.kind = request->fileSystem == apple::EraseFileSystem::Fat32 ? "msdos" : "exfat";
+    drive.uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString();
+    insert(std::move(drive));
+    return {0, "Started erase on " + request->disk + "\n" + apple::eraseFinishedLine(request->disk) + "\n"};
+}
+
+void DirectoryDriveBackend::watch(std::function<void()> changed)
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    mChanged = std::move(changed);
+}
+
+void DirectoryDriveBackend::notify()
+{
+    std::function<void()> changed;
+    {
+        std::lock_guard<std::mutex> lock(mLock);
+        changed = mChanged;
+    }
+    if (changed) changed();
+}

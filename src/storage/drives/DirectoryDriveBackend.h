@@ -1,0 +1,40 @@
+#pragma once
+
+#include "storage/drives/IDriveBackend.h"
+
+#include <mutex>
+
+// Folders acting as drives, for tests: each is plugged in with the description the system would
+// give (its path is the folder; `wholeDisk` names it for erasing; what is left empty counts as not
+// told; free space of a path inside a drive without sizes is the folder's file system's) and
+// reported as mounted or unmounted like a real drive. An erase empties
+// the folder and gives the drive the new name, kind and a new UUID, unmounting and mounting it
+// again as a real erase does. Drives may be plugged from any thread, but not while the service that
+// watches them is destroyed.
+class DirectoryDriveBackend : public IDriveBackend {
+public:
+    explicit DirectoryDriveBackend(std::string volumeFolder);
+
+    // Plugs in (or replaces) the drive at drive.path.
+    void insert(VolumeDescription drive);
+    // Unplugs the drive at `path`; nothing when there is none.
+    void remove(const std::string& path);
+    // Makes the following erases fail (exit status 1, no finished line).
+    void setEraseFails(bool fails);
+
+    std::vector<MountedVolume> mountedVolumes() const override;
+    std::vector<VolumeDescription> describeVolumes() const override;
+    std::optional<apple::FileSystemAttributes> fileSystemSize(const std::string& path) const override;
+    std::string volumeFolder() const override;
+    EraseResult eraseDisk(const std::vector<std::string>& arguments) override;
+    void watch(std::function<void()> changed) override;
+
+private:
+    void notify();
+
+    const std::string mVolumeFolder;
+    mutable std::mutex mLock;
+    std::vector<VolumeDescription> mDrives;
+    bool mEraseFails = false;
+    std::function<void()> mChanged;
+};

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "catalogue/IDescriptorContext.h"
+#include "catalogue/INFFileData.h"
+#include "core/FileTestSupport.h"
+#include "core/file/FileUtils.h"
+
+#include <cstdlib>
+#include <set>
+#include <string>
+
+namespace cataloguetest {
+
+// The screens' choices and the archive service's table as a test sets them; installed for the
+// life of the object.
+class FakeDescriptorContext : public IDescriptorContext {
+public:
+    FakeDescriptorContext() { INFFileData::setDescriptorContext(this); }
+    ~FakeDescriptorContext() override { INFFileData::setDescriptorContext(nullptr); }
+    FakeDescriptorContext(const FakeDescriptorContext&) = delete;
+    FakeDescriptorContext& operator=(const FakeDescriptorContext&) = delete;
+
+    bool isSupportOnlineMap() const override { return supportOnlineMap; }
+    bool isDownloadSW() const override { return downloadSW; }
+    bool isDealerBatch() const override { return dealerBatch; }
+    Region currentRegion() const override { return region; }
+    bool isDoubleCompressedFile(const std::string& fileName) const override
+    {
+        return doubleCompressed.count(fileName) > 0;
+    }
+
+    bool supportOnlineMap = false;
+    bool downloadSW = false;
+    bool dealerBatch = false;
+    Region region;
+    std::set<std::string> doubleCompressed;
+};
+
+inline std::string fixture(const std::string& name)
+{
+    const char* root = std::getenv("VTL_FIXTURES");
+    return std::string(root ? root : "tests/fixtures") + "/" + name;
+}
+
+// A file record in the order the parse appends its pairs.
+inline INFFileData::Record fileRecord(const std::string& destPath, const std::string& name, const std::string& version,
+                                      const std::string& crc, const std::string& size, const std::string& region = "",
+                                      const std::string& subRegion = "", const std::string& numSpan = "0",
+                                      const std::string& zipName = "", const std::string& zipSize = "0")
+{
+    return {{"AG_VER", version},         {"ERROR", ""},           {"FILEINFO_PATH", "/files/" + name},
+            {"DEST_PATH", destPath},     {"AG_FILENAME", name},   {"AG_FILESIZE", size},
+            {"AG_FILECRC", crc},         {"AG_NUMSPAN", numSpan}, {"AG_ZIPNAME", zipName},
+            {"AG_LASTNAME", zipName},    {"AG_ZIPSIZE", zipSize}, {"AG_REGION", region},
+            {"AG_SUB_REGION", subRegion}};
+}
+
+// The vehicle of the sample files: folder CARX, destination root CARX.
+inline VehicleInfo sampleVehicle()
+{
+    VehicleInfo vehicle;
+    vehicle.commonInfoName = "CARX.inf";
+    vehicle.destPath = "CARX";
+    vehicle.swVersion = "SW1.2.3|SW1.2.4";
+    vehicle.brand = "TV";
+    vehicle.mcode = "MC01";
+    return vehicle;
+}
+
+// The descriptor that tests/fixtures/ver/plain.ver belongs to.
+inline INFFileData plainDescriptor()
+{
+    INFFileData data;
+    data.setVehicleInfo(sampleVehicle());
+    data.addDownloadVehicleInfo("UPDATE_VERSION", "2023.1");
+    data.addFileRecord(fileRecord("MAP\\DATA", "map.bin", "3", "-12345", "-1"), false);
+    data.addFileRecord(fileRecord("/", "readme.txt", "", "77", "12"), false);
+    data.addFileRecord(fileRecord("SW//BIN/", "sw.img", "12", "4000000000", "1000"), false);
+    return data;
+}
+
+} // namespace cataloguetest
