@@ -72,8 +72,8 @@ qint64 makeData(const QString& file, qint64 total)
     return total;
 }
 
-// The package's record as the descriptor would give it: the archive's one entry with its size and CRC.
-bool describePackage(const QString& archive, UnzipPackage& package)
+// The descriptor of the package, its one record made from the archive's one entry (name, size, CRC).
+bool describePackage(const QString& archive, INFFileData& descriptor)
 {
     const zipreader::ArchiveHandle handle(zipreader::unzOpen(archive.toStdString().c_str()));
     unz_file_info64 info{};
@@ -81,7 +81,10 @@ bool describePackage(const QString& archive, UnzipPackage& package)
     if (!handle || zipreader::unzGetCurrentFileInfo64(handle.get(), &info, name, sizeof(name) - 1, nullptr, 0, nullptr,
                                                       0) != UNZ_OK)
         return false;
-    package = {name, static_cast<long long>(info.uncompressed_size), static_cast<long long>(info.crc), false, name};
+    descriptor.addFileRecord({{"AG_FILENAME", name},
+                              {"AG_FILESIZE", std::to_string(info.uncompressed_size)},
+                              {"AG_FILECRC", std::to_string(info.crc)}},
+                             false);
     return true;
 }
 
@@ -120,11 +123,11 @@ private:
     bool mSucceeded = false;
 };
 
-bool unpackWithService(const QString& archive, const QString& folder, const UnzipPackage& package)
+bool unpackWithService(const QString& archive, const QString& folder, const INFFileData& descriptor)
 {
     UnpackWaiter waiter;
     ArchiveService service(&waiter, nullptr);
-    service.unZipArChivedFile(archive.toStdString(), folder.toStdString() + "/", package, 0);
+    service.unZipArChivedFile(archive.toStdString(), folder.toStdString() + "/", descriptor, 0);
     return waiter.wait();
 }
 
@@ -196,13 +199,13 @@ int main(int argc, char** argv)
         !run("zip", {"-q", work + "/joined.zip", "MAPDATA.BIN"}, work + "/data"))
         return 1;
     QDir(work + "/data").removeRecursively();
-    UnzipPackage package;
-    if (!describePackage(work + "/split.zip", package)) return 1;
+    INFFileData descriptor;
+    if (!describePackage(work + "/split.zip", descriptor)) return 1;
 
     const QString out = work + "/out";
     const std::vector<double> seconds =
         bestOfThree(out, {[&] { return unpackWithReader(work + "/split.zip", out); },
-                          [&] { return unpackWithService(work + "/split.zip", out, package); },
+                          [&] { return unpackWithService(work + "/split.zip", out, descriptor); },
                           [&] {
                               return run("unzip", {"-q", "-o", work + "/joined.zip", "-d", out});
                           }});

@@ -86,7 +86,7 @@ ArchiveService::~ArchiveService()
     mPublishHandler.reset();
 }
 
-void ArchiveService::unZipArChivedFile(const std::string& src, const std::string& dst, UnzipPackage data,
+void ArchiveService::unZipArChivedFile(const std::string& src, const std::string& dst, INFFileData data,
                                        int nVectorIndex)
 {
     __brdebug(LOG_INFO, __func__, "[UNZIP][FILE] nVectorIndex:%d, srcPath:%s, dstPath:%s", nVectorIndex,
@@ -137,10 +137,14 @@ void ArchiveService::runTask(const UnZipTask& task)
 {
     const auto start = std::chrono::steady_clock::now();
     UpdateError result;
+    std::string description;
+    long long fileSize = 0;
     try {
         Zminizip unpacker(mFacade);
         const RunningEntry running(*this, unpacker, task);
         if (running.cancelled()) return;
+        description = task.data.toString(task.nVectorIndex);
+        fileSize = task.data.getAgFileSize(task.nVectorIndex);
         result = unpacker.startUnZip(
             task.src, task.dst,
             [this](int state, int index, long long unzipped, long long total) {
@@ -161,12 +165,12 @@ void ArchiveService::runTask(const UnZipTask& task)
     const long long elapsedMs =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     const double seconds = static_cast<double>(elapsedMs) / 1000;
-    const double megabytes = static_cast<double>(task.data.agFileSize) / (1 << 20);
+    const double megabytes = static_cast<double>(fileSize) / (1 << 20);
     __brdebug(LOG_INFO, __func__,
               "[UNZIP][START] startUnZip result: %d, vectorIndex: %d elapsedTime_s: %lf, speed_mb/s: %lf , vec:%s, "
               "srcPath:%s",
               result.type == ArchiveStateNone ? 1 : 0, task.nVectorIndex, seconds,
-              seconds > 0 ? megabytes / seconds : 0.0, task.data.description.c_str(), shortPath(task.src).c_str());
+              seconds > 0 ? megabytes / seconds : 0.0, description.c_str(), shortPath(task.src).c_str());
 }
 
 void ArchiveService::unZipArChivedFinish()
@@ -203,7 +207,7 @@ std::string ArchiveService::getDoubleCompressFolder(std::string name)
 }
 
 bool ArchiveService::makeDblDecomCopyFileInfo(const std::string& zipPath, std::string srcDir, std::string dstDir,
-                                              std::vector<DblDecomCopyFile>& out)
+                                              std::vector<CopyFileInfo>& out)
 {
     return mZminizip.makeDblDecomCopyFileInfo(zipPath, std::move(srcDir), std::move(dstDir), out);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "storage/UnzipPackage.h"
+#include "catalogue/CopyFileInfo.h"
+#include "catalogue/INFFileData.h"
 #include "storage/UpdateState.h"
 #include "storage/Zminizip.h"
 
@@ -35,8 +36,9 @@ public:
     ArchiveService(const ArchiveService&) = delete;
     ArchiveService& operator=(const ArchiveService&) = delete;
 
-    // Queues the unpack of package `nVectorIndex` from `src` (its last part) into `dst`; returns at once.
-    void unZipArChivedFile(const std::string& src, const std::string& dst, UnzipPackage data, int nVectorIndex);
+    // Queues the unpack of package `nVectorIndex` of the descriptor `data` from `src` (its last part) into `dst`;
+    // returns at once.
+    void unZipArChivedFile(const std::string& src, const std::string& dst, INFFileData data, int nVectorIndex);
     // Drops the queued packages and stops the running one, which then reports neither an error nor a finish.
     void unZipArChivedFinish();
 
@@ -46,7 +48,7 @@ public:
 
     // The copy list of an inner archive (see Zminizip); safe from any thread.
     bool makeDblDecomCopyFileInfo(const std::string& zipPath, std::string srcDir, std::string dstDir,
-                                  std::vector<DblDecomCopyFile>& out);
+                                  std::vector<CopyFileInfo>& out);
 
     void publish(const int& state, const int& index, const unsigned long long& unzippedBytes,
                  const unsigned long long& totalBytes);
@@ -56,7 +58,7 @@ private:
     struct UnZipTask {
         std::string src;
         std::string dst;
-        UnzipPackage data;
+        INFFileData data;
         int nVectorIndex = 0;
     };
     class RunningEntry;

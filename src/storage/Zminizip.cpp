@@ -1,6 +1,6 @@
 #include "storage/Zminizip.h"
 
-#include "catalogue/INFFileData.h"
+#include "catalogue/PathRule.h"
 #include "core/file/FileUtils.h"
 #include "core/log/Log.h"
 #include "core/log/LogText.h"
@@ -50,21 +50,21 @@ Zminizip::~Zminizip()
 }
 
 UpdateError Zminizip::startUnZip(const std::string& packagePath, const std::string& packageDir,
-                                 const StateCallback& onState, int vectorIndex, const UnzipPackage& package)
+                                 const StateCallback& onState, int vectorIndex, INFFileData inf)
 {
     std::string zipPath = packagePath;
     std::string unzipDir = packageDir;
-    const std::string fileName = FileUtils::toUnixPathSeparators(package.agFileName);
-    if (!isSafeEntryName(fileName)) {
+    const std::string fileName = FileUtils::toUnixPathSeparators(inf.getAgFileName(vectorIndex));
+    if (!isSafeEntryName(unzipDir, fileName)) {
         // The descriptor's name builds the paths that are checked and removed below: it must stay in the folder.
         __brdebug(LOG_ERROR, __func__, "[UNZIP][FILE][NAME][ERROR] %s, package file name leaves the folder",
-                  shortPath(package.agFileName).c_str());
+                  shortPath(fileName).c_str());
         return archiveError(ArchiveStateError, zipPath, "ZIP_MODULE_DO");
     }
-    mTotalUnCompressdSize = package.agFileSize;
+    mTotalUnCompressdSize = inf.getAgFileSize(vectorIndex);
     mReadTotalSize = 0;
     mReportedSize = 0;
-    setAgZipNameExt(package.zipNameExt ? 1 : 0);
+    setAgZipNameExt(inf.isAgZipNameExt() ? 1 : 0);
     if (!mHandler) {
         // A run on an unpacker that served one before gets a progress loop of its own.
         std::lock_guard<std::mutex> lock(mMutex);
@@ -111,11 +111,11 @@ UpdateError Zminizip::startUnZip(const std::string& packagePath, const std::stri
     }
     if (!opened) {
         endProgress();
-        return failOpen(zipPath, outputFile, vectorIndex);
+        return failOpen(zipPath, outputFile, inf, vectorIndex);
     }
     const bool unpacked = unzipFiles(unzipDir, false);
     endProgress();
-    if (!unpacked) return failPass(zipPath, unzipDir, outputFile, vectorIndex);
+    if (!unpacked) return failPass(zipPath, unzipDir, outputFile, inf, vectorIndex);
     closeUnZipFile();
     if (mStop) {
         __brdebug(LOG_INFO, __func__, "[UNZIP][FILE][STOP][ERROR] %s, minizip break", shortPath(zipPath).c_str());
@@ -124,12 +124,12 @@ UpdateError Zminizip::startUnZip(const std::string& packagePath, const std::stri
 
     if (mDblDecomState != 2) {
         const long long size = FileUtils::getStatSize(outputFile.c_str());
-        if (size != mTotalUnCompressdSize) return failSize(zipPath, outputFile, size, vectorIndex);
-        const uint32_t descriptorCrc = static_cast<uint32_t>(package.agFileCrc);
+        if (size != mTotalUnCompressdSize) return failSize(zipPath, outputFile, size, inf, vectorIndex);
+        const uint32_t descriptorCrc = static_cast<uint32_t>(inf.getAgFileCRC(vectorIndex));
         __brdebug(LOG_INFO, __func__, "[UNZIP][FILE][CRC][CHECK] dst[%s] zip_crc[%lld], inf_crc[%lld]",
                   shortPath(outputFile).c_str(), static_cast<long long>(mCrcFromMinizip),
                   static_cast<long long>(descriptorCrc));
-        if (descriptorCrc != mCrcFromMinizip) return failCrc(zipPath, outputFile, descriptorCrc, vectorIndex);
+        if (descriptorCrc != mCrcFromMinizip) return failCrc(zipPath, outputFile, descriptorCrc, inf, vectorIndex);
     }
 
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -259,7 +259,7 @@ bool Zminizip::unzipEntry(const std::string& targetPath, std::vector<char>& buff
         zipreader::unzCloseCurrentFile(file);
         return false;
     }
-    if (!isSafeEntryName(name)) {
+    if (!isSafeEntryName(targetPath, name)) {
         __brdebug(LOG_ERROR, __func__, "[UNZIP][FILE][NAME][ERROR] %s, entry name leaves the folder",
                   shortPath(name).c_str());
         mLastError = UNZ_BADZIPFILE;
@@ -361,7 +361,7 @@ long long Zminizip::getUncompressedSize(std::string zipPath)
 }
 
 bool Zminizip::makeDblDecomCopyFileInfo(const std::string& zipPath, std::string srcDir, std::string dstDir,
-                                        std::vector<DblDecomCopyFile>& out)
+                                        std::vector<CopyFileInfo>& out)
 {
     // A handle of its own: the archive service's listing unpacker is called from several threads.
     const zipreader::ArchiveHandle archive(zipPath.empty() ? nullptr : zipreader::unzOpen(zipPath.c_str()));
@@ -394,7 +394,7 @@ bool Zminizip::makeDblDecomCopyFileInfo(const std::string& zipPath, std::string 
         unz_file_info64 info{};
         std::string name;
         ok = readEntryInfo(file, info, name) == UNZ_OK;
-        if (ok && !isSafeEntryName(name)) {
+        if (ok && !(isSafeEntryName(srcDir, name) && isSafeEntryName(dstDir, name))) {
             __brdebug(LOG_ERROR, __func__, "[UNZIP][FILE][DOUBLE][NAME][ERROR] %s, entry name leaves the folder",
                       shortPath(name).c_str());
             ok = false;
@@ -403,7 +403,9 @@ bool Zminizip::makeDblDecomCopyFileInfo(const std::string& zipPath, std::string 
             name = "/" + name;
             std::string destination = FileUtils::toUnixPathSeparators(dstDir + name);
             INFFileData::replaceAll(destination, "//", "/");
-            out.emplace_back(srcDir + name, destination, static_cast<long long>(info.uncompressed_size), 0LL, 0);
+            CopyFileInfo record;
+            record.setCopyFileInfo(srcDir + name, destination, static_cast<long long>(info.uncompressed_size), 0, 0);
+            out.push_back(record);
         }
         zipreader::unzCloseCurrentFile(file);
     } while (ok && zipreader::unzGoToNextFile(file) == UNZ_OK);
@@ -440,23 +442,17 @@ void Zminizip::mkdir(const std::string& path)
                   shortPath(path).c_str());
 }
 
-bool Zminizip::isSafeEntryName(const std::string& name)
+bool Zminizip::isSafeEntryName(const std::string& folder, const std::string& name)
 {
-    if (name.empty() || name.front() == '/' || startsWithDriveLetter(name.c_str()) ||
-        name.find('\0') != std::string::npos)
-        return false;
-    for (size_t start = 0; start <= name.size();) {
-        const size_t slash = std::min(name.find('/', start), name.size());
-        if (name.compare(start, slash - start, "..") == 0) return false;
-        start = slash + 1;
-    }
-    return true;
+    return !name.empty() && name.front() != '/' && !startsWithDriveLetter(name.c_str()) &&
+           pathrule::isBelow(folder, folder + "/" + name, __func__);
 }
 
-UpdateError Zminizip::failOpen(const std::string& zipPath, const std::string& outputFile, int vectorIndex)
+UpdateError Zminizip::failOpen(const std::string& zipPath, const std::string& outputFile, const INFFileData& inf,
+                               int vectorIndex)
 {
     __brdebug(LOG_ERROR, __func__, "[UNZIP][FILE][START][OPEN][ERROR] openUnzipFile(%s)", shortPath(zipPath).c_str());
-    keepOrDeleteParts(vectorIndex);
+    keepOrDeleteParts(inf, vectorIndex);
     FileUtils::removeFile(outputFile.c_str());
     // A second run's inner archive that cannot be read goes too, so the next run makes it again.
     if (mDblDecomState == 2) FileUtils::removeFile(zipPath.c_str());
@@ -465,7 +461,7 @@ UpdateError Zminizip::failOpen(const std::string& zipPath, const std::string& ou
 }
 
 UpdateError Zminizip::failPass(const std::string& zipPath, const std::string& unzipDir, const std::string& outputFile,
-                               int vectorIndex)
+                               const INFFileData& inf, int vectorIndex)
 {
     __brdebug(LOG_ERROR, __func__,
               "[UNZIP][FILE][DIR][PATH][ERROR] unzipFiles(%s) fail, last error: %d, errAgFile : %d",
@@ -473,7 +469,7 @@ UpdateError Zminizip::failPass(const std::string& zipPath, const std::string& un
     closeUnZipFile();
     const int lastError = mLastError;
     if (lastError != 0) {
-        keepOrDeleteParts(vectorIndex);
+        keepOrDeleteParts(inf, vectorIndex);
         FileUtils::removeFile(outputFile.c_str());
         if (mDblDecomState == 2) FileUtils::removeFile(zipPath.c_str());
         mLastError = 0;
@@ -483,12 +479,12 @@ UpdateError Zminizip::failPass(const std::string& zipPath, const std::string& un
 }
 
 UpdateError Zminizip::failSize(const std::string& zipPath, const std::string& outputFile, long long size,
-                               int vectorIndex)
+                               const INFFileData& inf, int vectorIndex)
 {
     const long long expected = mTotalUnCompressdSize;
     __brdebug(LOG_ERROR, __func__, "[UNZIP][FILE][SIZE][ERROR] file[%s] totSize[%lld] dstSize[%lld]",
               shortPath(outputFile).c_str(), expected, size);
-    deleteParts(vectorIndex);
+    inf.deleteZippedFiles(vectorIndex);
     FileUtils::removeFile(outputFile.c_str());
     recordFailure(outputFile, "unzip Error",
                   "mTotalUnCompressdSize: " + std::to_string(expected) + "destFileSize: " + std::to_string(size));
@@ -497,12 +493,12 @@ UpdateError Zminizip::failSize(const std::string& zipPath, const std::string& ou
 }
 
 UpdateError Zminizip::failCrc(const std::string& zipPath, const std::string& outputFile, uint32_t descriptorCrc,
-                              int vectorIndex)
+                              const INFFileData& inf, int vectorIndex)
 {
     __brdebug(LOG_ERROR, __func__, "[UNZIP][FILE][CRC][CHECK][ERROR] dst[%s] zip_crc[%lu] != inf_crc[%lu]",
               shortPath(outputFile).c_str(), static_cast<unsigned long>(mCrcFromMinizip),
               static_cast<unsigned long>(descriptorCrc));
-    deleteParts(vectorIndex);
+    inf.deleteZippedFiles(vectorIndex);
     FileUtils::removeFile(outputFile.c_str());
     recordFailure(outputFile, "crcError",
                   "mCrcFromMinizip: " + std::to_string(mCrcFromMinizip) +
@@ -511,18 +507,12 @@ UpdateError Zminizip::failCrc(const std::string& zipPath, const std::string& out
                         std::to_string(mCrcFromMinizip));
 }
 
-void Zminizip::keepOrDeleteParts(int vectorIndex)
+void Zminizip::keepOrDeleteParts(const INFFileData& inf, int vectorIndex)
 {
-    if (!getDebugLogEnable()) {
-        deleteParts(vectorIndex);
-    } else if (mFacade) {
-        mFacade->moveUnZipErrorFilesToTemp(vectorIndex, 0);
-    }
-}
-
-void Zminizip::deleteParts(int vectorIndex)
-{
-    if (mFacade) mFacade->deleteZippedFiles(vectorIndex);
+    if (getDebugLogEnable())
+        inf.moveUnZipErrorFilesToTemp(vectorIndex, 0);
+    else
+        inf.deleteZippedFiles(vectorIndex);
 }
 
 void Zminizip::recordFailure(const std::string& fileName, const std::string& errorKind, const std::string& reason)

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "storage/UnzipPackage.h"
+#include "catalogue/CopyFileInfo.h"
+#include "catalogue/INFFileData.h"
 #include "storage/UpdateState.h"
 #include "storage/zipreader/ZipReader.h"
 
@@ -10,14 +11,10 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <tuple>
 #include <vector>
 
 class Handler;
 class IArchiveFacade;
-
-// One file of an inner archive to copy: source, destination, size in bytes, CRC and index in the descriptor.
-using DblDecomCopyFile = std::tuple<std::string, std::string, long long, long long, int>;
 
 // Unpacks one downloaded package archive (the last part of a split archive) into the download folder,
 // checks the package file against the descriptor and reports progress about once a second. A
@@ -37,10 +34,11 @@ public:
     Zminizip(const Zminizip&) = delete;
     Zminizip& operator=(const Zminizip&) = delete;
 
-    // Unpacks `zipPath` into `unzipDir` (given with a trailing "/"). The result's type is ArchiveStateNone when
-    // the package was unpacked or the run was stopped.
+    // Unpacks `zipPath` into `unzipDir` (given with a trailing "/") and checks it against record `vectorIndex`
+    // of `inf`. The result's type is ArchiveStateNone when the package was unpacked or the run was stopped.
+    // An index outside the descriptor throws std::out_of_range.
     UpdateError startUnZip(const std::string& zipPath, const std::string& unzipDir, const StateCallback& onState,
-                           int vectorIndex, const UnzipPackage& package);
+                           int vectorIndex, INFFileData inf);
     // Ends a running unpack after its current chunk; it then returns without checks and without a finish.
     void stop() { mStop = true; }
 
@@ -54,15 +52,15 @@ public:
     // Lists the files of an inner archive as copy records: sources below `srcDir`, destinations below `dstDir`.
     // False when the archive cannot be read or holds an entry name that leaves its folder.
     bool makeDblDecomCopyFileInfo(const std::string& zipPath, std::string srcDir, std::string dstDir,
-                                  std::vector<DblDecomCopyFile>& out);
+                                  std::vector<CopyFileInfo>& out);
 
     static bool isEnd(const std::string& text, const std::string& suffix);
     // Creates the missing folders up to the last "/" of `path`.
     static void mkpath(const std::string& path);
     static void mkdir(const std::string& path);
-    // An entry name (with "/" separators) that stays below the folder it is unpacked into: not empty, not
-    // absolute, without a drive letter, a ".." component or a 0 byte.
-    static bool isSafeEntryName(const std::string& name);
+    // An entry name (with "/" separators) that keeps its path below `folder`: neither absolute nor with a drive
+    // letter, and the joined path strictly below the folder (no ".." leaves it, no 0 byte).
+    static bool isSafeEntryName(const std::string& folder, const std::string& name);
 
 private:
     // The current entry's information and its whole name with "/" separators.
@@ -72,15 +70,16 @@ private:
     void postProgressRound(Handler& handler, int vectorIndex, const StateCallback& onState);
     void endProgress();
 
-    UpdateError failOpen(const std::string& zipPath, const std::string& outputFile, int vectorIndex);
-    UpdateError failPass(const std::string& zipPath, const std::string& unzipDir, const std::string& outputFile,
+    UpdateError failOpen(const std::string& zipPath, const std::string& outputFile, const INFFileData& inf,
                          int vectorIndex);
-    UpdateError failSize(const std::string& zipPath, const std::string& outputFile, long long size, int vectorIndex);
+    UpdateError failPass(const std::string& zipPath, const std::string& unzipDir, const std::string& outputFile,
+                         const INFFileData& inf, int vectorIndex);
+    UpdateError failSize(const std::string& zipPath, const std::string& outputFile, long long size,
+                         const INFFileData& inf, int vectorIndex);
     UpdateError failCrc(const std::string& zipPath, const std::string& outputFile, uint32_t descriptorCrc,
-                        int vectorIndex);
+                        const INFFileData& inf, int vectorIndex);
     // Moves the parts into the error folder while debug logging is on, else deletes them.
-    void keepOrDeleteParts(int vectorIndex);
-    void deleteParts(int vectorIndex);
+    static void keepOrDeleteParts(const INFFileData& inf, int vectorIndex);
     void recordFailure(const std::string& fileName, const std::string& errorKind, const std::string& reason);
 
     IArchiveFacade* mFacade;

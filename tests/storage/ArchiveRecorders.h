@@ -9,7 +9,6 @@
 #include <mutex>
 #include <string>
 #include <thread>
-#include <utility>
 #include <vector>
 
 namespace testsupport {
@@ -91,7 +90,7 @@ private:
     std::vector<UpdateError> mErrors;
 };
 
-// Records what the unpackers ask of the rest of the program; part removal may be made to throw.
+// Records what the unpackers ask of the rest of the program.
 class RecordingArchiveFacade : public IArchiveFacade {
 public:
     struct Failure {
@@ -105,19 +104,6 @@ public:
         std::lock_guard<std::mutex> lock(mLock);
         mAddedTotal += bytes;
     }
-    void deleteZippedFiles(int fileIndex) override
-    {
-        {
-            std::lock_guard<std::mutex> lock(mLock);
-            mDeleted.push_back(fileIndex);
-        }
-        if (mThrowOnDelete) mThrowOnDelete();
-    }
-    void moveUnZipErrorFilesToTemp(int fileIndex, int errNum) override
-    {
-        std::lock_guard<std::mutex> lock(mLock);
-        mMoved.emplace_back(fileIndex, errNum);
-    }
     void recordAutoDownloadFailure(const std::string& fileName, const std::string& errorKind,
                                    const std::string& reason) override
     {
@@ -125,23 +111,10 @@ public:
         mFailures.push_back({fileName, errorKind, reason});
     }
 
-    // Runs inside deleteZippedFiles after it was recorded; set before any unpack.
-    void setThrowOnDelete(std::function<void()> thrower) { mThrowOnDelete = std::move(thrower); }
-
     long long addedTotal()
     {
         std::lock_guard<std::mutex> lock(mLock);
         return mAddedTotal;
-    }
-    std::vector<int> deleted()
-    {
-        std::lock_guard<std::mutex> lock(mLock);
-        return mDeleted;
-    }
-    std::vector<std::pair<int, int>> moved()
-    {
-        std::lock_guard<std::mutex> lock(mLock);
-        return mMoved;
     }
     std::vector<Failure> failures()
     {
@@ -151,10 +124,7 @@ public:
 
 private:
     std::mutex mLock;
-    std::function<void()> mThrowOnDelete;
     long long mAddedTotal = 0;
-    std::vector<int> mDeleted;
-    std::vector<std::pair<int, int>> mMoved;
     std::vector<Failure> mFailures;
 };
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -70,33 +71,35 @@ protected:
     }
 
     std::string at(const std::string& name) const { return mDir.path().toStdString() + "/" + name; }
-    // Copies the small package into download folder `n` and asks for it as package `index`.
-    void requestPackage(int index, UnzipPackage package = {})
+    // Copies the small package into download folder "root<index>" and asks for it as package `index`, with the
+    // descriptor changed by `change`.
+    void requestPackage(int index, const std::function<void(INFFileData&)>& change = {})
     {
-        const std::string folder = at("download" + std::to_string(index));
-        const std::string zip = mPackage.stageParts(folder);
-        mService->unZipArChivedFile(zip, folder + "/",
-                                    package.agFileName.empty() ? mPackage.packageOf("PKG.BIN") : package, index);
+        StagedPackage staged = stagePackage(mPackage, at("root" + std::to_string(index)), "PKG.BIN", index);
+        if (change) change(staged.descriptor);
+        mService->unZipArChivedFile(staged.lastPart, staged.folder, staged.descriptor, index);
     }
     // Package 0 (4 GiB) being unpacked, package 1 queued behind it.
     void startLargeWithOneQueued()
     {
-        mService->unZipArChivedFile(mLarge.lastPart(), at("large/"), mLarge.packageOf("zeros.bin"), 0);
+        mService->unZipArChivedFile(mLarge.lastPart(), at("large/"),
+                                    describePackage(mLarge, mDir.path().toStdString(), "zeros.bin", 0), 0);
         requestPackage(1);
         ASSERT_TRUE(mListener.waitForState(ArchiveStateStarted, 0));
         std::this_thread::sleep_for(100ms);
     }
-    // Asks for `failing` as package 0 and the good package as 1; returns the one failure reported, for 0.
-    UpdateError failThenSucceed(const UnzipPackage& failing)
+    // Asks for package 0 with a descriptor changed by `change`, then for package 1; returns the one failure
+    // reported, for package 0.
+    UpdateError failThenSucceed(const std::function<void(INFFileData&)>& change)
     {
-        requestPackage(0, failing);
+        requestPackage(0, change);
         requestPackage(1);
         EXPECT_TRUE(mListener.waitForState(ArchiveStateFinish, 1));
         EXPECT_EQ(count(ArchiveStateFinish, 0), 0u);
         const std::vector<UpdateError> errors = mListener.errors();
         EXPECT_EQ(errors.size(), 1u);
         if (errors.empty()) return {};
-        EXPECT_EQ(errors[0].path, at("download0/archive.zip"));
+        EXPECT_EQ(errors[0].path, at("root0/CAR/PKG/archive.zip"));
         return errors[0];
     }
     size_t count(int state, int index) { return RecordingArchiveListener::countOf(mListener.events(), state, index); }
@@ -129,26 +132,22 @@ TEST_F(ArchiveServiceTest, RequestsRunOneAfterAnotherAndReportOnThePublishThread
     EXPECT_EQ(events[firstOfSecond].state, ArchiveStateStarted);
     EXPECT_TRUE(mListener.errors().empty());
     for (int index : {0, 1}) {
-        EXPECT_EQ(FileUtils::readFile(at("download" + std::to_string(index) + "/PKG.BIN").c_str()),
+        EXPECT_EQ(FileUtils::readFile(at("root" + std::to_string(index) + "/CAR/PKG/PKG.BIN").c_str()),
                   FileUtils::readFile(mPackage.path("src/PKG.BIN").c_str()));
     }
 }
 
 TEST_F(ArchiveServiceTest, FailureIsPublishedOnceAndTheQueueGoesOn)
 {
-    UnzipPackage wrongCrc = mPackage.packageOf("PKG.BIN");
-    wrongCrc.agFileCrc += 1;
-    const UpdateError error = failThenSucceed(wrongCrc);
+    const UpdateError error = failThenSucceed([](INFFileData& inf) { inf.setAgFileCRC(0, inf.getAgFileCRC(0) + 1); });
     EXPECT_EQ(error.type, ArchvieStateCRCError);
     EXPECT_EQ(error.detail, "ZIP_CRC");
 }
 
 TEST_F(ArchiveServiceTest, ExceptionInATaskIsPublishedAndTheWorkThreadGoesOn)
 {
-    mFacade.setThrowOnDelete([] { throw FileUtils::IOException(EACCES, "Unable to remove file"); });
-    UnzipPackage wrongSize = mPackage.packageOf("PKG.BIN");
-    wrongSize.agFileSize += 1;
-    const UpdateError error = failThenSucceed(wrongSize);
+    // A descriptor without the package's record: reading it throws std::out_of_range.
+    const UpdateError error = failThenSucceed([](INFFileData& inf) { inf = INFFileData(); });
     EXPECT_EQ(error.type, ArchiveStateError);
     EXPECT_EQ(error.detail, "ZIP_EXCEPTION");
     // The unpacker of the failed task left the running set: a finish now stops nothing that is gone.
@@ -198,18 +197,18 @@ TEST_F(ArchiveServiceTest, ListsTheFilesOfAnInnerArchive)
 {
     const ZipFixture fixture({"double", "HTML.EXE"});
     ASSERT_TRUE(fixture.ok());
-    const std::string zip = fixture.stageParts(at("download"));
-    mService->unZipArChivedFile(zip, at("download/"), fixture.packageOf("HTML.EXE"), 4);
+    const StagedPackage staged = stagePackage(fixture, mDir.path().toStdString(), "HTML.EXE", 4);
+    mService->unZipArChivedFile(staged.lastPart, staged.folder, staged.descriptor, 4);
     ASSERT_TRUE(mListener.waitForState(ArchiveStateFinish, 4));
 
-    std::vector<DblDecomCopyFile> files;
-    ASSERT_TRUE(mService->makeDblDecomCopyFileInfo(at("download/HTML.EXE"), "/from/HTML", "/to/HTML", files));
+    std::vector<CopyFileInfo> files;
+    ASSERT_TRUE(mService->makeDblDecomCopyFileInfo(staged.folder + "HTML.EXE", "/from/HTML", "/to/HTML", files));
     std::vector<std::string> destinations;
-    for (const DblDecomCopyFile& file : files)
-        destinations.push_back(std::get<1>(file));
+    for (const CopyFileInfo& file : files)
+        destinations.push_back(file.dstFile);
     EXPECT_EQ(destinations, (std::vector<std::string>{"/to/HTML/nested/top.txt", "/to/HTML/nested/deeper/tiles.bin",
                                                       "/to/HTML/nested/deeper/zero.bin", "/to/HTML/back/slash.txt"}));
-    EXPECT_EQ(std::get<0>(files.back()), "/from/HTML/back/slash.txt");
+    EXPECT_EQ(files.back().srcFile, "/from/HTML/back/slash.txt");
 }
 
 } // namespace

@@ -64,17 +64,6 @@ std::string ZipFixture::path(const std::string& name) const
     return mDir.path().toStdString() + "/" + name;
 }
 
-UnzipPackage ZipFixture::packageOf(const std::string& name) const
-{
-    for (const ManifestEntry& entry : mManifest) {
-        if (entry.name == name)
-            return {name, static_cast<long long>(entry.uncompressed), static_cast<long long>(entry.crc), false,
-                    "package " + name};
-    }
-    ADD_FAILURE() << "no entry " << name;
-    return {};
-}
-
 std::string ZipFixture::stageParts(const std::string& folder) const
 {
     QDir().mkpath(QString::fromStdString(folder));
@@ -84,6 +73,34 @@ std::string ZipFixture::stageParts(const std::string& folder) const
         EXPECT_TRUE(QFile::copy(QString::fromStdString(part(number)), QString::fromStdString(last))) << last;
     }
     return last;
+}
+
+INFFileData describePackage(const ZipFixture& fixture, const std::string& root, const std::string& fileName, int index)
+{
+    const ManifestEntry* entry = nullptr;
+    for (const ManifestEntry& made : fixture.manifest())
+        entry = made.name == fileName ? &made : entry;
+    EXPECT_NE(entry, nullptr) << "no entry " << fileName;
+    INFFileData descriptor;
+    VehicleInfo vehicle;
+    vehicle.destPath = "CAR";
+    descriptor.setVehicleInfo(vehicle);
+    descriptor.setPathToDownloadFiles(root);
+    for (int other = 0; other < index; ++other)
+        descriptor.addFileRecord({{"DEST_PATH", "OTHER"}, {"AG_FILENAME", "OTHER.BIN"}}, false);
+    descriptor.addFileRecord({{"DEST_PATH", "PKG"},
+                              {"AG_FILENAME", fileName},
+                              {"AG_FILESIZE", std::to_string(entry ? entry->uncompressed : 0)},
+                              {"AG_FILECRC", std::to_string(entry ? entry->crc : 0)},
+                              {"AG_NUMSPAN", std::to_string(fixture.partCount())},
+                              {"AG_ZIPNAME", "archive.zip"}},
+                             false);
+    return descriptor;
+}
+
+StagedPackage stagePackage(const ZipFixture& fixture, const std::string& root, const std::string& fileName, int index)
+{
+    return {describePackage(fixture, root, fileName, index), root + "/CAR/PKG/", fixture.stageParts(root + "/CAR/PKG")};
 }
 
 std::map<std::string, std::string> fileTree(const std::string& folder)

@@ -7,6 +7,7 @@
 #include "ZipFixture.h"
 #include "support/LogReader.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -17,14 +18,15 @@
 #include <future>
 #include <string>
 #include <thread>
+#include <tuple>
 
 namespace {
 
 using namespace testsupport;
 using namespace std::chrono_literals;
 
-constexpr int INDEX = 3;
 constexpr long long PACKAGE_SIZE = 300000;
+constexpr uint32_t PACKAGE_CRC = 3758031750u; // as the fixture maker writes it
 
 // A plain package of three parts; made once, copied into each test's download folder.
 const ZipFixture& packageFixture()
@@ -44,21 +46,29 @@ protected:
     void TearDown() override { setDebugLogEnable(false); }
 
     std::string at(const std::string& name) const { return mDir.path().toStdString() + "/" + name; }
+    StagedPackage stage(const ZipFixture& fixture, const std::string& fileName)
+    {
+        return stagePackage(fixture, mDir.path().toStdString(), fileName);
+    }
 
-    UpdateError unpack(Zminizip& unpacker, const std::string& zip, const std::string& folder,
-                       const UnzipPackage& package)
+    UpdateError unpack(Zminizip& unpacker, const std::string& zip, const std::string& folder, const INFFileData& inf)
     {
         return unpacker.startUnZip(
             zip, folder,
             [this](int state, int index, long long unzipped, long long total) {
                 mListener.onState(state, index, unzipped, total);
             },
-            INDEX, package);
+            PACKAGE_INDEX, inf);
     }
-    UpdateError unpack(const std::string& zip, const std::string& folder, const UnzipPackage& package)
+    UpdateError unpack(const std::string& zip, const std::string& folder, const INFFileData& inf)
     {
         Zminizip unpacker(&mFacade);
-        return unpack(unpacker, zip, folder, package);
+        return unpack(unpacker, zip, folder, inf);
+    }
+    // Unpacks a staged package into the folder of its parts, as the update manager asks for it.
+    UpdateError unpack(const StagedPackage& staged)
+    {
+        return unpack(staged.lastPart, staged.folder, staged.descriptor);
     }
 
     // The states reported from the `from`-th on, without the thread each came on.
@@ -68,7 +78,7 @@ protected:
         const std::vector<ArchiveEvent> events = mListener.events();
         for (size_t i = from; i < events.size(); ++i) {
             const ArchiveEvent& event = events[i];
-            EXPECT_EQ(event.index, INDEX);
+            EXPECT_EQ(event.index, PACKAGE_INDEX);
             states.emplace_back(event.state, event.unzipped, event.total);
         }
         return states;
@@ -79,6 +89,10 @@ protected:
         for (const ArchiveEvent& event : mListener.events())
             sum += event.state == ArchiveStateProgress ? event.unzipped : 0;
         return sum;
+    }
+    size_t finishes()
+    {
+        return RecordingArchiveListener::countOf(mListener.events(), ArchiveStateFinish, PACKAGE_INDEX);
     }
 
     QTemporaryDir mDir;
@@ -91,13 +105,13 @@ TEST_F(ZminizipTest, SplitPackageIsUnpackedByteForByteWithProgressAndFinish)
     const ZipFixture& fixture = packageFixture();
     ASSERT_TRUE(fixture.ok());
     ASSERT_EQ(fixture.partCount(), 3);
-    const std::string zip = fixture.stageParts(at("download"));
+    const StagedPackage staged = stage(fixture, "PKG.BIN");
 
-    const UpdateError result = unpack(zip, at("download/"), fixture.packageOf("PKG.BIN"));
+    const UpdateError result = unpack(staged);
 
     EXPECT_EQ(result.type, ArchiveStateNone);
     EXPECT_EQ(result.detail, "");
-    EXPECT_EQ(FileUtils::readFile(at("download/PKG.BIN").c_str()),
+    EXPECT_EQ(FileUtils::readFile((staged.folder + "PKG.BIN").c_str()),
               FileUtils::readFile(fixture.path("src/PKG.BIN").c_str()));
     const auto reported = states();
     ASSERT_GE(reported.size(), 3u);
@@ -105,21 +119,23 @@ TEST_F(ZminizipTest, SplitPackageIsUnpackedByteForByteWithProgressAndFinish)
     EXPECT_EQ(std::get<0>(reported[reported.size() - 2]), ArchiveStateProgress);
     EXPECT_EQ(reported.back(), std::make_tuple(int(ArchiveStateFinish), PACKAGE_SIZE, PACKAGE_SIZE));
     EXPECT_EQ(progressSum(), PACKAGE_SIZE);
-    EXPECT_TRUE(mFacade.deleted().empty());
+    EXPECT_TRUE(FileUtils::fileExists(staged.lastPart.c_str()));
     EXPECT_TRUE(mFacade.failures().empty());
 }
 
-// Each failure: its result, the parts removed (or kept), the output removed, and the unattended-mode texts.
+// What becomes of the parts after a failure.
+enum class Parts { Kept, Deleted, Moved };
+
+// Each failure: its result, the parts, the output removed, no finish, and the unattended-mode texts.
 struct FailureCase {
     const char* label;
-    std::function<void(const ZipFixture&, const std::string& zip, UnzipPackage&)> damage;
+    std::function<void(StagedPackage&)> damage;
     bool debugLog;
     UpdateError expected;              // the path is the staged last part
-    const char* fileNameBelowDownload; // the unattended record's File Name below the download folder
+    const char* fileNameBelowPackages; // the unattended record's File Name below the parts' folder
     const char* errorKind;
     const char* reasonStart;
-    bool partsDeleted;
-    bool partsMoved;
+    Parts parts;
 };
 
 std::ostream& operator<<(std::ostream& out, const FailureCase& failure)
@@ -132,81 +148,75 @@ class ZminizipFailureTest : public ZminizipTest, public ::testing::WithParamInte
 TEST_P(ZminizipFailureTest, ReportsTheFailureAndRemovesWhatItMustWithoutAFinish)
 {
     const FailureCase& failure = GetParam();
-    const ZipFixture& fixture = packageFixture();
-    ASSERT_TRUE(fixture.ok());
-    const std::string zip = fixture.stageParts(at("download"));
-    UnzipPackage package = fixture.packageOf("PKG.BIN");
-    failure.damage(fixture, zip, package);
+    ASSERT_TRUE(packageFixture().ok());
+    StagedPackage staged = stage(packageFixture(), "PKG.BIN");
+    failure.damage(staged);
     setDebugLogEnable(failure.debugLog);
 
-    const UpdateError result = unpack(zip, at("download/"), package);
+    const UpdateError result = unpack(staged);
 
     EXPECT_EQ(result.type, failure.expected.type);
-    EXPECT_EQ(result.path, zip);
+    EXPECT_EQ(result.path, staged.lastPart);
     EXPECT_EQ(result.detail, failure.expected.detail);
     EXPECT_EQ(result.expected, failure.expected.expected);
     EXPECT_EQ(result.actual, failure.expected.actual);
-    EXPECT_FALSE(FileUtils::fileExists(at("download/PKG.BIN").c_str()));
-    EXPECT_EQ(RecordingArchiveListener::countOf(mListener.events(), ArchiveStateFinish, INDEX), 0u);
-    EXPECT_EQ(mFacade.deleted(), failure.partsDeleted ? std::vector<int>{INDEX} : std::vector<int>{});
-    using Moves = std::vector<std::pair<int, int>>;
-    EXPECT_EQ(mFacade.moved(), failure.partsMoved ? Moves(1, {INDEX, 0}) : Moves());
+    EXPECT_FALSE(FileUtils::fileExists((staged.folder + "PKG.BIN").c_str()));
+    EXPECT_EQ(finishes(), 0u);
+    EXPECT_EQ(FileUtils::fileExists(staged.lastPart.c_str()), failure.parts == Parts::Kept);
+    EXPECT_EQ(FileUtils::fileExists(at("DownloadError/CAR/PKG/archive.zip").c_str()), failure.parts == Parts::Moved);
     const auto failures = mFacade.failures();
     ASSERT_EQ(failures.size(), 1u);
-    EXPECT_EQ(failures[0].fileName, at(std::string("download/") + failure.fileNameBelowDownload));
+    EXPECT_EQ(failures[0].fileName, staged.folder + failure.fileNameBelowPackages);
     EXPECT_EQ(failures[0].errorKind, failure.errorKind);
     EXPECT_EQ(failures[0].reason.rfind(failure.reasonStart, 0), 0u) << failures[0].reason;
 }
 
-void flipMiddlePartByte(const ZipFixture&, const std::string& zip, UnzipPackage&)
+void flipMiddlePartByte(StagedPackage& staged)
 {
-    const std::string middle = zip.substr(0, zip.size() - 4) + ".z02";
+    const std::string middle = staged.folder + "archive.z02";
     std::string bytes = FileUtils::readFile(middle.c_str());
     ASSERT_GT(bytes.size(), 30000u);
     bytes[30000] = static_cast<char>(bytes[30000] ^ 0x5a);
     FileUtils::writeFile(middle.c_str(), bytes.data(), static_cast<int>(bytes.size()));
 }
 
-void removeMiddlePart(const ZipFixture&, const std::string& zip, UnzipPackage&)
+void removeMiddlePart(StagedPackage& staged)
 {
-    ASSERT_TRUE(QFile::remove(QString::fromStdString(zip.substr(0, zip.size() - 4) + ".z02")));
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(staged.folder + "archive.z02")));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, ZminizipFailureTest,
     ::testing::Values(FailureCase{"WrongSize",
-                                  [](const ZipFixture&, const std::string&, UnzipPackage& p) { p.agFileSize += 1; },
+                                  [](StagedPackage& s) { s.descriptor.setAgFileSize(PACKAGE_INDEX, PACKAGE_SIZE + 1); },
                                   false,
                                   {ArChvieStateFileSizeError, "", "ZIP_FILE_SIZE", "300001", "300000"},
                                   "PKG.BIN",
                                   "unzip Error",
                                   "mTotalUnCompressdSize: 300001destFileSize: 300000",
-                                  true,
-                                  false},
+                                  Parts::Deleted},
                       // The size is checked before the CRC.
                       FailureCase{"WrongSizeAndCrc",
-                                  [](const ZipFixture&, const std::string&, UnzipPackage& p) {
-                                      p.agFileSize -= 1;
-                                      p.agFileCrc ^= 1;
+                                  [](StagedPackage& s) {
+                                      s.descriptor.setAgFileSize(PACKAGE_INDEX, PACKAGE_SIZE - 1);
+                                      s.descriptor.setAgFileCRC(PACKAGE_INDEX, PACKAGE_CRC ^ 1);
                                   },
                                   false,
                                   {ArChvieStateFileSizeError, "", "ZIP_FILE_SIZE", "299999", "300000"},
                                   "PKG.BIN",
                                   "unzip Error",
                                   "mTotalUnCompressdSize: 299999destFileSize: 300000",
-                                  true,
-                                  false},
-                      FailureCase{"WrongCrc",
-                                  [](const ZipFixture&, const std::string&, UnzipPackage& p) {
-                                      p.agFileCrc = 0x100000000LL + 12345; // only the low 32 bits count
-                                  },
-                                  false,
-                                  {ArchvieStateCRCError, "", "ZIP_CRC", "12345", "3758031750"},
-                                  "PKG.BIN",
-                                  "crcError",
-                                  "mCrcFromMinizip: 3758031750, crcFromINF: 12345",
-                                  true,
-                                  false},
+                                  Parts::Deleted},
+                      // Only the low 32 bits of the descriptor's CRC count.
+                      FailureCase{
+                          "WrongCrc",
+                          [](StagedPackage& s) { s.descriptor.setAgFileCRC(PACKAGE_INDEX, 0x100000000LL + 12345); },
+                          false,
+                          {ArchvieStateCRCError, "", "ZIP_CRC", "12345", std::to_string(PACKAGE_CRC)},
+                          "PKG.BIN",
+                          "crcError",
+                          "mCrcFromMinizip: 3758031750, crcFromINF: 12345",
+                          Parts::Deleted},
                       FailureCase{"FlippedByteInMiddlePart",
                                   flipMiddlePartByte,
                                   false,
@@ -214,8 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   "",
                                   "ZIP_MODULE Error",
                                   "mLastError: -",
-                                  true,
-                                  false},
+                                  Parts::Deleted},
                       FailureCase{"FlippedByteWhileDebugLogging",
                                   flipMiddlePartByte,
                                   true,
@@ -223,8 +232,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   "",
                                   "ZIP_MODULE Error",
                                   "mLastError: -",
-                                  false,
-                                  true},
+                                  Parts::Moved},
                       FailureCase{"MissingMiddlePart",
                                   removeMiddlePart,
                                   false,
@@ -232,19 +240,15 @@ INSTANTIATE_TEST_SUITE_P(
                                   "archive.zip",
                                   "openUnzipFile Error",
                                   "ZIP ArchiveStateError Error",
-                                  true,
-                                  false}),
+                                  Parts::Deleted}),
     [](const ::testing::TestParamInfo<FailureCase>& param) { return std::string(param.param.label); });
-
-TEST_F(ZminizipTest, WrongCrcFixtureMatchesTheManifest)
-{
-    // The CRC case above names the package's recorded CRC; it must be the one the fixture made.
-    EXPECT_EQ(packageFixture().packageOf("PKG.BIN").agFileCrc, 3758031750LL);
-}
 
 TEST_F(ZminizipTest, ArchiveThatCannotBeOpenedIsTriedThreeTimes)
 {
-    const UpdateError result = unpack(at("missing.zip"), at("out/"), {"PKG.BIN", 10, 0, false, ""});
+    ASSERT_TRUE(packageFixture().ok());
+    const StagedPackage staged = stage(packageFixture(), "PKG.BIN");
+
+    const UpdateError result = unpack(at("missing.zip"), staged.folder, staged.descriptor);
 
     EXPECT_EQ(result.type, ArchiveStateError);
     EXPECT_EQ(result.detail, "ZIP_MODULE_OPEN");
@@ -263,22 +267,21 @@ TEST_P(ZminizipHostileNameTest, IsRefusedAndNothingIsWrittenOutsideTheTarget)
 {
     const ZipFixture fixture({"entries", "first.txt", GetParam()});
     ASSERT_TRUE(fixture.ok());
-    const std::string zip = fixture.stageParts(at("parts"));
+    const StagedPackage staged = stage(fixture, "first.txt");
     const std::string target = at("t1/t2/out/");
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(target)));
 
-    const UpdateError result = unpack(zip, target, {"first.txt", 16, 0, false, ""});
+    const UpdateError result = unpack(staged.lastPart, target, staged.descriptor);
 
     EXPECT_EQ(result.type, ArchiveStateError);
     EXPECT_EQ(result.detail, "ZIP_MODULE_DO");
-    EXPECT_EQ(mFacade.deleted(), std::vector<int>{INDEX}); // the archive itself is bad
+    EXPECT_FALSE(FileUtils::fileExists(staged.lastPart.c_str())); // the archive itself is bad
     for (const auto& [name, bytes] : fileTree(mDir.path().toStdString())) {
-        const bool allowed = name.rfind("parts/", 0) == 0 || name.rfind("t1/", 0) == 0;
-        EXPECT_TRUE(allowed) << name;
+        EXPECT_TRUE(name.rfind("t1/", 0) == 0 || name.rfind("CAR/", 0) == 0) << name;
         EXPECT_NE(FileUtils::fileName(name.c_str()), "x") << name;
     }
-    std::vector<DblDecomCopyFile> files;
-    EXPECT_FALSE(Zminizip().makeDblDecomCopyFileInfo(zip, "/src", "/dst", files));
+    std::vector<CopyFileInfo> files;
+    EXPECT_FALSE(Zminizip().makeDblDecomCopyFileInfo(fixture.lastPart(), at("src"), at("dst"), files));
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, ZminizipHostileNameTest,
@@ -287,6 +290,23 @@ INSTANTIATE_TEST_SUITE_P(Names, ZminizipHostileNameTest,
                              return "case" + std::to_string(param.index);
                          });
 
+TEST_F(ZminizipTest, PackageFileNameThatLeavesTheFolderIsRefused)
+{
+    ASSERT_TRUE(packageFixture().ok());
+    StagedPackage staged = stage(packageFixture(), "PKG.BIN");
+    FileUtils::writeFile(at("CAR/victim").c_str(), "kept", 4);
+    staged.descriptor.setAgFileName(PACKAGE_INDEX, "../victim");
+    staged.descriptor.setAgFileSize(PACKAGE_INDEX, 1); // a failed check would remove the package file
+
+    const UpdateError result = unpack(staged);
+
+    EXPECT_EQ(result.type, ArchiveStateError);
+    EXPECT_EQ(result.detail, "ZIP_MODULE_DO");
+    EXPECT_EQ(FileUtils::readFile(at("CAR/victim").c_str()), "kept");
+    EXPECT_TRUE(FileUtils::fileExists(staged.lastPart.c_str()));
+    EXPECT_TRUE(mListener.events().empty());
+}
+
 TEST_F(ZminizipTest, LongEntryNamesAreWrittenWhole)
 {
     // Two names that agree in their first 280 bytes, each folder name under the file system's limit.
@@ -294,10 +314,9 @@ TEST_F(ZminizipTest, LongEntryNamesAreWrittenWhole)
     const ZipFixture fixture(
         {"entries", QString::fromStdString(stem + "-first.txt"), QString::fromStdString(stem + "-second.txt")});
     ASSERT_TRUE(fixture.ok());
-    const std::string zip = fixture.stageParts(at("parts"));
-    UnzipPackage package = fixture.packageOf(stem + "-second.txt");
+    const StagedPackage staged = stage(fixture, stem + "-second.txt");
 
-    const UpdateError result = unpack(zip, at("out/"), package);
+    const UpdateError result = unpack(staged.lastPart, at("out/"), staged.descriptor);
 
     EXPECT_EQ(result.type, ArchiveStateNone) << result.detail;
     EXPECT_EQ(FileUtils::readFile(at("out/" + stem + "-first.txt").c_str()), "entry " + stem + "-first.txt\n");
@@ -309,42 +328,41 @@ TEST_F(ZminizipTest, OutputFileThatCannotBeCreatedFailsThePassAndKeepsTheParts)
 {
     const ZipFixture fixture({"entries", "blocked/file.txt"});
     ASSERT_TRUE(fixture.ok());
-    const std::string zip = fixture.stageParts(at("parts"));
-    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(at("out"))));
-    FileUtils::writeFile(at("out/blocked").c_str(), "a file in the way", 17);
+    const StagedPackage staged = stage(fixture, "blocked/file.txt");
+    FileUtils::writeFile((staged.folder + "blocked").c_str(), "a file in the way", 17);
 
-    const UpdateError result = unpack(zip, at("out/"), {"blocked/file.txt", 23, 0, false, ""});
+    const UpdateError result = unpack(staged);
 
     EXPECT_EQ(result.type, ArchiveStateError);
     EXPECT_EQ(result.detail, "ZIP_MODULE_DO");
-    EXPECT_EQ(RecordingArchiveListener::countOf(mListener.events(), ArchiveStateFinish, INDEX), 0u);
+    EXPECT_EQ(finishes(), 0u);
     // Not the archive's fault: its parts stay for another try.
-    EXPECT_TRUE(mFacade.deleted().empty());
+    EXPECT_TRUE(FileUtils::fileExists(staged.lastPart.c_str()));
     ASSERT_EQ(mFacade.failures().size(), 1u);
     EXPECT_EQ(mFacade.failures()[0].reason, "mLastError: 0");
 }
 
-TEST_F(ZminizipTest, EntryCountToleranceFollowsThePackage)
+TEST_F(ZminizipTest, EntryCountToleranceFollowsTheDescriptor)
 {
     // Its directory starts before the last part: the entries on the last part differ from the total.
     const ZipFixture fixture({"spanning"});
     ASSERT_TRUE(fixture.ok());
-    const std::string zip = fixture.stageParts(at("download"));
     // The package file is the last entry: its CRC is the one checked.
-    UnzipPackage package = fixture.packageOf(fixture.manifest().back().name);
+    StagedPackage staged = stage(fixture, fixture.manifest().back().name);
 
     Zminizip unpacker(&mFacade); // serves both runs
-    EXPECT_EQ(unpack(unpacker, zip, at("download/"), package).detail, "ZIP_MODULE_OPEN");
-    package.zipNameExt = true;
-    EXPECT_EQ(unpack(unpacker, zip, at("download/"), package).type, ArchiveStateNone);
-    EXPECT_EQ(FileUtils::readFile(at("download/entry0000.txt").c_str()), "entry 0\n");
+    EXPECT_EQ(unpack(unpacker, staged.lastPart, at("out/"), staged.descriptor).detail, "ZIP_MODULE_OPEN");
+    staged = stage(fixture, fixture.manifest().back().name); // the failure deleted the parts
+    staged.descriptor.addDownloadVehicleInfo("AG_ZIPNAME_EXT", "1");
+    EXPECT_EQ(unpack(unpacker, staged.lastPart, at("out/"), staged.descriptor).type, ArchiveStateNone);
+    EXPECT_EQ(FileUtils::readFile(at("out/entry0000.txt").c_str()), "entry 0\n");
     setAgZipNameExt(0);
 }
 
 // A double-compressed package: the split archive into its inner archive, then the inner archive into its folder.
 struct DoubleCase {
     const char* name;
-    const char* folder; // below the download folder
+    const char* folder; // below the parts' folder
 };
 
 std::ostream& operator<<(std::ostream& out, const DoubleCase& doubleCase)
@@ -359,34 +377,33 @@ TEST_P(ZminizipDoubleTest, TwoRunsUnpackTheInnerTreeAndListItsFiles)
     const DoubleCase& doubleCase = GetParam();
     const ZipFixture fixture({"double", doubleCase.name});
     ASSERT_TRUE(fixture.ok());
-    const std::string zip = fixture.stageParts(at("download"));
-    const UnzipPackage package = fixture.packageOf(doubleCase.name);
-    const std::string inner = at(std::string("download/") + doubleCase.name);
+    const StagedPackage staged = stage(fixture, doubleCase.name);
+    const std::string inner = staged.folder + doubleCase.name;
 
     // First run: the inner archive beside the parts, checked against the descriptor.
-    EXPECT_EQ(unpack(zip, at("download/"), package).type, ArchiveStateNone);
-    EXPECT_EQ(FileUtils::getStatSize(inner.c_str()), package.agFileSize);
+    EXPECT_EQ(unpack(staged).type, ArchiveStateNone);
+    EXPECT_EQ(FileUtils::getStatSize(inner.c_str()), staged.descriptor.getAgFileSize(PACKAGE_INDEX));
     const auto first = states();
     ASSERT_GE(first.size(), 3u);
     EXPECT_EQ(first.back(), std::make_tuple(int(ArchiveStateFinish), 0LL, 0LL));
+    const auto innerTree = fileTree(fixture.path("src"));
     long long innerSize = 0;
-    for (const auto& [name, bytes] : fileTree(fixture.path("src")))
+    for (const auto& [name, bytes] : innerTree)
         innerSize += static_cast<long long>(bytes.size());
     EXPECT_EQ(mFacade.addedTotal(), innerSize);
     EXPECT_EQ(Zminizip().getUncompressedSize(inner), innerSize);
 
     // Second run, on a new unpacker: the inner tree in its folder, without checks, totals 0.
-    EXPECT_EQ(unpack(zip, at("download/"), package).type, ArchiveStateNone);
+    EXPECT_EQ(unpack(staged).type, ArchiveStateNone);
     EXPECT_EQ(states(first.size()),
               (std::vector<std::tuple<int, long long, long long>>{{ArchiveStateStarted, 0, 0},
                                                                   {ArchiveStateProgress, innerSize, 0},
                                                                   {ArchiveStateFinish, innerSize, 0}}));
-    const std::string folder = at(std::string("download/") + doubleCase.folder);
+    const std::string folder = staged.folder + doubleCase.folder;
     auto unpacked = fileTree(folder);
-    // A package whose folder is the download folder itself shares it with the parts and the inner archive.
+    // A package whose folder is the parts' own shares it with the parts and the inner archive.
     for (const char* beside : {"archive.z01", "archive.zip", doubleCase.name})
         unpacked.erase(beside);
-    const auto innerTree = fileTree(fixture.path("src"));
     EXPECT_EQ(unpacked.size(), innerTree.size());
     for (const auto& [name, bytes] : innerTree) {
         const auto found = unpacked.find(name);
@@ -395,17 +412,17 @@ TEST_P(ZminizipDoubleTest, TwoRunsUnpackTheInnerTreeAndListItsFiles)
     }
 
     // The copy list: files only, sources where the second run wrote them, clean destinations.
-    std::vector<DblDecomCopyFile> files;
+    std::vector<CopyFileInfo> files;
     ASSERT_TRUE(
         Zminizip().makeDblDecomCopyFileInfo(inner, folder, "/Volumes/USB/" + std::string(doubleCase.folder), files));
     EXPECT_EQ(files.size(), 4u);
-    for (const auto& [source, destination, size, crc, index] : files) {
-        EXPECT_EQ(FileUtils::getStatSize(source.c_str()), size) << source;
-        EXPECT_EQ(destination.find('\\'), std::string::npos) << destination;
-        EXPECT_EQ(destination.find("//"), std::string::npos) << destination;
-        EXPECT_EQ(destination.rfind("/Volumes/USB/", 0), 0u) << destination;
-        EXPECT_EQ(crc, 0);
-        EXPECT_EQ(index, 0);
+    for (const CopyFileInfo& file : files) {
+        EXPECT_EQ(FileUtils::getStatSize(file.srcFile.c_str()), file.fileTotalBytes) << file.srcFile;
+        EXPECT_EQ(file.dstFile.find('\\'), std::string::npos) << file.dstFile;
+        EXPECT_EQ(file.dstFile.find("//"), std::string::npos) << file.dstFile;
+        EXPECT_EQ(file.dstFile.rfind("/Volumes/USB/", 0), 0u) << file.dstFile;
+        EXPECT_EQ(file.crc, 0);
+        EXPECT_EQ(file.idx, 0);
     }
 }
 
@@ -413,22 +430,21 @@ INSTANTIATE_TEST_SUITE_P(Packages, ZminizipDoubleTest,
                          ::testing::Values(DoubleCase{"MAP.EXE", "MAP"}, DoubleCase{"map.exe", "MAP"},
                                            DoubleCase{"CVC.EXE", ""}),
                          [](const ::testing::TestParamInfo<DoubleCase>& param) {
-                             return std::string(param.param.folder).empty() ? std::string("CVC")
-                                                                            : "case" + std::to_string(param.index);
+                             return "case" + std::to_string(param.index);
                          });
 
 TEST_F(ZminizipTest, CutShortInnerArchiveIsRemovedSoTheFirstRunRunsAgain)
 {
     const ZipFixture fixture({"double", "MAP.EXE"});
     ASSERT_TRUE(fixture.ok());
-    const std::string zip = fixture.stageParts(at("download"));
-    FileUtils::writeFile(at("download/MAP.EXE").c_str(), "PK\3\4 cut short", 15);
+    const StagedPackage staged = stage(fixture, "MAP.EXE");
+    FileUtils::writeFile((staged.folder + "MAP.EXE").c_str(), "PK\3\4 cut short", 15);
 
-    const UpdateError result = unpack(zip, at("download/"), fixture.packageOf("MAP.EXE"));
+    const UpdateError result = unpack(staged);
 
     EXPECT_EQ(result.detail, "ZIP_MODULE_OPEN");
-    EXPECT_EQ(result.path, at("download/MAP.EXE"));
-    EXPECT_FALSE(FileUtils::fileExists(at("download/MAP.EXE").c_str()));
+    EXPECT_EQ(result.path, staged.folder + "MAP.EXE");
+    EXPECT_FALSE(FileUtils::fileExists((staged.folder + "MAP.EXE").c_str()));
 }
 
 TEST_F(ZminizipTest, StopInTheMiddleReturnsWithoutFinishAndLeavesNoCutShortFile)
@@ -436,11 +452,11 @@ TEST_F(ZminizipTest, StopInTheMiddleReturnsWithoutFinishAndLeavesNoCutShortFile)
     // A stored entry of 4 GiB of zeros, read from sparse parts.
     const ZipFixture fixture({"sparse", "0"});
     ASSERT_TRUE(fixture.ok());
+    const INFFileData descriptor = describePackage(fixture, mDir.path().toStdString(), "zeros.bin");
     Zminizip unpacker(&mFacade);
-    auto run = std::async(std::launch::async, [&] {
-        return unpack(unpacker, fixture.lastPart(), at("out/"), fixture.packageOf("zeros.bin"));
-    });
-    ASSERT_TRUE(mListener.waitForState(ArchiveStateStarted, INDEX));
+    auto run =
+        std::async(std::launch::async, [&] { return unpack(unpacker, fixture.lastPart(), at("out/"), descriptor); });
+    ASSERT_TRUE(mListener.waitForState(ArchiveStateStarted, PACKAGE_INDEX));
     std::this_thread::sleep_for(100ms);
     const auto stopped = std::chrono::steady_clock::now();
     unpacker.stop();
@@ -448,9 +464,9 @@ TEST_F(ZminizipTest, StopInTheMiddleReturnsWithoutFinishAndLeavesNoCutShortFile)
 
     EXPECT_LT(std::chrono::steady_clock::now() - stopped, 2s);
     EXPECT_EQ(run.get().type, ArchiveStateNone);
-    EXPECT_EQ(RecordingArchiveListener::countOf(mListener.events(), ArchiveStateFinish, INDEX), 0u);
+    EXPECT_EQ(finishes(), 0u);
     EXPECT_FALSE(FileUtils::fileExists(at("out/zeros.bin").c_str()));
-    EXPECT_TRUE(mFacade.deleted().empty());
+    EXPECT_TRUE(FileUtils::fileExists(fixture.lastPart().c_str()));
 }
 
 TEST_F(ZminizipTest, UncompressedSizeOfAMissingArchiveIsMinusOne)
