@@ -28,7 +28,7 @@ public:
 
     static constexpr size_t READ_BUFFER_SIZE = 2 * 1024 * 1024;
 
-    // `facade` may be null: nothing is then removed, moved, counted or recorded outside the unpack.
+    // `facade` may be null: the archive total and the unattended report are then left alone.
     explicit Zminizip(IArchiveFacade* facade = nullptr);
     ~Zminizip();
     Zminizip(const Zminizip&) = delete;
