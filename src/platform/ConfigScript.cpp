@@ -32,15 +32,29 @@ bool ConfigScript::parseInfoXml(std::string const& path)
 
 void ConfigScript::parseConfig(tinyxml2::XMLElement const* root)
 {
+    if (const tinyxml2::XMLElement* element = root->FirstChildElement("LiveUpdatingUrl"))
+        mLiveUpdatingUrl = parseLiveUpdatingUrl(element);
     if (const tinyxml2::XMLElement* element = root->FirstChildElement("ServerConfirm"))
         mServerConfirmUrl = parseServerConfirmUrl(element);
     if (const tinyxml2::XMLElement* element = root->FirstChildElement("APIBRINDLE"))
         parseAPIBrindle(element, mApiHostKorea, mApiHostEurope);
+    if (const tinyxml2::XMLElement* element = root->FirstChildElement("SoftwareVersion"))
+        mSoftwareVersion = parseSoftwareVersion(element);
+}
+
+std::string ConfigScript::parseLiveUpdatingUrl(tinyxml2::XMLElement const* element)
+{
+    return childText(element, "LiveUpdatingUrl");
 }
 
 std::string ConfigScript::parseServerConfirmUrl(tinyxml2::XMLElement const* element)
 {
     return childText(element, "ServerConfirmUrl");
+}
+
+std::string ConfigScript::parseSoftwareVersion(tinyxml2::XMLElement const* element)
+{
+    return childText(element, "SoftwareVersion");
 }
 
 void ConfigScript::parseAPIBrindle(tinyxml2::XMLElement const* element, std::string& korea, std::string& europe)

@@ -17,13 +17,19 @@ public:
     // Reads every switch element present under `root`; absent ones keep their values.
     void parseConfig(tinyxml2::XMLElement const* root);
 
+    // LiveUpdatingUrl/LiveUpdatingUrl: the self-update descriptor's address.
+    std::string mLiveUpdatingUrl;
     // ServerConfirm/ServerConfirmUrl: the server status file's address.
     std::string mServerConfirmUrl;
     // APIBRINDLE/KOREA and APIBRINDLE/EUROPE: API hosts in place of the deployment's.
     std::string mApiHostKorea;
     std::string mApiHostEurope;
+    // SoftwareVersion/SoftwareVersion: the program version the self-update check compares.
+    std::string mSoftwareVersion;
 
 private:
+    static std::string parseLiveUpdatingUrl(tinyxml2::XMLElement const* element);
     static std::string parseServerConfirmUrl(tinyxml2::XMLElement const* element);
+    static std::string parseSoftwareVersion(tinyxml2::XMLElement const* element);
     static void parseAPIBrindle(tinyxml2::XMLElement const* element, std::string& korea, std::string& europe);
 };

@@ -1,7 +1,7 @@
 #include "server/IHttpRequest.h"
 
 #include "app/SceneController.h"
-#include "app/SceneIds.h"
+#include "domain/SceneIds.h"
 #include "core/http/Session.h"
 #include "core/log/Log.h"
 #include "core/log/LogText.h"

@@ -17,4 +17,9 @@ struct LoginContext {
     // The consent answers of the screens: personal-data collection, and the second answer.
     bool allow1 = true;
     bool allow2 = true;
+    // The screens' check boxes when the sign-in started: sign in by itself next time, keep the
+    // member's and the dealer's credentials.
+    bool autoLogin = false;
+    bool saveLoginInfo = false;
+    bool saveDealerLoginInfo = false;
 };

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 
@@ -117,6 +118,37 @@ TEST(ProcessUtilsTest, WaitForProcess)
     EXPECT_NE(
         testsupport::readLog().find("[SYSTEM][PROCESS][WAIT][ERROR] waitpid() failed with error: No child processes"),
         std::string::npos);
+}
+
+TEST(ProcessUtilsTest, RunAsyncInChildTellsTheCallerWhetherTheProgramRuns)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString notExecutable = dir.filePath("plain");
+    writeText(notExecutable, "#!/bin/sh\nexit 0\n");
+    const QString marker = dir.filePath("ran");
+
+    // Before, a program that could not be executed still gave a child id: the caller never knew.
+    int error = -1;
+    const int pid = ProcessUtils::runAsyncUnix("sh", {"-c", "touch \"$0\"", marker.toStdString()}, true, &error);
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(error, 0);
+    expectExitStatus(pid, 0);
+    EXPECT_TRUE(QFile::exists(marker));
+
+    const std::pair<std::string, int> failures[] = {
+        {"vtl-no-such-program", ENOENT},
+        {dir.filePath("missing/program").toStdString(), ENOENT},
+        {notExecutable.toStdString(), EACCES},
+    };
+    for (const auto& [program, expected] : failures) {
+        error = 0;
+        EXPECT_EQ(ProcessUtils::runAsyncUnix(program, {"an argument"}, true, &error), -1) << program;
+        EXPECT_EQ(error, expected) << program;
+    }
+    // The children that could not execute were reaped: none is left to wait for.
+    EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
 }
 
 TEST(ProcessUtilsTest, CurrentProcessPathIsTheExecutable)

@@ -13,6 +13,20 @@ def json_reply(value, status=200):
     return Reply(status, json.dumps(value))
 
 
+def choice_route(area):
+    """Registers POST /__control/<area>, whose JSON object replaces what the area's state holds:
+    how the area answers until the next choice or reset."""
+
+    @route("POST", PREFIX + area)
+    def choose(request):
+        spec = STATE.area(area)
+        spec.clear()
+        spec.update(json.loads(request.body))
+        return json_reply({area: True})
+
+    return choose
+
+
 @route("POST", PREFIX + "reset")
 def reset(request):
     STATE.reset()

@@ -3,9 +3,7 @@ chooses otherwise with POST /__control/servercheck and one of:
 {"status": "4100"} (the status_v1 text; null leaves the element out), {"root": "name"} (the root
 element's name), {"body": "text"} (a raw body, such as one that is not XML), {"missing": true} (404)."""
 
-import json
-
-from control import PREFIX, json_reply
+from control import choice_route
 from routes import Reply, route
 from state import STATE
 
@@ -29,9 +27,4 @@ def servercheck(request):
                  content_type="application/xml")
 
 
-@route("POST", PREFIX + "servercheck")
-def choose(request):
-    spec = STATE.area("servercheck")
-    spec.clear()
-    spec.update(json.loads(request.body))
-    return json_reply({"servercheck": True})
+choice_route("servercheck")

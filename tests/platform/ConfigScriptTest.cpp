@@ -29,6 +29,20 @@ TEST_F(ConfigScriptTest, StartsEmpty)
     EXPECT_EQ(mScript.mApiHostKorea, "");
     EXPECT_EQ(mScript.mApiHostEurope, "");
     EXPECT_EQ(mScript.mServerConfirmUrl, "");
+    EXPECT_EQ(mScript.mLiveUpdatingUrl, "");
+    EXPECT_EQ(mScript.mSoftwareVersion, "");
+}
+
+TEST_F(ConfigScriptTest, ReadsTheSelfUpdateAddressAndVersion)
+{
+    ASSERT_TRUE(mScript.parseInfoXml(
+        write("<C><LiveUpdatingUrl><LiveUpdatingUrl>http://dev.test/packageInfo.xml</LiveUpdatingUrl></LiveUpdatingUrl>"
+              "<SoftwareVersion><SoftwareVersion>1.2.3</SoftwareVersion></SoftwareVersion></C>")));
+    EXPECT_EQ(mScript.mLiveUpdatingUrl, "http://dev.test/packageInfo.xml");
+    EXPECT_EQ(mScript.mSoftwareVersion, "1.2.3");
+    ASSERT_TRUE(mScript.parseInfoXml(write("<C><SoftwareVersion/></C>")));
+    EXPECT_EQ(mScript.mLiveUpdatingUrl, "http://dev.test/packageInfo.xml");
+    EXPECT_EQ(mScript.mSoftwareVersion, "");
 }
 
 TEST_F(ConfigScriptTest, ReadsHostOverridesAndServerCheckAddress)

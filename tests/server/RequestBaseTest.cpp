@@ -1,5 +1,5 @@
 #include "app/SceneController.h"
-#include "app/SceneIds.h"
+#include "domain/SceneIds.h"
 #include "core/http/CaBundle.h"
 #include "core/log/Log.h"
 #include "domain/ApplicationContext.h"

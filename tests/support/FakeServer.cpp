@@ -168,6 +168,16 @@ void FakeServer::setServerCheck(const nlohmann::json& spec)
     control(true, "servercheck", spec.dump());
 }
 
+void FakeServer::setPackageInfo(const nlohmann::json& spec)
+{
+    control(true, "packageinfo", spec.dump());
+}
+
+void FakeServer::setDescriptor(const nlohmann::json& script)
+{
+    control(true, "descriptor", script.dump());
+}
+
 void FakeServer::setVcrmKey(const std::string& keyHex, const std::string& ivHex)
 {
     control(true, "vcrm", nlohmann::json{{"key", keyHex}, {"iv", ivHex}}.dump());

@@ -1,5 +1,6 @@
 #include "core/process/ProcessUtils.h"
 
+#include "core/file/FileDescriptor.h"
 #include "core/log/Log.h"
 
 #include <QStandardPaths>
@@ -46,26 +47,10 @@ private:
     std::vector<char*> mPointers;
 };
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd = -1) : mFd(fd) {}
-    ~FileDescriptor() { reset(); }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return mFd; }
-    void reset()
-    {
-        if (mFd >= 0) ::close(mFd);
-        mFd = -1;
-    }
-
-private:
-    int mFd;
-};
-
 struct Child {
     int pid = -1;
-    int execError = 0; // errno of the failed execvp, 0 when the program runs
+    // errno of the failed pipe, fork or execvp; 0 when the program runs
+    int error = 0;
 };
 
 // Forks a child that only calls execvp and _exit. A close-on-exec pipe brings the errno of a
@@ -76,9 +61,10 @@ Child spawn(const std::string& program, const std::list<std::string>& arguments,
     const ArgumentVector argv(program, arguments);
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) {
+        const int error = errno;
         __brdebug(LOG_ERROR, "runAsyncUnix", "[SYSTEM][RUN][ASYNC][ERROR]  error starting child: %s",
-                  errorText(errno).c_str());
-        return {};
+                  errorText(error).c_str());
+        return {-1, error};
     }
     FileDescriptor readEnd(fds[0]);
     FileDescriptor writeEnd(fds[1]);
@@ -100,9 +86,10 @@ Child spawn(const std::string& program, const std::list<std::string>& arguments,
         ::_exit(kExecFailedStatus);
     }
     if (pid < 0) {
+        const int error = errno;
         __brdebug(LOG_ERROR, "runAsyncUnix", "[SYSTEM][RUN][ASYNC][ERROR]  error starting child: %s",
-                  errorText(errno).c_str());
-        return {};
+                  errorText(error).c_str());
+        return {-1, error};
     }
 
     writeEnd.reset();
@@ -110,13 +97,13 @@ Child spawn(const std::string& program, const std::list<std::string>& arguments,
     child.pid = pid;
     ssize_t got;
     do {
-        got = ::read(readEnd.get(), &child.execError, sizeof child.execError);
+        got = ::read(readEnd.get(), &child.error, sizeof child.error);
     } while (got < 0 && errno == EINTR);
-    if (got != static_cast<ssize_t>(sizeof child.execError)) child.execError = 0;
+    if (got != static_cast<ssize_t>(sizeof child.error)) child.error = 0;
     __brdebug(LOG_INFO, "runAsyncUnix", "[SYSTEM][RUN][ASYNC] Started child process %d", pid);
-    if (child.execError != 0)
+    if (child.error != 0)
         __brdebug(LOG_ERROR, "runAsyncUnix", "[SYSTEM][RUN][ASYNC][ERROR]  error starting child: %s",
-                  errorText(child.execError).c_str());
+                  errorText(child.error).c_str());
     return child;
 }
 
@@ -176,7 +163,7 @@ std::optional<int> runAndWait(const std::string& program, const std::list<std::s
     const Child child = spawn(program, arguments, writeEnd.get());
     writeEnd.reset();
     if (child.pid < 0) return std::nullopt;
-    if (execFailed) *execFailed = child.execError != 0;
+    if (execFailed) *execFailed = child.error != 0;
     int status = 0;
     const pid_t waited =
         output ? collectAndWait(readEnd.get(), child.pid, *output, &status) : waitChild(child.pid, &status);
@@ -224,9 +211,18 @@ int ProcessUtils::runSyncUnix(const std::string& program, const std::list<std::s
     return status ? exitStatus(*status) : -1;
 }
 
-int ProcessUtils::runAsyncUnix(const std::string& program, const std::list<std::string>& arguments, bool inChild)
+int ProcessUtils::runAsyncUnix(const std::string& program, const std::list<std::string>& arguments, bool inChild,
+                               int* startError)
 {
-    if (inChild) return spawn(program, arguments).pid;
+    if (inChild) {
+        const Child child = spawn(program, arguments);
+        if (!startError) return child.pid;
+        *startError = child.error;
+        if (child.error == 0) return child.pid;
+        // The child ends at once after its failed execvp: reap it.
+        if (child.pid >= 0) waitChild(child.pid, nullptr);
+        return -1;
+    }
 
     const ArgumentVector argv(program, arguments);
     ::execvp(argv.program(), argv.argv());

@@ -22,9 +22,13 @@ public:
     static int runSyncUnix(const std::string& program, const std::list<std::string>& arguments, std::string& output);
 
     // inChild: starts the program in a child process and returns its id (-1 when no child could
-    // be created). Otherwise the calling process becomes the program and the call never returns;
-    // a program that cannot be executed ends the process with status 248.
-    static int runAsyncUnix(const std::string& program, const std::list<std::string>& arguments, bool inChild);
+    // be created). With `startError` the caller also learns whether the program runs: it gets the
+    // errno of a failed start (no child, or the program could not be executed, which the child
+    // reports on a close-on-exec pipe) or 0, and a child that could not execute the program is
+    // reaped and -1 returned. Without inChild the calling process becomes the program and the call
+    // never returns; a program that cannot be executed ends the process with status 248.
+    static int runAsyncUnix(const std::string& program, const std::list<std::string>& arguments, bool inChild,
+                            int* startError = nullptr);
     static int runAsync(const std::string& program, const std::list<std::string>& arguments);
 
     // Runs the program through pkexec, which asks for authorisation, and waits for it: the raw

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "core/file/FileDescriptor.h"
+
+#include <string>
+
+// A folder that only the user may enter. It is created (mode 0700, missing parents 0755) when it
+// is missing; an existing one is used only when it is a real folder, not a symbolic link, owned
+// by the user, and group and others lose their permissions on it. The folder is held open, so
+// files are made in exactly the folder that was checked.
+class PrivateFolder {
+public:
+    explicit PrivateFolder(std::string path);
+
+    // False, with the reason in error(), when the folder cannot be used.
+    bool isOpen() const { return mFolder.isOpen(); }
+    const std::string& path() const { return mPath; }
+    const std::string& error() const { return mError; }
+
+    // Makes `name` (one path component) a new empty file for writing, mode 0600, replacing a file
+    // or link of that name; never writes through a link. Not open on failure, with errno set.
+    FileDescriptor createFile(std::string const& name) const;
+    // Removes the file or link `name`; true when it is gone.
+    bool removeFile(std::string const& name) const;
+    // `path()` + "/" + `name`.
+    std::string filePath(std::string const& name) const;
+
+private:
+    std::string mPath;
+    std::string mError;
+    FileDescriptor mFolder;
+};

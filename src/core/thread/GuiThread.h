@@ -1,0 +1,8 @@
+#pragma once
+
+#include <functional>
+
+// Runs `change` on the GUI thread (the thread of the application object): at once when called
+// there or when no application object exists, else as a queued call behind what that thread
+// already has to do, so changes made from one thread arrive in the order they were made.
+void runOnGuiThread(std::function<void()> change);
