@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/AgInfo.h"
+#include "catalogue/AgInfoOnlineNavi.h"
 #include "domain/VehicleInfo.h"
 
 #include <map>
@@ -39,6 +40,8 @@ public:
     // Installs what the descriptor reads of the screens and the archive service (not owned;
     // it outlives every descriptor). Null restores the defaults.
     static void setDescriptorContext(IDescriptorContext* context);
+    // The installed context, or the defaults.
+    static const IDescriptorContext& context();
 
     INFFileData() = default;
 
@@ -209,11 +212,37 @@ public:
     eVerifyCopiedFiles verifyCopiedFiles(std::string& vehicleDir, std::string& destDir, CopyBlockInfo& block,
                                          bool oneBinary) const;
 
+    // Online-map .ver files ("@" leader, region and sub-region items) read back; they use no data
+    // of the instance. Header item 0 is exactly "@".
+    static bool isVerFileOnlineMap(std::string verFilePath);
+    // Header item 6 (the package's state flag) is exactly "1".
+    static bool isVerFileDownloadComplted(std::string verFilePath);
+    // Header items 2 and 1; false only when the file does not exist (the outputs then, and when
+    // the header cannot be read, keep their values).
+    static bool getVerFileSwVerAndMapVer(std::string verFilePath, std::string& swVersion, std::string& mapVersion);
+    // The header's versions and flag and every file line, sorted by whether it has a region and
+    // whether it has data (a CRC or a size other than empty or "0"). Nothing is touched for a file
+    // that is not of the online-map kind.
+    static void getAgFileOnlineSwAndMapFileList(std::string verFilePath, std::string& swVersion,
+                                                std::string& mapVersion, std::string& headerFlag,
+                                                OnlineNaviList& swFiles, OnlineNaviList& mapFiles,
+                                                OnlineNaviList& swZeroFiles, OnlineNaviList& mapZeroFiles);
+    // Deletes the downloaded files of the sides of an earlier online-map download that `remain`
+    // does not keep, then writes a new online-map .ver file at `verFilePath` for this descriptor's
+    // all list (software records first, then the run's map records), taking over the items and,
+    // for a kept side, the done flags of the earlier lines of the same name and version. The
+    // download folder is the one the .ver file lies in (D/V/V.ver); nothing outside it is deleted.
+    void eraseAndCreateVerFileOnlineMap(VER_REMAIN_OPT remain, VER_COPY_OPT copy, std::string verFilePath,
+                                        std::string swVersion, std::string mapVersion, std::string headerFlag,
+                                        const OnlineNaviList& swFiles, const OnlineNaviList& mapFiles,
+                                        const OnlineNaviList& swZeroFiles, const OnlineNaviList& mapZeroFiles) const;
+
 private:
     // The value of the first pair with the key, "" when there is none.
     static std::string valueOf(const Record& record, const std::string& key);
-    // The installed context, or the defaults.
-    static const IDescriptorContext& context();
+    // Items 0 to 4 (and, in the online-map form, the region and sub-region) of the .ver line of
+    // all-list record `index`, as a new .ver file lists it.
+    std::vector<std::string> verLineItems(int index, bool online) const;
     // The .ver file's form: online-map mode unless the dealer mode is batch.
     static bool isOnlineMapVerForm();
     // The records that the space and size computations count.

@@ -68,6 +68,18 @@ bool blockFolderItem(std::string downloadDir, const std::string& source, std::st
 
 } // namespace
 
+std::vector<std::string> INFFileData::verLineItems(int index, bool online) const
+{
+    std::vector<std::string> items{verfile::destinationItem(extractValue(getDestPath(index), 1)),
+                                   getAgFileName(index), std::to_string(getAgVersion(index)),
+                                   getAgFileCRCString(index), std::to_string(getAgFileSize(index))};
+    if (online) {
+        items.push_back(getAgRegion(index));
+        items.push_back(getAgSubRegion(index));
+    }
+    return items;
+}
+
 std::string INFFileData::getVerFilePath(const std::string& downloadDir) const
 {
     const std::string name = getVehicleName();
@@ -92,16 +104,8 @@ bool INFFileData::createVerFile(std::string downloadDir) const
         verfile::line({online ? verfile::ONLINE_MAP_LEADER : verfile::PLAIN_LEADER, getUpdateVersion(), swVersion,
                        mVehicleInfo.brand, getVehicleName(), mVehicleInfo.mcode},
                       '0');
-    for (int i = 0; i < static_cast<int>(mVectorDownloadInfo.size()); ++i) {
-        std::vector<std::string> items{verfile::destinationItem(extractValue(getDestPath(i), 1)), getAgFileName(i),
-                                       std::to_string(getAgVersion(i)), getAgFileCRCString(i),
-                                       std::to_string(getAgFileSize(i))};
-        if (online) {
-            items.push_back(getAgRegion(i));
-            items.push_back(getAgSubRegion(i));
-        }
-        content += verfile::line(items, '0');
-    }
+    for (int i = 0; i < static_cast<int>(mVectorDownloadInfo.size()); ++i)
+        content += verfile::line(verLineItems(i, online), '0');
     return writeWholeFile(path, content, __func__, "[INF][VER][FILE] verFileStream not opened: %s");
 }
 

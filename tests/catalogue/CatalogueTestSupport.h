@@ -2,6 +2,8 @@
 
 #include "catalogue/IDescriptorContext.h"
 #include "catalogue/INFFileData.h"
+#include "catalogue/LineReader.h"
+#include "catalogue/VerFileLayout.h"
 #include "core/FileTestSupport.h"
 #include "core/file/FileUtils.h"
 
@@ -77,6 +79,20 @@ inline INFFileData plainDescriptor()
     data.addFileRecord(fileRecord("/", "readme.txt", "", "77", "12"), false);
     data.addFileRecord(fileRecord("SW//BIN/", "sw.img", "12", "4000000000", "1000"), false);
     return data;
+}
+
+// Records the flag positions the way the archive status check does: the header's flag and, for
+// each file line, its last character under (folder item, file name).
+inline void indexFlags(INFFileData& data, const std::string& path)
+{
+    LineReader reader(path);
+    std::string line;
+    ASSERT_TRUE(reader.next(line));
+    data.setVerFileHeaderFlagIndex(static_cast<int>(line.size()) - 1);
+    for (size_t i = 0; i < data.getVectorDownloadInfo().size() && reader.next(line); ++i) {
+        const std::vector<std::string> items = verfile::splitItems(line);
+        data.setVerFileVectorFlagIndex(items[0], items[1], static_cast<int>(reader.lineStart() + line.size() - 1));
+    }
 }
 
 } // namespace cataloguetest

@@ -43,20 +43,6 @@ protected:
         data.setVectorDownloadInfo(data.getVectorDownloadInfoMap());
         return data;
     }
-
-    // Records the flag positions the way the archive status check does: the header's flag and,
-    // for each file line, its last character under (folder item, file name).
-    static void indexFlags(INFFileData& data, const std::string& path)
-    {
-        LineReader reader(path);
-        std::string line;
-        ASSERT_TRUE(reader.next(line));
-        data.setVerFileHeaderFlagIndex(static_cast<int>(line.size()) - 1);
-        for (size_t i = 0; i < data.getVectorDownloadInfo().size() && reader.next(line); ++i) {
-            const std::vector<std::string> items = verfile::splitItems(line);
-            data.setVerFileVectorFlagIndex(items[0], items[1], static_cast<int>(reader.lineStart() + line.size() - 1));
-        }
-    }
 };
 
 } // namespace
@@ -137,7 +123,7 @@ TEST_F(VerFileTest, FlagsAreSetInPlaceAndCounted)
 {
     INFFileData data = cataloguetest::plainDescriptor();
     ASSERT_TRUE(data.createVerFile(dl()));
-    indexFlags(data, verPath());
+    cataloguetest::indexFlags(data, verPath());
     EXPECT_EQ(data.checkVerFileVectorFlagStatus(verPath()), 3);
 
     std::string expected = read(fixture("ver/plain.ver"));

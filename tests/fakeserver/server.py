@@ -20,6 +20,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import api_v3  # noqa: E402,F401  (registers its routes)
 import certs  # noqa: E402
 import control  # noqa: E402
+import descriptors  # noqa: E402,F401  (registers its routes)
 import proxy  # noqa: E402
 import routes  # noqa: E402
 import packageinfo  # noqa: E402,F401  (registers its routes)

@@ -1,8 +1,6 @@
-"""The files the program fetches in the background after a sign-in: vehicle pictures under
-/images/ and the package descriptors of dealer mode under /api/v3/car/download/."""
+"""The vehicle pictures the program fetches in the background after a sign-in, under /images/
+(the package descriptors of dealer mode are in descriptors.py)."""
 
-from api_v3 import API, unauthorized
-from control import json_reply
 from routes import Reply, route
 
 # Large enough that the program keeps a picture it already has instead of fetching it again.
@@ -15,18 +13,7 @@ def image_bytes(name):
     return (seed * (IMAGE_BYTES // len(seed) + 1))[:IMAGE_BYTES]
 
 
-def descriptor(code):
-    return {"environment": {"downloadCode": code}, "files": []}
-
-
 @route("GET", r"/images/(?P<name>.+)")
 def image(request, name):
     return Reply(200, image_bytes(name), content_type="image/png")
 
-
-@route("GET", API + r"car/download/(?P<code>.*)")
-def package_descriptor(request, code):
-    denied = unauthorized(request)
-    if denied:
-        return denied
-    return json_reply(descriptor(code))

@@ -173,6 +173,11 @@ void FakeServer::setPackageInfo(const nlohmann::json& spec)
     control(true, "packageinfo", spec.dump());
 }
 
+void FakeServer::setDescriptor(const nlohmann::json& script)
+{
+    control(true, "descriptor", script.dump());
+}
+
 void FakeServer::setVcrmKey(const std::string& keyHex, const std::string& ivHex)
 {
     control(true, "vcrm", nlohmann::json{{"key", keyHex}, {"iv", ivHex}}.dump());

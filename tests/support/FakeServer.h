@@ -67,6 +67,9 @@ public:
     // Chooses the reply of packageInfo.xml: {"kind": "good" | "malformed" | "empty" | "notfound" | "error" |
     // "slow", "version", "downgrade", "unsupportedRegions", "delay"} (tests/fakeserver/packageinfo.py).
     void setPackageInfo(const nlohmann::json& spec);
+    // Scripts the package descriptor of one code: {"code", "status", "respCode", "respMsg", "data",
+    // "omit", "raw", "delay", "moves"} (tests/fakeserver/descriptors.py).
+    void setDescriptor(const nlohmann::json& script);
     // Lets the vehicle-data endpoint decrypt its parameters (key and IV in hexadecimal).
     void setVcrmKey(const std::string& keyHex, const std::string& ivHex);
     // Every vehicle-data upload so far, as the server parsed it ({"params", "parts"}).

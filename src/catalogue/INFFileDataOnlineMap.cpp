@@ -1,0 +1,345 @@
+// Online-map .ver files: the readers of an earlier download's state and its rewrite for a new run.
+#include "catalogue/DescriptorKeys.h"
+#include "catalogue/IDescriptorContext.h"
+#include "catalogue/INFFileData.h"
+#include "catalogue/PathRule.h"
+#include "catalogue/VerFileLayout.h"
+#include "core/file/FilePtr.h"
+#include "core/file/FileUtils.h"
+#include "core/log/Log.h"
+#include "core/log/LogText.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <set>
+
+using namespace infkey;
+
+namespace {
+
+std::string logPath(const std::string& path)
+{
+    return logtext::lastFileName(path);
+}
+
+// The first `count` items of a line. Item n is the text after the n-th '|' up to the next '|' or
+// the end of the line; a '|' that is missing counts as position -1, so the search for the next one
+// starts again at the start of the line (a line without '|' gives its whole text for every item).
+// A CR before the line's LF stays in the last item.
+std::vector<std::string> lineItems(const std::string& line, int count)
+{
+    std::vector<std::string> items;
+    size_t start = 0;
+    for (int n = 0; n < count; ++n) {
+        const size_t bar = line.find('|', start);
+        items.push_back(line.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+        start = bar == std::string::npos ? 0 : bar + 1;
+    }
+    return items;
+}
+
+// A .ver file opened for reading line by line in byte mode; the LF is dropped, nothing else.
+class VerLines {
+public:
+    explicit VerLines(const std::string& path) : mIn(INFFileData::toUtf16(path), std::ios::in | std::ios::binary) {}
+    bool isOpen() const { return mIn.is_open(); }
+    bool next(std::string& line) { return static_cast<bool>(std::getline(mIn, line)); }
+    // A read failed (not the end of the file).
+    bool failed() const { return mIn.bad(); }
+
+private:
+    std::ifstream mIn;
+};
+
+// The log lines of a reader's header: the file is missing, cannot be opened, fails to be read
+// (with the reason) or has an empty header (null: no line). Each with the path.
+struct HeaderTexts {
+    const char* notExist;
+    const char* notOpened;
+    const char* readFail;
+    const char* emptyHeader;
+};
+
+enum class HeaderRead { Missing, Unreadable, Empty, Read };
+
+// The first line of the file at `path`, its failures logged under `function`.
+HeaderRead readHeader(const std::string& path, const char* function, const HeaderTexts& texts, std::string& header)
+{
+    const std::string shortPath = logPath(path);
+    if (!FileUtils::fileExists(path.c_str())) {
+        __brdebug(LOG_ERROR, function, texts.notExist, shortPath.c_str());
+        return HeaderRead::Missing;
+    }
+    VerLines lines(path);
+    if (!lines.isOpen()) {
+        __brdebug(LOG_ERROR, function, texts.notOpened, shortPath.c_str());
+        return HeaderRead::Unreadable;
+    }
+    if (!lines.next(header) && lines.failed()) {
+        __brdebug(LOG_ERROR, function, texts.readFail, shortPath.c_str(), "read error");
+        return HeaderRead::Unreadable;
+    }
+    if (!header.empty()) return HeaderRead::Read;
+    if (texts.emptyHeader) __brdebug(LOG_ERROR, function, texts.emptyHeader, shortPath.c_str());
+    return HeaderRead::Empty;
+}
+
+bool isZeroText(const std::string& text)
+{
+    return text.empty() || text == "0";
+}
+
+bool hasData(const AgInfo_OnlineNavi& record)
+{
+    return !isZeroText(record.fileCrc) || !isZeroText(record.fileSize);
+}
+
+bool hasRegion(const AgInfo_OnlineNavi& record)
+{
+    return !record.region.empty() && !record.subRegion.empty();
+}
+
+AgInfo_OnlineNavi readLine(const std::string& line)
+{
+    const std::vector<std::string> items = lineItems(line, 8);
+    AgInfo_OnlineNavi record;
+    record.destPath = items[0] + "/";
+    std::replace(record.destPath.begin(), record.destPath.end(), '\\', '/');
+    record.fileName = items[1];
+    record.fileVersion = items[2];
+    record.fileCrc = items[3];
+    record.fileSize = items[4];
+    record.region = items[5];
+    record.subRegion = items[6];
+    record.downloaded = items[7] == "1";
+    return record;
+}
+
+// The folder the .ver file's lines are relative to: the download folder D of D/V/V.ver; "" when
+// the path has no such two levels.
+std::string downloadFolderOf(const std::string& verFilePath)
+{
+    const size_t file = verFilePath.rfind('/');
+    if (file == std::string::npos || file == 0) return {};
+    const size_t vehicle = verFilePath.rfind('/', file - 1);
+    return vehicle == std::string::npos ? std::string() : verFilePath.substr(0, vehicle);
+}
+
+// The items of a line kept from an earlier file: the folder as it stood there.
+std::vector<std::string> keptItems(const AgInfo_OnlineNavi& entry)
+{
+    std::string folder = entry.destPath.empty() ? std::string() : entry.destPath.substr(0, entry.destPath.size() - 1);
+    std::replace(folder.begin(), folder.end(), '/', '\\');
+    return {folder, entry.fileName, entry.fileVersion, entry.fileCrc, entry.fileSize, entry.region, entry.subRegion};
+}
+
+const char* const REWRITE = "eraseAndCreateVerFileOnlineMap";
+
+// Deletes the downloaded file of one entry of a side that is not kept; a line without version and
+// CRC (the contents of a double-compressed package) names its folder instead, collected in
+// `folders` for removal as a whole. Nothing outside the download folder and never the download
+// folder itself is touched.
+void removeEntry(const std::string& storage, const AgInfo_OnlineNavi& entry, std::set<std::string>& folders)
+{
+    const std::string folder = storage + "/" + entry.destPath;
+    if (!pathrule::isBelow(storage, folder, REWRITE)) return;
+    if (!isZeroText(entry.fileVersion) || !isZeroText(entry.fileCrc)) {
+        std::string file = folder + "/" + entry.fileName;
+        INFFileData::replaceAll(file, "//", "/");
+        if (pathrule::isBelow(storage, file, REWRITE)) FileUtils::removeFile(file.c_str());
+        FileUtils::removeEmptyDirs(folder.c_str());
+        return;
+    }
+    folders.insert(folder);
+}
+
+bool writeAll(std::FILE* file, const std::string& text)
+{
+    return std::fwrite(text.data(), 1, text.size(), file) == text.size();
+}
+
+} // namespace
+
+bool INFFileData::isVerFileOnlineMap(std::string verFilePath)
+{
+    std::string header;
+    const HeaderTexts texts{"[VER][FILE][ONLINE][EXIST][ERROR] %s not exist",
+                            "[VER][FILE][ONLINE][STATUS][CHECK][ERROR] verFileStream not opened: %s",
+                            "[VER][FILE][ONLINE][CHECK][ERROR] %s verFileStream.read fail: %s", nullptr};
+    return readHeader(verFilePath, __func__, texts, header) == HeaderRead::Read &&
+           lineItems(header, 1)[0] == verfile::ONLINE_MAP_LEADER;
+}
+
+bool INFFileData::isVerFileDownloadComplted(std::string verFilePath)
+{
+    std::string header;
+    const HeaderTexts texts{
+        "[VER][FILE][ONLINE][GET][COMPLATE][CHECK][ERROR] %s not exist",
+        "VER][FILE][ONLINE][GET][COMPLATE][CHECK][ERROR] verFileStream not opened: %s",
+        "VER][FILE][ONLINE][GET][COMPLATE][CHECK][ERROR] %s verFileStream.read fail: %s",
+        "VER][FILE][ONLINE][GET][COMPLATE][CHECK][ERROR] verFileStream not exist Header: %s"};
+    return readHeader(verFilePath, __func__, texts, header) == HeaderRead::Read && lineItems(header, 7)[6] == "1";
+}
+
+bool INFFileData::getVerFileSwVerAndMapVer(std::string verFilePath, std::string& swVersion, std::string& mapVersion)
+{
+    std::string header;
+    const HeaderTexts texts{"[VER][FILE][ONLINE][GET][VERSION][EXIST][ERROR] %s not exist",
+                            "[VER][FILE][ONLINE][GET][VERSION][ERROR] verFileStream not opened: %s",
+                            "[VER][FILE][ONLINE][GET][VERSION][ERROR] %s verFileStream.read fail: %s",
+                            "[VER][FILE][ONLINE][GET][VERSION][ERROR] verFileStream not exist Header: %s"};
+    const HeaderRead read = readHeader(verFilePath, __func__, texts, header);
+    if (read == HeaderRead::Read) {
+        const std::vector<std::string> items = lineItems(header, 3);
+        mapVersion = items[1];
+        swVersion = items[2];
+    }
+    return read != HeaderRead::Missing;
+}
+
+void INFFileData::getAgFileOnlineSwAndMapFileList(std::string verFilePath, std::string& swVersion,
+                                                  std::string& mapVersion, std::string& headerFlag,
+                                                  OnlineNaviList& swFiles, OnlineNaviList& mapFiles,
+                                                  OnlineNaviList& swZeroFiles, OnlineNaviList& mapZeroFiles)
+{
+    const std::string shortPath = logPath(verFilePath);
+    if (!isVerFileOnlineMap(verFilePath)) {
+        __brdebug(LOG_INFO, __func__, "[VER][FILE][ONLINE][CHECK][SWFILE] not swFile: %s", shortPath.c_str());
+        return;
+    }
+    swFiles.clear();
+    mapFiles.clear();
+    swZeroFiles.clear();
+    mapZeroFiles.clear();
+    VerLines lines(verFilePath);
+    if (!lines.isOpen()) {
+        __brdebug(LOG_ERROR, __func__, "[VER][FILE][ONLINE][STATUS][CHECK][ERROR] verFileStream not opened: %s",
+                  shortPath.c_str());
+        return;
+    }
+    swVersion.clear();
+    mapVersion.clear();
+    std::string line;
+    if (lines.next(line) && !line.empty()) {
+        const std::vector<std::string> items = lineItems(line, 7);
+        mapVersion = items[1];
+        swVersion = items[2];
+        headerFlag = items[6];
+    }
+    while (lines.next(line)) {
+        if (line.empty()) continue;
+        AgInfo_OnlineNavi record = readLine(line);
+        OnlineNaviList& list = hasRegion(record) ? (hasData(record) ? mapFiles : mapZeroFiles)
+                                                 : (hasData(record) ? swFiles : swZeroFiles);
+        std::string key = record.fileName + "/" + record.fileVersion;
+        list.emplace(std::move(key), std::move(record));
+    }
+    if (lines.failed())
+        __brdebug(LOG_ERROR, __func__, "[VER][FILE][ONLINE][CHECK][ERROR] %s verFileStream.read fail: %s",
+                  shortPath.c_str(), "read error");
+}
+
+void INFFileData::eraseAndCreateVerFileOnlineMap(VER_REMAIN_OPT remain, VER_COPY_OPT copy, std::string verFilePath,
+                                                 std::string swVersion, std::string mapVersion,
+                                                 std::string headerFlag, const OnlineNaviList& swFiles,
+                                                 const OnlineNaviList& mapFiles, const OnlineNaviList& swZeroFiles,
+                                                 const OnlineNaviList& mapZeroFiles) const
+{
+    const std::string shortPath = logPath(verFilePath);
+    const bool keepSw = remain == VER_REMAIN_SW || remain == VER_REMAIN_ALL;
+    const bool keepMap = remain == VER_REMAIN_MAP || remain == VER_REMAIN_ALL;
+
+    // Phase 1: what is not kept goes, the old state file first.
+    const std::string storage = downloadFolderOf(verFilePath);
+    FileUtils::removeFile(verFilePath.c_str());
+    std::set<std::string> folders;
+    auto removeSide = [&](const OnlineNaviList& files, const OnlineNaviList& zeroFiles) {
+        for (const auto& entry : files)
+            removeEntry(storage, entry.second, folders);
+        for (const auto& entry : zeroFiles)
+            removeEntry(storage, entry.second, folders);
+    };
+    if (!keepMap) removeSide(mapFiles, mapZeroFiles);
+    if (!keepSw) removeSide(swFiles, swZeroFiles);
+    for (const std::string& folder : folders)
+        FileUtils::removeDirectory(folder);
+
+    // Phase 2: the new file, assembled in memory.
+    const int listSize = static_cast<int>(mVectorDownloadInfo.size());
+    bool truncated = false;
+    // Whether all-list record `index` exists; a list shorter than the lines asked for ends them.
+    auto reached = [&](int index) {
+        if (index < listSize) return true;
+        __brdebug(LOG_INFO, REWRITE, "[INF][VER][FILE][ONLINE] %s: the list ends at %d records, line %d not written",
+                  shortPath.c_str(), listSize, index);
+        truncated = true;
+        return false;
+    };
+    auto keyOf = [this](int index) { return getAgFileName(index) + "/" + std::to_string(getAgVersion(index)); };
+
+    std::string lines;
+    const bool withSw = copy == VER_COPY_SW || copy == VER_COPY_ALL;
+    const int swCount = static_cast<int>(mVectorDownloadInfoSw.size());
+    if (withSw) {
+        for (int i = 0; i < swCount && reached(i); ++i) {
+            const auto entry = swFiles.find(keyOf(i));
+            if (entry == swFiles.end())
+                lines += verfile::line(verLineItems(i, true), '0');
+            else
+                lines += verfile::line(keptItems(entry->second), keepSw && entry->second.downloaded ? '1' : '0');
+        }
+    }
+    if (copy == VER_COPY_MAP || copy == VER_COPY_ALL) {
+        const Region region = context().currentRegion();
+        const bool subRegions = region == REGION_EU || region == REGION_US;
+        const int first = withSw ? swCount : 0;
+        const int count = static_cast<int>(subRegions ? mVectorDownloadInfoSelected.size()
+                                                      : mVectorDownloadInfoMap.size());
+        for (int i = first; i < first + count && reached(i); ++i) {
+            const auto entry = mapFiles.find(keyOf(i));
+            if (entry == mapFiles.end()) {
+                lines += verfile::line(verLineItems(i, true), '0');
+            } else if (subRegions && entry->second.subRegion != getAgSubRegionSelected(0)) {
+                lines += verfile::line({verfile::destinationItem(extractValue(getDestPath(i), 1)),
+                                        getAgFileNameSelected(0), getAgVersionSelected(0),
+                                        getAgFileCRCStringSelected(0), getAgFileSizeSelected(0),
+                                        getAgRegionSelected(0), getAgSubRegionSelected(0)},
+                                       '0');
+            } else {
+                lines += verfile::line(keptItems(entry->second), keepMap && entry->second.downloaded ? '1' : '0');
+            }
+        }
+    }
+    std::string zeroLines;
+    auto addZeroLines = [&](const OnlineNaviList& zeroFiles) {
+        for (const auto& entry : zeroFiles)
+            zeroLines += verfile::line(keptItems(entry.second),
+                                       remain == VER_REMAIN_ALL && entry.second.downloaded ? '1' : '0');
+    };
+    if (keepSw) addZeroLines(swZeroFiles);
+    if (keepMap) addZeroLines(mapZeroFiles);
+
+    std::string softwareVersion;
+    if (context().isDownloadSW())
+        softwareVersion = keepSw ? swVersion : mVehicleInfo.swVersion.substr(0, mVehicleInfo.swVersion.find('|'));
+    std::string header = verfile::line({verfile::ONLINE_MAP_LEADER, keepMap ? mapVersion : getUpdateVersion(),
+                                        softwareVersion, mVehicleInfo.brand, getVehicleName(), mVehicleInfo.mcode},
+                                       '0');
+    // The earlier flag text is taken over only when everything is kept and the file lists every
+    // record of the run: a shortened file never says the run is complete.
+    if (remain == VER_REMAIN_ALL && !truncated) header.replace(header.size() - 2, 1, headerFlag);
+
+    FilePtr file(std::fopen(toUtf16(verFilePath).c_str(), "wb"));
+    if (!file) {
+        __brdebug(LOG_ERROR, REWRITE, "[INF][VER][FILE] verFileStream not opened: %s", shortPath.c_str());
+        return;
+    }
+    const bool written = writeAll(file.get(), header) && writeAll(file.get(), lines) &&
+                         writeAll(file.get(), zeroLines) && std::fflush(file.get()) == 0;
+    const int error = errno;
+    if (!closeFile(file) || !written)
+        __brdebug(LOG_ERROR, REWRITE, "[INF][VER][FILE][OPEN][ERROR] %s verFileStream.write fail: %s",
+                  shortPath.c_str(), std::strerror(written ? errno : error));
+}

@@ -1,0 +1,146 @@
+// The frame of the download engine: construction and end, the publish thread, the download
+// folder, the tokenizer, the pool's job queue and its stop.
+#include "download/DownloadService.h"
+
+#include "core/log/Log.h"
+#include "core/log/LogText.h"
+#include "download/IDownloadListener.h"
+
+#include <climits>
+
+DownloadService::DownloadService(IDownloadListener* listener, DownloadTiming timing)
+    : mListener(listener), mTiming(timing)
+{
+    mControlHandler.create();
+    mPublishHandler.create();
+}
+
+DownloadService::~DownloadService()
+{
+    {
+        std::lock_guard<std::mutex> lock(mStartStopMutex);
+        // First the run's inner thread: once it is gone no task can ask for a restart.
+        mInnerHandler.release();
+        // Listener calls not made yet are dropped; none is made from here on.
+        mPublishHandler.release();
+        // Pending starts and stops would only delay the end.
+        mControlHandler.clear();
+        stopDownloadThreadFunction();
+    }
+    // The stop runs on the control thread; the marker after it says that the pool has stopped.
+    std::promise<void> stopped;
+    std::future<void> done = stopped.get_future();
+    if (mControlHandler.post([&stopped] { stopped.set_value(); })) done.wait();
+    mControlHandler.release();
+}
+
+void DownloadService::publish(eHUpdateManagerState const& state, long long received, long long total, float speed,
+                              int progress, int remain)
+{
+    if (!mListener) return;
+    mPublishHandler.post([listener = mListener, state, received, total, speed, progress, remain] {
+        listener->onDownloadState(state, received, total, speed, progress, remain);
+    });
+}
+
+void DownloadService::publish(UpdateError const& error)
+{
+    if (!mListener) return;
+    mPublishHandler.post([listener = mListener, error] { listener->onDownloadError(error); });
+}
+
+void DownloadService::setDownloadSavePath(std::string path)
+{
+    __brdebug(LOG_INFO, __func__, "[DOWNLOAD][PATH] Save Path[%s]", logtext::lastFileName(path).c_str());
+    mDownloadSavePath = std::move(path);
+    for (INFFileData* descriptor : mINFFileDataList)
+        descriptor->setPathToDownloadFiles(mDownloadSavePath);
+}
+
+bool DownloadService::funcTokenizer(std::string& token, std::string const& text, int& position,
+                                    std::string const& delimiter)
+{
+    if (text.empty() || position < 0 || static_cast<size_t>(position) > text.size()) return false;
+    const size_t start = static_cast<size_t>(position);
+    const size_t found = delimiter.empty() ? std::string::npos : text.find(delimiter, start);
+    const size_t next = found == std::string::npos ? std::string::npos : found + delimiter.size();
+    if (next == std::string::npos || next > static_cast<size_t>(INT_MAX)) {
+        token = text.substr(start);
+        position = -1;
+        return true;
+    }
+    token = text.substr(start, found - start);
+    position = static_cast<int>(next);
+    return true;
+}
+
+bool DownloadService::funcTokenizeCallback(std::string const& text, std::string const& delimiter,
+                                           std::function<bool(int, std::string&)> const& callback)
+{
+    std::string token;
+    if (text.empty()) return callback(0, token);
+    int position = 0;
+    for (int index = 0;; ++index) {
+        if (!funcTokenizer(token, text, position, delimiter)) return index > 0;
+        if (!callback(index, token)) return false;
+    }
+}
+
+void DownloadService::stopDownloadThreadFunction()
+{
+    mControlHandler.removeMessages(STOP_MESSAGE);
+    mControlHandler.post([this] { stopDownloadThreadFunctionInternal(); }, STOP_MESSAGE);
+}
+
+void DownloadService::stopDownloadThreadFunctionInternal()
+{
+    std::lock_guard<std::mutex> startStop(mStartStopMutex);
+    __brdebug(LOG_DEBUG, __func__, "[DOWNLOAD][THREAD][STOP]");
+    if (mbStopped.exchange(true)) {
+        __brdebug(LOG_INFO, __func__, "[DOWNLOAD][THREAD][STOP] Download thread has already stopped");
+        return;
+    }
+    {
+        // Under the job mutex, so that no worker misses the wake-up between its test and its wait.
+        std::lock_guard<std::mutex> jobs(mJobMutex);
+        mJobCondition.notify_all();
+    }
+    __brdebug(LOG_INFO, __func__, "[DOWNLOAD][THREAD][STOP] InnerHandler clear");
+    mInnerHandler.release();
+    __brdebug(LOG_INFO, __func__, "[DOWNLOAD][THREAD][STOP] InnerHandler clear-list");
+    {
+        std::lock_guard<std::mutex> jobs(mJobMutex);
+        __brdebug(LOG_INFO, __func__, "[DOWNLOAD][THREAD][STOP] DownloadJobs clear start");
+        mDownloadJobs.clear();
+        __brdebug(LOG_INFO, __func__, "[DOWNLOAD][THREAD][STOP] DownloadJobs clear done");
+    }
+    __brdebug(LOG_INFO, __func__, "[DOWNLOAD][THREAD][STOP] mDownloadThreads clear");
+    for (std::future<void>& worker : mDownloadThreads)
+        worker.wait();
+    __brdebug(LOG_INFO, __func__, "[DOWNLOAD][THREAD][STOP] mDownloadThreads size: %d",
+              static_cast<int>(mDownloadThreads.size()));
+    while (!mDownloadThreads.empty())
+        mDownloadThreads.pop_back();
+    {
+        std::lock_guard<std::mutex> jobs(mJobMutex);
+        mThreadState.clear();
+    }
+    mSpeedSamples.clear();
+}
+
+bool DownloadService::enqueueJob(bool atFront, std::function<void()> job)
+{
+    {
+        std::lock_guard<std::mutex> lock(mJobMutex);
+        if (mbStopped) {
+            __brdebug(LOG_DEBUG, __func__, "[DOWNLOAD][THREAD][QUEUE] ThreadPool Stop: job not queued");
+            return false;
+        }
+        if (atFront)
+            mDownloadJobs.push_front(std::move(job));
+        else
+            mDownloadJobs.push_back(std::move(job));
+    }
+    mJobCondition.notify_one();
+    return true;
+}

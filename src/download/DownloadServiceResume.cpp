@@ -1,0 +1,304 @@
+// Checks of what an earlier download left in the download folder against the current descriptor
+// and the vehicle's .ver state file.
+#include "catalogue/DescriptorKeys.h"
+#include "catalogue/IDescriptorContext.h"
+#include "catalogue/LineReader.h"
+#include "catalogue/PathRule.h"
+#include "catalogue/VerFileLayout.h"
+#include "catalogue/VersionFileControl.h"
+#include "core/file/FilePtr.h"
+#include "core/file/FileUtils.h"
+#include "core/log/Log.h"
+#include "core/log/LogText.h"
+#include "domain/AsciiCase.h"
+#include "download/DownloadService.h"
+#include "download/IVehicleMatcher.h"
+
+#include <algorithm>
+#include <charconv>
+#include <stdexcept>
+
+namespace {
+
+std::string logPath(const std::string& path)
+{
+    return logtext::lastFileName(path);
+}
+
+// A whole signed decimal number.
+bool readDecimal(const std::string& text, long long& value)
+{
+    const char* end = text.data() + text.size();
+    const auto [last, error] = std::from_chars(text.data(), end, value);
+    return !text.empty() && error == std::errc() && last == end;
+}
+
+bool isSeparator(char c)
+{
+    return c == '/' || c == '\\';
+}
+
+// Overwrites the flag character at `offset` of the open .ver file.
+bool writeFlag(std::FILE* file, long long offset, char flag)
+{
+    return std::fseek(file, static_cast<long>(offset), SEEK_SET) == 0 && std::fputc(flag, file) != EOF &&
+           std::fflush(file) == 0;
+}
+
+// Compares the file lines of an opened .ver file with the descriptor's all list (the header is
+// read already); logs the first difference.
+bool filesMatch(INFFileData& descriptor, LineReader& reader, const std::string& shortPath, bool online)
+{
+    const size_t expected = online ? 8 : 6;
+    const int records = static_cast<int>(descriptor.getVectorDownloadInfo().size());
+    const char* function = "checkDownloadArchiveLast";
+    for (int i = 0; i < records; ++i) {
+        std::string line;
+        reader.next(line);
+        const std::vector<std::string> items = verfile::splitItems(line);
+        const int number = i + 2;
+        if (items.size() != expected) {
+            __brdebug(LOG_INFO, function, "[DOWNLOAD][VER][FILE][CHECK][ERROR] verFilePath(%s) line(%d) format error: %d, %s",
+                      shortPath.c_str(), number, static_cast<int>(items.size()), line.c_str());
+            return false;
+        }
+        auto differs = [&](const char* what, const std::string& verFile, const std::string& inf,
+                           const char* tag = "[DOWNLOAD][VER][FILE][CHECK][ERROR]") {
+            if (verFile == inf) return false;
+            __brdebug(LOG_INFO, function, "%s verFilePath(%s) line(%d) diff %s, verFile: %s, inf: %s", tag,
+                      shortPath.c_str(), number, what, verFile.c_str(), inf.c_str());
+            return true;
+        };
+        std::string destination = descriptor.extractValue(descriptor.getDestPath(i), 1);
+        if (destination.size() >= 2 && isSeparator(destination.back())) destination.pop_back();
+        if (differs("path", "/" + FileUtils::toUnixPathSeparators(items[0]), destination) ||
+            differs("name", items[1], descriptor.getAgFileName(i)) ||
+            differs("version", items[2], std::to_string(descriptor.getAgVersion(i))) ||
+            differs("crc", items[3], std::to_string(descriptor.getAgFileCRC(i))) ||
+            differs("size", items[4], std::to_string(descriptor.getAgFileSize(i))))
+            return false;
+        const char* onlineTag = "[DOWNLOAD][VER][ONLINE][FILE][CHECK][ERROR]";
+        if (online && (differs("region", domain::asciiUpper(items[5]), descriptor.getAgRegion(i), onlineTag) ||
+                       differs("subRegion", domain::asciiUpper(items[6]), descriptor.getAgSubRegion(i), onlineTag)))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool DownloadService::checkDownloadArchiveLast(INFFileData& descriptor, std::string& verFilePath)
+{
+    const std::string shortPath = logPath(verFilePath);
+    if (!FileUtils::fileExists(verFilePath.c_str())) {
+        __brdebug(LOG_ERROR, __func__, "[DOWNLOAD][VER][FILE][CHECK][ERROR] %s not exist", shortPath.c_str());
+        return false;
+    }
+    const IDescriptorContext& context = INFFileData::context();
+    const bool online = context.isSupportOnlineMap();
+    bool result = false;
+    LineReader reader(verFilePath);
+    if (!reader.isOpen()) {
+        __brdebug(LOG_INFO, __func__, "[DOWNLOAD][VER][FILE][CHECK][OPEN][ERROR] verFileStream not opened: %s",
+                  shortPath.c_str());
+    } else {
+        std::string header;
+        reader.next(header);
+        VersionFileControl version;
+        version.setVersionFileControl(verfile::splitItems(header), {std::string()});
+        const VehicleInfo& vehicle = descriptor.getVehicleInfo();
+        result = true;
+        if (version.getMapVersion() != descriptor.getUpdateVersion()) {
+            __brdebug(LOG_INFO, __func__,
+                      "[DOWNLOAD][VER][FILE][CHECK][WARNING] verFilePath(%s) diff map version, ver: %s, inf: %s",
+                      shortPath.c_str(), version.getMapVersion().c_str(), descriptor.getUpdateVersion().c_str());
+            result = false;
+        }
+        if (!online || context.isDownloadSW()) {
+            const std::vector<std::string> versions = verfile::splitItems(vehicle.swVersion);
+            if (std::find(versions.begin(), versions.end(), version.getSoftwareVersion()) == versions.end()) {
+                __brdebug(LOG_INFO, __func__,
+                          "[DOWNLOAD][VER][FILE][CHECK][WARNING] verFilePath(%s) diff sw version, verFile: %s, inf: %s",
+                          shortPath.c_str(), version.getSoftwareVersion().c_str(), vehicle.swVersion.c_str());
+                result = false;
+            }
+        }
+        if (version.getModelCode() != vehicle.mcode) {
+            __brdebug(LOG_INFO, __func__,
+                      "[DOWNLOAD][VER][FILE][CHECK][WARNING] verFilePath(%s) diff model code, verFile: %s, inf: %s",
+                      shortPath.c_str(), version.getModelCode().c_str(), vehicle.mcode.c_str());
+            result = false;
+        } else if (result && !descriptor.getVectorDownloadInfo().empty()) {
+            result = filesMatch(descriptor, reader, shortPath, online);
+        }
+        // A file that could not be read to its end describes nothing.
+        if (reader.failed()) {
+            __brdebug(LOG_ERROR, __func__, "[DOWNLOAD][VER][FILE][CHECK][ERROR] %s not read", shortPath.c_str());
+            result = false;
+        }
+    }
+    __brdebug(LOG_INFO, __func__, "[DOWNLOAD][VER][FILE][CHECK] verFilePath: %s, result(%s)", shortPath.c_str(),
+              result ? "true" : "false");
+    return result;
+}
+
+bool DownloadService::doDownloadedMapVersionMatching(INFFileData& descriptor, std::string& downloadDir)
+{
+    std::string verFilePath = descriptor.getVerFilePath(downloadDir);
+    VersionFileControl version;
+    if (version.fileVerRead(verFilePath) == 0) return false;
+    const std::vector<VehicleInfo> vehicles{descriptor.getVehicleInfo()};
+    VehicleInfo matched;
+    // Without the vehicle manager's rule only the content check below decides.
+    const bool vehicleMatches =
+        !mVehicleMatcher || mVehicleMatcher->getMatchingVehicleInfoWithVersion(matched, version, vehicles);
+    const bool result = vehicleMatches && checkDownloadArchiveLast(descriptor, verFilePath);
+    __brdebug(LOG_INFO, __func__, "[DOWNLOAD][FILE][MAP][VERSION][MATCH][CHECK] %s(%s) is %s with latest version %s",
+              logPath(verFilePath).c_str(), version.getSoftwareVersion().c_str(), result ? "matched" : "not matched",
+              descriptor.getVehicleInfo().swVersion.c_str());
+    return result;
+}
+
+void DownloadService::removeOldDownladedData(INFFileData& descriptor, std::string& downloadDir)
+{
+    const std::string verFilePath = descriptor.getVerFilePath(downloadDir);
+    if (!FileUtils::fileExists(verFilePath.c_str()) || doDownloadedMapVersionMatching(descriptor, downloadDir)) return;
+    std::string vehicleDir = downloadDir + "/" + descriptor.getVehicleName();
+    INFFileData::replaceAll(vehicleDir, "//", "/");
+    // Whatever the vehicle's name, only a folder below the download folder goes.
+    if (!pathrule::isBelow(downloadDir, vehicleDir, __func__)) return;
+    FileUtils::removeDirectory(vehicleDir);
+    __brdebug(LOG_INFO, __func__, "[DOWNLOAD][FILE][REMOVE][OLD][DATA] vehicleDirPath(%s) is removed",
+              logPath(vehicleDir).c_str());
+}
+
+bool DownloadService::verifyVerfile(INFFileData& descriptor)
+{
+    const std::string folder = mDownloadSavePath;
+    const std::string verFilePath = descriptor.getVerFilePath(folder);
+    const std::string shortPath = logPath(verFilePath);
+    if (!FileUtils::fileExists(verFilePath.c_str())) {
+        __brdebug(LOG_INFO, __func__, "[DOWNLOAD][FILE][VER][VERIFY][WARNING] verFile(%s) NotExist", shortPath.c_str());
+        return false;
+    }
+    LineReader reader(verFilePath);
+    if (!reader.isOpen()) {
+        // A state file that cannot be read vouches for nothing.
+        __brdebug(LOG_ERROR, __func__, "[DOWNLOAD][FILE][VER][OPEN][ERROR] file(%s) open fail %s", shortPath.c_str(),
+                  "is not opened");
+        return false;
+    }
+    const IDescriptorContext& context = INFFileData::context();
+    const int records = static_cast<int>(descriptor.getVectorDownloadInfo().size());
+    std::vector<std::pair<std::string, std::string>> missing;
+    bool result = true;
+    std::string line;
+    reader.next(line);
+    for (int i = 0; reader.next(line) && !line.empty(); ++i) {
+        if (i >= records) {
+            __brdebug(LOG_ERROR, __func__,
+                      "[DOWNLOAD][FILE][VER][VERIFY][ERROR] file(%s) lists more files than the descriptor (%d): the "
+                      "rest is not checked",
+                      shortPath.c_str(), records);
+            break;
+        }
+        if (line.back() != '1') continue;
+        const std::string relative = descriptor.extractValue(descriptor.getDestPath(i), 1);
+        const std::string name = FileUtils::fileName(descriptor.getAgFileName(i).c_str());
+        if (context.isDoubleCompressedFile(name) || FileUtils::fileExists((folder + relative + "/" + name).c_str()))
+            continue;
+        missing.emplace_back(relative, name);
+        result = false;
+    }
+    if (reader.failed()) {
+        __brdebug(LOG_ERROR, __func__, "[DOWNLOAD][FILE][VER][OPEN][ERROR] file(%s) open fail %s", shortPath.c_str(),
+                  "read error");
+        result = false;
+    }
+    __brdebug(LOG_INFO, __func__, "[DOWNLOAD][FILE][VER][VERIFY] not exist file Count(%d)",
+              static_cast<int>(missing.size()));
+    for (const auto& [relative, name] : missing)
+        descriptor.setVerFileVectorFlag(folder, verfile::destinationItem(relative), name, '0');
+    return result;
+}
+
+bool DownloadService::checkStorageMapData(std::string& verFilePath)
+{
+    const std::string shortPath = logPath(verFilePath);
+    if (!FileUtils::fileExists(verFilePath.c_str())) {
+        __brdebug(LOG_ERROR, __func__, "[DOWNLOAD][VER][FILE][STORAGE][CHECK][ERROR] %s not exist", shortPath.c_str());
+        return false;
+    }
+    FilePtr writer(std::fopen(INFFileData::toUtf16(verFilePath).c_str(), "r+b"));
+    LineReader reader(verFilePath);
+    if (!writer || !reader.isOpen()) {
+        __brdebug(LOG_INFO, __func__, "[DOWNLOAD][VER][FILE][STORAGE][CHECK][OPEN][ERROR] verFileStream not opened: %s",
+                  shortPath.c_str());
+        __brdebug(LOG_INFO, __func__, "[DOWNLOAD][VER][FILE][STORAGE][MAP][CHECK] verFilePath(%s) result(false)",
+                  shortPath.c_str());
+        return false;
+    }
+    const IDescriptorContext& context = INFFileData::context();
+    const std::string base = FileUtils::dirname(FileUtils::toUnixPathSeparators(verFilePath).c_str());
+    bool failed = false;
+    std::string line;
+    reader.next(line);
+    for (int number = 2; reader.next(line); ++number) {
+        const std::vector<std::string> items = verfile::splitItems(line);
+        if (items.size() != 6) {
+            __brdebug(LOG_INFO, __func__,
+                      "[DOWNLOAD][VER][FILE][STORAGE][CHECK][SIZE][WARNING] verFilePath(%s) getline(%d) "
+                      "parsingData.size: %d, %s",
+                      shortPath.c_str(), number, static_cast<int>(items.size()), line.c_str());
+            continue;
+        }
+        if (context.isDoubleCompressedFile(items[1])) continue;
+        // The line's folder below the vehicle folder, where the .ver file lies.
+        std::string folder = FileUtils::toUnixPathSeparators(items[0]) + "/";
+        folder.erase(0, folder.find('/') + 1);
+        INFFileData::replaceAll(folder, "//", "/");
+        std::string path = base + folder + items[1];
+        INFFileData::replaceAll(path, "//", "/");
+        long long recorded = 0;
+        const bool sized = readDecimal(items[4], recorded);
+        const long long actual = FileUtils::getStatSize(path.c_str());
+        // The flag is the line's last character (a CR before the LF is not part of the line).
+        const long long flagOffset = reader.lineStart() + static_cast<long long>(line.size()) - 1;
+        char flag = '\0';
+        if (FileUtils::fileExists(path.c_str()) && sized && actual == recorded) {
+            if (items[5] == "0") flag = '1';
+        } else {
+            __brdebug(LOG_INFO, __func__,
+                      "[DOWNLOAD][VER][FILE][STORAGE][CHECK][SIZE][ERROR] verFilePath(%s) line(%d), diff size, "
+                      "verFile: %lld, storage: %lld",
+                      shortPath.c_str(), number, recorded, actual);
+            failed = true;
+            if (items[5] == "1") flag = '0';
+        }
+        if (flag != '\0' && !writeFlag(writer.get(), flagOffset, flag))
+            __brdebug(LOG_ERROR, __func__, "[DOWNLOAD][VER][FILE][STORAGE][CHECK][ERROR] %s flag of line %d not written",
+                      shortPath.c_str(), number);
+    }
+    if (reader.failed()) {
+        __brdebug(LOG_ERROR, __func__, "[DOWNLOAD][VER][FILE][STORAGE][CHECK][ERROR] %s not read", shortPath.c_str());
+        failed = true;
+    }
+    if (!closeFile(writer)) failed = true;
+    __brdebug(LOG_INFO, __func__, "[DOWNLOAD][VER][FILE][STORAGE][MAP][CHECK] verFilePath(%s) result(%s)",
+              shortPath.c_str(), failed ? "false" : "true");
+    return !failed;
+}
+
+bool DownloadService::compareSortSpan(INFFileData::Record& a, INFFileData::Record& b)
+{
+    bool firstRead = false;
+    int first = 0;
+    try {
+        first = std::stoi(INFFileData::getOnlyNum(a.at(7).second));
+        firstRead = true;
+        return first < std::stoi(INFFileData::getOnlyNum(b.at(7).second));
+    } catch (const std::exception& e) {
+        __brdebug(LOG_ERROR, __func__, "[DOWNLOAD][COMPARE][SHOT][SPAN][ERROR] index error exception: %s", e.what());
+        return firstRead && first < 0;
+    }
+}
