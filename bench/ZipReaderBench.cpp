@@ -1,20 +1,29 @@
-// Unpacking speed of the zip reader against Info-ZIP unzip. Makes about 1 GB of mixed compressible and
-// incompressible files, packs them with `zip -s` into a split archive and with `zip -s 0` into one
-// file, then unpacks the split archive through the reader and the joined one with `unzip`, three
-// times each, and prints the best throughputs and their ratio.
+// Unpacking speed of the zip reader and of the archive service against Info-ZIP unzip. Makes a package
+// file of about 1 GB of mixed compressible and incompressible data, packs it with `zip -s` into a split
+// archive and once more into one file, then unpacks the split archive through the reader and
+// through the archive service (checks and reports included) and the one-file copy with `unzip`, three
+// times each, and prints the best throughputs and their ratios.
 //
 //     zipreader_bench [work folder] [megabytes]
+#include "storage/ArchiveService.h"
+#include "storage/IArchiveListener.h"
 #include "storage/zipreader/ZipReader.h"
+
+#include "BenchProcess.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <condition_variable>
 #include <cstdio>
+#include <functional>
+#include <mutex>
 #include <random>
 #include <string>
 #include <vector>
@@ -23,47 +32,91 @@ namespace {
 
 constexpr qint64 MB = 1 << 20;
 
-bool run(const QString& program, const QStringList& arguments, const QString& folder = {})
+// One package file: half the bytes random (stored by zip), half text-like (deflated to about a quarter),
+// alternating in 4 MiB runs.
+qint64 makeData(const QString& file, qint64 total)
 {
-    QProcess process;
-    process.setWorkingDirectory(folder);
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(program, arguments);
-    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        std::fprintf(stderr, "%s failed\n", qPrintable(program));
-        return false;
+    std::mt19937_64 random(1);
+    const char* words[] = {"road ", "tile ", "route ", "north ", "junction ", "speed ", "lane ", "exit "};
+    std::vector<char> chunk(4 * MB);
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly)) return -1;
+    bool text = false;
+    for (qint64 written = 0; written < total; written += static_cast<qint64>(chunk.size()), text = !text) {
+        if (!text) {
+            for (size_t at = 0; at + 8 <= chunk.size(); at += 8) {
+                const uint64_t value = random();
+                std::copy_n(reinterpret_cast<const char*>(&value), 8, chunk.data() + at);
+            }
+        } else {
+            for (size_t at = 0; at < chunk.size();) {
+                for (const char* w = words[random() % 8]; *w && at < chunk.size(); ++w)
+                    chunk[at++] = *w;
+            }
+        }
+        const qint64 length = std::min<qint64>(static_cast<qint64>(chunk.size()), total - written);
+        if (out.write(chunk.data(), length) != length) return -1;
     }
+    return total;
+}
+
+// The descriptor of the package, its one record made from the archive's one entry (name, size, CRC).
+bool describePackage(const QString& archive, INFFileData& descriptor)
+{
+    const zipreader::ArchiveHandle handle(zipreader::unzOpen(archive.toStdString().c_str()));
+    unz_file_info64 info{};
+    char name[256] = {};
+    if (!handle || zipreader::unzGetCurrentFileInfo64(handle.get(), &info, name, sizeof(name) - 1, nullptr, 0, nullptr,
+                                                      0) != UNZ_OK)
+        return false;
+    descriptor.addFileRecord({{"AG_FILENAME", name},
+                              {"AG_FILESIZE", std::to_string(info.uncompressed_size)},
+                              {"AG_FILECRC", std::to_string(info.crc)}},
+                             false);
     return true;
 }
 
-// Half the bytes are random (stored by zip), half are text-like (deflated to about a quarter).
-qint64 makeData(const QString& folder, qint64 total)
-{
-    QDir().mkpath(folder + "/maps");
-    std::mt19937_64 random(1);
-    const char* words[] = {"road ", "tile ", "route ", "north ", "junction ", "speed ", "lane ", "exit "};
-    const int files = 8;
-    const qint64 fileSize = total / files;
-    std::vector<char> chunk(4 * MB);
-    for (int i = 0; i < files; ++i) {
-        QFile file(QString("%1/maps/part%2.%3").arg(folder).arg(i).arg(i % 2 ? "bin" : "txt"));
-        if (!file.open(QIODevice::WriteOnly)) return -1;
-        for (qint64 written = 0; written < fileSize; written += static_cast<qint64>(chunk.size())) {
-            if (i % 2) {
-                for (size_t at = 0; at + 8 <= chunk.size(); at += 8) {
-                    const uint64_t value = random();
-                    std::copy_n(reinterpret_cast<const char*>(&value), 8, chunk.data() + at);
-                }
-            } else {
-                for (size_t at = 0; at < chunk.size();) {
-                    for (const char* w = words[random() % 8]; *w && at < chunk.size(); ++w)
-                        chunk[at++] = *w;
-                }
-            }
-            file.write(chunk.data(), static_cast<qint64>(std::min<size_t>(chunk.size(), fileSize - written)));
-        }
+// Waits for the end of one unpack: its finish or its failure.
+class UnpackWaiter : public IArchiveListener {
+public:
+    void onFileArchiveState(eHUpdateManagerState const& state, int const&, unsigned long long const&,
+                            unsigned long long const&) override
+    {
+        if (state == ArchiveStateFinish) end(true);
     }
-    return fileSize * files;
+    void onFileArchiveError(UpdateError const& error) override
+    {
+        std::fprintf(stderr, "archive service: %s %s\n", error.detail.c_str(), error.path.c_str());
+        end(false);
+    }
+    bool wait()
+    {
+        std::unique_lock<std::mutex> lock(mLock);
+        mEnded.wait(lock, [this] { return mDone; });
+        return mSucceeded;
+    }
+
+private:
+    void end(bool succeeded)
+    {
+        std::lock_guard<std::mutex> lock(mLock);
+        mDone = true;
+        mSucceeded = succeeded;
+        mEnded.notify_all();
+    }
+
+    std::mutex mLock;
+    std::condition_variable mEnded;
+    bool mDone = false;
+    bool mSucceeded = false;
+};
+
+bool unpackWithService(const QString& archive, const QString& folder, const INFFileData& descriptor)
+{
+    UnpackWaiter waiter;
+    ArchiveService service(&waiter, nullptr);
+    service.unZipArChivedFile(archive.toStdString(), folder.toStdString() + "/", descriptor, 0);
+    return waiter.wait();
 }
 
 // Unpacks every entry into `folder` the way the unpacker does: 2 MiB chunks, one write each.
@@ -94,19 +147,22 @@ bool unpackWithReader(const QString& archive, const QString& folder)
     return ok;
 }
 
-// Best of three runs, in seconds; negative when a run failed.
-template <class Unpack>
-double bestOfThree(const QString& folder, Unpack unpack)
+// The best of three runs of each way of unpacking, in seconds (negative when a run failed). The ways take
+// turns, so the page cache treats them alike.
+std::vector<double> bestOfThree(const QString& folder, const std::vector<std::function<bool()>>& ways)
 {
-    double best = -1;
+    std::vector<double> best(ways.size(), -1);
     for (int round = 0; round < 3; ++round) {
-        QDir(folder).removeRecursively();
-        QDir().mkpath(folder);
-        QElapsedTimer timer;
-        timer.start();
-        if (!unpack()) return -1;
-        const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
-        best = best < 0 ? seconds : std::min(best, seconds);
+        for (size_t way = 0; way < ways.size(); ++way) {
+            QDir(folder).removeRecursively();
+            QDir().mkpath(folder);
+            ::sync(); // the previous run's output is on disk before this run starts
+            QElapsedTimer timer;
+            timer.start();
+            if (!ways[way]()) return std::vector<double>(ways.size(), -1);
+            const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+            best[way] = best[way] < 0 ? seconds : std::min(best[way], seconds);
+        }
     }
     QDir(folder).removeRecursively();
     return best;
@@ -123,23 +179,37 @@ int main(int argc, char** argv)
     QDir().mkpath(work);
 
     std::printf("making %lld MB of data and packing it...\n", static_cast<long long>(megabytes));
-    const qint64 bytes = makeData(work + "/data", megabytes * MB);
-    if (bytes < 0 || !run("zip", {"-q", "-r", "-s", "200m", work + "/split.zip", "maps"}, work + "/data") ||
-        !run("zip", {"-q", "-s", "0", work + "/split.zip", "--out", work + "/joined.zip"}))
+    QDir().mkpath(work + "/data");
+    const qint64 bytes = makeData(work + "/data/MAPDATA.BIN", megabytes * MB);
+    // `zip -s 0` drops data of an entry that runs through more than two parts: the one-file copy is packed
+    // from the same file with the same options instead.
+    if (bytes < 0 || !runTool("zip", {"-q", "-s", "200m", work + "/split.zip", "MAPDATA.BIN"}, work + "/data") ||
+        !runTool("zip", {"-q", work + "/joined.zip", "MAPDATA.BIN"}, work + "/data"))
         return 1;
     QDir(work + "/data").removeRecursively();
+    INFFileData descriptor;
+    if (!describePackage(work + "/split.zip", descriptor)) return 1;
 
     const QString out = work + "/out";
-    const double reader = bestOfThree(out, [&] { return unpackWithReader(work + "/split.zip", out); });
-    const double unzip = bestOfThree(out, [&] { return run("unzip", {"-q", "-o", work + "/joined.zip", "-d", out}); });
+    const std::vector<double> seconds =
+        bestOfThree(out, {[&] { return unpackWithReader(work + "/split.zip", out); },
+                          [&] { return unpackWithService(work + "/split.zip", out, descriptor); },
+                          [&] {
+                              return runTool("unzip", {"-q", "-o", work + "/joined.zip", "-d", out});
+                          }});
     for (const QString& archive : QDir(work).entryList({"split.z*", "joined.zip"}, QDir::Files))
         QFile::remove(work + "/" + archive);
-    if (reader < 0 || unzip < 0) return 1;
+    const double reader = seconds[0];
+    const double service = seconds[1];
+    const double unzip = seconds[2];
+    if (reader < 0 || service < 0 || unzip < 0) return 1;
 
     const double size = static_cast<double>(bytes) / MB;
     std::printf("unpacked %.0f MiB (best of 3)\n", size);
-    std::printf("zip reader, split archive: %6.2f s  %7.1f MiB/s\n", reader, size / reader);
-    std::printf("unzip, joined archive:     %6.2f s  %7.1f MiB/s\n", unzip, size / unzip);
-    std::printf("reader / unzip throughput: %.2f\n", unzip / reader);
+    std::printf("zip reader, split archive:      %6.2f s  %7.1f MiB/s\n", reader, size / reader);
+    std::printf("archive service, split archive: %6.2f s  %7.1f MiB/s\n", service, size / service);
+    std::printf("unzip, one-file archive:        %6.2f s  %7.1f MiB/s\n", unzip, size / unzip);
+    std::printf("reader / unzip throughput:  %.2f\n", unzip / reader);
+    std::printf("service / unzip throughput: %.2f\n", unzip / service);
     return 0;
 }

@@ -1,6 +1,7 @@
 // A real drive: an image file on a loop device, made, mounted, plugged in, formatted through the
 // erase helper and written to. Runs only as root with loop devices, /dev/fuse and the drive
 // tools; says so and is skipped otherwise.
+#include "LoopDrive.h"
 #include "RecordingStorageListener.h"
 #include "SampleSystem.h"
 #include "core/process/ProcessUtils.h"
@@ -13,9 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <pwd.h>
-#include <sys/mount.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -28,36 +26,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using testsupport::LoopDrive;
+using testsupport::runTool;
+
 constexpr double kGiB = 1024.0 * 1024.0 * 1024.0;
-
-std::string run(const std::string& tool, const std::list<std::string>& arguments, int* status = nullptr)
-{
-    std::string output;
-    const int result = ProcessUtils::runSyncUnix(testsupport::SampleSystem::tool(tool), arguments, output);
-    if (status) *status = result;
-    return output;
-}
-
-std::string trimmed(std::string text)
-{
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
-        text.pop_back();
-    return text;
-}
-
-// What a test run needs, or why it cannot run.
-std::string missingRequirement()
-{
-    if (::geteuid() != 0) return "the tests do not run as root";
-    if (!fs::exists("/dev/fuse")) return "/dev/fuse is missing";
-    if (!fs::exists("/dev/loop-control")) return "there are no loop devices (/dev/loop-control is missing)";
-    for (const char* tool : {"losetup", "sfdisk", "partx", "mkfs.exfat", "mount.exfat-fuse"})
-        if (testsupport::SampleSystem::tool(tool).empty()) return std::string(tool) + " is not installed";
-    int status = 0;
-    const std::string free = run("losetup", {"--find"}, &status);
-    if (status != 0) return "no free loop device: " + trimmed(free);
-    return {};
-}
 
 bool eventually(const std::function<bool()>& condition, std::chrono::seconds limit = std::chrono::seconds(10))
 {
@@ -70,85 +42,11 @@ bool eventually(const std::function<bool()>& condition, std::chrono::seconds lim
     return true;
 }
 
-// An image file attached as a loop device; everything mounted from it and every folder the test
-// made are removed again, also when the test fails.
-class LoopDrive {
-public:
-    LoopDrive(const std::string& image, bool partitioned) : mImage(image)
-    {
-        std::ofstream(image).close();
-        fs::resize_file(image, 64 * 1024 * 1024);
-        int status = 0;
-        const std::string device = trimmed(run("losetup", {"--find", "--show", "--partscan", image}, &status));
-        if (status != 0 || device.compare(0, 9, "/dev/loop") != 0) return;
-        mDevice = device;
-        if (!partitioned) return;
-        std::ofstream(image + ".layout") << "label: dos\ntype=7\n";
-        run("sh", {"-c", "sfdisk --quiet \"$0\" < \"$1\"", mDevice, image + ".layout"});
-        run("partx", {"--update", mDevice});
-    }
-    ~LoopDrive()
-    {
-        if (!mDevice.empty()) {
-            for (int attempt = 0; attempt < 20 && unmountAll(); ++attempt)
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            run("losetup", {"--detach", mDevice});
-        }
-        std::error_code ignored;
-        for (auto it = mFolders.rbegin(); it != mFolders.rend(); ++it)
-            fs::remove(*it, ignored);
-        fs::remove(mImage, ignored);
-        fs::remove(mImage + ".layout", ignored);
-    }
-
-    bool ok() const { return !mDevice.empty(); }
-    std::string disk() const { return mDevice.substr(5); }
-    // The first partition's node, made when nothing else made it.
-    std::string partition()
-    {
-        const std::string name = disk() + "p1";
-        const fs::path node = "/dev/" + name;
-        for (int attempt = 0; attempt < 50 && !fs::exists("/sys/block/" + disk() + "/" + name + "/dev"); ++attempt)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        std::ifstream number("/sys/block/" + disk() + "/" + name + "/dev");
-        unsigned major = 0, minor = 0;
-        char colon = 0;
-        if (!(number >> major >> colon >> minor)) return {};
-        if (!fs::exists(node)) ::mknod(node.c_str(), S_IFBLK | 0600, makedev(major, minor));
-        return node.string();
-    }
-    // Removes `folder` (and its parents up to the given count) when the test is over, if empty.
-    void removeLater(const fs::path& folder) { mFolders.push_back(folder); }
-
-private:
-    // Unmounts what is mounted from the device; true when something was still mounted.
-    bool unmountAll() const
-    {
-        bool found = false;
-        std::ifstream table("/proc/self/mounts");
-        std::string source, mountPoint, rest;
-        std::vector<std::string> points;
-        while (table >> source >> mountPoint && std::getline(table, rest))
-            if (source.compare(0, mDevice.size(), mDevice) == 0) points.push_back(mountPoint);
-        for (std::string& point : points) {
-            found = true;
-            for (size_t at; (at = point.find("\\040")) != std::string::npos;)
-                point.replace(at, 4, " ");
-            ::umount2(point.c_str(), 0);
-        }
-        return found;
-    }
-
-    std::string mImage;
-    std::string mDevice;
-    std::vector<fs::path> mFolders;
-};
-
 class LoopDriveTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const std::string missing = missingRequirement();
+        const std::string missing = testsupport::loopDriveMissingRequirement();
         if (!missing.empty()) GTEST_SKIP() << "the loop-device drive test cannot run: " << missing;
         fs::create_directories(VTL_TEST_LOOP_FOLDER);
     }
@@ -162,7 +60,7 @@ TEST_F(LoopDriveTest, PlugFormatAndWriteARealDrive)
     const std::string partition = drive.partition();
     ASSERT_FALSE(partition.empty());
     int status = 0;
-    run("mkfs.exfat", {"-L", "VTLTEST", partition}, &status);
+    runTool("mkfs.exfat", {"-L", "VTLTEST", partition}, &status);
     ASSERT_EQ(status, 0);
 
     LinuxDriveBackend::Options options;
@@ -180,7 +78,7 @@ TEST_F(LoopDriveTest, PlugFormatAndWriteARealDrive)
     drive.removeLater(mountPoint);
     if (!mediaExisted) drive.removeLater("/media");
     if (!fs::exists(volumeFolder)) drive.removeLater(volumeFolder);
-    run("mount.exfat-fuse", {partition, mountPoint}, &status);
+    runTool("mount.exfat-fuse", {partition, mountPoint}, &status);
     ASSERT_EQ(status, 0);
     ASSERT_TRUE(eventually([&] { return !listener.driveEvents().empty(); })) << "no plug event";
     const auto plugged = listener.driveEvents().front();

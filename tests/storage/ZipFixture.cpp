@@ -1,7 +1,10 @@
 #include "ZipFixture.h"
 
+#include "core/file/FileUtils.h"
 #include "storage/zipreader/SplitParts.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 
@@ -59,6 +62,62 @@ std::string ZipFixture::sourceFile(const std::string& entryName) const
 std::string ZipFixture::path(const std::string& name) const
 {
     return mDir.path().toStdString() + "/" + name;
+}
+
+std::string ZipFixture::stageParts(const std::string& folder) const
+{
+    QDir().mkpath(QString::fromStdString(folder));
+    std::string last;
+    for (int number = 1; number <= mPartCount; ++number) {
+        last = folder + "/" + FileUtils::fileName(part(number).c_str());
+        EXPECT_TRUE(QFile::copy(QString::fromStdString(part(number)), QString::fromStdString(last))) << last;
+    }
+    return last;
+}
+
+INFFileData describePackage(const ZipFixture& fixture, const std::string& root, const std::string& fileName, int index)
+{
+    const ManifestEntry* entry = nullptr;
+    for (const ManifestEntry& made : fixture.manifest())
+        entry = made.name == fileName ? &made : entry;
+    EXPECT_NE(entry, nullptr) << "no entry " << fileName;
+    INFFileData descriptor;
+    VehicleInfo vehicle;
+    vehicle.destPath = "CAR";
+    descriptor.setVehicleInfo(vehicle);
+    descriptor.setPathToDownloadFiles(root);
+    for (int other = 0; other < index; ++other)
+        descriptor.addFileRecord({{"DEST_PATH", "OTHER"}, {"AG_FILENAME", "OTHER.BIN"}}, false);
+    descriptor.addFileRecord({{"DEST_PATH", "PKG"},
+                              {"AG_FILENAME", fileName},
+                              {"AG_FILESIZE", std::to_string(entry ? entry->uncompressed : 0)},
+                              {"AG_FILECRC", std::to_string(entry ? entry->crc : 0)},
+                              {"AG_NUMSPAN", std::to_string(fixture.partCount())},
+                              {"AG_ZIPNAME", "archive.zip"}},
+                             false);
+    return descriptor;
+}
+
+StagedPackage stagePackage(const ZipFixture& fixture, const std::string& root, const std::string& fileName, int index)
+{
+    return {describePackage(fixture, root, fileName, index), root + "/CAR/PKG/", fixture.stageParts(root + "/CAR/PKG")};
+}
+
+std::map<std::string, std::string> fileTree(const std::string& folder)
+{
+    std::map<std::string, std::string> tree;
+    const QDir root(QString::fromStdString(folder));
+    QDirIterator walk(root.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                      QDirIterator::Subdirectories);
+    while (walk.hasNext()) {
+        const QString path = walk.next();
+        const std::string name = root.relativeFilePath(path).toStdString();
+        if (walk.fileInfo().isDir())
+            tree[name + "/"];
+        else
+            tree[name] = FileUtils::readFile(path.toStdString().c_str());
+    }
+    return tree;
 }
 
 ReadArchive readArchive(const std::string& lastPart, uint64_t readLimit)

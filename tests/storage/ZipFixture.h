@@ -1,11 +1,13 @@
 #pragma once
 
+#include "catalogue/INFFileData.h"
 #include "storage/zipreader/ZipReader.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,8 @@ public:
     // The packed file an entry was made from, or "" when there is none.
     std::string sourceFile(const std::string& entryName) const;
     std::string path(const std::string& name) const;
+    // Copies the parts into `folder` and returns the path of the last part there.
+    std::string stageParts(const std::string& folder) const;
 
 private:
     QTemporaryDir mDir;
@@ -42,6 +46,28 @@ private:
     int mPartCount = 0;
     bool mOk = false;
 };
+
+// A fixture's parts in a download folder, where a descriptor names them.
+struct StagedPackage {
+    INFFileData descriptor; // record PACKAGE_INDEX (unless told otherwise) describes the package
+    std::string folder;     // of the parts, with a trailing "/"
+    std::string lastPart;
+};
+
+// The package's record in a staged descriptor, unless told otherwise; records of other packages come first.
+constexpr int PACKAGE_INDEX = 2;
+
+// A descriptor whose download folder is `root` and whose package lies in <root>/CAR/PKG/: record `index` names
+// entry `fileName` of the fixture as the package file, with its size and CRC as made.
+INFFileData describePackage(const ZipFixture& fixture, const std::string& root, const std::string& fileName,
+                            int index = PACKAGE_INDEX);
+// The same, with the fixture's parts copied there.
+StagedPackage stagePackage(const ZipFixture& fixture, const std::string& root, const std::string& fileName,
+                           int index = PACKAGE_INDEX);
+
+// Every file and folder below `folder` by its relative path: a file with its bytes, a folder as "name/"
+// with an empty text.
+std::map<std::string, std::string> fileTree(const std::string& folder);
 
 // One entry as the zip reader gave it.
 struct ReadEntry {

@@ -23,6 +23,8 @@ public:
 
     int get() const { return mFd; }
     bool isOpen() const { return mFd >= 0; }
+    // Gives the descriptor up without closing it.
+    int release() { return std::exchange(mFd, -1); }
     void reset()
     {
         if (mFd >= 0) ::close(mFd);

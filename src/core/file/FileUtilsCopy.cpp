@@ -1,8 +1,13 @@
 #include "catalogue/INFFileData.h"
+#include "core/file/FileDescriptor.h"
+#include "core/file/FilePtr.h"
 #include "core/file/FileUtils.h"
 #include "core/log/Log.h"
 
+#include <fcntl.h>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -11,18 +16,12 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
-#include <memory>
 #include <vector>
 
 namespace {
 
 constexpr long long kCopyPiece = 1048576;
 constexpr long long kCrcPiece = 4096;
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 // Called after every piece with the destination's size; true stops the copy.
 using AfterPiece = std::function<bool(long long written)>;
@@ -33,6 +32,50 @@ const char* streamError(std::FILE* file, int err)
     return std::ferror(file) ? std::strerror(err) : "source ended before its size";
 }
 
+// Moves `size` bytes from `in` to `out`: in the kernel (sendfile) where it can, else through
+// `buffer`. False with errno set on a failure; errno 0 when the source ended first.
+bool copyPiece(int in, int out, long long size, bool& inKernel, std::vector<char>& buffer, bool& readFailed)
+{
+    while (size > 0 && inKernel) {
+        const ssize_t moved = ::sendfile(out, in, nullptr, static_cast<size_t>(size));
+        if (moved > 0) {
+            size -= moved;
+        } else if (moved == 0) {
+            errno = 0;
+            readFailed = true;
+            return false;
+        } else if (errno == EINVAL || errno == ENOSYS) {
+            inKernel = false; // files this kernel cannot pass between each other
+        } else if (errno != EINTR) {
+            return false;
+        }
+    }
+    while (size > 0) {
+        buffer.resize(static_cast<size_t>(kCopyPiece));
+        const ssize_t got = ::read(in, buffer.data(), static_cast<size_t>(std::min(size, kCopyPiece)));
+        if (got <= 0) {
+            if (got < 0 && errno == EINTR) continue;
+            if (got == 0) errno = 0;
+            readFailed = true;
+            return false;
+        }
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t put = ::write(out, buffer.data() + done, static_cast<size_t>(got - done));
+            if (put < 0 && errno == EINTR) continue;
+            if (put <= 0) return false;
+            done += put;
+        }
+        size -= got;
+    }
+    return true;
+}
+
+long long openedSize(int fd)
+{
+    struct stat info {};
+    return ::fstat(fd, &info) == 0 ? info.st_size : 0;
+}
+
 // Copies src to dst in pieces of 1 MiB. 0 when done or stopped; -1 on a failure, which is logged under the
 // caller's name and leaves no partial destination behind.
 int copyContents(const char* function, const char* src, const char* dst, const AfterPiece& afterPiece)
@@ -41,9 +84,9 @@ int copyContents(const char* function, const char* src, const char* dst, const A
         __brdebug(LOG_ERROR, function, "[FILE][COPY][ERROR] src or dst is nullptr");
         return -1;
     }
-    FilePtr in(std::fopen(src, "rb"));
+    const FileDescriptor in(::open(src, O_RDONLY | O_CLOEXEC));
     struct stat source {};
-    if (!in || ::fstat(fileno(in.get()), &source) != 0) {
+    if (!in.isOpen() || ::fstat(in.get(), &source) != 0) {
         __brdebug(LOG_ERROR, function, "[FILE][COPY][OPEN][ERROR] %s, %s", src, std::strerror(errno));
         return -1;
     }
@@ -53,30 +96,31 @@ int copyContents(const char* function, const char* src, const char* dst, const A
         __brdebug(LOG_ERROR, function, "[FILE][COPY][SAME][ERROR] %s, %s", src, dst);
         return -1;
     }
-    FilePtr out(std::fopen(dst, "wb"));
-    if (!out) {
+    FileDescriptor out(::open(dst, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    if (!out.isOpen()) {
         __brdebug(LOG_ERROR, function, "[FILE][COPY][OPEN][ERROR] %s, %s", dst, std::strerror(errno));
         return -1;
     }
+    ::posix_fadvise(in.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
 
-    const auto fail = [&](const char* what, const char* path, const char* reason) {
-        __brdebug(LOG_ERROR, function, "[FILE][COPY][%s][ERROR] %s, %s", what, path, reason);
+    const auto fail = [&](const char* what, const char* path, int err) {
+        __brdebug(LOG_ERROR, function, "[FILE][COPY][%s][ERROR] %s, %s", what, path,
+                  err ? std::strerror(err) : "source ended before its size");
         out.reset();
         FileUtils::removeFile(dst);
         return -1;
     };
-    long long remaining = source.st_size;
-    std::vector<char> buffer(static_cast<size_t>(std::clamp(remaining, 1LL, kCopyPiece)));
-    while (remaining > 0) {
-        const size_t piece = static_cast<size_t>(std::min(remaining, kCopyPiece));
-        if (std::fread(buffer.data(), 1, piece, in.get()) != piece)
-            return fail("READ", src, streamError(in.get(), errno));
-        if (std::fwrite(buffer.data(), 1, piece, out.get()) != piece || std::fflush(out.get()) != 0)
-            return fail("WRITE", dst, std::strerror(errno));
-        remaining -= static_cast<long long>(piece);
-        if (afterPiece && afterPiece(FileUtils::getStatSize(dst))) break;
+    bool inKernel = true;
+    std::vector<char> buffer;
+    for (long long remaining = source.st_size; remaining > 0;) {
+        const long long piece = std::min(remaining, kCopyPiece);
+        bool readFailed = false;
+        if (!copyPiece(in.get(), out.get(), piece, inKernel, buffer, readFailed))
+            return readFailed ? fail("READ", src, errno) : fail("WRITE", dst, errno);
+        remaining -= piece;
+        if (afterPiece && afterPiece(openedSize(out.get()))) break;
     }
-    if (std::fclose(out.release()) != 0) return fail("WRITE", dst, std::strerror(errno));
+    if (::close(out.release()) != 0) return fail("WRITE", dst, errno);
     return 0;
 }
 

@@ -1,0 +1,230 @@
+#include "storage/ArchiveService.h"
+
+#include "core/file/FileUtils.h"
+#include "core/log/Log.h"
+#include "core/log/LogText.h"
+#include "core/thread/Handler.h"
+#include "storage/IArchiveListener.h"
+
+#include <cctype>
+#include <chrono>
+#include <exception>
+#include <system_error>
+
+const std::map<std::string, std::string> ArchiveService::DOUBLE_COMPRESS_FILE_MAP = {
+    {"CVC.EXE", ""}, {"MAP.EXE", "MAP"}, {"HTML.EXE", "HTML"}, {"SPOT.EXE", "SPOT"}, {"IMAGE.EXE", "IMAGE"},
+};
+
+namespace {
+
+std::string shortPath(const std::string& path)
+{
+    return logtext::lastFileName(path);
+}
+
+// The table's key for a path: its last component in upper case.
+std::string doubleCompressKey(std::string name)
+{
+    for (char& c : name)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return FileUtils::fileName(name.c_str());
+}
+
+} // namespace
+
+// Keeps an unpacker in the running set while its task runs, however the task ends.
+class ArchiveService::RunningEntry {
+public:
+    RunningEntry(ArchiveService& service, Zminizip& unpacker, const UnZipTask& task)
+        : mService(service), mUnpacker(unpacker), mTask(task)
+    {
+        std::lock_guard<std::mutex> lock(mService.mUnZipMutex);
+        mService.mRunningZminizips.insert(&mUnpacker);
+        // A finish that came after the task left the queue found no unpacker to stop: the task does not run.
+        mCancelled = mService.mUnZipFinish;
+        log("start");
+    }
+    ~RunningEntry()
+    {
+        std::lock_guard<std::mutex> lock(mService.mUnZipMutex);
+        mService.mRunningZminizips.erase(&mUnpacker);
+        log("end");
+    }
+    RunningEntry(const RunningEntry&) = delete;
+    RunningEntry& operator=(const RunningEntry&) = delete;
+
+    bool cancelled() const { return mCancelled; }
+
+private:
+    void log(const char* step) const
+    {
+        __brdebug(LOG_INFO, "runTask",
+                  "[UNZIP][START] %s vectorIndex: %d thread size: %d, pendingTaskSize: %d, srcPath:%s", step,
+                  mTask.nVectorIndex, static_cast<int>(mService.mUnZipFutures.size()),
+                  static_cast<int>(mService.mUnZipTaskQueue.size()), shortPath(mTask.src).c_str());
+    }
+
+    ArchiveService& mService;
+    Zminizip& mUnpacker;
+    const UnZipTask& mTask;
+    bool mCancelled = false;
+};
+
+ArchiveService::ArchiveService(IArchiveListener* listener, IArchiveFacade* facade)
+    : mZminizip(facade), mListener(listener), mFacade(facade), mControlHandler(std::make_unique<Handler>()),
+      mPublishHandler(std::make_unique<Handler>())
+{
+}
+
+ArchiveService::~ArchiveService()
+{
+    // Requests not carried out yet are dropped; the one running now ends first.
+    mControlHandler->clear();
+    mControlHandler.reset();
+    unZipArChivedFinishInternal();
+    mPublishHandler->clear();
+    mPublishHandler.reset();
+}
+
+void ArchiveService::unZipArChivedFile(const std::string& src, const std::string& dst, INFFileData data,
+                                       int nVectorIndex)
+{
+    __brdebug(LOG_INFO, __func__, "[UNZIP][FILE] nVectorIndex:%d, srcPath:%s, dstPath:%s", nVectorIndex,
+              shortPath(src).c_str(), shortPath(dst).c_str());
+    if (!mControlHandler) return;
+    mControlHandler->post(
+        [this, task = UnZipTask{src, dst, std::move(data), nVectorIndex}]() mutable {
+            unZipArChivedFileInternal(std::move(task));
+        },
+        -1);
+}
+
+void ArchiveService::unZipArChivedFileInternal(UnZipTask task)
+{
+    mUnZipFinish = false;
+    {
+        std::lock_guard<std::mutex> lock(mUnZipMutex);
+        mUnZipTaskQueue.push_back(std::move(task));
+        if (mUnZipFutures.empty()) {
+            try {
+                mUnZipFutures.push_back(std::async(std::launch::async, &ArchiveService::unZipArchivedWorkThread, this));
+            } catch (const std::system_error& e) {
+                // Without a work thread nothing queued would run: every waiting package is reported.
+                __brdebug(LOG_ERROR, __func__, "[UNZIP][THREAD][ERROR] work thread not started: %s", e.what());
+                for (const UnZipTask& waiting : mUnZipTaskQueue)
+                    publishError({ArchiveStateError, waiting.src, "ZIP_MODULE_DO", {}, {}});
+                mUnZipTaskQueue.clear();
+            }
+        }
+    }
+    mUnZipCondVar.notify_all();
+}
+
+void ArchiveService::unZipArchivedWorkThread()
+{
+    while (!mUnZipFinish) {
+        std::unique_lock<std::mutex> lock(mUnZipMutex);
+        mUnZipCondVar.wait(lock, [this] { return mUnZipFinish || !mUnZipTaskQueue.empty(); });
+        if (mUnZipFinish) return;
+        const UnZipTask task = std::move(mUnZipTaskQueue.front());
+        mUnZipTaskQueue.pop_front();
+        lock.unlock();
+        runTask(task);
+    }
+}
+
+void ArchiveService::runTask(const UnZipTask& task)
+{
+    const auto start = std::chrono::steady_clock::now();
+    UpdateError result;
+    std::string description;
+    long long fileSize = 0;
+    try {
+        Zminizip unpacker(mFacade);
+        const RunningEntry running(*this, unpacker, task);
+        if (running.cancelled()) return;
+        description = task.data.toString(task.nVectorIndex);
+        fileSize = task.data.getAgFileSize(task.nVectorIndex);
+        result = unpacker.startUnZip(
+            task.src, task.dst,
+            [this](int state, int index, long long unzipped, long long total) {
+                publish(state, index, static_cast<unsigned long long>(unzipped),
+                        static_cast<unsigned long long>(total));
+            },
+            task.nVectorIndex, task.data);
+    } catch (const std::exception& e) {
+        // A failed task must not end the work thread: the queue behind it goes on.
+        __brdebug(LOG_ERROR, __func__, "[UNZIP][START][ERROR] vectorIndex: %d, %s", task.nVectorIndex, e.what());
+        result = {ArchiveStateError, task.src, "ZIP_EXCEPTION", {}, {}};
+    } catch (...) {
+        __brdebug(LOG_ERROR, __func__, "[UNZIP][START][ERROR] vectorIndex: %d, unknown exception", task.nVectorIndex);
+        result = {ArchiveStateError, task.src, "ZIP_EXCEPTION", {}, {}};
+    }
+    if (result.type != ArchiveStateNone) publishError(result);
+
+    const long long elapsedMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = static_cast<double>(elapsedMs) / 1000;
+    const double megabytes = static_cast<double>(fileSize) / (1 << 20);
+    __brdebug(LOG_INFO, __func__,
+              "[UNZIP][START] startUnZip result: %d, vectorIndex: %d elapsedTime_s: %lf, speed_mb/s: %lf , vec:%s, "
+              "srcPath:%s",
+              result.type == ArchiveStateNone ? 1 : 0, task.nVectorIndex, seconds,
+              seconds > 0 ? megabytes / seconds : 0.0, description.c_str(), shortPath(task.src).c_str());
+}
+
+void ArchiveService::unZipArChivedFinish()
+{
+    if (!mControlHandler) return;
+    mControlHandler->post([this] { unZipArChivedFinishInternal(); }, -1);
+}
+
+void ArchiveService::unZipArChivedFinishInternal()
+{
+    std::vector<std::future<void>> futures;
+    {
+        std::lock_guard<std::mutex> lock(mUnZipMutex);
+        mUnZipTaskQueue.clear();
+        for (Zminizip* unpacker : mRunningZminizips)
+            unpacker->stop();
+        mUnZipFinish = true;
+        futures.swap(mUnZipFutures);
+    }
+    mUnZipCondVar.notify_all();
+    for (std::future<void>& future : futures)
+        future.wait();
+}
+
+bool ArchiveService::isDoubleCompressedFile(std::string name)
+{
+    return DOUBLE_COMPRESS_FILE_MAP.count(doubleCompressKey(std::move(name))) != 0;
+}
+
+std::string ArchiveService::getDoubleCompressFolder(std::string name)
+{
+    const auto found = DOUBLE_COMPRESS_FILE_MAP.find(doubleCompressKey(std::move(name)));
+    return found == DOUBLE_COMPRESS_FILE_MAP.end() ? std::string() : found->second;
+}
+
+bool ArchiveService::makeDblDecomCopyFileInfo(const std::string& zipPath, std::string srcDir, std::string dstDir,
+                                              std::vector<CopyFileInfo>& out)
+{
+    return mZminizip.makeDblDecomCopyFileInfo(zipPath, std::move(srcDir), std::move(dstDir), out);
+}
+
+void ArchiveService::publish(const int& state, const int& index, const unsigned long long& unzippedBytes,
+                             const unsigned long long& totalBytes)
+{
+    if (!mPublishHandler || !mListener) return;
+    mPublishHandler->post(
+        [listener = mListener, state, index, unzippedBytes, totalBytes] {
+            listener->onFileArchiveState(static_cast<eHUpdateManagerState>(state), index, unzippedBytes, totalBytes);
+        },
+        -1);
+}
+
+void ArchiveService::publishError(const UpdateError& error)
+{
+    if (!mPublishHandler || !mListener) return;
+    mPublishHandler->post([listener = mListener, error] { listener->onFileArchiveError(error); }, -1);
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "catalogue/CopyFileInfo.h"
+#include "catalogue/INFFileData.h"
+#include "storage/UpdateState.h"
+#include "storage/Zminizip.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <future>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+class Handler;
+class IArchiveFacade;
+class IArchiveListener;
+
+// Unpacks downloaded package archives one after another on a work thread of its own and reports states and
+// failures to its listener on its publish thread. Requests and finishes are carried out in the order made.
+class ArchiveService {
+public:
+    // Archives whose content is again a set of archives, by upper-case file name, with the folder their
+    // content goes to.
+    static const std::map<std::string, std::string> DOUBLE_COMPRESS_FILE_MAP;
+
+    // Neither pointer is owned; `facade` may be null (see Zminizip).
+    ArchiveService(IArchiveListener* listener, IArchiveFacade* facade);
+    // Ends the run like unZipArChivedFinish and waits for the work thread.
+    ~ArchiveService();
+    ArchiveService(const ArchiveService&) = delete;
+    ArchiveService& operator=(const ArchiveService&) = delete;
+
+    // Queues the unpack of package `nVectorIndex` of the descriptor `data` from `src` (its last part) into `dst`;
+    // returns at once.
+    void unZipArChivedFile(const std::string& src, const std::string& dst, INFFileData data, int nVectorIndex);
+    // Drops the queued packages and stops the running one, which then reports neither an error nor a finish.
+    void unZipArChivedFinish();
+
+    // Looked up by the last path component, case-insensitively.
+    static bool isDoubleCompressedFile(std::string name);
+    static std::string getDoubleCompressFolder(std::string name);
+
+    // The copy list of an inner archive (see Zminizip); safe from any thread.
+    bool makeDblDecomCopyFileInfo(const std::string& zipPath, std::string srcDir, std::string dstDir,
+                                  std::vector<CopyFileInfo>& out);
+
+    void publish(const int& state, const int& index, const unsigned long long& unzippedBytes,
+                 const unsigned long long& totalBytes);
+    void publishError(const UpdateError& error);
+
+private:
+    struct UnZipTask {
+        std::string src;
+        std::string dst;
+        INFFileData data;
+        int nVectorIndex = 0;
+    };
+    class RunningEntry;
+
+    void unZipArChivedFileInternal(UnZipTask task);
+    void unZipArchivedWorkThread();
+    void runTask(const UnZipTask& task);
+    void unZipArChivedFinishInternal();
+
+    Zminizip mZminizip;
+    IArchiveListener* mListener;
+    IArchiveFacade* mFacade;
+    std::unique_ptr<Handler> mControlHandler;
+    std::unique_ptr<Handler> mPublishHandler;
+    std::deque<UnZipTask> mUnZipTaskQueue;
+    std::mutex mUnZipMutex;
+    std::condition_variable mUnZipCondVar;
+    std::atomic<bool> mUnZipFinish{false};
+    std::vector<std::future<void>> mUnZipFutures;
+    std::set<Zminizip*> mRunningZminizips;
+};

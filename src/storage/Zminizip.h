@@ -1,0 +1,98 @@
+#pragma once
+
+#include "catalogue/CopyFileInfo.h"
+#include "catalogue/INFFileData.h"
+#include "storage/UpdateState.h"
+#include "storage/zipreader/ZipReader.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class Handler;
+class IArchiveFacade;
+
+// Unpacks one downloaded package archive (the last part of a split archive) into the download folder,
+// checks the package file against the descriptor and reports progress about once a second. A
+// double-compressed package takes two runs: the split archive into its inner archive, then the inner
+// archive into a folder of its own.
+class Zminizip {
+public:
+    // State callback: an eHUpdateManagerState value (started, progress, finish), the package's index in the
+    // descriptor, a byte count and a byte total.
+    using StateCallback = std::function<void(int, int, long long, long long)>;
+
+    static constexpr size_t READ_BUFFER_SIZE = 2 * 1024 * 1024;
+
+    // `facade` may be null: the archive total and the unattended report are then left alone.
+    explicit Zminizip(IArchiveFacade* facade = nullptr);
+    ~Zminizip();
+    Zminizip(const Zminizip&) = delete;
+    Zminizip& operator=(const Zminizip&) = delete;
+
+    // Unpacks `zipPath` into `unzipDir` (given with a trailing "/") and checks it against record `vectorIndex`
+    // of `inf`. The result's type is ArchiveStateNone when the package was unpacked or the run was stopped.
+    // An index outside the descriptor throws std::out_of_range.
+    UpdateError startUnZip(const std::string& zipPath, const std::string& unzipDir, const StateCallback& onState,
+                           int vectorIndex, INFFileData inf);
+    // Ends a running unpack after its current chunk; it then returns without checks and without a finish.
+    void stop() { mStop = true; }
+
+    bool openUnzipFile(std::string path);
+    // Writes every entry of the open archive below `targetPath`; `overwrite` is only logged, files are
+    // always replaced.
+    bool unzipFiles(std::string targetPath, bool overwrite);
+    bool closeUnZipFile();
+    // Sum of the uncompressed sizes of the archive's entries, -1 on any failure.
+    long long getUncompressedSize(std::string zipPath);
+    // Lists the files of an inner archive as copy records: sources below `srcDir`, destinations below `dstDir`.
+    // False when the archive cannot be read or holds an entry name that leaves its folder.
+    bool makeDblDecomCopyFileInfo(const std::string& zipPath, std::string srcDir, std::string dstDir,
+                                  std::vector<CopyFileInfo>& out);
+
+    static bool isEnd(const std::string& text, const std::string& suffix);
+    // Creates the missing folders up to the last "/" of `path`.
+    static void mkpath(const std::string& path);
+    static void mkdir(const std::string& path);
+    // An entry name (with "/" separators) that keeps its path below `folder`: neither absolute nor with a drive
+    // letter, and the joined path strictly below the folder (no ".." leaves it, no 0 byte).
+    static bool isSafeEntryName(const std::string& folder, const std::string& name);
+
+private:
+    // The current entry's information and its whole name with "/" separators.
+    int readEntryInfo(zipreader::unzFile file, unz_file_info64& info, std::string& name);
+    bool unzipEntry(const std::string& targetPath, std::vector<char>& buffer);
+    void loopForCheckingProgress(Handler& handler, int vectorIndex, const StateCallback& onState);
+    void postProgressRound(Handler& handler, int vectorIndex, const StateCallback& onState);
+    void endProgress();
+
+    UpdateError failOpen(const std::string& zipPath, const std::string& outputFile, const INFFileData& inf,
+                         int vectorIndex);
+    UpdateError failPass(const std::string& zipPath, const std::string& unzipDir, const std::string& outputFile,
+                         const INFFileData& inf, int vectorIndex);
+    UpdateError failSize(const std::string& zipPath, const std::string& outputFile, long long size,
+                         const INFFileData& inf, int vectorIndex);
+    UpdateError failCrc(const std::string& zipPath, const std::string& outputFile, uint32_t descriptorCrc,
+                        const INFFileData& inf, int vectorIndex);
+    // Moves the parts into the error folder while debug logging is on, else deletes them.
+    static void keepOrDeleteParts(const INFFileData& inf, int vectorIndex);
+    void recordFailure(const std::string& fileName, const std::string& errorKind, const std::string& reason);
+
+    IArchiveFacade* mFacade;
+    zipreader::ArchiveHandle mUnzipFile;
+    int mLastError = 0;
+    std::atomic<int> mDblDecomState{0};
+    long long mDblDecomTotalSize = 0;
+    std::atomic<bool> mStop{false};
+    std::atomic<long long> mTotalUnCompressdSize{0};
+    std::atomic<long long> mReadTotalSize{0};
+    std::atomic<long long> mReportedSize{0};
+    uint32_t mCrcFromMinizip = 0;
+    std::mutex mMutex;
+    bool mProgressEnded = false; // guarded by mMutex: no progress round is posted any more
+    std::unique_ptr<Handler> mHandler;
+};

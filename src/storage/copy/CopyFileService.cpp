@@ -1,0 +1,338 @@
+#include "storage/copy/CopyFileService.h"
+
+#include "core/file/FileDescriptor.h"
+#include "core/file/FileUtils.h"
+#include "core/log/Log.h"
+#include "core/log/LogText.h"
+#include "storage/UpdateState.h"
+#include "storage/copy/CopyService.h"
+#include "storage/copy/DriveRoot.h"
+#include "storage/copy/ICopyPlatform.h"
+
+#include <fcntl.h>
+
+#include <algorithm>
+#include <cstdint>
+
+namespace {
+
+// Files above this size are copied block-wise with progress; smaller ones in one call.
+constexpr long long kBlockCopyThreshold = 104857600;
+constexpr int kMaxTries = 5;
+// The part of a source read ahead while the worker waits for its turn to write.
+constexpr long long kPrefetchBytes = 8 * 1048576;
+
+unsigned long long address(const void* object)
+{
+    return static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(object));
+}
+
+std::string logPath(const std::string& path)
+{
+    return logtext::lastFileName(path);
+}
+
+} // namespace
+
+CopyFileService::CopyFileService(CopyService& service) : mCopyService(service) {}
+
+CopyFileService::~CopyFileService()
+{
+    endCopyFileService();
+}
+
+void CopyFileService::runCopyFileService()
+{
+    __brdebug(LOG_INFO, __func__, "[COPY][FILE][THREAD] mEndCopyFileService: %d", mEndCopyFileService.load());
+    mCopyFileThread = std::thread(&CopyFileService::run, this);
+}
+
+void CopyFileService::changeCopyFileConditionVar(bool end, bool stop, std::unique_ptr<CopyFileInfo> file)
+{
+    const unsigned long long fileAddress = address(file.get());
+    const int idx = file ? file->idx : -1;
+    {
+        std::lock_guard<std::mutex> lock(mCopyFileServiceMutex);
+        mEndCopyFileService = end;
+        mStopCopyFileService = stop;
+        if (file) {
+            mpCopyFileInfo = std::move(file);
+            mBusy = true;
+        }
+    }
+    mCopyFileServiceCondVar.notify_one();
+    // Written once per file copied: handing over is chatter for the debug log, end and stop are not.
+    __brdebug(fileAddress ? LOG_DEBUG : LOG_INFO, __func__, "[COPY][FILE][CHANGE] end: %d, stop: %d, file: 0x%llX(%d)",
+              end, stop, fileAddress, idx);
+}
+
+void CopyFileService::endCopyFileService()
+{
+    changeCopyFileConditionVar(true, true, nullptr);
+    if (mCopyFileThread.joinable()) mCopyFileThread.join();
+}
+
+void CopyFileService::initCopyFileService()
+{
+    std::unique_ptr<CopyFileInfo> file;
+    {
+        std::lock_guard<std::mutex> lock(mCopyFileServiceMutex);
+        file = std::move(mpCopyFileInfo);
+        mStopCopyFileService = false;
+    }
+    if (file)
+        __brdebug(LOG_DEBUG, __func__, "[FILE][INIT][COPY][SERVICE] delete CopyFileInfo: 0x%llX", address(file.get()));
+    else
+        __brdebug(LOG_DEBUG, __func__, "[FILE][INIT][COPY][SERVICE][WARNING] mpCopyFileInfo is nullptr");
+    file.reset();
+    mFileCopyedBytes = 0;
+    mBusy = false;
+    mCopyService.notifyWorkerFree();
+}
+
+void CopyFileService::run()
+{
+    for (;;) {
+        CopyFileInfo* file = nullptr;
+        {
+            std::unique_lock<std::mutex> lock(mCopyFileServiceMutex);
+            if (!mEndCopyFileService && !mStopCopyFileService && !mpCopyFileInfo)
+                __brdebug(LOG_DEBUG, __func__, "[COPY][FILE][THREAD] mpCopyFileInfo is nullptr");
+            mCopyFileServiceCondVar.wait(
+                lock, [this] { return mEndCopyFileService || mStopCopyFileService || mpCopyFileInfo; });
+            if (mEndCopyFileService || mStopCopyFileService)
+                __brdebug(LOG_INFO, __func__, "[COPY][FILE][THREAD] mEndCopyFileService: %d, mStopCopyFileService: %d",
+                          mEndCopyFileService.load(), mStopCopyFileService.load());
+            else
+                __brdebug(LOG_DEBUG, __func__, "[COPY][FILE][THREAD] mpCopyFileInfo != null");
+            file = mpCopyFileInfo.get();
+        }
+        __brdebug(LOG_DEBUG, __func__, "mCopyFileServiceCondVar wakeup: 0x%llX", address(file));
+        if (mEndCopyFileService) {
+            __brdebug(LOG_INFO, __func__, "[COPY][FILE][THREAD] end CopyFileService");
+            initCopyFileService();
+            return;
+        }
+        if (mStopCopyFileService) {
+            __brdebug(LOG_DEBUG, __func__, "[COPY][FILE][THREAD] copy file stopped, mpCopyFileInfo: 0x%llX",
+                      address(file));
+        } else if (!file) {
+            __brdebug(LOG_DEBUG, __func__, "[COPY][FILE][THREAD] invalid mpCopyFileInfo: 0x%llX", address(file));
+        } else {
+            // Only this thread lets go of the file in hand, so it stays valid while it is copied.
+            copyFile(*file);
+        }
+        initCopyFileService();
+    }
+}
+
+void CopyFileService::copyFile(CopyFileInfo& file)
+{
+    __brdebug(LOG_DEBUG, __func__, "[COPY][FILE][THREAD] %s -> %s: %lld, %d", logPath(file.srcFile).c_str(),
+              logPath(file.dstFile).c_str(), file.fileTotalBytes, file.idx);
+    const DriveRoot root = mCopyService.driveRoot();
+    mSourceRetryDeadline = Clock::now() + mCopyService.timings().sourceRetry;
+    int tries = 1;
+    Step step = Step::Source;
+    for (;;) {
+        if (mEndCopyFileService) {
+            __brdebug(LOG_INFO, __func__, "[COPY][FILE][THREAD][END] %s, end CopyFileService",
+                      logPath(file.dstFile).c_str());
+            return;
+        }
+        if (mStopCopyFileService) {
+            __brdebug(LOG_INFO, __func__, "[COPY][FILE][THREAD][STOP] %s is stopped_idx: %d, %lld / %lld",
+                      logPath(file.dstFile).c_str(), file.idx, FileUtils::getStatSize(file.dstFile.c_str()),
+                      file.fileTotalBytes);
+            return;
+        }
+        switch (step) {
+        case Step::Source: step = checkSource(file, tries); break;
+        case Step::Folder: step = makeFolder(file, root, tries); break;
+        case Step::Copy: step = copyContents(file, tries); break;
+        case Step::SizeCheck: step = checkSize(file, tries); break;
+        case Step::Retry: step = retry(file, tries); break;
+        case Step::Done:
+            __brdebug(LOG_INFO, __func__, "[COPY][FILE][THREAD][FINISH] %s is copied: %d, %lld / %lld",
+                      logPath(file.dstFile).c_str(), file.idx, FileUtils::getStatSize(file.dstFile.c_str()),
+                      file.fileTotalBytes);
+            mCopyService.addNumCopiedFiles(1);
+            return;
+        }
+    }
+}
+
+CopyFileService::Step CopyFileService::checkSource(const CopyFileInfo& file, int tries)
+{
+    if (FileUtils::fileExists(file.srcFile.c_str())) return Step::Folder;
+    const auto now = Clock::now();
+    if (now < mSourceRetryDeadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return Step::Source;
+    }
+    mSourceRetryDeadline = now + mCopyService.timings().sourceRetry;
+    __brdebug(LOG_ERROR, __func__, "[COPY][FILE][THREAD][SRC][ERROR] check source file(%s) retry:%d fail",
+              logPath(file.srcFile).c_str(), tries);
+    if (tries == kMaxTries) report(FileCopyStateFileExistError, file);
+    return Step::Retry;
+}
+
+CopyFileService::Step CopyFileService::makeFolder(const CopyFileInfo& file, const DriveRoot& root, int& tries)
+{
+    // A drive pulled or a folder deleted is never recreated: the copy would go on elsewhere.
+    if (!root.isMounted()) {
+        __brdebug(LOG_ERROR, __func__, "[COPY][FILE][THREAD][ERROR]  removable drive %s is removed",
+                  logPath(root.path()).c_str());
+        tries = kMaxTries;
+        report(FileCopyStateDirectoryExistError, file);
+        return Step::Retry;
+    }
+    const std::string folder = FileUtils::dirname(file.dstFile.c_str());
+    if (FileUtils::fileExists(folder.c_str()) || root.makeFolders(folder)) return Step::Copy;
+    __brdebug(LOG_ERROR, __func__, "[COPY][FILE][THREAD][ERROR]  mkpath(%s) retry:%d fail", logPath(folder).c_str(),
+              tries);
+    if (tries == kMaxTries) report(FileCopyStateDirectoryExistError, file);
+    return Step::Retry;
+}
+
+CopyFileService::Step CopyFileService::copyContents(const CopyFileInfo& file, int tries)
+{
+    prefetchSource(file);
+    // One file is written at a time; a paused worker keeps the others waiting here.
+    std::lock_guard<std::mutex> writer(mCopyService.fileCopyMutex());
+    const char* dst = file.dstFile.c_str();
+    if (FileUtils::fileExists(dst)) {
+        const long long size = FileUtils::getStatSize(dst);
+        __brdebug(LOG_DEBUG, __func__, "[COPY][FILE][THREAD][RUN][WARNING] %s is exist already: %lld",
+                  logPath(file.dstFile).c_str(), size);
+        if (size == file.fileTotalBytes) {
+            mCopyService.addCopyedBytes(size);
+            mFileCopyedBytes = size;
+            return Step::Done;
+        }
+    }
+    mFileCopyedBytes = 0;
+    int result = 0;
+    if (file.fileTotalBytes > kBlockCopyThreshold) {
+        result = FileUtils::copyFileEx(file.srcFile.c_str(), dst, copyFileExProgressCallback, this, nullptr, 0);
+    } else {
+        if (!waitWhilePaused() || endOrStop()) {
+            __brdebug(LOG_INFO, __func__, "[COPY][FILE][THREAD] copyFileService is stopped");
+            return Step::Copy; // the flags end the file
+        }
+        result = FileUtils::copyFile(file.srcFile.c_str(), dst);
+    }
+    if (result != 0) {
+        __brdebug(LOG_ERROR, __func__, "[COPY][FILE][THREAD][ERROR] copyFileEx(%s) retry:%d fail: exception error",
+                  logPath(file.dstFile).c_str(), tries);
+        if (tries == kMaxTries) report(FileCopyStateCopyingError, file);
+        return Step::Retry;
+    }
+    if (!FileUtils::fileExists(dst)) {
+        __brdebug(LOG_ERROR, __func__, "[COPY][FILE][THREAD][ERROR] copyFileEx dstPath(%s) retry:%d is not exist",
+                  logPath(file.dstFile).c_str(), tries);
+        if (tries == kMaxTries) report(FileCopyStateCopyingError, file);
+        return Step::Retry;
+    }
+    const long long size = FileUtils::getStatSize(dst);
+    if (size != mFileCopyedBytes) {
+        if (file.fileTotalBytes > kBlockCopyThreshold)
+            __brdebug(LOG_ERROR, __func__,
+                      "[COPY][FILE][THREAD][ERROR] dstFile:%s, copy file callback copied bytes error: %lld, %lld",
+                      logPath(file.dstFile).c_str(), size, mFileCopyedBytes);
+        else
+            __brdebug(LOG_DEBUG, __func__, "[COPY][FILE][THREAD] copy file no callback: %lld, %lld", size,
+                      mFileCopyedBytes);
+        mCopyService.addCopyedBytes(size - mFileCopyedBytes);
+        mFileCopyedBytes = size;
+    }
+    return Step::SizeCheck;
+}
+
+void CopyFileService::prefetchSource(const CopyFileInfo& file)
+{
+    // While another worker writes, the disk can already read the start of this worker's source.
+    const FileDescriptor source(::open(file.srcFile.c_str(), O_RDONLY | O_CLOEXEC));
+    if (source.isOpen())
+        ::posix_fadvise(source.get(), 0, std::min(file.fileTotalBytes, kPrefetchBytes), POSIX_FADV_WILLNEED);
+}
+
+CopyFileService::Step CopyFileService::checkSize(const CopyFileInfo& file, int tries)
+{
+    const long long size = FileUtils::getStatSize(file.dstFile.c_str());
+    if (size == file.fileTotalBytes) return Step::Done;
+    __brdebug(LOG_ERROR, __func__,
+              "[COPY][FILE][THREAD][ERROR][SIZE][CHK] file:%s fail, retry:%d, srcSize:%lld, dstSize:%lld",
+              logPath(file.dstFile).c_str(), tries, file.fileTotalBytes, size);
+    if (tries >= kMaxTries) report(FileCopyStateSizeError, file);
+    if (ICopyPlatform* platform = mCopyService.platform())
+        platform->addCopySizeError(file.fileTotalBytes, size, file.dstFile);
+    return Step::Retry;
+}
+
+CopyFileService::Step CopyFileService::retry(const CopyFileInfo& file, int& tries)
+{
+    if (tries < kMaxTries) {
+        ++tries;
+    } else {
+        mCopyService.pauseCopyService();
+        __brdebug(LOG_ERROR, __func__, "[COPY][FILE][THREAD][ERROR][RETRY] %s, wait for ui event of pause / stop",
+                  logPath(file.dstFile).c_str());
+        if (!waitWhilePaused()) return Step::Retry; // the flags end the file
+        tries = 1;
+    }
+    // The partial copy goes, and its bytes leave the progress count.
+    if (FileUtils::fileExists(file.dstFile.c_str())) FileUtils::removeFile(file.dstFile.c_str());
+    mCopyService.addCopyedBytes(-mFileCopyedBytes);
+    mFileCopyedBytes = 0;
+    std::this_thread::sleep_for(mCopyService.timings().poll);
+    return Step::Source;
+}
+
+bool CopyFileService::waitWhilePaused()
+{
+    if (!mCopyService.isPaused()) return true;
+    __brdebug(LOG_INFO, __func__, "[COPY][FILE][THREAD] copyFileService is paused");
+    while (!endOrStop() && mCopyService.isPaused())
+        std::this_thread::sleep_for(mCopyService.timings().poll);
+    __brdebug(LOG_INFO, __func__, "[COPY][FILE][THREAD] copyFileService is resumed");
+    return !endOrStop();
+}
+
+bool CopyFileService::onBlockCopied(long long totalBytesTransferred)
+{
+    mCopyService.addCopyedBytes(totalBytesTransferred - mFileCopyedBytes);
+    mFileCopyedBytes = totalBytesTransferred;
+    if (endOrStop()) {
+        __brdebug(LOG_INFO, __func__, "[COPY][FILE][STOP] TotalFileSize:%lld is stopped", totalBytesTransferred);
+        return true;
+    }
+    if (mCopyService.isPaused()) {
+        __brdebug(LOG_INFO, __func__, "[COPY][FILE][PAUSE] TotalFileSize:%lld is paused", totalBytesTransferred);
+        while (!endOrStop() && mCopyService.isPaused())
+            std::this_thread::sleep_for(mCopyService.timings().poll);
+        __brdebug(LOG_INFO, __func__, "[COPY][FILE][RERSUME] TotalFileSize:%lld is resumed", totalBytesTransferred);
+        if (endOrStop()) {
+            __brdebug(LOG_INFO, __func__, "[COPY][FILE][STOP] TotalFileSize:%lld is stopped", totalBytesTransferred);
+            return true;
+        }
+    }
+    return false;
+}
+
+void CopyFileService::report(int state, const CopyFileInfo& file)
+{
+    mCopyService.reportCopyError(state, file.idx, FileUtils::fileName(file.dstFile.c_str()));
+}
+
+unsigned long copyFileExProgressCallback(long long TotalFileSize, long long TotalBytesTransferred, long long, long long,
+                                         unsigned long, unsigned long, void*, void*, void* lpData)
+{
+    if (!lpData) {
+        __brdebug(LOG_ERROR, __func__,
+                  "[COPY][FILE][ERROR][NULL] TotalFileSize:%lld, TotalBytesTransferred:%lld, lpData is nullptr",
+                  TotalFileSize, TotalBytesTransferred);
+        return 1;
+    }
+    return static_cast<CopyFileService*>(lpData)->onBlockCopied(TotalBytesTransferred) ? 1 : 0;
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "catalogue/CopyFileInfo.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+class CopyService;
+class DriveRoot;
+
+// One of the copy engine's workers: on its own thread it copies the file the dispatcher hands it
+// onto the drive, checks the copy's size and tries up to five times; after the fifth failure it
+// reports the error once and pauses the engine until the user resumes or stops.
+class CopyFileService {
+public:
+    explicit CopyFileService(CopyService& service);
+    // Ends the thread (after the file in hand is abandoned).
+    ~CopyFileService();
+    CopyFileService(const CopyFileService&) = delete;
+    CopyFileService& operator=(const CopyFileService&) = delete;
+
+    void runCopyFileService();
+    // Sets the end and stop flags and, when `file` is given, makes it the file in hand; wakes the
+    // thread.
+    void changeCopyFileConditionVar(bool end, bool stop, std::unique_ptr<CopyFileInfo> file);
+    void endCopyFileService();
+    // Without a file in hand and without a stop still to take in.
+    bool isFree() const { return !mBusy && !mStopCopyFileService; }
+    bool isEnded() const { return mEndCopyFileService; }
+    bool isStopped() const { return mStopCopyFileService; }
+
+    // Called by the block-wise copy with the bytes of the file written so far; true stops the copy.
+    bool onBlockCopied(long long totalBytesTransferred);
+
+private:
+    enum class Step { Source, Folder, Copy, SizeCheck, Done, Retry };
+    using Clock = std::chrono::steady_clock;
+
+    void run();
+    // Drops the file in hand and clears the stop flag; the worker is free again.
+    void initCopyFileService();
+    void copyFile(CopyFileInfo& file);
+    Step checkSource(const CopyFileInfo& file, int tries);
+    Step makeFolder(const CopyFileInfo& file, const DriveRoot& root, int& tries);
+    Step copyContents(const CopyFileInfo& file, int tries);
+    static void prefetchSource(const CopyFileInfo& file);
+    Step checkSize(const CopyFileInfo& file, int tries);
+    Step retry(const CopyFileInfo& file, int& tries);
+    // Holds while the engine is paused; false when end or stop came first.
+    bool waitWhilePaused();
+    bool endOrStop() const { return mEndCopyFileService || mStopCopyFileService; }
+    void report(int state, const CopyFileInfo& file);
+
+    CopyService& mCopyService;
+    long long mFileCopyedBytes = 0; // bytes of the file in hand already counted by the engine
+    Clock::time_point mSourceRetryDeadline{};
+    std::thread mCopyFileThread;
+
+    std::mutex mCopyFileServiceMutex; // guards the hand-over of the file and the end and stop flags
+    std::condition_variable mCopyFileServiceCondVar;
+    std::unique_ptr<CopyFileInfo> mpCopyFileInfo;
+    std::atomic<bool> mBusy{false};
+    std::atomic<bool> mEndCopyFileService{false};
+    std::atomic<bool> mStopCopyFileService{false};
+};
+
+// The progress routine handed to FileUtils::copyFileEx with the worker as `lpData`: counts the
+// bytes written, holds while the engine is paused; returns 1 to stop the copy, 0 to go on.
+unsigned long copyFileExProgressCallback(long long TotalFileSize, long long TotalBytesTransferred, long long StreamSize,
+                                         long long StreamBytesTransferred, unsigned long StreamNumber,
+                                         unsigned long CallbackReason, void* SourceFile, void* DestinationFile,
+                                         void* lpData);

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "catalogue/INFFileData.h"
+
+#include <string>
+
+class CopyBlockInfo;
+
+// What the copy engine needs of the program around it: the platform facade implements it when it
+// creates the engine; tests give their own. Called on the copy monitor's and workers' threads.
+class ICopyPlatform {
+public:
+    virtual ~ICopyPlatform() = default;
+
+    // Checks the copy of `downloadDir` on `destDir` against the .ver file of the run's package
+    // descriptor (INFFileData::verifyCopiedFiles of the first descriptor of the download; Retry
+    // when there is none), filling `block` with the files missing or of the wrong size.
+    virtual eVerifyCopiedFiles verifyCopiedFiles(std::string& downloadDir, std::string& destDir, CopyBlockInfo& block,
+                                                 bool oneBinary) = 0;
+    // The version file of a download folder, copied last; empty when there is none.
+    virtual std::string getVersionFilePath(std::string const& dir) = 0;
+    // Records in the error log that a copied file has `found` bytes on the drive, not `expected`.
+    virtual void addCopySizeError(long long expected, long long found, std::string const& dstFile) = 0;
+};

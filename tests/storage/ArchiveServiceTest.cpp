@@ -1,0 +1,214 @@
+#include "storage/ArchiveService.h"
+
+#include "core/file/FileUtils.h"
+
+#include "ArchiveRecorders.h"
+#include "ZipFixture.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace {
+
+using namespace testsupport;
+using namespace std::chrono_literals;
+
+struct LookupCase {
+    const char* name;
+    bool doubleCompressed;
+    const char* folder;
+};
+
+TEST(ArchiveServiceLookup, DoubleCompressedArchivesByLastComponentInAnyCase)
+{
+    const LookupCase cases[] = {
+        {"MAP.EXE", true, "MAP"},
+        {"/Users/me/Downloads/Vtl/CAR/map.exe", true, "MAP"},
+        {"/Users/me/Downloads/Vtl/CAR/map.zip", false, ""},
+        {"cvc.exe", true, ""},
+        {"Html.Exe", true, "HTML"},
+        {"dir/SPOT.EXE", true, "SPOT"},
+        {"IMAGE.EXE", true, "IMAGE"},
+        {"MAP.EXE/inner.bin", false, ""},
+        {"XMAP.EXE", false, ""},
+        {"", false, ""},
+    };
+    for (const LookupCase& lookup : cases) {
+        SCOPED_TRACE(lookup.name);
+        EXPECT_EQ(ArchiveService::isDoubleCompressedFile(lookup.name), lookup.doubleCompressed);
+        EXPECT_EQ(ArchiveService::getDoubleCompressFolder(lookup.name), lookup.folder);
+    }
+}
+
+// Made once for all tests: a small package of two parts, and 4 GiB of zeros stored in sparse parts.
+const ZipFixture& smallFixture()
+{
+    static const ZipFixture fixture({"package", "PKG.BIN", "150000"});
+    return fixture;
+}
+
+const ZipFixture& largeFixture()
+{
+    static const ZipFixture fixture({"sparse", "0"});
+    return fixture;
+}
+
+class ArchiveServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(mDir.isValid());
+        ASSERT_TRUE(mPackage.ok());
+        ASSERT_TRUE(mLarge.ok());
+        mService = std::make_unique<ArchiveService>(&mListener, &mFacade);
+    }
+
+    std::string at(const std::string& name) const { return mDir.path().toStdString() + "/" + name; }
+    // Copies the small package into download folder "root<index>" and asks for it as package `index`, with the
+    // descriptor changed by `change`.
+    void requestPackage(int index, const std::function<void(INFFileData&)>& change = {})
+    {
+        StagedPackage staged = stagePackage(mPackage, at("root" + std::to_string(index)), "PKG.BIN", index);
+        if (change) change(staged.descriptor);
+        mService->unZipArChivedFile(staged.lastPart, staged.folder, staged.descriptor, index);
+    }
+    // Package 0 (4 GiB) being unpacked, package 1 queued behind it.
+    void startLargeWithOneQueued()
+    {
+        mService->unZipArChivedFile(mLarge.lastPart(), at("large/"),
+                                    describePackage(mLarge, mDir.path().toStdString(), "zeros.bin", 0), 0);
+        requestPackage(1);
+        ASSERT_TRUE(mListener.waitForState(ArchiveStateStarted, 0));
+        std::this_thread::sleep_for(100ms);
+    }
+    // Asks for package 0 with a descriptor changed by `change`, then for package 1; returns the one failure
+    // reported, for package 0.
+    UpdateError failThenSucceed(const std::function<void(INFFileData&)>& change)
+    {
+        requestPackage(0, change);
+        requestPackage(1);
+        EXPECT_TRUE(mListener.waitForState(ArchiveStateFinish, 1));
+        EXPECT_EQ(count(ArchiveStateFinish, 0), 0u);
+        const std::vector<UpdateError> errors = mListener.errors();
+        EXPECT_EQ(errors.size(), 1u);
+        if (errors.empty()) return {};
+        EXPECT_EQ(errors[0].path, at("root0/CAR/PKG/archive.zip"));
+        return errors[0];
+    }
+    size_t count(int state, int index) { return RecordingArchiveListener::countOf(mListener.events(), state, index); }
+
+    QTemporaryDir mDir;
+    const ZipFixture& mPackage = smallFixture();
+    const ZipFixture& mLarge = largeFixture();
+    RecordingArchiveListener mListener;
+    RecordingArchiveFacade mFacade;
+    std::unique_ptr<ArchiveService> mService;
+};
+
+TEST_F(ArchiveServiceTest, RequestsRunOneAfterAnotherAndReportOnThePublishThread)
+{
+    requestPackage(0);
+    requestPackage(1);
+    ASSERT_TRUE(mListener.waitForState(ArchiveStateFinish, 1));
+
+    const std::vector<ArchiveEvent> events = mListener.events();
+    size_t firstOfSecond = events.size();
+    size_t lastOfFirst = 0;
+    for (size_t i = 0; i < events.size(); ++i) {
+        if (events[i].index == 1) firstOfSecond = std::min(firstOfSecond, i);
+        if (events[i].index == 0) lastOfFirst = i;
+        EXPECT_EQ(events[i].thread, events[0].thread);
+    }
+    EXPECT_NE(events[0].thread, std::this_thread::get_id());
+    EXPECT_LT(lastOfFirst, firstOfSecond);
+    EXPECT_EQ(events[lastOfFirst].state, ArchiveStateFinish);
+    EXPECT_EQ(events[firstOfSecond].state, ArchiveStateStarted);
+    EXPECT_TRUE(mListener.errors().empty());
+    for (int index : {0, 1}) {
+        EXPECT_EQ(FileUtils::readFile(at("root" + std::to_string(index) + "/CAR/PKG/PKG.BIN").c_str()),
+                  FileUtils::readFile(mPackage.path("src/PKG.BIN").c_str()));
+    }
+}
+
+TEST_F(ArchiveServiceTest, FailureIsPublishedOnceAndTheQueueGoesOn)
+{
+    const UpdateError error = failThenSucceed([](INFFileData& inf) { inf.setAgFileCRC(0, inf.getAgFileCRC(0) + 1); });
+    EXPECT_EQ(error.type, ArchvieStateCRCError);
+    EXPECT_EQ(error.detail, "ZIP_CRC");
+}
+
+TEST_F(ArchiveServiceTest, ExceptionInATaskIsPublishedAndTheWorkThreadGoesOn)
+{
+    // A descriptor without the package's record: reading it throws std::out_of_range.
+    const UpdateError error = failThenSucceed([](INFFileData& inf) { inf = INFFileData(); });
+    EXPECT_EQ(error.type, ArchiveStateError);
+    EXPECT_EQ(error.detail, "ZIP_EXCEPTION");
+    // The unpacker of the failed task left the running set: a finish now stops nothing that is gone.
+    mService->unZipArChivedFinish();
+    requestPackage(2);
+    EXPECT_TRUE(mListener.waitForState(ArchiveStateFinish, 2));
+}
+
+TEST_F(ArchiveServiceTest, FinishStopsTheRunningUnpackPromptlyAndDropsTheQueue)
+{
+    startLargeWithOneQueued();
+
+    const auto finished = std::chrono::steady_clock::now();
+    mService->unZipArChivedFinish();
+    // Requests after a finish wait for it: this one starts on a fresh work thread once the finish is done.
+    requestPackage(2);
+    ASSERT_TRUE(mListener.waitForState(ArchiveStateStarted, 2, 20s));
+    EXPECT_LT(std::chrono::steady_clock::now() - finished, 3s);
+    ASSERT_TRUE(mListener.waitForState(ArchiveStateFinish, 2));
+
+    EXPECT_EQ(count(ArchiveStateFinish, 0), 0u);
+    EXPECT_TRUE(mListener.errors().empty());
+    for (const ArchiveEvent& event : mListener.events())
+        EXPECT_NE(event.index, 1);
+    EXPECT_FALSE(FileUtils::fileExists(at("large/zeros.bin").c_str()));
+}
+
+TEST_F(ArchiveServiceTest, FinishWithNothingRunningLeavesTheServiceReady)
+{
+    mService->unZipArChivedFinish();
+    requestPackage(0);
+    EXPECT_TRUE(mListener.waitForState(ArchiveStateFinish, 0));
+}
+
+TEST_F(ArchiveServiceTest, DestructionInTheMiddleOfAnUnpackReturnsPromptly)
+{
+    startLargeWithOneQueued();
+
+    const auto destroyed = std::chrono::steady_clock::now();
+    mService.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - destroyed, 3s);
+    EXPECT_EQ(count(ArchiveStateFinish, 0), 0u);
+    EXPECT_EQ(count(ArchiveStateStarted, 1), 0u);
+}
+
+TEST_F(ArchiveServiceTest, ListsTheFilesOfAnInnerArchive)
+{
+    const ZipFixture fixture({"double", "HTML.EXE"});
+    ASSERT_TRUE(fixture.ok());
+    const StagedPackage staged = stagePackage(fixture, mDir.path().toStdString(), "HTML.EXE", 4);
+    mService->unZipArChivedFile(staged.lastPart, staged.folder, staged.descriptor, 4);
+    ASSERT_TRUE(mListener.waitForState(ArchiveStateFinish, 4));
+
+    std::vector<CopyFileInfo> files;
+    ASSERT_TRUE(mService->makeDblDecomCopyFileInfo(staged.folder + "HTML.EXE", "/from/HTML", "/to/HTML", files));
+    std::vector<std::string> destinations;
+    for (const CopyFileInfo& file : files)
+        destinations.push_back(file.dstFile);
+    EXPECT_EQ(destinations, (std::vector<std::string>{"/to/HTML/nested/top.txt", "/to/HTML/nested/deeper/tiles.bin",
+                                                      "/to/HTML/nested/deeper/zero.bin", "/to/HTML/back/slash.txt"}));
+    EXPECT_EQ(files.back().srcFile, "/from/HTML/back/slash.txt");
+}
+
+} // namespace

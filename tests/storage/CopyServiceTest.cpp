@@ -1,0 +1,645 @@
+#include "storage/copy/CopyService.h"
+
+#include "CopyTestSupport.h"
+#include "LoopDrive.h"
+#include "catalogue/CopyFileInfo.h"
+#include "catalogue/INFFileData.h"
+#include "storage/UpdateState.h"
+#include "support/Eventually.h"
+#include "support/LogReader.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <thread>
+
+namespace {
+
+using testsupport::CopyEvent;
+using testsupport::fileSize;
+using Result = eVerifyCopiedFiles;
+using namespace std::chrono_literals;
+
+constexpr long long MiB = 1048576;
+
+CopyTimings fastTimings()
+{
+    CopyTimings timings;
+    timings.sourceRetry = 20ms;
+    timings.resetWait = 5s;
+    timings.stopPeriod = 100ms;
+    timings.poll = 5ms;
+    timings.publishPeriod = 20ms;
+    timings.speedSample = 100ms;
+    timings.speedRestart = 50ms;
+    timings.logPeriod = 1s;
+    return timings;
+}
+
+// Writes `size` bytes of a pattern that differs from file to file.
+void writePattern(const std::string& path, long long size, unsigned seed)
+{
+    QDir().mkpath(QString::fromStdString(path.substr(0, path.rfind('/'))));
+    std::ofstream out(path, std::ios::binary);
+    std::string piece(MiB, '\0');
+    for (size_t i = 0; i < piece.size(); ++i)
+        piece[i] = static_cast<char>((i * 31 + seed * 7 + i / 4093) & 0xff);
+    for (long long left = size; left > 0; left -= MiB)
+        out.write(piece.data(), static_cast<std::streamsize>(std::min(left, MiB)));
+}
+
+bool sameContents(const std::string& a, const std::string& b)
+{
+    std::ifstream left(a, std::ios::binary), right(b, std::ios::binary);
+    if (!left || !right) return false;
+    std::string x(MiB, '\0'), y(MiB, '\0');
+    for (;;) {
+        left.read(x.data(), MiB);
+        right.read(y.data(), MiB);
+        if (left.gcount() != right.gcount()) return false;
+        if (left.gcount() == 0) return true;
+        if (std::memcmp(x.data(), y.data(), static_cast<size_t>(left.gcount())) != 0) return false;
+    }
+}
+
+struct FileStamp {
+    ino_t inode = 0;
+    long long mtimeNs = 0;
+    bool operator==(const FileStamp& other) const { return inode == other.inode && mtimeNs == other.mtimeNs; }
+};
+
+FileStamp stamp(const std::string& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return {};
+    return {info.st_ino, info.st_mtim.tv_sec * 1000000000LL + info.st_mtim.tv_nsec};
+}
+
+bool exists(const std::string& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+bool hasState(const std::vector<CopyEvent>& events, int state)
+{
+    for (const CopyEvent& event : events)
+        if (event.state == state) return true;
+    return false;
+}
+
+// Progress reports never go back, stay below the total until the last one, and the last one shows
+// the whole total, followed by the finish as the very last report.
+void expectProgressToTheFinish(const std::vector<CopyEvent>& events)
+{
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ(events.back().state, FileCopyStateFinish);
+    const CopyEvent& last = events[events.size() - 2];
+    ASSERT_EQ(last.state, FileCopyStateToSDProgress);
+    EXPECT_EQ(last.copied, last.total);
+    EXPECT_EQ(last.progress, 100);
+    EXPECT_EQ(last.index, 0);
+    long long previous = -10;
+    for (size_t i = 0; i + 2 < events.size(); ++i) {
+        const CopyEvent& event = events[i];
+        ASSERT_EQ(event.state, FileCopyStateToSDProgress) << "report " << i;
+        EXPECT_GE(event.copied, previous) << "progress went back at report " << i;
+        EXPECT_LT(event.copied, event.total) << "report " << i;
+        EXPECT_LT(event.progress, 100) << "report " << i;
+        previous = event.copied;
+    }
+}
+
+class CopyServiceTest : public ::testing::Test {
+protected:
+    QTemporaryDir mTemp;
+    std::string mDownload;
+    std::string mDrive;
+    std::string mVersionFile;
+    testsupport::CopyEvents mEvents;
+    testsupport::FakeCopyPlatform mPlatform;
+    std::unique_ptr<CopyService> mEngine; // last: its threads end before what they use goes
+    std::map<std::string, long long> mSizes;
+    unsigned mSeed = 1;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(mTemp.isValid());
+        prepare("run");
+    }
+
+    // A new engine between a download folder and a drive folder of their own below `name`.
+    void prepare(const std::string& name)
+    {
+        mEngine.reset();
+        mEvents.reset();
+        mPlatform.reset();
+        mSizes.clear();
+        const std::string base = mTemp.path().toStdString() + "/" + name;
+        mDownload = base + "/download/VEH";
+        mDrive = base + "/drive";
+        mVersionFile = mDownload + "/VEH.ver";
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(mDrive)));
+        writePattern(mVersionFile, 777, 99);
+        mPlatform.setVersionFile(mVersionFile);
+        mEngine = std::make_unique<CopyService>(&mEvents, &mPlatform, fastTimings());
+    }
+
+    std::string src(const std::string& name) const { return mDownload + "/" + name; }
+    std::string dst(const std::string& name) const { return mDrive + "/" + name; }
+
+    // Makes the source files; returns their bytes.
+    long long make(const std::map<std::string, long long>& files)
+    {
+        long long total = 0;
+        for (const auto& [name, size] : files) {
+            writePattern(src(name), size, mSeed++);
+            mSizes[name] = size;
+            total += size;
+        }
+        return total;
+    }
+
+    // Submits the files as one block, each recorded for the verification.
+    void submit(const std::vector<std::string>& names, bool notify = true)
+    {
+        CopyBlockInfo* block = mEngine->newCopyBlockInfo();
+        for (size_t i = 0; i < names.size(); ++i) {
+            std::string from = src(names[i]);
+            std::string to = dst(names[i]);
+            mPlatform.expect(from, to);
+            ASSERT_TRUE(mEngine->pushCopyFileInfo(block, from, to, mSizes.at(names[i]), 0, static_cast<int>(i)));
+        }
+        ASSERT_TRUE(mEngine->requestCopyFiles(block, notify));
+    }
+
+    // Waits until the run has copied `bytes` of its files and has none left.
+    bool waitCopied(long long bytes)
+    {
+        return mEvents.waitFor([bytes](const std::vector<CopyEvent>& events) {
+            for (const CopyEvent& event : events)
+                if (event.state == FileCopyStateToSDProgress && event.copied == bytes - 10 && event.index == 0)
+                    return true;
+            return false;
+        });
+    }
+
+    void expectCopies(const std::vector<std::string>& names)
+    {
+        for (const std::string& name : names)
+            EXPECT_TRUE(sameContents(src(name), dst(name))) << name;
+    }
+
+    // Nothing arrives for a while.
+    void expectNoFinish()
+    {
+        EXPECT_FALSE(mEvents.waitForState(FileCopyStateFinish, 400ms));
+        EXPECT_FALSE(exists(dst("VEH.ver"))) << "the version file was written";
+    }
+};
+
+TEST_F(CopyServiceTest, CopiesEveryKindOfFileAndWritesTheVersionFileLast)
+{
+    const std::vector<std::string> first = {"small.txt", "empty.bin", "maps/a/b/c/nested.dat", "maps/a/sibling.dat"};
+    const std::vector<std::string> second = {"maps/exact.img", "maps/big.img"};
+    const long long total = make({{"small.txt", 3000},
+                                  {"empty.bin", 0},
+                                  {"maps/a/b/c/nested.dat", 70001},
+                                  {"maps/a/sibling.dat", 5},
+                                  {"maps/exact.img", 100 * MiB},
+                                  {"maps/big.img", 101 * MiB + 7}});
+    mEngine->initCopyService(mDownload, mDrive, total, false);
+    submit(first);
+    // A block queued during a run is taken without a wake-up.
+    submit(second, false);
+
+    ASSERT_TRUE(mEvents.waitForState(FileCopyStateFinish));
+    expectCopies(first);
+    expectCopies(second);
+    EXPECT_TRUE(sameContents(mVersionFile, dst("VEH.ver")));
+    const long long versionWritten = stamp(dst("VEH.ver")).mtimeNs;
+    for (const auto& name : {first, second})
+        for (const std::string& file : name)
+            EXPECT_LE(stamp(dst(file)).mtimeNs, versionWritten) << file << " was written after the version file";
+
+    const std::vector<CopyEvent> events = mEvents.events();
+    expectProgressToTheFinish(events);
+    EXPECT_EQ(events[events.size() - 2].total, total + fileSize(mVersionFile));
+    EXPECT_GE(mPlatform.verifications(), 1);
+    EXPECT_EQ(mEvents.count(FileCopyStateFinish), 1);
+}
+
+TEST_F(CopyServiceTest, ATargetOfTheRightSizeIsKeptAndOneOfAnotherSizeIsReplacedTheVersionFileAlways)
+{
+    const long long total = make({{"same.bin", 4096}, {"shorter.bin", 4096}});
+    writePattern(dst("same.bin"), 4096, 500);
+    writePattern(dst("shorter.bin"), 100, 501);
+    const FileStamp kept = stamp(dst("same.bin"));
+    // The version file of an earlier update, as long as this one's: it is written anyway.
+    writePattern(dst("VEH.ver"), fileSize(mVersionFile), 502);
+
+    mEngine->initCopyService(mDownload, mDrive, total, false);
+    submit({"same.bin", "shorter.bin"});
+    ASSERT_TRUE(mEvents.waitForState(FileCopyStateFinish));
+    EXPECT_EQ(stamp(dst("same.bin")), kept) << "a complete target was written again";
+    EXPECT_TRUE(sameContents(src("shorter.bin"), dst("shorter.bin")));
+    EXPECT_TRUE(sameContents(mVersionFile, dst("VEH.ver")));
+    EXPECT_LE(stamp(dst("shorter.bin")).mtimeNs, stamp(dst("VEH.ver")).mtimeNs);
+    expectProgressToTheFinish(mEvents.events());
+}
+
+TEST_F(CopyServiceTest, PauseHoldsTheWriterAndResumeGoesOnWithoutCopyingAgain)
+{
+    const std::vector<std::string> before = {"a/1", "a/2", "a/3", "a/4", "a/5", "a/6"};
+    const std::vector<std::string> after = {"b/large.img", "b/1", "b/2", "b/3", "b/4", "b/5", "b/6"};
+    std::map<std::string, long long> files;
+    for (const std::string& name : before)
+        files[name] = 65536;
+    for (const std::string& name : after)
+        files[name] = 65536;
+    files["b/large.img"] = 150 * MiB;
+    const long long total = make(files);
+    const long long beforeBytes = 6 * 65536;
+
+    mEngine->initCopyService(mDownload, mDrive, total, false);
+    submit(before);
+    ASSERT_TRUE(waitCopied(beforeBytes));
+    std::map<std::string, FileStamp> stamps;
+    for (const std::string& name : before)
+        stamps[name] = stamp(dst(name));
+
+    EXPECT_TRUE(mEngine->statusCopyService());
+    mEngine->pauseCopyService();
+    EXPECT_FALSE(mEngine->statusCopyService());
+    submit(after);
+    std::this_thread::sleep_for(300ms);
+    const size_t reports = mEvents.events().size();
+    long long held = 0;
+    for (const std::string& name : after)
+        held += std::max(0LL, fileSize(dst(name)));
+    EXPECT_LE(held, MiB) << "more than one block was written while paused";
+    std::this_thread::sleep_for(300ms);
+    long long stillHeld = 0;
+    for (const std::string& name : after)
+        stillHeld += std::max(0LL, fileSize(dst(name)));
+    EXPECT_EQ(stillHeld, held) << "the drive was written while paused";
+    EXPECT_EQ(mEvents.events().size(), reports) << "progress was reported while paused";
+
+    mEngine->resumeCopyService();
+    EXPECT_FALSE(mEngine->statusCopyService()) << "a resumed run stays marked until the next one";
+    ASSERT_TRUE(mEvents.waitForState(FileCopyStateFinish));
+    expectCopies(before);
+    expectCopies(after);
+    for (const std::string& name : before)
+        EXPECT_EQ(stamp(dst(name)), stamps[name]) << name << " was copied a second time";
+    expectProgressToTheFinish(mEvents.events());
+}
+
+TEST_F(CopyServiceTest, StopEndsTheRunWithinItsBoundAndTheEngineRunsAgain)
+{
+    const long long total = make({{"large.img", 150 * MiB}, {"next.bin", 1000}});
+    mEngine->initCopyService(mDownload, mDrive, total, false);
+    mEngine->pauseCopyService();
+    submit({"large.img"});
+    // The worker holds after its first block.
+    ASSERT_TRUE(testsupport::eventually([&] { return fileSize(dst("large.img")) > 0; }));
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(mEngine->stopCopyService(), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+    EXPECT_LT(fileSize(dst("large.img")), 150 * MiB);
+    EXPECT_FALSE(mEvents.waitForState(FileCopyStateFinish, 300ms));
+
+    // A new run is not cleared by the reset that follows the stop.
+    mPlatform.forget();
+    mEngine->initCopyService(mDownload, mDrive, 1000, false);
+    EXPECT_TRUE(mEngine->statusCopyService());
+    submit({"next.bin"});
+    ASSERT_TRUE(mEvents.waitForState(FileCopyStateFinish));
+    expectCopies({"next.bin"});
+    EXPECT_TRUE(sameContents(mVersionFile, dst("VEH.ver")));
+}
+
+TEST_F(CopyServiceTest, StopGivesUpAfterItsBoundWhenAWorkerDoesNotLetGo)
+{
+    std::mutex gate;
+    std::unique_lock<std::mutex> held(gate);
+    std::atomic<bool> entered{false};
+    std::atomic<bool> left{false};
+    mEvents.setHook([&](const CopyEvent& event) {
+        if (event.state != FileCopyStateFileExistError) return;
+        entered = true;
+        {
+            std::lock_guard<std::mutex> wait(gate);
+        }
+        left = true;
+    });
+    mSizes["never.bin"] = 10;
+    mEngine->initCopyService(mDownload, mDrive, 10, false);
+    submit({"never.bin"});
+    // The worker reports the missing source after five tries and is held inside the report.
+    ASSERT_TRUE(testsupport::eventually([&] { return entered.load(); }));
+
+    testsupport::clearLog();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(mEngine->stopCopyService(), 0);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, 450ms);
+    EXPECT_LT(took, 3s);
+    EXPECT_NE(testsupport::readLog().find("[COPY][FILE][STOP][ERROR] retry:6"), std::string::npos);
+    held.unlock();
+    ASSERT_TRUE(testsupport::eventually([&] { return left.load(); }));
+}
+
+// The drive folder vanishes between two blocks: the next file finds it gone, the error is reported,
+// nothing is created where the drive was and no finish follows.
+TEST_F(CopyServiceTest, ADriveThatVanishesGivesACopyErrorAndNoFinish)
+{
+    for (const bool recreated : {false, true}) {
+        SCOPED_TRACE(recreated ? "deleted and made again" : "deleted");
+        prepare(recreated ? "recreated" : "deleted");
+        const long long total = make({{"maps/a/1", 5000}, {"maps/a/2", 5000}, {"maps/b/1", 5000}});
+        mEngine->initCopyService(mDownload, mDrive, total, false);
+        submit({"maps/a/1", "maps/a/2"});
+        ASSERT_TRUE(waitCopied(10000));
+        ASSERT_TRUE(QDir(QString::fromStdString(mDrive)).removeRecursively());
+        if (recreated) {
+            std::this_thread::sleep_for(20ms);
+            ASSERT_TRUE(QDir().mkpath(QString::fromStdString(mDrive)));
+        }
+        submit({"maps/b/1"});
+
+        ASSERT_TRUE(mEvents.waitForState(FileCopyStateDirectoryExistError));
+        const CopyEvent error = mEvents.events().back();
+        EXPECT_EQ(error.fileName, "1");
+        EXPECT_TRUE(testsupport::eventually([&] { return !mEngine->statusCopyService(); }))
+            << "the engine waits for the user";
+        expectNoFinish();
+        EXPECT_EQ(exists(mDrive), recreated);
+        EXPECT_FALSE(exists(dst("maps"))) << "the drive's folders were made again where it was";
+        mEngine->stopCopyService();
+    }
+}
+
+// The same with a drive that has a mount point of its own, unmounted as when it is pulled: the
+// mount point stays behind on the computer's disk and must not receive the copy.
+TEST_F(CopyServiceTest, APulledDriveGivesACopyErrorAndNothingLandsOnTheComputer)
+{
+    std::string whyNot;
+    const auto drive = testsupport::mountExfatDrive(mTemp.path().toStdString() + "/drive.img", mDrive, whyNot);
+    if (!whyNot.empty()) GTEST_SKIP() << "no real drive: " << whyNot;
+    ASSERT_TRUE(drive);
+    const long long total = make({{"maps/a/1", 5000}, {"maps/b/1", 5000}});
+    mEngine->initCopyService(mDownload, mDrive, total, false);
+    submit({"maps/a/1"});
+    ASSERT_TRUE(waitCopied(5000));
+    drive->pull();
+    submit({"maps/b/1"});
+
+    ASSERT_TRUE(mEvents.waitForState(FileCopyStateDirectoryExistError));
+    expectNoFinish();
+    EXPECT_TRUE(QDir(QString::fromStdString(mDrive)).isEmpty()) << "the copy went on onto the computer's disk";
+}
+
+// "Finished" means on the device: the drive is synced before it is verified and before the finish.
+TEST_F(CopyServiceTest, TheDataIsOnTheDeviceBeforeTheVerificationAndTheFinish)
+{
+    std::string whyNot;
+    const auto drive = testsupport::mountExfatDrive(mTemp.path().toStdString() + "/drive.img", mDrive, whyNot);
+    if (!whyNot.empty()) GTEST_SKIP() << "no real drive: " << whyNot;
+    ASSERT_TRUE(drive);
+    const long long total = make({{"maps/data.img", 8 * MiB}});
+    const long long before = drive->bytesWritten();
+    std::atomic<long long> atVerification{0};
+    std::atomic<long long> atFinish{0};
+    mPlatform.setVerifyHook([&](CopyBlockInfo&) -> std::optional<Result> {
+        atVerification = drive->bytesWritten() - before;
+        return std::nullopt;
+    });
+    mEvents.setHook([&](const CopyEvent& event) {
+        if (event.state == FileCopyStateFinish) atFinish = drive->bytesWritten() - before;
+    });
+    mEngine->initCopyService(mDownload, mDrive, total, false);
+    submit({"maps/data.img"});
+
+    ASSERT_TRUE(mEvents.waitForState(FileCopyStateFinish));
+    EXPECT_GE(atVerification.load(), 8 * MiB);
+    EXPECT_GE(atFinish.load(), 8 * MiB + fileSize(mVersionFile));
+    expectCopies({"maps/data.img"});
+}
+
+// What the verification finds, or fails to find, and what the user sees of it.
+TEST_F(CopyServiceTest, VerificationOutcomes)
+{
+    struct Case {
+        const char* name;
+        Result answer;      // of the first verifications (Checked: the fake's own check)
+        int answers;        // how many verifications give it
+        bool loseAFile;     // a copied file disappears before the first verification
+        bool noVersionFile; // the download folder has no version file
+        int error;          // the report that stops the run
+        int verificationsAtError;
+    };
+    const Case cases[] = {
+        {"files to copy again", Result::Checked, 0, true, false, FileCopyStateVerifyError, 1},
+        {"unreadable .ver file", Result::Retry, 5, false, false, FileCopyStateError, 5},
+        {"missing .ver file", Result::VerFileMissing, 1, false, false, FileCopyStateError, 1},
+        {"missing drive folder", Result::DestinationMissing, 1, false, false, FileCopyStateError, 1},
+        {"no version file", Result::Checked, 0, false, true, FileCopyStateError, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prepare(c.name);
+        const long long total = make({{"maps/1", 3000}, {"maps/2", 4000}});
+        std::atomic<int> calls{0};
+        mPlatform.setVerifyHook([&](CopyBlockInfo&) -> std::optional<Result> {
+            if (++calls == 1 && c.loseAFile) ::unlink(dst("maps/2").c_str());
+            if (calls <= c.answers) return c.answer;
+            return std::nullopt;
+        });
+        mPlatform.setVersionFile(c.noVersionFile ? "" : mVersionFile);
+        mEngine->initCopyService(mDownload, mDrive, total, false);
+        submit({"maps/1", "maps/2"});
+
+        ASSERT_TRUE(mEvents.waitForState(c.error));
+        EXPECT_EQ(mPlatform.verifications(), c.verificationsAtError);
+        EXPECT_EQ(mEvents.events().back().state, c.error) << "one report, then the engine waits";
+        EXPECT_TRUE(testsupport::eventually([&] { return !mEngine->statusCopyService(); }));
+        expectNoFinish();
+
+        // The user goes on: the step is tried again and, the cause gone, the copy finishes.
+        mPlatform.setVersionFile(mVersionFile);
+        mEngine->resumeCopyService();
+        ASSERT_TRUE(mEvents.waitForState(FileCopyStateFinish));
+        expectCopies({"maps/1", "maps/2"});
+        EXPECT_TRUE(sameContents(mVersionFile, dst("VEH.ver")));
+        EXPECT_LE(stamp(dst("maps/2")).mtimeNs, stamp(dst("VEH.ver")).mtimeNs);
+    }
+}
+
+// A file that cannot be copied is tried five times, then reported once and the engine waits.
+TEST_F(CopyServiceTest, AFileThatCannotBeCopiedIsReportedOnceAfterFiveTries)
+{
+    struct Case {
+        const char* name;
+        bool sourceMissing;
+        long long recordedSize; // the size the record gives, against a source of 2000 bytes
+        int error;
+        size_t sizeErrors; // error-log records of a wrong size, at least
+    };
+    const Case cases[] = {
+        {"source never shows up", true, 2000, FileCopyStateFileExistError, 0},
+        {"copy has another size", false, 2500, FileCopyStateSizeError, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prepare(c.name);
+        make({{"maps/bad", 2000}, {"maps/also-bad", 2000}});
+        if (c.sourceMissing) {
+            ::unlink(src("maps/bad").c_str());
+            ::unlink(src("maps/also-bad").c_str());
+        }
+        mSizes["maps/bad"] = mSizes["maps/also-bad"] = c.recordedSize;
+        mEngine->initCopyService(mDownload, mDrive, 2 * c.recordedSize, false);
+        submit({"maps/bad", "maps/also-bad"});
+
+        ASSERT_TRUE(mEvents.waitForState(c.error));
+        std::this_thread::sleep_for(300ms);
+        EXPECT_EQ(mEvents.count(c.error), 1) << "two failing files, one report until the user resumes";
+        const CopyEvent error = mEvents.events().back();
+        EXPECT_EQ(error.fileName, error.index == 0 ? "bad" : "also-bad");
+        EXPECT_TRUE(testsupport::eventually([&] { return !mEngine->statusCopyService(); }));
+        const std::vector<std::string> sizeErrors = mPlatform.sizeErrors();
+        EXPECT_GE(sizeErrors.size(), c.sizeErrors);
+        for (const std::string& record : sizeErrors)
+            EXPECT_NE(record.find(":2500:2000"), std::string::npos) << record;
+
+        mEngine->resumeCopyService();
+        ASSERT_TRUE(mEvents.waitFor(
+            [&](const std::vector<CopyEvent>& events) {
+                return std::count_if(events.begin(), events.end(),
+                                     [&](const CopyEvent& event) { return event.state == c.error; }) == 2;
+            },
+            10s))
+            << "after the resume the files are tried again and may be reported again";
+        expectNoFinish();
+        mEngine->stopCopyService();
+    }
+}
+
+// The engine with the descriptor's own check against the .ver file, as the facade wires it: a
+// listed file that never reached the drive is found, reported, and copied when the user goes on.
+TEST_F(CopyServiceTest, TheDescriptorsVerificationFindsAFileThatWasNeverCopied)
+{
+    class DescriptorPlatform : public ICopyPlatform {
+    public:
+        explicit DescriptorPlatform(std::string versionFile) : mVersionFile(std::move(versionFile))
+        {
+            VehicleInfo vehicle;
+            vehicle.commonInfoName = "VEH.inf";
+            mDescriptor.setVehicleInfo(vehicle);
+        }
+        eVerifyCopiedFiles verifyCopiedFiles(std::string& downloadDir, std::string& destDir, CopyBlockInfo& block,
+                                             bool oneBinary) override
+        {
+            return mDescriptor.verifyCopiedFiles(downloadDir, destDir, block, oneBinary);
+        }
+        std::string getVersionFilePath(std::string const&) override { return mVersionFile; }
+        void addCopySizeError(long long, long long, std::string const&) override {}
+
+    private:
+        INFFileData mDescriptor;
+        std::string mVersionFile;
+    };
+
+    make({{"maps/1", 3000}, {"maps/2", 4000}, {"maps/3", 500}});
+    std::ofstream(mVersionFile, std::ios::binary) << "+|2023.1|SW1|TV|VEH|MC01|1\n"
+                                                  << "VEH\\maps|1|0|11|3000|1\n"
+                                                  << "VEH\\maps|2|0|22|4000|1\n"
+                                                  << "VEH\\maps|3|0|33|500|1\n";
+    DescriptorPlatform platform(mVersionFile);
+    mEngine = std::make_unique<CopyService>(&mEvents, &platform, fastTimings());
+    mEngine->initCopyService(mDownload, mDrive, 7000, false);
+    submit({"maps/1", "maps/2"});
+
+    ASSERT_TRUE(mEvents.waitForState(FileCopyStateVerifyError));
+    EXPECT_FALSE(exists(dst("maps/3")));
+    expectNoFinish();
+    mEngine->resumeCopyService();
+    ASSERT_TRUE(mEvents.waitForState(FileCopyStateFinish));
+    expectCopies({"maps/1", "maps/2", "maps/3"});
+    EXPECT_TRUE(sameContents(mVersionFile, dst("VEH.ver")));
+    const std::vector<CopyEvent> events = mEvents.events();
+    EXPECT_EQ(events.back().state, FileCopyStateFinish);
+    EXPECT_EQ(events[events.size() - 2].copied, events[events.size() - 2].total);
+    mEngine.reset();
+}
+
+TEST_F(CopyServiceTest, OneBinaryFilesCountAsCopiedWithoutBeingWritten)
+{
+    const long long total = make({{"ZENTOVARIK/unit.bin", 9000}, {"maps/1", 1000}});
+    mEngine->initCopyService(mDownload, mDrive, total, true);
+    submit({"ZENTOVARIK/unit.bin", "maps/1"});
+    ASSERT_TRUE(mEvents.waitForState(FileCopyStateFinish));
+    EXPECT_FALSE(exists(dst("ZENTOVARIK/unit.bin")));
+    expectCopies({"maps/1"});
+    expectProgressToTheFinish(mEvents.events());
+}
+
+TEST_F(CopyServiceTest, RefusedInputAndCallsAtTheWrongMoment)
+{
+    std::string from = src("x");
+    std::string to = "C:\\drive\\\\maps\\x";
+    EXPECT_FALSE(mEngine->pushCopyFileInfo(nullptr, from, to, 1, 0, 0));
+    EXPECT_FALSE(mEngine->requestCopyFiles(nullptr, true));
+    CopyBlockInfo* block = mEngine->newCopyBlockInfo();
+    EXPECT_FALSE(mEngine->pushCopyFileInfo(block, from, to, -1, 0, 0));
+    EXPECT_EQ(block->mBlockTotalBytes, 0);
+    EXPECT_TRUE(block->mCopyFileInfoQueue.empty());
+    EXPECT_TRUE(mEngine->pushCopyFileInfo(block, from, to, 7, 0, 0));
+    EXPECT_EQ(to, "C:/drive/maps/x");
+    // Size and checksum from the descriptor's file record.
+    INFFileData descriptor;
+    descriptor.addFileRecord({{"AG_FILENAME", "x"}, {"AG_FILESIZE", "1234"}, {"AG_FILECRC", "-77"}}, false);
+    std::string fromDescriptor = "D:\\drive\\x";
+    EXPECT_FALSE(mEngine->pushCopyFileInfo(nullptr, from, fromDescriptor, descriptor, 0));
+    EXPECT_TRUE(mEngine->pushCopyFileInfo(block, from, fromDescriptor, descriptor, 0));
+    EXPECT_EQ(fromDescriptor, "D:/drive/x");
+    ASSERT_EQ(block->mCopyFileInfoQueue.size(), 2u);
+    EXPECT_EQ(block->mBlockTotalBytes, 7 + 1234);
+    EXPECT_EQ(block->mCopyFileInfoQueue.back()->fileTotalBytes, 1234);
+    EXPECT_EQ(block->mCopyFileInfoQueue.back()->crc, -77);
+    EXPECT_EQ(block->mCopyFileInfoQueue.back()->idx, 0);
+    block->clearCopyBlockInfo();
+    EXPECT_TRUE(mEngine->requestCopyFiles(block, true)) << "an empty block is taken (and deleted)";
+
+    // No run yet: pause and stop do nothing, resume without a pause neither.
+    mEngine->pauseCopyService();
+    EXPECT_TRUE(mEngine->statusCopyService());
+    EXPECT_EQ(mEngine->stopCopyService(), 0);
+    mEngine->resumeCopyService();
+    EXPECT_TRUE(mEngine->statusCopyService());
+
+    // After the close nothing runs again.
+    const long long total = make({{"late", 100}});
+    mEngine->initCopyService(mDownload, mDrive, total, false);
+    mEngine->closeCopyService();
+    mEngine->initCopyService(mDownload, mDrive, total, false);
+    submit({"late"});
+    std::this_thread::sleep_for(200ms);
+    EXPECT_FALSE(exists(dst("late")));
+    EXPECT_TRUE(mEvents.events().empty() || !hasState(mEvents.events(), FileCopyStateFinish));
+}
+
+} // namespace
