@@ -19,10 +19,10 @@ struct DownloadFile {
     // The stored file against the low 32 bits of AG_FILECRC.
     CrcCheck checkCRC() const;
 
-    std::string url;             // the file or part on the download host
-    std::string filePath;        // the file or part in the download folder
-    long long receivedBytes = 0; // bytes of it already counted in the run's received total
-    AgInfo agInfo;               // the descriptor record of the file
-    int spanIndex = 0;           // 0 for a file that is not split; the part number (the last is numSpan)
+    std::string url;                 // the file or part on the download host
+    std::string filePath;            // the file or part in the download folder
+    long long receivedBytes = 0;     // bytes of it already counted in the run's received total
+    AgInfo agInfo;                   // the descriptor record of the file
+    int spanIndex = 0;               // 0 for a file that is not split; the part number (the last is numSpan)
     int attemptsWithoutProgress = 0; // failed attempts in a row that left the file no longer
 };

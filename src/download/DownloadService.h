@@ -51,9 +51,9 @@ public:
     DownloadService& operator=(const DownloadService&) = delete;
 
     // What the service reads and sets of upper code, installed once at start-up before the first
-    // request (not owned; each outlives the service). Without them the switches are left alone, no download code is changed,
-    // nothing is recorded for the unattended mode and a vehicle is taken as matching its version
-    // file (the content check of the .ver file still decides).
+    // request (not owned; each outlives the service). Without them the switches are left alone, no
+    // download code is changed, nothing is recorded for the unattended mode and a vehicle is taken
+    // as matching its version file (the content check of the .ver file still decides).
     void setOnlineMapSwitches(IOnlineMapSwitches* switches) { mOnlineMapSwitches = switches; }
     void setDownloadCodeChange(IDownloadCodeChange* change) { mDownloadCodeChange = change; }
     void setAutoDownloadItem(IAutoDownloadItem* item) { mAutoDownloadItem = item; }

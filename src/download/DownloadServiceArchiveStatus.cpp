@@ -236,8 +236,9 @@ bool DownloadService::checkDownloadArchiveStatus(INFFileData& data, long long& n
                 }
             }
             if (hasLine)
-                data.setVerFileVectorFlagIndex(verfile::destinationItem(destination), fileName,
-                                               static_cast<int>(reader.lineStart() + static_cast<long long>(line.size()) - 1));
+                data.setVerFileVectorFlagIndex(
+                    verfile::destinationItem(destination), fileName,
+                    static_cast<int>(reader.lineStart() + static_cast<long long>(line.size()) - 1));
             nCopyTotalBytes += copyBytes;
         }
 
@@ -258,8 +259,8 @@ bool DownloadService::checkDownloadArchiveStatus(INFFileData& data, long long& n
                 long long crc = 0;
                 long long size = -1;
                 std::string relative = items.size() >= 5 ? FileUtils::toUnixPathSeparators(items[0]) : std::string();
-                if (items.size() < 5 || relative.size() < vehicleName.size() + 1 || !verfile::readDecimal(items[3], crc) ||
-                    !verfile::readDecimal(items[4], size)) {
+                if (items.size() < 5 || relative.size() < vehicleName.size() + 1 ||
+                    !verfile::readDecimal(items[3], crc) || !verfile::readDecimal(items[4], size)) {
                     __brdebug(LOG_ERROR, FUNCTION, "[DOWNLOAD][FILE][VER][UNZIP][STATUS][CHECK][ERROR] %s damaged: %s",
                               shortPath.c_str(), line.c_str());
                     continue;

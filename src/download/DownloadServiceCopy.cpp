@@ -43,17 +43,19 @@ bool DownloadService::requestCopyFile(std::string filePath)
         const int records = static_cast<int>(data.getVectorDownloadInfo().size());
         int match = -1;
         for (int i = 0; i < records && match < 0; ++i) {
-            std::string source = storage + "/" + vehicle + "/" + data.getMapDataDirPath(i) + "/" + data.getAgFileName(i);
+            std::string source =
+                storage + "/" + vehicle + "/" + data.getMapDataDirPath(i) + "/" + data.getAgFileName(i);
             INFFileData::replaceAll(source, "//", "/");
             if (FileUtils::compareNoCase(source, filePath)) match = i;
         }
         if (match < 0) {
-            __brdebug(LOG_FAILURE, function, "[DOWNLOAD][REQUEST][COPY][FILE][ERROR] %s not found on mINFFileDataList[%d]",
-                      filePath.c_str(), static_cast<int>(n));
+            __brdebug(LOG_FAILURE, function,
+                      "[DOWNLOAD][REQUEST][COPY][FILE][ERROR] %s not found on mINFFileDataList[%d]", filePath.c_str(),
+                      static_cast<int>(n));
             continue;
         }
-        std::string source = storage + "/" + vehicle + "/" + data.getMapDataDirPath(match) + "/" +
-                             data.getAgFileName(match);
+        std::string source =
+            storage + "/" + vehicle + "/" + data.getMapDataDirPath(match) + "/" + data.getAgFileName(match);
         INFFileData::replaceAll(source, "//", "/");
         std::string destination = driveFile(driveRoot, data, match);
         // A destination made from the server's texts stays on the drive.
@@ -69,7 +71,8 @@ bool DownloadService::requestCopyFile(std::string filePath)
             result = false;
         } else if (mCopyEngine->pushCopyFileInfo(*block, source, destination, data.getAgFileSize(match),
                                                  data.getAgFileCRC(match), match)) {
-            __brdebug(LOG_PROGRESS, function, "[DOWNLOAD][REQUEST][COPY][FILE] requestFileCopy: %s", destination.c_str());
+            __brdebug(LOG_PROGRESS, function, "[DOWNLOAD][REQUEST][COPY][FILE] requestFileCopy: %s",
+                      destination.c_str());
             mCopyEngine->requestFileCopy(std::move(block), true);
         } else {
             __brdebug(LOG_FAILURE, function, "[DOWNLOAD][REQUEST][COPY][FILE][ERROR] pushCopyFileInfo() fail: %s",

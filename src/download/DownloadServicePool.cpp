@@ -55,9 +55,7 @@ void DownloadService::restartDownload()
 {
     stopDownloadThreadFunction();
     if (mUnzipRun) mUnzipRun->requestUnZipArchivedFinish();
-    const eDiskInfo disk = mTarget ? mTarget->getSelectedDiskType() : DiskInfo::SSD;
-    mControlHandler.removeMessages(START_MESSAGE);
-    mControlHandler.post([this, disk] { startDownloadThreadFunctionInternal(disk); }, START_MESSAGE);
+    startDownloadThreadFunction(mTarget ? mTarget->getSelectedDiskType() : DiskInfo::SSD);
 }
 
 void DownloadService::startDownloadThreadFunctionInternal(eDiskInfo disk)
@@ -214,8 +212,8 @@ void DownloadService::retryTransfer(DownloadFile file, bool progressed)
                   "[DOWNLOAD][THREAD][FILE][URL][ERROR][STOP] url(%s) file(%s), %d attempts in a row without progress",
                   logtext::lastUrl(file.url).c_str(), logtext::lastFileName(file.filePath).c_str(),
                   file.attemptsWithoutProgress);
-        recordTransferFailure(file.filePath, "Retry Error", "attempts : " + std::to_string(file.attemptsWithoutProgress),
-                              "," + file.url);
+        recordTransferFailure(file.filePath, "Retry Error",
+                              "attempts : " + std::to_string(file.attemptsWithoutProgress), "," + file.url);
         stopWithError(UpdateError{UpdateStateDownloadError, file.url, "RETRY_LIMIT", "", ""});
         return;
     }

@@ -153,19 +153,22 @@ bool DownloadService::FileTransfer::head()
     const bool failed = reply.error || lengthText.empty();
     if (failed && (info.zipSize != 0 || info.fileSize != 0)) {
         if (reply.statusCode == 404 || reply.error.code == http::ErrorCode::EMPTY_RESPONSE) {
-            __brdebug(LOG_INFO, FUNCTION, "[DOWNLOAD][THREAD][URL][STATUS][ERROR][STOP] head_url(%s), errCode(%s), errMsg: (%s)  ",
+            __brdebug(LOG_INFO, FUNCTION,
+                      "[DOWNLOAD][THREAD][URL][STATUS][ERROR][STOP] head_url(%s), errCode(%s), errMsg: (%s)  ",
                       logtext::lastUrl(reply.url).c_str(), errorName, reply.error.message.c_str());
             return stopWithError(UpdateError{UpdateStateDownloadError, reply.url, "404", "", ""}, "404", reply.url,
                                  ", 404: " + reply.url);
         }
-        __brdebug(LOG_INFO, FUNCTION, "[DOWNLOAD][THREAD][URL][STATUS][ERROR][RETRY] head_url(%s), errCode(%s), status(%d), errMsg: (%s)",
+        __brdebug(LOG_INFO, FUNCTION,
+                  "[DOWNLOAD][THREAD][URL][STATUS][ERROR][RETRY] head_url(%s), errCode(%s), status(%d), errMsg: (%s)",
                   logtext::lastUrl(reply.url).c_str(), errorName, static_cast<int>(reply.statusCode),
                   reply.error.message.c_str());
         if (reply.error.code == http::ErrorCode::SSL_CONNECT_ERROR) ++mService.mSslConnectErrorCount;
         return retry();
     }
     mRequestSize = INFFileData::readInt64(INFFileData::getOnlyNum(lengthText));
-    __brdebug(LOG_DEBUG, FUNCTION, "[DOWNLOAD][THREAD][FILE][URL][SIZE] file_name(%s), URL(%s), file_size(%s), req_size(%llu)",
+    __brdebug(LOG_DEBUG, FUNCTION,
+              "[DOWNLOAD][THREAD][FILE][URL][SIZE] file_name(%s), URL(%s), file_size(%s), req_size(%llu)",
               mShortFile.c_str(), mShortUrl.c_str(), lengthText.c_str(), static_cast<unsigned long long>(mRequestSize));
     return true;
 }
@@ -217,10 +220,11 @@ bool DownloadService::FileTransfer::get()
     mSession.setWriteCallback([this](char const* data, size_t size) { return onBody(data, size); });
     mService.mbDownloadCalcDatas = false;
     mService.publish(UpdateStateDownloadRequest, 0, 0, 0, 0, 0);
-    __brdebug(LOG_DEBUG, FUNCTION,
-              "[DOWNLOAD][THREAD][FILE][URL][REMAIN][SIZE][CONTINUE] url(%s) file(%s), fileLength: %lld < nRequestSize: "
-              "%lld",
-              mShortUrl.c_str(), mShortFile.c_str(), mFileLength, mRequestSize);
+    __brdebug(
+        LOG_DEBUG, FUNCTION,
+        "[DOWNLOAD][THREAD][FILE][URL][REMAIN][SIZE][CONTINUE] url(%s) file(%s), fileLength: %lld < nRequestSize: "
+        "%lld",
+        mShortUrl.c_str(), mShortFile.c_str(), mFileLength, mRequestSize);
 
     const http::Response reply = mSession.get();
 
@@ -287,7 +291,8 @@ bool DownloadService::FileTransfer::onReply(long status, http::Header const& hea
     if (status == 200) {
         if (mFileLength == 0) return true;
         // The host sends the whole file: it goes in from its first byte.
-        __brdebug(LOG_INFO, FUNCTION, "[DOWNLOAD][THREAD][FILE][URL][RANGE] url(%s) file(%s), whole file sent: from byte 0",
+        __brdebug(LOG_INFO, FUNCTION,
+                  "[DOWNLOAD][THREAD][FILE][URL][RANGE] url(%s) file(%s), whole file sent: from byte 0",
                   mShortUrl.c_str(), mShortFile.c_str());
         if (!mWriter.restart()) {
             mCut = Cut::Write;
@@ -386,8 +391,9 @@ bool DownloadService::FileTransfer::complete()
     switch (mFile.checkCRC()) {
     case DownloadFile::CrcCheck::Passed: break;
     case DownloadFile::CrcCheck::Differs: {
-        __brdebug(LOG_INFO, FUNCTION, "[DOWNLOAD][THREAD][FILE][URL][CRC][ERROR][STOP] File CRC Error: url(%s) file(%s)",
-                  mShortUrl.c_str(), mShortFile.c_str());
+        __brdebug(LOG_INFO, FUNCTION,
+                  "[DOWNLOAD][THREAD][FILE][URL][CRC][ERROR][STOP] File CRC Error: url(%s) file(%s)", mShortUrl.c_str(),
+                  mShortFile.c_str());
         const std::string reason = "inf CRC: " + std::to_string(mFile.agInfo.crc);
         discard();
         return stopWithError(UpdateError{UpdateStateDownloadFileSizeError, mFile.filePath, "FILE_CRC", "", ""},

@@ -20,8 +20,8 @@ public:
     // A new, empty block owned by the caller; null when none can be made.
     virtual std::unique_ptr<CopyBlockInfo> newCopyBlockInfo() = 0;
     // Adds one file to `block`; false (nothing added) for a negative size.
-    virtual bool pushCopyFileInfo(CopyBlockInfo& block, std::string& source, std::string& destination,
-                                  long long size, long long crc, int index) = 0;
+    virtual bool pushCopyFileInfo(CopyBlockInfo& block, std::string& source, std::string& destination, long long size,
+                                  long long crc, int index) = 0;
     // Hands `block` over: the engine owns it from now on (an empty block is dropped). With
     // `notify` the copy threads are woken. False for a null block.
     virtual bool requestFileCopy(std::unique_ptr<CopyBlockInfo> block, bool notify) = 0;

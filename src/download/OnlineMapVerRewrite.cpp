@@ -6,7 +6,8 @@ std::optional<VerRewrite> chooseVerRewrite(EarlierOnlineMapDownload const& earli
     const bool maps = earlier.mapEntries > 0;
     if (!earlier.softwareWanted) {
         if (!maps) return std::nullopt;
-        if (earlier.mapMatches) return software ? std::optional<VerRewrite>({VER_REMAIN_MAP, VER_COPY_MAP}) : std::nullopt;
+        if (earlier.mapMatches)
+            return software ? std::optional<VerRewrite>({VER_REMAIN_MAP, VER_COPY_MAP}) : std::nullopt;
         return VerRewrite{VER_REMAIN_NONE, VER_COPY_MAP};
     }
     if (!maps) return software ? std::optional<VerRewrite>({VER_REMAIN_NONE, VER_COPY_ALL}) : std::nullopt;

@@ -8,9 +8,9 @@
 // What the .ver file of a completed earlier online-map download shows against the run being
 // prepared.
 struct EarlierOnlineMapDownload {
-    bool softwareWanted = false; // the software files take part in this run (nDownloadSW)
-    size_t softwareEntries = 0;  // software file lines of the .ver file
-    size_t mapEntries = 0;       // map file lines of the .ver file
+    bool softwareWanted = false;  // the software files take part in this run (nDownloadSW)
+    size_t softwareEntries = 0;   // software file lines of the .ver file
+    size_t mapEntries = 0;        // map file lines of the .ver file
     bool softwareMatches = false; // its software version is the vehicle's
     bool mapMatches = false;      // its map version, region and sub-region are the descriptor's
 };

@@ -212,7 +212,8 @@ TEST_F(HttpSessionTest, FailOnErrorSwitchDecidesWhetherAnErrorStatusIsATransport
 TEST_F(HttpSessionTest, TheReplyCallbackSeesTheFinalReplyBeforeItsBody)
 {
     sServer->addFault({{"path", "/moved"}, {"status", 302}, {"headers", {{"Location", "/part"}}}});
-    sServer->addFault({{"path", "/part"}, {"status", 206}, {"body", "tail"}, {"headers", {{"Content-Range", "bytes 4-7/8"}}}});
+    sServer->addFault(
+        {{"path", "/part"}, {"status", 206}, {"body", "tail"}, {"headers", {{"Content-Range", "bytes 4-7/8"}}}});
     std::vector<std::string> events;
     http::Session session;
     session.setBufferSize(256 * 1024);

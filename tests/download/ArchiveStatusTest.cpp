@@ -148,7 +148,11 @@ TEST_F(ArchiveStatusTest, DoneFilesCountAsReceivedAndTheOthersBecomeJobs)
         std::vector<std::string> jobs;
     } cases[] = {
         {"all done", "111", 1150, 370, 0, {}},
-        {"none done", "000", 0, 0, 1000 + 400 + 50 + 70 + 140,
+        {"none done",
+         "000",
+         0,
+         0,
+         1000 + 400 + 50 + 70 + 140,
          {"d.zip:2", "d.z01:1", "a.bin:0", "m.z01:1", "m.z02:2", "m.zip:3"}},
         {"only '1' is done", "201", 50, 70, 1000 + 400, {"a.bin:0", "m.z01:1", "m.z02:2", "m.zip:3"}},
     };
@@ -204,19 +208,29 @@ TEST_F(ArchiveStatusTest, JobAddressesJoinTheRootAndTheEscapedFolder)
         {"no slash", "http://h/r", "p/q/", "a.bin", 0, "1", {"http://h/r/p%2Fq%2Fa.bin"}, {"a.bin"}},
         {"doubled slashes", "http:////h/r/", "p//q", "a.bin", 0, "1", {"http://h/r/p%2Fqa.bin"}, {"a.bin"}},
         {"one part", "http://h/r/", "m/", "m.bin", 1, "1", {"http://h/r/m%2Fm.zip"}, {"m.zip"}},
-        {"parts named .z01", "http://h/r/", "m/", "m.bin", 3, "1",
+        {"parts named .z01",
+         "http://h/r/",
+         "m/",
+         "m.bin",
+         3,
+         "1",
          {"http://h/r/m%2Fm.z01", "http://h/r/m%2Fm.z02", "http://h/r/m%2Fm.zip"},
          {"m.z01", "m.z02", "m.zip"}},
-        {"parts numbered", "http://h/r/", "m/", "m.bin", 3, "0",
+        {"parts numbered",
+         "http://h/r/",
+         "m/",
+         "m.bin",
+         3,
+         "0",
          {"http://h/r/m%2Fm001.zip", "http://h/r/m%2Fm002.zip", "http://h/r/m%2Fm003.zip"},
          {"m.z01", "m.z02", "m.zip"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DownloadServiceProbe::jobs(service).clear();
-        INFFileData data = descriptor({record("SUB//DIR", c.fileName, 10, c.numSpan, c.numSpan ? "m.zip" : "", 5,
-                                              c.fileInfoPath)},
-                                      c.root, c.zipNameExt);
+        INFFileData data =
+            descriptor({record("SUB//DIR", c.fileName, 10, c.numSpan, c.numSpan ? "m.zip" : "", 5, c.fileInfoPath)},
+                       c.root, c.zipNameExt);
         writeVer(data, "0");
         check(data);
         const std::vector<DownloadFile>& jobs = DownloadServiceProbe::jobs(service);

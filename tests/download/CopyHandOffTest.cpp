@@ -50,8 +50,8 @@ TEST_F(CopyHandOffTest, ADownloadedFileGoesToTheDriveAsABlockOfItsOwn)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        first.setVectorDownloadInfo({fileRecord("OTHER", "y.bin", "1", "9", "5"),
-                                     fileRecord(c.destPath, "x.bin", "1", "-7", "1234")});
+        first.setVectorDownloadInfo(
+            {fileRecord("OTHER", "y.bin", "1", "9", "5"), fileRecord(c.destPath, "x.bin", "1", "-7", "1234")});
         const size_t before = engine.queuedBlocks().size();
         EXPECT_TRUE(service.requestCopyFile(c.downloaded));
         const auto blocks = engine.queuedBlocks();
@@ -73,7 +73,8 @@ TEST_F(CopyHandOffTest, EachDescriptorIsSearchedUntilOneHoldsTheFile)
     second.setVectorDownloadInfo({fileRecord("MAP", "x.bin", "1", "1", "6")});
     DownloadServiceProbe::descriptors(service) = {&first, &second};
     EXPECT_TRUE(service.requestCopyFile("/data/Vtl/CARX/MAP/x.bin"));
-    EXPECT_TRUE(logged("[DOWNLOAD][REQUEST][COPY][FILE][ERROR] /data/Vtl/CARX/MAP/x.bin not found on mINFFileDataList[0]"));
+    EXPECT_TRUE(
+        logged("[DOWNLOAD][REQUEST][COPY][FILE][ERROR] /data/Vtl/CARX/MAP/x.bin not found on mINFFileDataList[0]"));
     EXPECT_FALSE(logged("not found on mINFFileDataList[1]"));
     EXPECT_EQ(engine.queuedBlocks().size(), 1u);
 

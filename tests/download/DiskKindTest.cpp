@@ -1,7 +1,7 @@
 // The kind of disk behind the download folder, read from sysfs.
+#include "download/DiskKind.h"
 #include "core/FileTestSupport.h"
 #include "core/file/FileUtils.h"
-#include "download/DiskKind.h"
 
 #include <gtest/gtest.h>
 

@@ -191,10 +191,18 @@ TEST_F(FileTransferTest, EveryFaultOfTheHostEndsAsItShould)
         int error;          // 0: the file arrives and is flagged
         const char* reason; // of the error
     } cases[] = {
-        {"HEAD 403 once", {{"headStatus", 403}, {"headStatusTimes", 1}}, 0,
-         {"HEAD 403", "HEAD 200", "GET bytes=0- 206"}, 0, ""},
-        {"HEAD 500 once", {{"headStatus", 500}, {"headStatusTimes", 1}}, 0,
-         {"HEAD 500", "HEAD 200", "GET bytes=0- 206"}, 0, ""},
+        {"HEAD 403 once",
+         {{"headStatus", 403}, {"headStatusTimes", 1}},
+         0,
+         {"HEAD 403", "HEAD 200", "GET bytes=0- 206"},
+         0,
+         ""},
+        {"HEAD 500 once",
+         {{"headStatus", 500}, {"headStatusTimes", 1}},
+         0,
+         {"HEAD 500", "HEAD 200", "GET bytes=0- 206"},
+         0,
+         ""},
         {"HEAD 404", {{"headStatus", 404}}, 0, {"HEAD 404"}, UpdateStateDownloadError, "404"},
         {"HEAD without a length, always",
          {{"headNoLength", true}},
@@ -204,19 +212,43 @@ TEST_F(FileTransferTest, EveryFaultOfTheHostEndsAsItShould)
          "RETRY_LIMIT"},
         {"HEAD with an empty reply", {{"emptyReply", "HEAD"}}, 0, {"HEAD 0"}, UpdateStateDownloadError, "404"},
         // The HTTP client asks once more on a fresh connection when a reused one closes unanswered.
-        {"GET with an empty reply", {{"emptyReply", "GET"}}, 0, {"HEAD 200", "GET bytes=0- 0", "GET bytes=0- 0"},
-         UpdateStateDownloadError, "404"},
+        {"GET with an empty reply",
+         {{"emptyReply", "GET"}},
+         0,
+         {"HEAD 200", "GET bytes=0- 0", "GET bytes=0- 0"},
+         UpdateStateDownloadError,
+         "404"},
         {"Range ignored", {{"ignoreRange", true}}, 5000, {"HEAD 200", "GET bytes=5000- 200"}, 0, ""},
-        {"Range answered from elsewhere once", {{"rangeShift", 100}, {"rangeShiftTimes", 1}}, 5000,
-         {"HEAD 200", "GET bytes=5000- 206", "HEAD 200", "GET bytes=5000- 206"}, 0, ""},
-        {"body cut once", {{"cutAfter", 7000}, {"cutTimes", 1}}, 0,
-         {"HEAD 200", "GET bytes=0- 206", "HEAD 200", "GET bytes=7000- 206"}, 0, ""},
+        {"Range answered from elsewhere once",
+         {{"rangeShift", 100}, {"rangeShiftTimes", 1}},
+         5000,
+         {"HEAD 200", "GET bytes=5000- 206", "HEAD 200", "GET bytes=5000- 206"},
+         0,
+         ""},
+        {"body cut once",
+         {{"cutAfter", 7000}, {"cutTimes", 1}},
+         0,
+         {"HEAD 200", "GET bytes=0- 206", "HEAD 200", "GET bytes=7000- 206"},
+         0,
+         ""},
         {"GET 404", {{"getStatus", 404}}, 0, {"HEAD 200", "GET bytes=0- 404"}, UpdateStateDownloadError, "404"},
-        {"GET 503 once", {{"getStatus", 503}, {"getStatusTimes", 1}}, 0,
-         {"HEAD 200", "GET bytes=0- 503", "HEAD 200", "GET bytes=0- 206"}, 0, ""},
-        {"body too long once", {{"extraBytes", 10}, {"extraBytesTimes", 1}}, 0,
-         {"HEAD 200", "GET bytes=0- 206", "HEAD 200", "GET bytes=0- 206"}, 0, ""},
-        {"CRC differs", {{"corrupt", true}}, 0, {"HEAD 200", "GET bytes=0- 206"}, UpdateStateDownloadFileSizeError,
+        {"GET 503 once",
+         {{"getStatus", 503}, {"getStatusTimes", 1}},
+         0,
+         {"HEAD 200", "GET bytes=0- 503", "HEAD 200", "GET bytes=0- 206"},
+         0,
+         ""},
+        {"body too long once",
+         {{"extraBytes", 10}, {"extraBytesTimes", 1}},
+         0,
+         {"HEAD 200", "GET bytes=0- 206", "HEAD 200", "GET bytes=0- 206"},
+         0,
+         ""},
+        {"CRC differs",
+         {{"corrupt", true}},
+         0,
+         {"HEAD 200", "GET bytes=0- 206"},
+         UpdateStateDownloadFileSizeError,
          "FILE_CRC"},
     };
     for (const Case& c : cases) {
@@ -359,16 +391,15 @@ TEST_F(FileTransferTest, AStopWithTransfersInFlightIsPromptAndLeavesResumableFil
     for (const char* name : {"a.bin", "b.bin", "c.bin"})
         sServer->setDownloadKnobs({{"path", hostPath("sw", name)}});
     start();
-    ASSERT_TRUE(eventually([&] {
-        return flagged("CARX\\SW", "a.bin") && flagged("CARX\\SW", "b.bin") && flagged("CARX\\SW", "c.bin");
-    }));
+    ASSERT_TRUE(eventually(
+        [&] { return flagged("CARX\\SW", "a.bin") && flagged("CARX\\SW", "b.bin") && flagged("CARX\\SW", "c.bin"); }));
     for (const char* name : {"a.bin", "b.bin", "c.bin"}) {
         const std::vector<std::string> requests = requestsTo(hostPath("sw", name));
         EXPECT_EQ(requests.back(), "GET bytes=" + std::to_string(lengths[name]) + "- 206") << name;
     }
     for (size_t i = 0; i < crcs.size(); ++i)
-        EXPECT_EQ(FileUtils::CheckCRC(local(std::string("SW/") + "abc"[i] + ".bin"), static_cast<unsigned long>(crcs[i])),
-                  1);
+        EXPECT_EQ(
+            FileUtils::CheckCRC(local(std::string("SW/") + "abc"[i] + ".bin"), static_cast<unsigned long>(crcs[i])), 1);
 }
 
 TEST_F(FileTransferTest, TlsConnectionFailuresAreSummedUpInOneErrorLogRecord)

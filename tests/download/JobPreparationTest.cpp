@@ -151,8 +151,7 @@ TEST_F(JobPreparationTest, TheAllListFollowsTheOnlineMapChoice)
         std::vector<std::string> all;
     } cases[] = {
         {"other region, map only", "KR", false, true, "", false, {"m1.bin", "m2.bin", "m3.bin", "u1.bin"}},
-        {"other region, software too", "KR", true, true, "", false,
-         {"s1.bin", "m1.bin", "m2.bin", "m3.bin", "u1.bin"}},
+        {"other region, software too", "KR", true, true, "", false, {"s1.bin", "m1.bin", "m2.bin", "m3.bin", "u1.bin"}},
         {"Europe, map only, no sub-region", "EU", false, true, "", false, {}},
         {"Europe, map only, first of two matches", "EU", false, true, "EU010", false, {"m1.bin"}},
         {"Europe, software too", "EU", true, true, "EU011", false, {"s1.bin", "m2.bin"}},

@@ -1,7 +1,7 @@
 // The local file of a transfer: written in blocks, and what is reported as stored is on disk.
+#include "download/PartFileWriter.h"
 #include "core/FileTestSupport.h"
 #include "core/file/FileUtils.h"
-#include "download/PartFileWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,9 @@ TEST(PartFileWriterTest, TheFileIsWrittenInBlocksFromItsEnd)
 {
     QTemporaryDir dir;
     const std::string path = dir.path().toStdString() + "/part.z01";
-    { std::ofstream(path) << "head"; }
+    {
+        std::ofstream(path) << "head";
+    }
     PartFileWriter writer;
     ASSERT_TRUE(writer.open(path));
     EXPECT_EQ(writer.storedLength(), 4);
