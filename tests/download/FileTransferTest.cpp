@@ -347,7 +347,9 @@ TEST_F(FileTransferTest, AFileThatCannotBeWrittenStopsTheRunWithAnError)
     // The folder removed while the file is written.
     newRun();
     addPlain("sw", "sw.img", "SW", {{"body", textOf(20000)}, {"drip", 3000}});
-    start();
+    DownloadTiming slowCut = shortTiming();
+    slowCut.lowSpeedTime = std::chrono::seconds(3);
+    start(slowCut);
     ASSERT_TRUE(eventually([&] { return requestsTo(hostPath("sw", "sw.img")).size() == 2; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     FileUtils::removeDirectory(local("SW"));
@@ -371,7 +373,7 @@ TEST_F(FileTransferTest, AStopWithTransfersInFlightIsPromptAndLeavesResumableFil
             gets += request["method"] == "GET";
         return gets == 3;
     }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     const auto begin = Clock::now();
     service->stopDownloadThreadFunction();
     DownloadServiceProbe::waitForControl(*service);
