@@ -16,7 +16,6 @@
 #include "server/ServerCodes.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <optional>
 
 using namespace infkey;
@@ -542,8 +541,5 @@ bool DownloadService::requestDealerINFFileParser(std::string, VehicleInfo const&
 void DownloadService::recordDescriptorFailure(std::string const& errorKind, std::string const& reason,
                                               char const* marker)
 {
-    mAutoDownloadItem->recordFailure(std::string(), errorKind, reason);
-    const std::string line = mAutoDownloadItem->summary() + marker + reason + "\n\n";
-    std::fputs(line.c_str(), stdout);
-    std::fflush(stdout);
+    recordUnattendedFailure(*mAutoDownloadItem, std::string(), errorKind, reason, marker + reason);
 }

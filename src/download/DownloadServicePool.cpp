@@ -14,7 +14,6 @@
 #include "server/errorlog/ErrorLog.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 
@@ -243,10 +242,5 @@ void DownloadService::setRetryFlag(bool retry)
 void DownloadService::recordTransferFailure(std::string const& filePath, std::string const& errorKind,
                                             std::string const& reason, std::string const& tail)
 {
-    if (!mAutoDownloadItem || !mAutoDownloadItem->isAutoDownloadStarted() || mAutoDownloadItem->isFailureRecorded())
-        return;
-    mAutoDownloadItem->recordFailure(filePath, errorKind, reason);
-    const std::string line = mAutoDownloadItem->summary() + tail + "\n\n";
-    std::fputs(line.c_str(), stdout);
-    std::fflush(stdout);
+    if (mAutoDownloadItem) recordUnattendedFailure(*mAutoDownloadItem, filePath, errorKind, reason, tail);
 }

@@ -7,7 +7,6 @@
 #include <QCoreApplication>
 #include <QDir>
 
-#include <cstdio>
 #include <fstream>
 
 namespace {
@@ -23,24 +22,25 @@ AutoDownload* AutoDownload::getInstance()
     return &instance;
 }
 
-std::string AutoDownload::getNowBrand()
+std::string AutoDownload::getNowBrand() const
 {
     const Brand brand = SceneController::getInstance()->getBrandType();
     return static_cast<E_BRAND_TYPE>(brand) == BRAND_NONE ? std::string() : static_cast<std::string>(brand);
 }
 
-void AutoDownload::recordReplyFailure(int respCode, std::string const& url)
+void AutoDownload::recordFailure(const std::string& fileName, const std::string& errorKind, const std::string& reason)
 {
-    if (!isStarted() || m_rowWritten) return;
     m_rowWritten = true;
     m_downloadSucc = false;
-    m_fileName.clear();
-    m_errorKind = "Response Error: " + std::to_string(respCode);
-    m_reason = url;
+    m_fileName = fileName;
+    m_errorKind = errorKind;
+    m_reason = reason;
     writeAutoDownInfo();
-    std::printf("%s,%s,%s,%s,%s\n\n", m_region.c_str(), getNowBrand().c_str(), m_platform.c_str(), m_modelName.c_str(),
-                url.c_str());
-    std::fflush(stdout);
+}
+
+std::string AutoDownload::summary() const
+{
+    return m_region + "," + getNowBrand() + "," + m_platform + "," + m_modelName;
 }
 
 void AutoDownload::getRegionBrandFileName(std::string& fileName, std::string& region, std::string& brand)

@@ -15,14 +15,13 @@ class AutoDownload : public QObject, public IUnattendedRun {
 public:
     static AutoDownload* getInstance();
 
-    // Switched on and a run under way.
-    bool isStarted() const override { return m_enabled && m_autoDnStarted; }
-    // Writes the current model's failure row for a server reply, once per model, and prints
-    // "Region,Brand,Platform,ModelName,URL".
-    void recordReplyFailure(int respCode, std::string const& url) override;
+    bool isAutoDownloadStarted() const override { return m_enabled && m_autoDnStarted; }
+    bool isFailureRecorded() const override { return m_rowWritten; }
+    void recordFailure(const std::string& fileName, const std::string& errorKind, const std::string& reason) override;
+    std::string summary() const override;
 
     // Two-letter code of the brand the scene controller shows ("LM", "TV", "CV"; empty for none).
-    std::string getNowBrand();
+    std::string getNowBrand() const;
     // The current region and brand codes and the results file path without extension
     // ("<region>_<brand>_DN_INFO" in the home folder's "Applications/Vantello/auto_dn").
     void getRegionBrandFileName(std::string& fileName, std::string& region, std::string& brand);

@@ -1,6 +1,5 @@
 #include "server/AuthenticationService.h"
 
-#include "core/file/FileUtils.h"
 #include "core/log/Log.h"
 #include "core/log/LogText.h"
 #include "domain/ApplicationContext.h"
@@ -454,7 +453,7 @@ bool AuthenticationService::downloadImages(std::shared_ptr<InfoResponse> const& 
     const int32_t dealerLoginId = mDealerLoginId;
     const bool dealer = dealerLoginId != 0 && dealerLoginId == signIn->requestId;
     const ISignInFollowUp::Result result =
-        mFollowUp->fetch(signIn->mVehicleInfos, dealer || programlinks::unattendedRun().isStarted());
+        mFollowUp->fetch(signIn->mVehicleInfos, dealer || programlinks::unattendedRun().isAutoDownloadStarted());
 
     IServerListener* listener = mListener.load();
     if (result.failed && listener) {

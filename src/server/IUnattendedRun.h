@@ -2,15 +2,27 @@
 
 #include <string>
 
-// The QA tools' unattended download mode as the update-server client sees it. The tools implement
-// it above the services and the program installs it at start-up (programlinks::installUnattendedRun).
+// The current item (one vehicle) of the QA tools' unattended download mode, as the services fill
+// it when something fails. The tools implement it above the services; the program installs it at
+// start-up (programlinks::installUnattendedRun; the download engine takes its wider form,
+// IAutoDownloadItem).
 class IUnattendedRun {
 public:
     virtual ~IUnattendedRun() = default;
 
-    // The mode is switched on and one of its runs is under way.
-    virtual bool isStarted() const = 0;
-    // A server reply reported a system failure for `url`: the current model's failure row is
-    // written (once per model) and its line printed.
-    virtual void recordReplyFailure(int respCode, std::string const& url) = 0;
+    // The unattended download mode is on and one of its runs is under way.
+    virtual bool isAutoDownloadStarted() const = 0;
+    // A failure was already recorded for the current item.
+    virtual bool isFailureRecorded() const = 0;
+    // Records a failure on the current item (recorded, not successful, the file name, the error
+    // kind and the reason) and writes its row to the results file.
+    virtual void recordFailure(const std::string& fileName, const std::string& errorKind,
+                               const std::string& reason) = 0;
+    // "Region,Brand,Platform,ModelName" of the current item, for the line printed on a failure.
+    virtual std::string summary() const = 0;
 };
+
+// The first failure of the current item of a run under way: recorded, then "<summary><tail>" and a
+// blank line printed. Nothing happens without a run or after the item's first failure.
+void recordUnattendedFailure(IUnattendedRun& run, const std::string& fileName, const std::string& errorKind,
+                             const std::string& reason, const std::string& tail);

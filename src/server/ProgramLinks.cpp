@@ -22,8 +22,10 @@ public:
 
 class NoUnattendedRun : public IUnattendedRun {
 public:
-    bool isStarted() const override { return false; }
-    void recordReplyFailure(int, std::string const&) override {}
+    bool isAutoDownloadStarted() const override { return false; }
+    bool isFailureRecorded() const override { return false; }
+    void recordFailure(const std::string&, const std::string&, const std::string&) override {}
+    std::string summary() const override { return {}; }
 };
 
 NoScreens sNoScreens;
