@@ -108,6 +108,11 @@ void DownloadService::startDownloadThreadFunctionInternal(eDiskInfo disk)
     }
     for (const DownloadFile& file : mDownloadFileList)
         postTransfer(file, false, std::chrono::milliseconds(0));
+    const int64_t started =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    mInnerHandler.postDelayed([this, started] { loopForCheckingState(started); },
+                              static_cast<unsigned int>(mTiming.tickInterval.count()));
 }
 
 void DownloadService::stopDownloadThreadFunctionInternal()
@@ -241,10 +246,10 @@ void DownloadService::setRetryFlag(bool retry)
 }
 
 void DownloadService::recordTransferFailure(std::string const& filePath, std::string const& errorKind,
-                                            std::string const& reason, std::string const& tail)
+                                            std::string const& reason, std::string const& tail, bool always)
 {
-    if (!mAutoDownloadItem || !mAutoDownloadItem->isAutoDownloadStarted() || mAutoDownloadItem->isFailureRecorded())
-        return;
+    if (!mAutoDownloadItem || !mAutoDownloadItem->isAutoDownloadStarted()) return;
+    if (!always && mAutoDownloadItem->isFailureRecorded()) return;
     mAutoDownloadItem->recordFailure(filePath, errorKind, reason);
     const std::string line = mAutoDownloadItem->summary() + tail + "\n\n";
     std::fputs(line.c_str(), stdout);

@@ -104,7 +104,7 @@ bool DownloadService::requestDownloadDataInitial()
     mDownloadStartTime = mArchiveStartTime = mCopyStartTime = 0;
     mDownloadEndTime = mArchiveEndTime = mCopyEndTime = 0;
     mNextSpeedSampleTime = 0;
-    mSpeedSampleInterval = 5;
+    mSpeedSampleInterval = mTiming.speedSampleInterval;
     mLastSampleBytes = 0;
     mLastSampleTime = 0;
     mAverageSpeed = 0;

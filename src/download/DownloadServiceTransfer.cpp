@@ -375,9 +375,13 @@ bool DownloadService::FileTransfer::complete()
 {
     const int numSpan = mFile.agInfo.numSpan;
     if (numSpan > 0) {
-        if (mFile.spanIndex == numSpan)
+        if (mFile.spanIndex == numSpan) {
             __brdebug(LOG_INFO, FUNCTION, "[DOWNLOAD][THREAD][FILE][ZIP] url(%s), file(%s), numSpan(%d)",
                       mShortUrl.c_str(), mShortFile.c_str(), numSpan);
+            mService.mInnerHandler.post([&service = mService, archivePath = mFile.filePath] {
+                service.requestDownloadUnzipCheck(archivePath, false);
+            });
+        }
         return true;
     }
     if (numSpan < 0) {
