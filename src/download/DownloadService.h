@@ -210,6 +210,9 @@ private:
     void retryTransfer(DownloadFile file, bool progressed);
     // Stops the run and reports `error` to the listener.
     void stopWithError(UpdateError const& error);
+    // A worker runs a job or a transfer waits for its retry: the run has not run out of work.
+    // Called with mJobMutex held.
+    bool isPoolBusy() const;
     // Sets or clears the retry flag of the calling worker.
     void setRetryFlag(bool retry);
     // Records a failure on the unattended mode's current item (once per item unless `always`) and
@@ -297,6 +300,8 @@ private:
     std::atomic<int64_t> mCopyRemainFiles{0};
     std::atomic<int64_t> mCopyRemainSeconds{0};
     std::atomic<int64_t> mSslConnectErrorCount{0};
+    // Transfers whose retry waits for its pause on the inner thread.
+    std::atomic<int> mDelayedTransfers{0};
     double mNeededSpace = 0; // GB
     bool mOneBinary = false;
     IDownloadListener* const mListener;

@@ -85,8 +85,7 @@ ReplyHead readReplyHead(const std::string& body, const std::string& shortUrl, co
         head.respCode = code.is_null() ? std::string() : replyjson::memberString(document.value, "respCode");
         head.respMsg = message.is_null() ? std::string() : replyjson::memberString(document.value, "respMsg");
     } catch (const replyjson::ReplyTypeError& e) {
-        __brdebug(LOG_ERROR, __func__, "%s url(%s) unexpected JSON type: %s", texts.error, shortUrl.c_str(),
-                  e.what());
+        __brdebug(LOG_ERROR, __func__, "%s url(%s) unexpected JSON type: %s", texts.error, shortUrl.c_str(), e.what());
         head.failure = RESULT_UNREADABLE;
         return head;
     }
@@ -156,7 +155,8 @@ public:
         std::string text = valueText(mObject, key);
         const NullCheck check = checkNull(text);
         if (check == NullCheck::Passed) return text;
-        const std::string format = std::string(mLine) + key + (check == NullCheck::Null && !errorOnly ? " null" : " error");
+        const std::string format =
+            std::string(mLine) + key + (check == NullCheck::Null && !errorOnly ? " null" : " error");
         __brdebug(LOG_ERROR, "requestINFFileParser", format.c_str(), mVehicleName.c_str());
         return std::nullopt;
     }
@@ -176,9 +176,9 @@ struct EnvironmentKey {
     const char* key;
 };
 const EnvironmentKey REQUIRED_ENVIRONMENT[] = {
-    {"modelPrefix", MODEL_PREFIX},       {"commonPrefix", COMMON_PREFIX_V5},   {"downloadPrefix", DOWNLOAD_PREFIX},
-    {"updateVersion", UPDATE_VERSION},   {"downloadFileCnt", DN_FILE_CNT},     {"downloadFileSize", DN_FILE_SIZE},
-    {"destRootPath", MODEL_ROOT_URL},    {"downloadRootPath", ROOT_URL},
+    {"modelPrefix", MODEL_PREFIX},     {"commonPrefix", COMMON_PREFIX_V5}, {"downloadPrefix", DOWNLOAD_PREFIX},
+    {"updateVersion", UPDATE_VERSION}, {"downloadFileCnt", DN_FILE_CNT},   {"downloadFileSize", DN_FILE_SIZE},
+    {"destRootPath", MODEL_ROOT_URL},  {"downloadRootPath", ROOT_URL},
 };
 
 // The pairs of one file record in the order they are stored; nothing when a required value failed.
@@ -241,8 +241,7 @@ void normaliseDoubleCompressed(INFFileData::Record& record)
         __brdebug(LOG_DEBUG, "requestINFFileParser",
                   "[VTL_003][DOWNLOAD][INF][PARSE][DOUBLE][CHECK] fileName(%s) destPath(%s) Double Compress filed and "
                   "destpath name chagned.",
-                  logtext::lastFileName(valueOf(record, AG_FILENAME)).c_str(),
-                  logtext::lastFileName(destPath).c_str());
+                  logtext::lastFileName(valueOf(record, AG_FILENAME)).c_str(), logtext::lastFileName(destPath).c_str());
         return;
     }
 }
@@ -297,7 +296,8 @@ bool DownloadService::requestINFFileDownload(VehicleInfo const& vehicle)
         }
     }
     if (!requestINFFileParser(body, vehicle)) {
-        __brdebug(LOG_ERROR, __func__, "[VTL_003][DOWNLOAD][URL][INF][ERROR] url(%s) INF parse: fail", shortUrl.c_str());
+        __brdebug(LOG_ERROR, __func__, "[VTL_003][DOWNLOAD][URL][INF][ERROR] url(%s) INF parse: fail",
+                  shortUrl.c_str());
         return false;
     }
     __brdebug(LOG_DEBUG, __func__, "[VTL_003][DOWNLOAD][URL][INF] url(%s) INF parse: succ", shortUrl.c_str());
@@ -385,8 +385,9 @@ bool DownloadService::requestINFFileParser(std::string text, VehicleInfo const& 
                   code);
         session->setInfResultCode(RESULT_OK);
         if (isRefusal(code)) {
-            __brdebug(LOG_ERROR, __func__, "[VTL_003][DOWNLOAD][INF][PARSE][ERROR] INF ret error : vehicle(%s) code(%s)",
-                      name.c_str(), respCode.c_str());
+            __brdebug(LOG_ERROR, __func__,
+                      "[VTL_003][DOWNLOAD][INF][PARSE][ERROR] INF ret error : vehicle(%s) code(%s)", name.c_str(),
+                      respCode.c_str());
             if (!servercodes::isSystemFailure(code)) {
                 if (mAutoDownloadItem && mAutoDownloadItem->isAutoDownloadStarted() &&
                     !mAutoDownloadItem->isFailureRecorded())
@@ -399,7 +400,8 @@ bool DownloadService::requestINFFileParser(std::string text, VehicleInfo const& 
 
         const Json data = replyjson::member(root, "data");
         if (data.is_null()) {
-            __brdebug(LOG_ERROR, __func__, "[VTL_003][DOWNLOAD][INF][PARSE][ERROR] vehicle(%s) data empty", name.c_str());
+            __brdebug(LOG_ERROR, __func__, "[VTL_003][DOWNLOAD][INF][PARSE][ERROR] vehicle(%s) data empty",
+                      name.c_str());
             return fail(RESULT_REFUSED);
         }
         if (!data.is_object()) throw replyjson::ReplyTypeError("data is not an object");
@@ -415,8 +417,7 @@ bool DownloadService::requestINFFileParser(std::string text, VehicleInfo const& 
         INFFileData::Record globals{{SUMS, optionalText(environment, "sums")}};
         RequiredValues values(environment, PARSE_ERROR, name);
         for (const EnvironmentKey& key : REQUIRED_ENVIRONMENT) {
-            const std::optional<std::string> value =
-                values.take(key.json, std::string(key.json) == "downloadFileSize");
+            const std::optional<std::string> value = values.take(key.json, std::string(key.json) == "downloadFileSize");
             if (!value) return fail(RESULT_REFUSED);
             globals.emplace_back(key.key, *value);
         }
@@ -424,7 +425,8 @@ bool DownloadService::requestINFFileParser(std::string text, VehicleInfo const& 
         const Json onlineNavi = replyjson::member(environment, "isOnlineNavi");
         const bool noOnlineNavi = onlineNavi.is_null() || (onlineNavi.is_array() && onlineNavi.empty()) ||
                                   (onlineNavi.is_object() && onlineNavi.empty());
-        globals.emplace_back(IS_ONLINE_NAVI, noOnlineNavi ? std::string() : upperStringText(environment, "isOnlineNavi"));
+        globals.emplace_back(IS_ONLINE_NAVI,
+                             noOnlineNavi ? std::string() : upperStringText(environment, "isOnlineNavi"));
         for (const auto& pair : globals)
             descriptor.addDownloadVehicleInfo(pair.first, pair.second);
 
@@ -496,17 +498,20 @@ bool DownloadService::requestDealerINFFileParser(std::string, VehicleInfo const&
         const replyjson::Document document = replyjson::parse(text);
         ReplyHead result;
         if (!document.parsed) {
-            __brdebug(LOG_ERROR, __func__, "[VTL_003][DEALER][DOWNLOAD][INF][PARSE][ERROR] vehicle[%s] json_root parse error",
+            __brdebug(LOG_ERROR, __func__,
+                      "[VTL_003][DEALER][DOWNLOAD][INF][PARSE][ERROR] vehicle[%s] json_root parse error",
                       vehicle.mcode.c_str());
             result.failure = RESULT_UNREADABLE;
         } else if (document.isNull()) {
-            __brdebug(LOG_ERROR, __func__, "[VTL_003][DEALER][DOWNLOAD][INF][PARSE][ERROR] vehicle[%s] json_root is null",
+            __brdebug(LOG_ERROR, __func__,
+                      "[VTL_003][DEALER][DOWNLOAD][INF][PARSE][ERROR] vehicle[%s] json_root is null",
                       vehicle.mcode.c_str());
             result.failure = RESULT_REFUSED;
         } else {
             result.respCode = replyjson::respCodeText(document.value);
             if (result.respCode.empty()) {
-                __brdebug(LOG_ERROR, __func__, "[VTL_003][DEALER][DOWNLOAD][INF][PARSE][ERROR] vehicle[%s] respCode empty",
+                __brdebug(LOG_ERROR, __func__,
+                          "[VTL_003][DEALER][DOWNLOAD][INF][PARSE][ERROR] vehicle[%s] respCode empty",
                           vehicle.mcode.c_str());
                 result.failure = RESULT_REFUSED;
             }
@@ -520,18 +525,21 @@ bool DownloadService::requestDealerINFFileParser(std::string, VehicleInfo const&
     session->setInfResultCode(RESULT_OK);
     if (isRefusal(code)) {
         const char* name = vehicle.commonInfoName.c_str();
-        __brdebug(LOG_ERROR, __func__, "[VTL_003][DEALER][DOWNLOAD][INF][PARSE][ERROR] INF ret error : vehicle(%s) code(%s)",
-                  name, head.respCode.c_str());
+        __brdebug(LOG_ERROR, __func__,
+                  "[VTL_003][DEALER][DOWNLOAD][INF][PARSE][ERROR] INF ret error : vehicle(%s) code(%s)", name,
+                  head.respCode.c_str());
         if (code == RESP_MOVED) {
-            __brdebug(LOG_ERROR, __func__,
-                      "[VTL_003][DEALER][DOWNLOAD][INF][PARSE][ERROR] INF ret error : vehicle(%s) respCode 9004 : VTL_004",
-                      name);
+            __brdebug(
+                LOG_ERROR, __func__,
+                "[VTL_003][DEALER][DOWNLOAD][INF][PARSE][ERROR] INF ret error : vehicle(%s) respCode 9004 : VTL_004",
+                name);
             return false;
         }
         if (code == RESULT_REFUSED) {
-            __brdebug(LOG_ERROR, __func__,
-                      "[VTL_003][DEALER][DOWNLOAD][INF][PARSE][ERROR] INF ret error : vehicle(%s) respCode 9003 : VTL_003",
-                      name);
+            __brdebug(
+                LOG_ERROR, __func__,
+                "[VTL_003][DEALER][DOWNLOAD][INF][PARSE][ERROR] INF ret error : vehicle(%s) respCode 9003 : VTL_003",
+                name);
             if (!mAutoDownloadItem || mAutoDownloadItem->takeSkipFlag()) return false;
             if (mAutoDownloadItem->isAutoDownloadStarted() && !mAutoDownloadItem->isFailureRecorded()) {
                 mAutoDownloadItem->startItem(vehicle);

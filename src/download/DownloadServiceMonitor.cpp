@@ -101,8 +101,7 @@ DownloadService::TickEnd DownloadService::checkDownloadPhase()
         if (mDownloadJobs.empty()) {
             __brdebug(LOG_DEBUG, "loopForCheckingState", "[DOWNLOAD][THREAD] DownloadJobs empty");
             mbDownloadCalcDatas = false;
-            const bool busy = std::any_of(mThreadState.begin(), mThreadState.end(),
-                                          [](auto const& worker) { return worker.second.busy; });
+            const bool busy = isPoolBusy();
             if (!busy) {
                 if (mDownloadReceivedBytes != mDownloadTotalBytes) return restartForMissingBytes();
                 mSizeErrorCount = 0;

@@ -197,13 +197,23 @@ bool DownloadService::enqueueJob(bool atFront, std::function<void()> job)
 
 void DownloadService::postTransfer(DownloadFile file, bool atFront, std::chrono::milliseconds delay)
 {
-    auto queue = [this, atFront, file = std::move(file)] {
+    const bool delayed = delay.count() > 0;
+    auto queue = [this, atFront, delayed, file = std::move(file)] {
+        if (delayed) --mDelayedTransfers;
         enqueueJob(atFront, [this, file]() mutable { requestDownloadAndSaveMapDatas(std::move(file), false); });
     };
-    if (delay.count() > 0)
-        mInnerHandler.postDelayed(std::move(queue), static_cast<unsigned int>(delay.count()));
-    else
+    if (!delayed) {
         mInnerHandler.post(std::move(queue));
+        return;
+    }
+    ++mDelayedTransfers;
+    if (!mInnerHandler.postDelayed(std::move(queue), static_cast<unsigned int>(delay.count()))) --mDelayedTransfers;
+}
+
+bool DownloadService::isPoolBusy() const
+{
+    return mDelayedTransfers > 0 ||
+           std::any_of(mThreadState.begin(), mThreadState.end(), [](auto const& worker) { return worker.second.busy; });
 }
 
 void DownloadService::retryTransfer(DownloadFile file, bool progressed)

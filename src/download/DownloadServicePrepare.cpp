@@ -110,6 +110,8 @@ bool DownloadService::requestDownloadDataInitial()
     mAverageSpeed = 0;
     mRemainSeconds = 0;
     mDownloadFileList.clear();
+    // Retries of an earlier run went with its inner thread.
+    mDelayedTransfers = 0;
     mSpeedSamples.clear();
     mDownloadSpeedBytes = 0;
     mCopySpeedBytes = 0;

@@ -56,8 +56,7 @@ void DownloadService::requestDownloadUnzipCheck(std::string archivePath, bool is
             __brdebug(LOG_DEBUG | LOG_QE_RS_DETAIL, __func__,
                       "[DOWNLOAD][THREAD][EMPTY][REQUEST][UNZIP][CHECK] file: %s, DownloadJobs empty",
                       archivePath.c_str());
-            const bool busy = std::any_of(mThreadState.begin(), mThreadState.end(),
-                                          [](auto const& worker) { return worker.second.busy; });
+            const bool busy = isPoolBusy();
             if (!busy && !isLastCheck) {
                 isLastCheck = true;
                 __brdebug(LOG_ERROR | LOG_QE_RS_DETAIL, __func__,

@@ -2,6 +2,7 @@
 
 #include "catalogue/CopyFileInfo.h"
 #include "core/file/FileUtils.h"
+#include "domain/VehicleInfo.h"
 #include "download/ICopyEngine.h"
 #include "download/IDownloadErrorLog.h"
 #include "download/IDownloadTarget.h"
@@ -175,6 +176,18 @@ public:
     }
     std::vector<int> states;
 };
+
+// The vehicle whose package descriptor the update server keeps under `code`.
+inline VehicleInfo packageVehicle(const std::string& code)
+{
+    VehicleInfo vehicle;
+    vehicle.commonInfoName = "CARX.inf";
+    vehicle.destPath = "CARX";
+    vehicle.mcode = "MC01";
+    vehicle.swVersion = "SW1.2.3";
+    vehicle.infDownloadPath = code;
+    return vehicle;
+}
 
 // The route table and interface the connectivity check reads, in `folder`: one interface with a
 // default route while online, none while offline. Restores the system's tables when it goes.
