@@ -232,10 +232,11 @@ private:
     // (steady clock, ms). Runs on the inner thread.
     void loopForCheckingState(int64_t previousTick);
     // The parts of a tick.
-    enum class TickEnd { Go, Stop, NextTick };
+    // Go: the tick goes on; Stop: it asked for a stop or a restart and ends without a next tick.
+    enum class TickEnd { Go, Stop };
     TickEnd checkDownloadPhase();
     TickEnd checkUnzipEnd();
-    void checkCopyEnd();
+    TickEnd checkCopyEnd();
     void publishProgress(int64_t now, int64_t previousTick);
     // Missing bytes at the end of the transfers: a restart, or the end of the run once the
     // restarts bring nothing. Called with mJobMutex held.

@@ -68,7 +68,7 @@ void DownloadService::loopForCheckingState(int64_t previousTick)
 
     TickEnd end = checkDownloadPhase();
     if (end == TickEnd::Go && !mbUnzipFinished) end = checkUnzipEnd();
-    if (end == TickEnd::Go && mbUnzipFinished) checkCopyEnd();
+    if (end == TickEnd::Go && mbUnzipFinished) end = checkCopyEnd();
     if (end == TickEnd::Go) {
         publishProgress(now, previousTick);
         mDownloadSpeedBytes = 0;
@@ -224,9 +224,9 @@ DownloadService::TickEnd DownloadService::checkUnzipEnd()
     return TickEnd::Stop;
 }
 
-void DownloadService::checkCopyEnd()
+DownloadService::TickEnd DownloadService::checkCopyEnd()
 {
-    if (mCopyTotalBytes <= 0 || mCopyBytes < mCopyTotalBytes) return;
+    if (mCopyTotalBytes <= 0 || mCopyBytes < mCopyTotalBytes) return TickEnd::Go;
     if (mCopyEndTime == 0) {
         mCopyEndTime = nowNs();
         __brdebug(LOG_INFO | LOG_QE_RS_DETAIL, "loopForCheckingState",
@@ -236,6 +236,7 @@ void DownloadService::checkCopyEnd()
     publish(FileCopyStateFinish, 0, 0, 0, 0, 0);
     stopDownloadThreadFunction();
     logCopyReport();
+    return TickEnd::Stop;
 }
 
 void DownloadService::publishProgress(int64_t now, int64_t previousTick)

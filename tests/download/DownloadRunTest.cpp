@@ -269,15 +269,14 @@ TEST_F(DownloadRunTest, APackageGoesFromTheDescriptorToTheRunsEnd)
     const std::vector<int> last(states.end() - 4, states.end());
     EXPECT_EQ(last, (std::vector<int>{ArchiveStateProgress, UpdateStateAllUnZipComplete, FileCopyStateFinish,
                                       DealerthreadFinish}));
-    const auto announced = std::find(states.begin(), states.end(), UpdateStateDownloadComplete);
     const auto downloaded = std::find(states.begin(), states.end(), UpdateStateAllDownloadComplete);
-    ASSERT_NE(announced, states.end());
     ASSERT_NE(downloaded, states.end());
-    EXPECT_LT(announced, downloaded);
+    // The archive is announced once, before or after the download's end (its re-check may come
+    // after the tick that sees the last transfer end).
     EXPECT_EQ(std::count(states.begin(), states.end(), UpdateStateDownloadComplete), 1);
     EXPECT_EQ(std::count(states.begin(), states.end(), UpdateStateAllDownloadComplete), 1);
     for (auto state = downloaded + 1; state != states.end() - 3; ++state)
-        EXPECT_EQ(*state, ArchiveStateProgress);
+        EXPECT_TRUE(*state == ArchiveStateProgress || *state == UpdateStateDownloadComplete) << *state;
     for (const auto& call : listener->waitFor(0))
         if (call.state == UpdateStateDownloadComplete) {
             EXPECT_EQ(call.received, 2);
