@@ -227,8 +227,9 @@ std::shared_ptr<IServerResponse> IHttpRequest::reply(const std::string& url, con
                       quit ? "[SCENE][CHANGE][ERROR] SCENE_LOGIN_SYSTEM_ERROR_QUIT"
                            : "[SCENE][CHANGE][ERROR] SCENE_LOGIN_SYSTEM_ERROR");
         scenes.sendCurrentViewMode(quit ? SCENE_LOGIN_SYSTEM_ERROR_QUIT : SCENE_LOGIN_SYSTEM_ERROR);
-        recordUnattendedFailure(programlinks::unattendedRun(), std::string(),
-                                "Response Error: " + std::to_string(respCode), url, "," + url);
+        IUnattendedRun& run = programlinks::unattendedRun();
+        if (run.isAutoDownloadStarted() && !run.isFailureRecorded())
+            recordUnattendedFailure(run, std::string(), "Response Error: " + std::to_string(respCode), url, "," + url);
         return error(9999);
     }
 

@@ -22,7 +22,6 @@ public:
     virtual std::string summary() const = 0;
 };
 
-// The first failure of the current item of a run under way: recorded, then "<summary><tail>" and a
-// blank line printed. Nothing happens without a run or after the item's first failure.
+// Records a failure on the current item, then prints "<summary><tail>" and a blank line.
 void recordUnattendedFailure(IUnattendedRun& run, const std::string& fileName, const std::string& errorKind,
                              const std::string& reason, const std::string& tail);
