@@ -6,7 +6,6 @@
 #include "core/log/LogText.h"
 #include "domain/ApplicationContext.h"
 #include "download/ImageDownloader.h"
-#include "managers/UpdateManager.h"
 #include "qa/TimezoneCode.h"
 #include "server/VCRM.h"
 #include "server/requests/DownloadCheckRequest.h"
@@ -227,7 +226,7 @@ std::shared_ptr<IHttpRequest> AuthenticationService::createRequest(Authenticatio
         report->mOsType = context->osType();
         report->mOsVer = context->osVersion();
         report->mTimezoneCode = getTimezoneCode();
-        report->mDownloadStartTime = UpdateManager::getInstance()->getDownloadStartTimeText();
+        report->mDownloadStartTime = check.downloadStartTime;
         report->mUserLocalTime = localTime();
         report->mUserType = AuthenticationConstants::statisticsUserType(login.userType);
         report->mDownloadContents = check.downloadContents;

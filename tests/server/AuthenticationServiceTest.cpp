@@ -5,7 +5,6 @@
 #include "core/file/FileUtils.h"
 #include "core/log/Log.h"
 #include "domain/ApplicationContext.h"
-#include "managers/UpdateManager.h"
 #include "qa/AutoDownload.h"
 #include "server/ProtectedField.h"
 #include "server/requests/NoticeRequest.h"
@@ -157,7 +156,6 @@ struct KindCase {
 
 TEST_F(AuthenticationServiceTest, EveryKindIsSentAndItsReplyTyped)
 {
-    UpdateManager::getInstance()->setDownloadStartTimeText("20250130101010");
     SceneController::getInstance()->setAppVersion("1.2.3");
     SceneController::getInstance()->setTermsAgreeCheck(true);
     SceneController::getInstance()->setConsignmentAgreeCheck(false);
@@ -211,7 +209,7 @@ TEST_F(AuthenticationServiceTest, EveryKindIsSentAndItsReplyTyped)
          false, Kind::userDataConsent, [](const IResponse&) {}},
         {"downloadCheck",
          [](AuthenticationService& s) {
-             DownloadCheckInfo info{"CV", "Unit 1", "DEST1.inf", "MC0001", "all", "M", "DL0001"};
+             DownloadCheckInfo info{"CV", "Unit 1", "DEST1.inf", "MC0001", "all", "M", "DL0001", "20250130101010"};
              return s.requestDownloadCheck(info);
          },
          "POST", "/api/v3/statistics/download/car",
