@@ -85,6 +85,13 @@ void UpdateManager::addRecord(errorlog::ErrorLog const& record)
     mPlatform.addState(record);
 }
 
+std::string UpdateManager::downloadFolder()
+{
+    std::string folder;
+    mPlatform.getVtlINI(inihelper::KEY_STORAGE_FOLDER, folder, inihelper::SECTION_COMMON);
+    return folder;
+}
+
 bool UpdateManager::isAutomaticRun() const
 {
     return mScreen.isAutoDownload() && mScreen.isAutoDnStarted();
@@ -166,9 +173,7 @@ void UpdateManager::onUpdateSceneState(int state, int type)
                   state == UpdateStateDownloadStart
                       ? "[DOWNLOAD][STATE][TYPE] :startDownloadThreadFunctionManager"
                       : "[DOWNLOAD][STATE][TYPE] :Dealer startDownloadThreadFunctionManager");
-        std::string folder;
-        mPlatform.getVtlINI(inihelper::KEY_STORAGE_FOLDER, folder, inihelper::SECTION_COMMON);
-        mPlatform.setDownloadSavePath(folder);
+        mPlatform.setDownloadSavePath(downloadFolder());
         startDownloadThreadFunctionManager();
         if (state == UpdateStateDownloadStart) sendUsageRecord();
         break;
@@ -361,8 +366,7 @@ void UpdateManager::sendCopyPauseRetryAbort(int const& nSel)
 
 void UpdateManager::onSelectVehicleInfoComplete()
 {
-    std::string folder;
-    mPlatform.getVtlINI(inihelper::KEY_STORAGE_FOLDER, folder, inihelper::SECTION_COMMON);
+    const std::string folder = downloadFolder();
     onScreen([folder](IUpdateScreen& screen) { screen.setStoragePath(QString::fromLocal8Bit(folder.c_str())); });
     __brdebug(LOG_INFO, __func__, "[VEHICLE][FILE][SAVE][PATH] savePath:%s", logPath(folder).c_str());
     __brdebug(LOG_INFO, __func__,

@@ -127,6 +127,8 @@ private:
     void onScreen(std::function<void(IUpdateScreen&)> change);
     void show(int sceneId);
     void addRecord(errorlog::ErrorLog const& record);
+    // The download folder the settings hold.
+    std::string downloadFolder();
     bool isAutomaticRun() const;
     // Abort all: cancel, abort the copy, stop the download and finish the unpacking.
     void abortAll();
@@ -142,8 +144,10 @@ private:
     // Unpacking.
     void onArchiveFinished(int index, unsigned long long unzipped, unsigned long long total);
     void copyPlainPackage(INFFileData& data, int index, std::string const& unpacked, std::string const& onDrive);
-    void listDoubleCompressed(INFFileData& data, int index, std::string const& unpacked);
-    void copyDoubleCompressed(INFFileData& data, int index, std::string const& unpacked);
+    void listDoubleCompressed(INFFileData& data, int index, std::string const& downloadDir,
+                              std::string const& unpacked);
+    void copyDoubleCompressed(INFFileData& data, int index, std::string const& downloadDir,
+                              std::string const& unpacked);
     void showCopyError(int sceneId, std::string const& fileName);
 
     // Errors.

@@ -5,7 +5,6 @@
 #include "catalogue/INFFileData.h"
 #include "catalogue/VerFileLayout.h"
 #include "core/file/FileUtils.h"
-#include "core/ini/inihelper.h"
 #include "core/log/Log.h"
 #include "core/log/LogText.h"
 #include "domain/SceneIds.h"
@@ -69,8 +68,7 @@ void UpdateManager::onArchiveFinished(int index, unsigned long long unzipped, un
 {
     INFFileData descriptor;
     mPlatform.getINFFileDataList(0, descriptor);
-    std::string downloadDir;
-    mPlatform.getVtlINI(inihelper::KEY_STORAGE_FOLDER, downloadDir, inihelper::SECTION_COMMON);
+    const std::string downloadDir = downloadFolder();
     const std::string fileName = descriptor.getAgFileName(index);
     // The package's folder below the download folder, as the unpacking target was built.
     const std::string folder = descriptor.extractValue(descriptor.getDestPath(index), 1) + "/";
@@ -97,9 +95,9 @@ void UpdateManager::onArchiveFinished(int index, unsigned long long unzipped, un
     __brdebug(LOG_INFO, __func__, "[UNZIP][STATE][MANAGER][FINISH][AFTER][DOUBLE] :isDoubleCompressedFile %s",
               fileName.c_str());
     if (FileUtils::fileExists(firstPart.c_str()))
-        listDoubleCompressed(descriptor, index, unpacked);
+        listDoubleCompressed(descriptor, index, downloadDir, unpacked);
     else
-        copyDoubleCompressed(descriptor, index, unpacked);
+        copyDoubleCompressed(descriptor, index, downloadDir, unpacked);
 }
 
 void UpdateManager::copyPlainPackage(INFFileData& data, int index, std::string const& unpacked,
@@ -126,11 +124,10 @@ void UpdateManager::copyPlainPackage(INFFileData& data, int index, std::string c
               logPath(unpacked).c_str(), index);
 }
 
-void UpdateManager::listDoubleCompressed(INFFileData& data, int index, std::string const& unpacked)
+void UpdateManager::listDoubleCompressed(INFFileData& data, int index, std::string const& downloadDir,
+                                         std::string const& unpacked)
 {
     const std::string fileName = data.getAgFileName(index);
-    std::string downloadDir;
-    mPlatform.getVtlINI(inihelper::KEY_STORAGE_FOLDER, downloadDir, inihelper::SECTION_COMMON);
     const std::string inner = "/" + mPlatform.getDoubleCompressFolder(fileName);
     const std::string sourceDir = folded(downloadDir + "/" + data.getVehicleName() + inner);
     const std::string targetDir = folded(mScreen.getSelectDrivePath() + inner);
@@ -161,12 +158,11 @@ void UpdateManager::listDoubleCompressed(INFFileData& data, int index, std::stri
     mPlatform.onDownloadState(UpdateStateDownloadComplete, index, 0, 0.0F, 0, 0);
 }
 
-void UpdateManager::copyDoubleCompressed(INFFileData& data, int index, std::string const& unpacked)
+void UpdateManager::copyDoubleCompressed(INFFileData& data, int index, std::string const& downloadDir,
+                                         std::string const& unpacked)
 {
     const std::string fileName = data.getAgFileName(index);
     __brdebug(LOG_INFO, __func__, "[UNZIP][STATE][MANAGER][FINISH][AFTER][DOUBLE] fileExists not %s", fileName.c_str());
-    std::string downloadDir;
-    mPlatform.getVtlINI(inihelper::KEY_STORAGE_FOLDER, downloadDir, inihelper::SECTION_COMMON);
     mPlatform.setVerFileVectorFlag(downloadDir, verfile::destinationItem(data.extractValue(data.getDestPath(index), 0)),
                                    fileName, '1');
     std::vector<CopyFileInfo> files;
