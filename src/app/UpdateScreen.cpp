@@ -2,6 +2,7 @@
 
 #include "app/SceneController.h"
 #include "app/UpdateSceneController.h"
+#include "server/ProgramLinks.h"
 
 UpdateScreen::UpdateScreen(SceneController& scenes, UpdateSceneController& pages) : mScenes(scenes), mPages(pages) {}
 
@@ -85,14 +86,9 @@ bool UpdateScreen::isSupportOnlineMap() const
     return mScenes.isSupportOnlineMap();
 }
 
-bool UpdateScreen::isAutoDownload() const
-{
-    return mScenes.isAutoDownload();
-}
-
 bool UpdateScreen::isAutoDnStarted() const
 {
-    return mScenes.isAutoDnStarted();
+    return programlinks::unattendedRun().isStarted();
 }
 
 bool UpdateScreen::checkKOR(QString const& text) const

@@ -28,7 +28,6 @@ public:
     std::string getSelectDrivePath() const override;
     StorageDeviceList getSelectDiskInfo() const override;
     bool isSupportOnlineMap() const override;
-    bool isAutoDownload() const override;
     bool isAutoDnStarted() const override;
     bool checkKOR(QString const& text) const override;
     bool is3depthProcessRegion(int region) const override;

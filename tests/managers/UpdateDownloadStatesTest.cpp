@@ -84,7 +84,6 @@ TEST_F(UpdateDownloadStatesTest, AllDownloadedLeavesThePhaseOnTheMultiSelectionA
     state(UpdateStateAllDownloadComplete);
     EXPECT_EQ(mManager->getPhase(), Phase::PHASE_DOWNLOADING);
     mScreen.set(mScreen.sceneId, SCENE_UPDATE_DOWNLOAD);
-    mScreen.set(mScreen.autoDownload, true);
     mScreen.set(mScreen.autoStarted, true);
     state(UpdateStateAllDownloadComplete);
     EXPECT_EQ(mManager->getPhase(), Phase::PHASE_DOWNLOADING);

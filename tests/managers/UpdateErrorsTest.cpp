@@ -36,8 +36,7 @@ protected:
     }
     void unattended()
     {
-        mScreen.set(mScreen.autoDownload, true);
-        mScreen.set(mScreen.autoStarted, true);
+            mScreen.set(mScreen.autoStarted, true);
     }
 };
 

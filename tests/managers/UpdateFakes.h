@@ -233,7 +233,6 @@ public:
     }
     StorageDeviceList getSelectDiskInfo() const override { return read(selectedDrives); }
     bool isSupportOnlineMap() const override { return read(onlineMap); }
-    bool isAutoDownload() const override { return read(autoDownload); }
     bool isAutoDnStarted() const override { return read(autoStarted); }
     bool checkKOR(QString const&) const override { return read(korean); }
     bool is3depthProcessRegion(int id) const override { return id == 0 || id == 1 || id == 3; }
@@ -336,7 +335,6 @@ public:
     bool sdGuideOff = false;
     StorageDeviceList selectedDrives;
     bool onlineMap = false;
-    bool autoDownload = false;
     bool autoStarted = false;
     bool korean = false;
     int dealerMode = 0;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/Region.h"
+#include "core/region/Region.h"
 #include "domain/VehicleInfo.h"
 #include "managers/scene/ISceneEvents.h"
 #include "storage/StorageDeviceInfo.h"
@@ -41,8 +41,7 @@ public:
     virtual StorageDeviceList getSelectDiskInfo() const = 0;
     // nSupportOnlineMap: the descriptor's online-navigation flag.
     virtual bool isSupportOnlineMap() const = 0;
-    // The unattended download mode is on, and a run of it is under way.
-    virtual bool isAutoDownload() const = 0;
+    // The unattended download mode is on and a run of it is under way.
     virtual bool isAutoDnStarted() const = 0;
     // Whether `text` (a Korean name) is the one to show.
     virtual bool checkKOR(QString const& text) const = 0;

@@ -94,7 +94,7 @@ std::string UpdateManager::downloadFolder()
 
 bool UpdateManager::isAutomaticRun() const
 {
-    return mScreen.isAutoDownload() && mScreen.isAutoDnStarted();
+    return mScreen.isAutoDnStarted();
 }
 
 void UpdateManager::onSceneState(int mask, int event)
