@@ -34,10 +34,7 @@ protected:
         mScreen.clearChanges();
         mPlatform.clearCalls();
     }
-    void unattended()
-    {
-            mScreen.set(mScreen.autoStarted, true);
-    }
+    void unattended() { mScreen.set(mScreen.autoStarted, true); }
 };
 
 TEST_F(UpdateErrorsTest, EachDownloadErrorStopsTheRunShowsItsPageAndWritesItsRecord)

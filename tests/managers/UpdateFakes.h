@@ -378,10 +378,12 @@ public:
     {
         driveChanges.push_back(change);
     }
+    long long selectedRemovableTotalSize() const override { return removableTotalSize; }
 
     int formatRequests = 0;
     std::vector<int> formatStates;
     std::vector<int> driveChanges;
+    long long removableTotalSize = 0;
 };
 
 } // namespace managertest

@@ -166,7 +166,7 @@ TEST_F(UpdateManagerTest, ACopyRetryResumesOnlyWhenThePackageFitsTheDriveByteFor
     };
     for (const Case c : {Case{8589934592LL, false}, Case{8000000000LL, false}, Case{7900000000LL, true}}) {
         SCOPED_TRACE(c.needed);
-        mManager->setSelectedRemovableTotalSize(c.needed);
+        mDriveFlow.removableTotalSize = c.needed;
         mPlatform.clearCalls();
         mScreen.clearChanges();
         mManager->onUpdatePageSceneState(SCENE_PORTABLE_DEVICE_COPY_FILESIZE_ERROR, 45);

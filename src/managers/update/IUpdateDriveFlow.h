@@ -13,4 +13,6 @@ public:
     virtual void requestFormat() = 0;
     virtual void onFormatState(eHUpdateManagerState const& state) = 0;
     virtual void onDetectDriverInfo(StorageDeviceList const& drives, eDetectRemovableDrive const& change) = 0;
+    // The package bytes that passed the drive's capacity check; 0 before.
+    virtual long long selectedRemovableTotalSize() const = 0;
 };

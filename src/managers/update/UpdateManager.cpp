@@ -309,7 +309,7 @@ void UpdateManager::copyRetry()
     double free = 0;
     mPlatform.getFreeSize(mScreen.getSelectDrivePath(), total, free);
     // Bytes against bytes: the drive's sizes come in units of 10^9 bytes.
-    const long long needed = mRemovableTotalSize;
+    const long long needed = mDriveFlow ? mDriveFlow->selectedRemovableTotalSize() : 0;
     if (static_cast<double>(needed) <= total * BYTES_PER_GB) {
         mPlatform.requestResumeFileCopy();
         return;
@@ -378,11 +378,6 @@ void UpdateManager::onSelectVehicleInfoComplete()
 void UpdateManager::onSelectStorageType(int const& type)
 {
     mStorageType = type;
-}
-
-void UpdateManager::setSelectedRemovableTotalSize(long long bytes)
-{
-    mRemovableTotalSize = bytes;
 }
 
 void UpdateManager::onFormatState(eHUpdateManagerState const& state)

@@ -78,8 +78,6 @@ public:
     void onSelectVehicleInfoComplete();
     // 0 the computer's hard disk, other values an external drive.
     void onSelectStorageType(int const& type);
-    // The package bytes the drive must hold (set by the drive check).
-    void setSelectedRemovableTotalSize(long long bytes);
 
     // Service events.
     void onDownloadState(eHUpdateManagerState const& state, long long bytesReceived, long long bytesTotal, float speed,
@@ -163,7 +161,6 @@ private:
 
     std::atomic<uint32_t> mPhase{PHASE_RESET};
     std::atomic<int> mStorageType{0};
-    std::atomic<long long> mRemovableTotalSize{0};
     // A copy error page has been asked for and no page action has come since.
     std::atomic<bool> mCopyErrorShown{false};
 
