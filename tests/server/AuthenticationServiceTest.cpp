@@ -496,6 +496,16 @@ TEST_F(AuthenticationServiceTest, SignInFetchesThePicturesBeforeItIsReported)
     EXPECT_EQ(sServer->paths(), std::vector<std::string>{"/api/v3/car/list"});
 }
 
+TEST_F(AuthenticationServiceTest, WithoutAFollowUpTheSignInIsReportedAtOnce)
+{
+    service = std::make_unique<AuthenticationService>(&listener);
+    service->requestLogin(member(AuthenticationConstants::eUserType::dealer));
+    const auto events = listener.waitFor(1);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_FALSE(events[0].isError());
+    EXPECT_EQ(sServer->paths(), std::vector<std::string>{"/api/v3/car/list"});
+}
+
 TEST_F(AuthenticationServiceTest, BeforeAnySignInTheVehicleListIsLeftAlone)
 {
     std::vector<VehicleInfo> vehicles(3);
