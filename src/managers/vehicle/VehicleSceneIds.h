@@ -1,0 +1,36 @@
+#pragma once
+
+#include "domain/SceneIds.h"
+
+// The scenes the vehicle pages, their notices and the drive format flow show.
+constexpr int SCENE_VEHICLE_SELECT = 2;
+constexpr int SCENE_VEHICLE_SELECT_INFO = 3;
+constexpr int SCENE_UPDATE_SD_CARD_INFO = 4;
+constexpr int SCENE_UPDATE_SD_CARD_FORMAT_INFO = 5;
+constexpr int SCENE_UPDATE_DOWNLOAD = 7;
+constexpr int SCENE_SETTINGS_TERMS = 32;
+constexpr int SCENE_AUTHENTICATED_VEHICLE = 41;
+constexpr int SCENE_STORAGE_PATH = 42;
+constexpr int SCENE_LICENSE = 43;
+constexpr int SCENE_SEARCH_VERSION = 44;
+constexpr int SCENE_TOP_MODEL_VEHICLE = 45;
+constexpr int SCENE_OTHER_BRAND_VEHICLE_INFO = 46;
+constexpr int SCENE_NEW_MAP = 47;
+constexpr int SCENE_NETWORK_INFO = 48;
+constexpr int SCENE_PORTABLE_DEVICE_FORMAT_ERROR = 51;
+constexpr int SCENE_PORTABLE_DEVICE_NOT_SUPPORT_RU = 57;
+constexpr int SCENE_VEHICLE_REMOVABLE_STORAGE_MEDIUM_SELECTION = 58;
+constexpr int SCENE_VEHICLE_REMOVABLE_STORAGE_NOT_SUPPORT_32GB = 60;
+constexpr int SCENE_VEHICLE_REMOVABLE_STORAGE_DRIVER_LOCK = 61;
+constexpr int SCENE_VEHICLE_REMOVABLE_STORAGE_NOT_SUPPORT_NTFS = 62;
+constexpr int SCENE_VEHICLE_REMOVABLE_STORAGE_NOT_SUPPORT_OS_EXTENTED = 63;
+constexpr int SCENE_VEHICLE_LIST_MULTI_SELECTION = 64;
+constexpr int SCENE_PORTABLE_DEVICE_COPY = 65;
+constexpr int SCENE_INF_DOWNLOAD_ERROR = 75;
+constexpr int SCENE_PORTABLE_DEVICE_LACK_OF_SPACE_INFO = 77;
+constexpr int SCENE_UPDATE_PREPARATION = 82;
+constexpr int SCENE_NETWORK_VEHICLE_ERROR = 83;
+constexpr int SCENE_PORTABLE_DEVICE_COPY_REMOVE_ERROR = 86;
+constexpr int SCENE_NOTICE_UPDATE_END = 89;
+constexpr int SCENE_NETWORK_NOTICE_UPDATE_END_ERROR = 90;
+constexpr int SCENE_AUTO_DOWNLOAD = 96;
