@@ -13,9 +13,6 @@
 #include "server/errorlog/ErrorLog.h"
 #include "server/responses/InfoResponse.h"
 
-#include <QCoreApplication>
-#include <QThread>
-
 namespace {
 
 constexpr int kNoBrand = 3;
@@ -61,7 +58,6 @@ std::string getVehicleMSubState(int subState)
 VehicleManager::VehicleManager(IVehiclePlatform& platform, IVehicleScreen& screen)
     : mPlatform(platform), mScreen(screen), mTopModelCodeGroups(vehiclematch::sTopModelCodeGroups)
 {
-    if (QCoreApplication::instance()) mGuiContext.moveToThread(QCoreApplication::instance()->thread());
     mPlatform.setEventListener(this);
     mPlatform.subscribeEvent(PE_SERVER | PE_DOWNLOAD | PE_STORAGE, this);
     mScreen.setEventListener(this);
@@ -80,10 +76,7 @@ VehicleManager::~VehicleManager()
 
 void VehicleManager::onGuiThread(std::function<void()> step)
 {
-    if (QThread::currentThread() == mGuiContext.thread())
-        step();
-    else
-        QMetaObject::invokeMethod(&mGuiContext, std::move(step), Qt::QueuedConnection);
+    mGui.run(std::move(step));
 }
 
 void VehicleManager::show(int sceneId)

@@ -4,13 +4,13 @@
 #include "core/thread/Handler.h"
 #include "domain/VehicleInfo.h"
 #include "managers/scene/IHSceneListener.h"
+#include "managers/vehicle/GuiQueue.h"
 #include "managers/vehicle/TopModelCheck.h"
 #include "managers/vehicle/VehicleManagerStates.h"
 #include "platform/IHPlatformListener.h"
 #include "storage/StorageDeviceInfo.h"
 
 #include <QMap>
-#include <QObject>
 #include <QString>
 #include <QVariant>
 
@@ -171,8 +171,8 @@ private:
     VehicleMatchState mVehicleMatchState;
     QMap<QString, QVariant> mVehicleNoticeData;
 
-    // Receives the queued steps; gone with the manager, and with it the steps not yet run.
-    QObject mGuiContext;
+    // The steps handed to the GUI thread; gone with the manager, and with it the steps not yet run.
+    GuiQueue mGui;
     // Set while the manager is being destroyed: the model-list worker publishes nothing more.
     std::atomic<bool> mStopping{false};
     // Builds the dealer model list; last, so that it ends first.
