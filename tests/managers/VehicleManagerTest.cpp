@@ -1,58 +1,23 @@
-#include "VehicleFakes.h"
+#include "VehicleManagerFixture.h"
 
-#include "domain/ApplicationContext.h"
 #include "managers/login/LoginConstants.h"
-#include "managers/vehicle/VehicleManager.h"
 #include "managers/vehicle/VehicleSceneIds.h"
 #include "server/ServerResponse.h"
 #include "server/responses/InfoResponse.h"
 #include "support/Eventually.h"
-#include "support/LogReader.h"
-
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 
 #include <future>
 #include <thread>
 
 namespace {
 
-using managertest::FakeVehiclePlatform;
-using managertest::FakeVehicleScreen;
+using managertest::car;
+using managertest::settle;
+using managertest::swCar;
+using managertest::VehicleManagerTest;
 using Strings = std::vector<std::string>;
 
-constexpr int COMMON = FakeVehiclePlatform::COMMON;
-
-void settle()
-{
-    QCoreApplication::processEvents();
-}
-
-VehicleInfo car(std::string brand, std::string mcode, std::string name, bool registered = true,
-                std::string userKind = "user")
-{
-    VehicleInfo info;
-    info.brand = std::move(brand);
-    info.mcode = std::move(mcode);
-    info.deviceName = std::move(name);
-    info.isRegistered = registered;
-    info.userKind = std::move(userKind);
-    info.mediaType = "SD";
-    info.commonInfoName = info.deviceName + ".inf";
-    return info;
-}
-
-// A car whose index pattern matches the software version "AB.CD.<n>...".
-VehicleInfo swCar(std::string brand, std::string mcode, std::string name, std::string pattern)
-{
-    VehicleInfo info = car(std::move(brand), std::move(mcode), std::move(name));
-    info.swVersionIndex = std::move(pattern);
-    return info;
-}
+constexpr int COMMON = managertest::FakeVehiclePlatform::COMMON;
 
 // The car-list reply of another brand, as the server sends it.
 std::shared_ptr<IResponse> carListReply(int id, std::string const& brand, std::string const& mcode,
@@ -67,49 +32,6 @@ std::shared_ptr<IResponse> carListReply(int id, std::string const& brand, std::s
     reply->requestId = id;
     return reply;
 }
-
-class VehicleManagerTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ApplicationContext::getInstance()->setRegion("CA");
-        testsupport::clearLog();
-        platform.set(COMMON, inihelper::SECTION_COMMON, inihelper::KEY_FIRST_RUNNING, "2026-01-01.10:00:00");
-        manager = std::make_unique<VehicleManager>(platform, screen);
-    }
-    void TearDown() override
-    {
-        settle();
-        manager.reset();
-        EXPECT_FALSE(screen.changedOffGuiThread);
-    }
-
-    // A folder acting as a drive, with a software-version file when `version` is not empty.
-    StorageDeviceInfo addDrive(std::string const& version)
-    {
-        const QString root = drivesDir.path() + "/drive" + QString::number(platform.drives.size());
-        QDir().mkpath(root + "/swversion");
-        if (!version.empty()) {
-            QFile file(root + "/swversion/swversion.info");
-            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(QByteArray::fromStdString(version + "\n"));
-        }
-        StorageDeviceInfo drive("USB", root.toStdString(), "disk2", "exFAT", false, 16.0, 8.0, "serial-1");
-        platform.drives.emplace_back(drive.volumePath, drive);
-        return drive;
-    }
-
-    void signIn(int action = VMA_OK)
-    {
-        manager->onSceneState(VEHICLEM, VMSS_LoginComplete + action);
-        settle();
-    }
-
-    QTemporaryDir drivesDir;
-    FakeVehiclePlatform platform;
-    FakeVehicleScreen screen;
-    std::unique_ptr<VehicleManager> manager;
-};
 
 TEST_F(VehicleManagerTest, RegistersForServerDownloadAndDriveEventsAndTheVehicleScreens)
 {
@@ -195,6 +117,33 @@ TEST_F(VehicleManagerTest, AnotherBrandsVehicleIsFoundThroughTheOtherCarListsInB
     manager->onSceneState(VEHICLEM, VMSS_NotificationOtherBrandVehicleInfo + VMA_OK);
     EXPECT_EQ(platform.records(), Strings{"D:5 BR:LM,BR:TV,NAME:Other 601"});
     EXPECT_EQ(screen.selectedBrands, (std::vector<int>{1}));
+}
+
+TEST_F(VehicleManagerTest, OtherBrandAnswersSwitchBrandOrStay)
+{
+    struct Case {
+        const char* brand;
+        int selectBrand;
+    } cases[] = {{"TV", 1}, {"CV", 2}, {"ZZ", -1}};
+    platform.loginList = {swCar("LM", "301", "Alpha", "ZZ*")};
+    addDrive("AB.CD.1234.00.11");
+    for (const Case& c : cases) {
+        screen.selectedBrands.clear();
+        signIn();
+        manager->onFinish(carListReply(platform.lastRequestId, c.brand, "701", "AB.CD.12*"));
+        settle();
+        ASSERT_EQ(screen.scene(), SCENE_OTHER_BRAND_VEHICLE_INFO) << c.brand;
+        manager->onSceneState(VEHICLEM, VMSS_NotificationOtherBrandVehicleInfo + VMA_OK);
+        EXPECT_EQ(screen.selectedBrands, std::vector<int>{c.selectBrand}) << c.brand;
+        EXPECT_EQ(platform.records().back(), std::string("D:5 BR:LM,BR:") + c.brand + ",NAME:Other 701");
+    }
+    // Cancel keeps the signed-in brand: a registered account without a last vehicle.
+    manager->onSceneState(VEHICLEM, VMSS_NotificationOtherBrandVehicleInfo + VMA_Cancel);
+    EXPECT_EQ(screen.scene(), SCENE_SEARCH_VERSION);
+    EXPECT_EQ(manager->getVehicleMatchState().RegisterState, 3);
+    EXPECT_EQ(manager->getVehicleMatchState().OtherBrandState, 6);
+    manager->onSceneState(VEHICLEM, VMSS_NotificationOtherBrandVehicleInfo + VMA_OnCompleted);
+    EXPECT_EQ(screen.otherBrandUpdates, std::vector<int>{0});
 }
 
 TEST_F(VehicleManagerTest, NoMatchInAnyBrandRecordsTheSoftwareVersionAndChecksTheLastVehicle)
