@@ -17,7 +17,7 @@
 namespace managertest {
 
 // The screens of the update pages as the format flow sees them.
-class FakeFormatScreen : public IDriveFormatScreen {
+class FakeFormatScreen : public IDriveFormatScreen, public GuardedFake {
 public:
     int getSceneID() const override { return read(sceneId); }
     int scene() const { return read(sceneId); }
@@ -25,7 +25,7 @@ public:
     VehicleInfo getSelectedVehicle() const override { return read(vehicle); }
     std::string getPlf_plfFmt(int code) override
     {
-        std::lock_guard<std::mutex> lock(mLock);
+        std::lock_guard<std::mutex> lock(mStateLock);
         const auto found = platformFormats.find(code);
         return found == platformFormats.end() ? "exFAT" : found->second;
     }
@@ -53,19 +53,6 @@ public:
     }
     void initPortableUpdateStatus() override { change([&] { ++portableResets; }); }
 
-    template <typename T>
-    T read(T const& field) const
-    {
-        std::lock_guard<std::mutex> lock(mLock);
-        return field;
-    }
-    template <typename Change>
-    void change(Change apply)
-    {
-        std::lock_guard<std::mutex> lock(mLock);
-        if (!onGuiThread()) changedOffGuiThread = true;
-        apply();
-    }
 
     int sceneId = 5;
     StorageDeviceList selectDisks;
@@ -78,10 +65,7 @@ public:
     int formatStateSignals = 0;
     std::pair<double, double> lackOfSpace{-1, -1};
     int portableResets = 0;
-    bool changedOffGuiThread = false;
 
-private:
-    mutable std::mutex mLock;
 };
 
 // The format flow's facade with the listener registry the shared fake provides.
@@ -90,13 +74,13 @@ class IDriveFormatPlatformWithEvents : public IDriveFormatPlatform, public IPlat
 // The facade for the format flow. The format itself is scripted: `formatResults` gives the outcome
 // of each attempt in turn (the last one repeats); a format reports 62 and then 18 or 21 to the flow
 // on the calling thread, as the storage service does through the facade.
-class FakeFormatPlatform : public FakePlatform<IDriveFormatPlatformWithEvents> {
+class FakeFormatPlatform : public FakePlatform<IDriveFormatPlatformWithEvents>, public GuardedFake {
 public:
     bool requestDoFormat(StorageDeviceList const& list, StorageDeviceInfo& formatted) override
     {
         bool ok;
         {
-            std::lock_guard<std::mutex> lock(mLock);
+            std::lock_guard<std::mutex> lock(mStateLock);
             formatRequests.push_back(list);
             formatThreads.push_back(std::this_thread::get_id());
             ok = formatResults.empty() ? true : formatResults.front();
@@ -116,7 +100,7 @@ public:
     StorageDeviceList getRemovableDriveInfo() override { return read(attached); }
     bool getRemovableDriveInfo(std::string const& volumeName, StorageDeviceInfo& out) override
     {
-        std::lock_guard<std::mutex> lock(mLock);
+        std::lock_guard<std::mutex> lock(mStateLock);
         ++lookups;
         if (failedLookups > 0) {
             --failedLookups;
@@ -149,14 +133,8 @@ public:
 
     void record(std::string const& event)
     {
-        std::lock_guard<std::mutex> lock(mLock);
+        std::lock_guard<std::mutex> lock(mStateLock);
         events.push_back(event);
-    }
-    template <typename T>
-    T read(T const& field)
-    {
-        std::lock_guard<std::mutex> lock(mLock);
-        return field;
     }
 
     DriveFormatFlow* flow = nullptr;
@@ -172,8 +150,6 @@ public:
     std::vector<std::thread::id> formatThreads;
     std::vector<std::string> events;
 
-private:
-    std::mutex mLock;
 };
 
 // The update run, recording what the flow asks of it into the platform's event list.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FakePlatform.h"
+#include "GuardedFake.h"
 
 #include "catalogue/VersionFileControl.h"
 #include "managers/vehicle/IVehiclePlatform.h"
@@ -19,15 +20,10 @@
 
 namespace managertest {
 
-inline bool onGuiThread()
-{
-    return QThread::currentThread() == QCoreApplication::instance()->thread();
-}
-
 // The screens as the vehicle manager sees them: the values it reads, and everything it changes.
 // The scene shown follows sendCurrentViewMode and the pages that show themselves (the vehicle
 // list 2, the selected vehicle 3), as the scene controller does.
-class FakeVehicleScreen : public IVehicleScreen {
+class FakeVehicleScreen : public IVehicleScreen, public GuardedFake {
 public:
     void setEventListener(IHSceneListener* listener) override { sceneListener = listener; }
     void subscribeEvent(int mask, IHSceneListener* listener) override
@@ -51,14 +47,14 @@ public:
     std::string getStorageType() const override { return read(storageType); }
     std::string getPlf_plfFmt(int code) override
     {
-        std::lock_guard<std::mutex> lock(mLock);
+        std::lock_guard<std::mutex> lock(mStateLock);
         const auto found = platformFormats.find(code);
         return found == platformFormats.end() ? "exFAT" : found->second;
     }
     QVariantList getVehicleModelAllList() const override
     {
         {
-            std::lock_guard<std::mutex> lock(mLock);
+            std::lock_guard<std::mutex> lock(mStateLock);
             modelListBuiltOffGuiThread = !onGuiThread();
         }
         if (buildModelList) buildModelList();
@@ -148,19 +144,6 @@ public:
     void selectVehicleNetWorkJoin() override { change([&] { ++networkJoins; }); }
 
     int scene() const { return read(sceneId); }
-    template <typename T>
-    T read(T const& field) const
-    {
-        std::lock_guard<std::mutex> lock(mLock);
-        return field;
-    }
-    template <typename Change>
-    void change(Change apply)
-    {
-        std::lock_guard<std::mutex> lock(mLock);
-        if (!onGuiThread()) changedOffGuiThread = true;
-        apply();
-    }
 
     IHSceneListener* sceneListener = nullptr;
     int sceneMask = 0;
@@ -211,16 +194,13 @@ public:
     int networkJoins = 0;
     QVariantList publishedModels;
     int modelListPublished = 0;
-    bool changedOffGuiThread = false;
 
-private:
-    mutable std::mutex mLock;
 };
 
 // The facade for the vehicle manager: the car list, folders acting as drives (their version file
 // is "swversion/swversion.info" below the folder, else a ".ver" file in its root), the requests it
 // made, and configurable answers.
-class FakeVehiclePlatform : public FakePlatform<IVehiclePlatform> {
+class FakeVehiclePlatform : public FakePlatform<IVehiclePlatform>, public GuardedFake {
 public:
     std::vector<VehicleInfo> getLoginInfo() override { return read(loginList); }
     StorageDeviceList getRemovableDriveInfo() override { return read(drives); }
@@ -239,13 +219,13 @@ public:
     }
     int requestVehicleList(int brand) override
     {
-        std::lock_guard<std::mutex> lock(mLock);
+        std::lock_guard<std::mutex> lock(mStateLock);
         vehicleListRequests.push_back(brand);
         return ++lastRequestId;
     }
     bool requestINFFileDownload(VehicleInfo const& vehicle) override
     {
-        std::lock_guard<std::mutex> lock(mLock);
+        std::lock_guard<std::mutex> lock(mStateLock);
         descriptorRequests.push_back(vehicle.mcode);
         if (descriptorRequestLoads) {
             INFFileData loaded;
@@ -258,24 +238,24 @@ public:
     std::vector<INFFileData> getINFFileDataList() override { return read(descriptors); }
     VehicleNoticeResult getVehicleNoticeSync(std::string const& mcode) override
     {
-        std::lock_guard<std::mutex> lock(mLock);
+        std::lock_guard<std::mutex> lock(mStateLock);
         noticeRequests.push_back(mcode);
         return notice;
     }
     bool requestNetworkState() override { return read(network); }
     void requestUpdateLimited(std::string const&) override
     {
-        std::lock_guard<std::mutex> lock(mLock);
+        std::lock_guard<std::mutex> lock(mStateLock);
         ++updateLimitedRequests;
     }
     void setExternalStorageState(bool external) override
     {
-        std::lock_guard<std::mutex> lock(mLock);
+        std::lock_guard<std::mutex> lock(mStateLock);
         externalStorage = external;
     }
     bool checkDownloadArchiveLast(INFFileData const&, std::string const& path) override
     {
-        std::lock_guard<std::mutex> lock(mLock);
+        std::lock_guard<std::mutex> lock(mStateLock);
         archiveChecks.push_back(path);
         return archivesComplete;
     }
@@ -288,12 +268,6 @@ public:
         return true;
     }
 
-    template <typename T>
-    T read(T const& field)
-    {
-        std::lock_guard<std::mutex> lock(mLock);
-        return field;
-    }
 
     std::vector<VehicleInfo> loginList;
     StorageDeviceList drives;
@@ -324,7 +298,6 @@ private:
         if (!verFiles.isEmpty()) out.fileVerRead(folder + verFiles.front().toStdString());
     }
 
-    std::mutex mLock;
 };
 
 } // namespace managertest

@@ -121,6 +121,10 @@ private:
     bool getMatchingVehicleInfoWithVersion(VehicleInfo& out, VersionFileControl const& version,
                                            std::vector<VehicleInfo> const& list);
     void prepareSelectedVehicle(VehicleInfo const& vehicle);
+    // What both registration checks do first: the authenticated-vehicle notice for an empty list or
+    // an account without a registered vehicle, the first-run check for a guest-like one. Otherwise
+    // the first registered vehicle, with RegisterState set. `tag` and `firstEntry` lead the log lines.
+    const VehicleInfo* registrationStep(std::vector<VehicleInfo> const& list, const char* tag, const char* firstEntry);
     // The authenticated-vehicle notice for the account of `list`.
     void showAuthenticatedVehicle(std::vector<VehicleInfo> const& list);
     // Preselects the last-used vehicle; false when `LastMode` names none of `list`.

@@ -95,56 +95,43 @@ void VehicleManager::checkLastMode(std::vector<VehicleInfo> const& list, int mod
         checkVehicleRegistration(list);
 }
 
-void VehicleManager::checkVehicleRegistration(std::vector<VehicleInfo> const& list)
+const VehicleInfo* VehicleManager::registrationStep(std::vector<VehicleInfo> const& list, const char* tag,
+                                                   const char* firstEntry)
 {
     if (list.empty()) {
         // Nothing to choose from: the account has no vehicle this program knows.
-        __brdebug(LOG_ERROR, __func__, "[VEHICLE][MANAGER][ERROR] the vehicle list is empty");
+        __brdebug(LOG_ERROR, __func__, "%s[ERROR] the vehicle list is empty", tag);
         setMatchState(&VehicleMatchState::RegisterState, 0);
         showAuthenticatedVehicle(list);
-        return;
+        return nullptr;
     }
-    __brdebug(LOG_INFO, __func__, "[VEHICLE][MANAGER] %s", list.front().userKind.c_str());
+    __brdebug(LOG_INFO, __func__, "%s%s%s", tag, firstEntry, list.front().userKind.c_str());
     if (isGuestLike(list)) {
         checkFirstRun(list);
-        return;
+        return nullptr;
     }
     const VehicleInfo* registered = firstRegistered(list);
     if (!registered) {
         setMatchState(&VehicleMatchState::RegisterState, 0);
         showAuthenticatedVehicle(list);
-        return;
+        return nullptr;
     }
-    __brdebug(LOG_INFO, __func__, "[VEHICLE][MANAGER] deviceName [%s], isRegistered (%d)",
-              registered->deviceName.c_str(), registered->isRegistered ? 1 : 0);
+    __brdebug(LOG_INFO, __func__, "%s deviceName [%s], isRegistered (%d)", tag, registered->deviceName.c_str(),
+              registered->isRegistered ? 1 : 0);
     setMatchState(&VehicleMatchState::RegisterState, 3);
-    checkFirstRun(list);
+    return registered;
+}
+
+void VehicleManager::checkVehicleRegistration(std::vector<VehicleInfo> const& list)
+{
+    if (registrationStep(list, "[VEHICLE][MANAGER]", " ")) checkFirstRun(list);
 }
 
 void VehicleManager::checkVehicleRegistrationOtherBrand(std::vector<VehicleInfo> const& list)
 {
-    if (list.empty()) {
-        __brdebug(LOG_ERROR, __func__, "[VEHICLE][MANAGER][OTHER][BRAND][REGIST][ERROR] the vehicle list is empty");
-        setMatchState(&VehicleMatchState::RegisterState, 0);
-        showAuthenticatedVehicle(list);
-        return;
-    }
-    __brdebug(LOG_INFO, __func__, "[VEHICLE][MANAGER][OTHER][BRAND][REGIST] list_0 : %s", list.front().userKind.c_str());
-    if (isGuestLike(list)) {
-        checkFirstRun(list);
-        return;
-    }
-    const VehicleInfo* registered = firstRegistered(list);
-    if (!registered) {
-        setMatchState(&VehicleMatchState::RegisterState, 0);
-        showAuthenticatedVehicle(list);
-        return;
-    }
-    __brdebug(LOG_INFO, __func__, "[VEHICLE][MANAGER][OTHER][BRAND][REGIST] deviceName [%s], isRegistered (%d)",
-              registered->deviceName.c_str(), registered->isRegistered ? 1 : 0);
+    if (!registrationStep(list, "[VEHICLE][MANAGER][OTHER][BRAND][REGIST]", " list_0 : ")) return;
     __brdebug(LOG_INFO, __func__, "[VEHICLE][MANAGER][OTHER][BRAND][REGIST] lastVehicleDeviceName : [%s]",
               readIni(inihelper::KEY_LAST_MODE).c_str());
-    setMatchState(&VehicleMatchState::RegisterState, 3);
     if (findLastModeVehicle(list)) return;
     setMatchState(&VehicleMatchState::OtherBrandState, 6);
     showVehicleListOrSearchVersion(list);
