@@ -164,6 +164,21 @@ TEST_F(VehicleManagerTest, NoMatchInAnyBrandRecordsTheSoftwareVersionAndChecksTh
     EXPECT_EQ(screen.scene(), SCENE_SEARCH_VERSION);
 }
 
+TEST_F(VehicleManagerTest, RepliesBeforeAnyCarListRequestAreNotTheManagers)
+{
+    // The sign-in's own failures carry id 0 as well; they belong to the sign-in.
+    ErrorResponse failed;
+    failed.requestId = 0;
+    failed.code = 905;
+    manager->onError(failed);
+    auto reply = std::make_shared<InfoResponse>(std::string("{}"));
+    reply->requestId = 0;
+    manager->onFinish(reply);
+    settle();
+    EXPECT_EQ(screen.scene(), SCENE_LOADING);
+    EXPECT_TRUE(platform.records().empty());
+}
+
 TEST_F(VehicleManagerTest, AFailedOtherBrandListShowsTheNetworkErrorOnlyOnTheLoadingPage)
 {
     platform.loginList = {swCar("LM", "301", "Alpha", "ZZ*")};

@@ -186,13 +186,20 @@ bool VehicleManager::getFreeSize(std::string const& path, double& total, double&
 
 // Platform events: each is handed to the GUI thread, where the search runs.
 
+bool VehicleManager::isAwaitedReply(int requestId) const
+{
+    // Before the first car-list request no reply is this manager's, also none with id 0 (a failure
+    // the service reports without a request).
+    return mRequestId != 0 && requestId == mRequestId;
+}
+
 void VehicleManager::onFinish(std::shared_ptr<IResponse> response)
 {
     if (!response) return;
     onGuiThread([this, response] {
         __brdebug(LOG_INFO, "onFinish", "[VEHICLE][MANAGER][FINISH] requestID (%lld), Type(%d)",
                   static_cast<long long>(response->requestId), static_cast<int>(response->requestType));
-        if (response->requestId != mRequestId) return;
+        if (!isAwaitedReply(response->requestId)) return;
         if (response->resultCode == 200 && response->requestType == AuthenticationConstants::info) {
             const auto* carList = dynamic_cast<const InfoResponse*>(response.get());
             onOtherBrandCarList(carList ? carList->mVehicleInfos : std::vector<VehicleInfo>());
@@ -209,7 +216,7 @@ void VehicleManager::onFinish(std::shared_ptr<IResponse> response)
 void VehicleManager::onError(ErrorResponse const& error)
 {
     onGuiThread([this, requestId = error.requestId] {
-        if (requestId != mRequestId || mScreen.getSceneID() != SCENE_LOADING) return;
+        if (!isAwaitedReply(requestId) || mScreen.getSceneID() != SCENE_LOADING) return;
         show(SCENE_LOGIN_NETWORK_ERROR);
         addRecord(std::move(errorlog::ErrorLog(1, 1)
                                 .addArgument(errorlog::_ProcessState("0"))

@@ -104,6 +104,8 @@ public:
     void onSelectedVehicleinfo(int action);
 
 private:
+    // Whether a server reply answers the pending other-brand car-list request.
+    bool isAwaitedReply(int requestId) const;
     // One step of the machine: the next sub-state, or VMSS_None to stop.
     int runSubState(int subState, int action);
     // An action the sub-state does not accept.
