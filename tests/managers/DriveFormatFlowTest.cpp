@@ -122,7 +122,7 @@ TEST_P(DriveFormatRefusalTest, ShowsItsPageAndFormatsNothing)
     screen.selectDisks = {{drive.volumePath, drive}};
     platform.descriptors = {descriptorOf(c.packageBytes)};
     platform.network = c.network;
-    flow->startFormat();
+    flow->requestFormat();
     settle();
 
     EXPECT_EQ(screen.scenes, std::vector<int>{c.scene});
@@ -147,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DriveFormatFlowTest, TooLargeDriveTellsTheLackOfSpacePageBothSizes)
 {
     platform.descriptors = {descriptorOf(20LL * 1024 * 1024 * 1024)};
-    flow->startFormat();
+    flow->requestFormat();
     settle();
     EXPECT_DOUBLE_EQ(screen.lackOfSpace.first, 16.0);
     EXPECT_DOUBLE_EQ(screen.lackOfSpace.second, 20.0);
@@ -157,7 +157,7 @@ TEST_F(DriveFormatFlowTest, TooLargeDriveTellsTheLackOfSpacePageBothSizes)
 TEST_F(DriveFormatFlowTest, PackageOfExactlyTheDriveSizeIsFormatted)
 {
     platform.descriptors = {descriptorOf(16LL * 1024 * 1024 * 1024)};
-    flow->startFormat();
+    flow->requestFormat();
     ASSERT_TRUE(until([&] { return contains(platform.read(platform.events), "scene state 5,0"); }));
     EXPECT_EQ(flow->selectedRemovableTotalSize(), 16LL * 1024 * 1024 * 1024);
 }
@@ -165,7 +165,7 @@ TEST_F(DriveFormatFlowTest, PackageOfExactlyTheDriveSizeIsFormatted)
 TEST_F(DriveFormatFlowTest, SuccessfulFormatStartsTheDownloadAfterTheFormatTaskOnItsWorker)
 {
     screen.platformFormats[110] = "";
-    flow->startFormat();
+    flow->requestFormat();
     ASSERT_TRUE(until([&] { return contains(platform.read(platform.events), "scene state 5,0"); }));
     settle();
 
@@ -196,7 +196,7 @@ TEST_F(DriveFormatFlowTest, SuccessfulFormatStartsTheDownloadAfterTheFormatTaskO
 TEST_F(DriveFormatFlowTest, UnfinishedDownloadShowsTheDownloadPage)
 {
     platform.unfinished = 3;
-    flow->startFormat();
+    flow->requestFormat();
     ASSERT_TRUE(until([&] { return contains(platform.read(platform.events), "scene state 5,0"); }));
     EXPECT_EQ(screen.scenes.front(), SCENE_UPDATE_DOWNLOAD);
     EXPECT_FALSE(contains(platform.read(platform.events), "phase 1"));
@@ -206,7 +206,7 @@ TEST_F(DriveFormatFlowTest, FailingFormatIsTriedFiveTimesOnItsWorkerThenShowsThe
 {
     platform.formatResults = {false};
     screen.sceneId = SCENE_PORTABLE_DEVICE_COPY;
-    flow->startFormat();
+    flow->requestFormat();
     ASSERT_TRUE(until([&] { return screen.scene() == SCENE_PORTABLE_DEVICE_FORMAT_ERROR; }));
 
     EXPECT_EQ(platform.read(platform.formatRequests).size(), 5u);
@@ -220,7 +220,7 @@ TEST_F(DriveFormatFlowTest, FailingFormatIsTriedFiveTimesOnItsWorkerThenShowsThe
 TEST_F(DriveFormatFlowTest, FormatThatFailsOnceIsRetriedAndStartsTheDownload)
 {
     platform.formatResults = {false, true};
-    flow->startFormat();
+    flow->requestFormat();
     ASSERT_TRUE(until([&] { return contains(platform.read(platform.events), "scene state 5,0"); }));
     EXPECT_EQ(platform.read(platform.formatRequests).size(), 2u);
     EXPECT_TRUE(platform.records().empty());
@@ -229,7 +229,7 @@ TEST_F(DriveFormatFlowTest, FormatThatFailsOnceIsRetriedAndStartsTheDownload)
 TEST_F(DriveFormatFlowTest, DriveGoneBeforeTheFormatIsLookedForAgainAfterTheFailureState)
 {
     platform.failedLookups = 5;
-    flow->startFormat();
+    flow->requestFormat();
     ASSERT_TRUE(until([&] { return contains(platform.read(platform.events), "scene state 5,0"); }));
     EXPECT_EQ(platform.lookups, 6);
     EXPECT_EQ(platform.formatRequests.size(), 1u);
@@ -242,7 +242,7 @@ TEST_F(DriveFormatFlowTest, SavedDriveAloneIsNeverFormatted)
     platform.set(COMMON, inihelper::SECTION_COMMON, inihelper::KEY_VOLUME_PATH, drive.volumePath);
     platform.set(COMMON, inihelper::SECTION_COMMON, inihelper::KEY_TOTAL_SIZE, "16.0");
     platform.set(COMMON, inihelper::SECTION_COMMON, inihelper::KEY_FREE_SIZE, "8.5");
-    flow->startFormat();
+    flow->requestFormat();
     settle();
     EXPECT_TRUE(platform.formatRequests.empty());
     EXPECT_EQ(screen.scenes, std::vector<int>{SCENE_PORTABLE_DEVICE_FORMAT_ERROR});
@@ -274,7 +274,7 @@ TEST_F(DriveFormatFlowTest, SavedDriveSizesThatAreNotNumbersReadAsZero)
     screen.selectDisks.clear();
     platform.set(COMMON, inihelper::SECTION_COMMON, inihelper::KEY_TOTAL_SIZE, "");
     platform.set(COMMON, inihelper::SECTION_COMMON, inihelper::KEY_READ_ONLY, "");
-    flow->startFormat();
+    flow->requestFormat();
     settle();
     EXPECT_EQ(screen.scenes, std::vector<int>{SCENE_PORTABLE_DEVICE_LACK_OF_SPACE_INFO});
 }

@@ -112,7 +112,7 @@ void DriveFormatFlow::postToFormatWorker(std::function<void()> task, bool newWor
     previous.reset();
 }
 
-void DriveFormatFlow::startFormat()
+void DriveFormatFlow::requestFormat()
 {
     mFormatTryCount = 1;
     requestDoFormat();

@@ -29,7 +29,7 @@ public:
     ~DriveFormatFlow();
 
     // The user confirmed the format: the first attempt.
-    void startFormat();
+    void requestFormat();
     void requestDoFormat();
     // Format states, on the thread that reports them.
     void onFormatState(eHUpdateManagerState const& state);
