@@ -5,8 +5,10 @@
 #include "core/file/FileUtils.h"
 #include "core/log/Log.h"
 #include "domain/ApplicationContext.h"
+#include "download/SignInImages.h"
 #include "managers/UpdateManager.h"
 #include "qa/AutoDownload.h"
+#include "server/ProgramLinks.h"
 #include "server/ProtectedField.h"
 #include "server/requests/NoticeRequest.h"
 #include "server/responses/DownloadCheckResponse.h"
@@ -70,9 +72,12 @@ protected:
         context->setRegion("KR");
         context->setLanguage("ko_KR");
         context->addGUID("KR", kGuid);
+        programlinks::installScreens(SceneController::getInstance());
+        programlinks::installUnattendedRun(AutoDownload::getInstance());
+        programlinks::installDownloadStartTime([] { return UpdateManager::getInstance()->getDownloadStartTimeText(); });
         SceneController::getInstance()->setDealerCheck(false);
         QDir(QString::fromStdString(FileUtils::vehicleImagesPath())).removeRecursively();
-        service = std::make_unique<AuthenticationService>(&listener);
+        service = std::make_unique<AuthenticationService>(&listener, std::make_unique<SignInImages>());
     }
     void TearDown() override
     {
@@ -491,6 +496,16 @@ TEST_F(AuthenticationServiceTest, SignInFetchesThePicturesBeforeItIsReported)
     sServer->reset();
     service->requestLogin(member());
     ASSERT_EQ(listener.waitFor(2).size(), 2u);
+    EXPECT_EQ(sServer->paths(), std::vector<std::string>{"/api/v3/car/list"});
+}
+
+TEST_F(AuthenticationServiceTest, WithoutAFollowUpTheSignInIsReportedAtOnce)
+{
+    service = std::make_unique<AuthenticationService>(&listener);
+    service->requestLogin(member(AuthenticationConstants::eUserType::dealer));
+    const auto events = listener.waitFor(1);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_FALSE(events[0].isError());
     EXPECT_EQ(sServer->paths(), std::vector<std::string>{"/api/v3/car/list"});
 }
 
