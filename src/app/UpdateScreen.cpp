@@ -88,7 +88,7 @@ bool UpdateScreen::isSupportOnlineMap() const
 
 bool UpdateScreen::isAutoDnStarted() const
 {
-    return programlinks::unattendedRun().isStarted();
+    return programlinks::unattendedRun().isAutoDownloadStarted();
 }
 
 bool UpdateScreen::checkKOR(QString const& text) const
