@@ -128,10 +128,15 @@ int AuthenticationService::requestVehicleNotice(std::string const& vehicleKey)
 int AuthenticationService::requestToSendConsentOfUser()
 {
     SceneController* scenes = SceneController::getInstance();
+    return requestToSendConsentOfUser(scenes->getTermsAgreeCheck(), scenes->getConsignmentAgreeCheck());
+}
+
+int AuthenticationService::requestToSendConsentOfUser(bool terms, bool consignment)
+{
     {
         std::lock_guard<std::mutex> lock(mLock);
-        mLoginContext.allow1 = scenes->getTermsAgreeCheck();
-        mLoginContext.allow2 = scenes->getConsignmentAgreeCheck();
+        mLoginContext.allow1 = terms;
+        mLoginContext.allow2 = consignment;
     }
     const int id = queue(Kind::userDataConsent);
     __brdebug(LOG_INFO, "requestToSendConsentOfUser", "[REQUEST][SEND][CONTENT][USER] Done");

@@ -42,7 +42,10 @@ public:
     int requestDownloadCheck(DownloadCheckInfo const& info);
     int requestRegionCheck();
     int requestVehicleNotice(std::string const& vehicleKey);
+    // The answers as the screens hold them now.
     int requestToSendConsentOfUser();
+    // The answers as they were recorded.
+    int requestToSendConsentOfUser(bool terms, bool consignment);
     int requestLogin(LoginContext const& context);
     // Reads the vehicle data file now and queues its upload; nothing is reported.
     void requestToSendVCRM(std::string const& filePath, std::string const& termCode);
