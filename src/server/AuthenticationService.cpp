@@ -72,6 +72,7 @@ AuthenticationService::~AuthenticationService()
     std::lock_guard<std::mutex> lock(mLock);
     mStopping = true;
     if (mRunning) mRunning->cancel();
+    if (mRunningVcrm) mRunningVcrm->cancel();
     if (mImageDownloader) mImageDownloader->interrupt();
     // The members go next: the worker first, which waits for its running callback.
 }
@@ -162,7 +163,18 @@ int AuthenticationService::requestLogin(LoginContext const& context)
 void AuthenticationService::requestToSendVCRM(std::string const& filePath, std::string const& termCode)
 {
     auto job = std::make_shared<VCRM>(filePath, termCode);
-    mWorker.post([job] { job->doRequest(); }, -1);
+    mWorker.post(
+        [this, job] {
+            {
+                std::lock_guard<std::mutex> lock(mLock);
+                if (mStopping) return;
+                mRunningVcrm = job;
+            }
+            job->doRequest();
+            std::lock_guard<std::mutex> lock(mLock);
+            mRunningVcrm.reset();
+        },
+        -1);
 }
 
 int AuthenticationService::queue(AuthenticationConstants::eRequestType kind, AuthenticationConstants::eBrand brand,

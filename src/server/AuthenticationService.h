@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+class VCRM;
 class IHttpRequest;
 class IResponse;
 class ImageDownloader;
@@ -100,6 +101,7 @@ private:
     DownloadCheckInfo mDownloadCheckInfo;
     std::shared_ptr<InfoResponse> mLoginResult;
     std::shared_ptr<IHttpRequest> mRunning;
+    std::shared_ptr<VCRM> mRunningVcrm;
     bool mStopping = false;
     std::unique_ptr<ImageDownloader> mImageDownloader;
     std::atomic<int32_t> mDealerLoginId{0};
