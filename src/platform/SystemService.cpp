@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cctype>
 #include <stdexcept>
+#include <vector>
 
 using inihelper::eKeyOfINI;
 using inihelper::eSection;
@@ -245,13 +246,18 @@ void SystemService::moveLocked(E_REGION_ID region)
 {
     INI* file = regionFile(region, "moveCommonIniToRegionINI", "[SYSTEM][INI][REGION][ERROR] mMapRegionINI.find(%s) fail");
     if (!file) return;
-    bool moved = false;
+    struct Moved {
+        eKeyOfINI key;
+        eSection section;
+        std::string value;
+    };
+    std::vector<Moved> moved;
     const auto move = [&](eKeyOfINI key, eSection section) {
         const std::string value = mCommon->getValue(key, section);
         if (value.empty()) return;
         mCommon->setValue(key, std::string(), section, false);
         setRegionLocked(region, key, value, section, false);
-        moved = true;
+        moved.push_back({key, section, value});
     };
     for (eSection section : {inihelper::SECTION_LM, inihelper::SECTION_CV, inihelper::SECTION_TV})
         for (eKeyOfINI key : {inihelper::KEY_AUTO_LOGIN, inihelper::KEY_SAVE_LOGIN_INFO, inihelper::KEY_IS_ALLOW_TO_GUIDE,
@@ -261,9 +267,17 @@ void SystemService::moveLocked(E_REGION_ID region)
     for (eKeyOfINI key : {inihelper::KEY_NAVI_SOFTWARE_LICENSE_CHECK, inihelper::KEY_TERMS_AGREE_CHECK,
                           inihelper::KEY_CONSIGNMENT_AGREE_CHECK})
         move(key, inihelper::SECTION_COMMON);
-    if (!moved) return;
-    // The region file first: a crash before the common file is saved leaves the values in both.
-    file->submit();
+    if (moved.empty()) return;
+    // The region file first, and the common file only once the region file holds the values:
+    // an interruption or a failed write leaves them in the common file.
+    if (!file->submit()) {
+        __brdebug(LOG_ERROR, "moveCommonIniToRegionINI",
+                  "[SYSTEM][INI][REGION][ERROR] region(%s) file not saved; the settings stay in the common file",
+                  regionName(region).c_str());
+        for (const Moved& entry : moved)
+            mCommon->setValue(entry.key, entry.value, entry.section, false);
+        return;
+    }
     mCommon->submit();
 }
 
