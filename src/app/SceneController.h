@@ -1,8 +1,9 @@
 #pragma once
 
+#include "core/region/Region.h"
 #include "domain/Brand.h"
-#include "domain/Region.h"
 #include "scenes/PlatformData.h"
+#include "server/IServerScreens.h"
 
 #include <QObject>
 #include <QString>
@@ -14,8 +15,9 @@
 #include <string>
 
 // The QML-facing controller of the screens, one per process. It lives on the GUI thread; its
-// setters may be called from any thread and make their change there (as a queued call).
-class SceneController : public QObject {
+// setters may be called from any thread and make their change there (as a queued call). The
+// services below reach it as their screens (IServerScreens), installed at start-up.
+class SceneController : public QObject, public IServerScreens {
     Q_OBJECT
     Q_PROPERTY(int nSceneID READ getSceneID NOTIFY sceneIdChanged)
     Q_PROPERTY(QString nAppVersion READ getAppVersion WRITE setAppVersion NOTIFY appVersionChanged)
@@ -34,45 +36,41 @@ public:
     static std::string getRegionName(int region);
 
     // Shows the screen or popup `sceneId`.
-    Q_INVOKABLE void sendCurrentViewMode(int sceneId);
+    Q_INVOKABLE void sendCurrentViewMode(int sceneId) override;
     int getSceneID() const { return mSceneID; }
 
     // The brand the screens show.
-    Brand getBrandType() const { return Brand(mBrandType.load()); }
+    Brand getBrandType() const override { return Brand(mBrandType.load()); }
     void setBrandType(Brand brand);
 
     // The region the screens show.
-    Region getRegionType() const;
+    Region getRegionType() const override;
     void setRegionType(Region region);
 
     // Whether the signed-in account is a dealer's (from the car list).
     bool getDealerCheck() const { return mDealerCheck; }
-    void setDealerCheck(bool dealer);
-
-    // The unattended download mode: switched on, and a run under way.
-    bool isAutoDownload() const;
-    bool isAutoDnStarted() const;
+    void setDealerCheck(bool dealer) override;
 
     // The program's version text; stored without announcing it.
-    QString getAppVersion() const;
+    QString getAppVersion() const override;
     void setAppVersion(QString version);
     // The user's agreement to the terms of use and to the consignment of personal data.
-    bool getTermsAgreeCheck() const { return mTermsAgreeCheck; }
+    bool getTermsAgreeCheck() const override { return mTermsAgreeCheck; }
     void setTermsAgreeCheck(bool agreed);
-    bool getConsignmentAgreeCheck() const { return mConsignmentAgreeCheck; }
+    bool getConsignmentAgreeCheck() const override { return mConsignmentAgreeCheck; }
     void setConsignmentAgreeCheck(bool agreed);
 
     // The server's platform table: replaced whole at each sign-in start.
     void setPlfDataMap(std::map<int, stPlfData> table);
     // The head-unit or map picture of a platform: `url` the table's address and, when it has a
     // "/", `name` the text after its last one. A code the table lacks changes nothing.
-    void getPlf_plfImgUrl(int plfCode, std::string& name, std::string& url) const;
-    void getPlf_mapImgUrl(int plfCode, std::string& name, std::string& url) const;
+    void getPlf_plfImgUrl(int plfCode, std::string& name, std::string& url) const override;
+    void getPlf_mapImgUrl(int plfCode, std::string& name, std::string& url) const override;
 
 public slots:
     // Error code of the last server reply, for the system-error popups (9001, 9002, 9999).
     int getPubErrCode() const { return mPubErrCode; }
-    void setPubErrCode(int code);
+    void setPubErrCode(int code) override;
 
 signals:
     void sceneIdChanged();

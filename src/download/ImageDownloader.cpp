@@ -1,6 +1,5 @@
 #include "download/ImageDownloader.h"
 
-#include "app/SceneController.h"
 #include "core/file/FileUtils.h"
 #include "core/http/Session.h"
 #include "core/log/Log.h"

@@ -2,7 +2,9 @@
 
 #include "core/log/Log.h"
 #include "core/log/LogText.h"
+#include "domain/ApplicationContext.h"
 #include "download/DownloadService.h"
+#include "download/SignInImages.h"
 #include "platform/FacadeCopyEngine.h"
 #include "platform/SystemService.h"
 #include "platform/liveupdate/LiveUpdateService.h"
@@ -21,16 +23,6 @@ namespace {
 
 std::mutex gInstanceLock;
 HPlatformInterface* gInstance = nullptr;
-
-// Three entries per region, for LM, TV and CV.
-std::multimap<int, std::string> termsVersions()
-{
-    std::multimap<int, std::string> table;
-    for (int region = REGION_KR; region <= REGION_MX; ++region)
-        for (int brand = 0; brand < 3; ++brand)
-            table.emplace(region, region == REGION_KR ? "1.1" : "0.0");
-    return table;
-}
 
 const char* detectText(eDetectRemovableDrive change)
 {
@@ -60,12 +52,11 @@ HPlatformInterface::Registration::~Registration()
 HPlatformInterface::HPlatformInterface()
     : mRegistration(this), mConfigScript(std::make_unique<ConfigScript>()),
       mArchive(std::make_unique<ArchiveService>(this, this)),
-      mAuthentication(std::make_unique<AuthenticationService>(this)),
+      mAuthentication(std::make_unique<AuthenticationService>(this, std::make_unique<SignInImages>())),
       mDownload(std::make_unique<DownloadService>(this)), mCopy(std::make_unique<CopyService>(this, this)),
       mCopyEngine(std::make_unique<FacadeCopyEngine>(*mCopy)),
       mLiveUpdate(std::make_unique<LiveUpdateService>(*mConfigScript)), mStorage(std::make_unique<StorageService>(this)),
-      mSystem(std::make_unique<SystemService>()), mErrorLog(std::make_unique<ErrorLogRepository>()),
-      mTermsVersions(termsVersions())
+      mSystem(std::make_unique<SystemService>()), mErrorLog(std::make_unique<ErrorLogRepository>())
 {
     mDownload.call([this](DownloadService& download) {
         download.setCopyEngine(mCopyEngine.get());
@@ -127,7 +118,6 @@ void HPlatformInterface::subscribeEvent(int mask, IHPlatformListener* listener)
 void HPlatformInterface::setCollaborators(PlatformCollaborators const& collaborators)
 {
     mAutoDownloadItem = collaborators.autoDownloadItem;
-    mConsentScreens = collaborators.consentScreens;
     mSystem->setSystemScreens(collaborators.systemScreens);
     mDownload.call([&](DownloadService& download) {
         download.setOnlineMapSwitches(collaborators.onlineMapSwitches);
@@ -247,5 +237,8 @@ void HPlatformInterface::onUpdateLimited(std::string const& limite)
 
 bool HPlatformInterface::parseConfigInfoXml(std::string path)
 {
-    return mConfigScript->parseInfoXml(path);
+    if (!mConfigScript->parseInfoXml(path)) return false;
+    ApplicationContext::getInstance()->setDeveloperApiHosts(mConfigScript->mApiHostKorea,
+                                                            mConfigScript->mApiHostEurope);
+    return true;
 }

@@ -2,9 +2,9 @@
 
 #include "catalogue/INFFileData.h"
 #include "core/ini/inihelper.h"
+#include "core/region/Region.h"
 #include "domain/Brand.h"
 #include "domain/Language.h"
-#include "domain/Region.h"
 #include "domain/VehicleInfo.h"
 #include "download/DiskKind.h"
 #include "download/IDownloadErrorLog.h"
@@ -63,7 +63,6 @@ struct PlatformCollaborators {
     IRunChoices* runChoices = nullptr;
     IRunScreens* runScreens = nullptr;
     ISystemScreens* systemScreens = nullptr;
-    IConsentScreens* consentScreens = nullptr;
 };
 
 // The platform facade: creates and owns the back-end services and the developer configuration,
@@ -315,7 +314,6 @@ private:
     std::unique_ptr<ErrorLogRepository> mErrorLog;
 
     std::atomic<IAutoDownloadItem*> mAutoDownloadItem{nullptr};
-    std::atomic<IConsentScreens*> mConsentScreens{nullptr};
 
     // Serialises the consent checks, their file and the postponed check.
     std::mutex mConsentLock;
@@ -325,6 +323,4 @@ private:
     bool mPendingFourth = false;
     // Regions whose postponed check a GUID reply has replayed in this session.
     std::set<std::string> mReplayedRegions;
-    // The current terms version per region, one entry per brand in the order LM, TV, CV.
-    const std::multimap<int, std::string> mTermsVersions;
 };

@@ -7,6 +7,8 @@
 #include "platform/HPlatformInterface.h"
 #include "server/AuthenticationService.h"
 #include "server/IResponse.h"
+#include "server/ProgramLinks.h"
+#include "server/TermsVersions.h"
 
 #include <QSaveFile>
 
@@ -19,7 +21,6 @@ namespace {
 constexpr int kHandled = 1;
 constexpr int kNotHandled = -1;
 constexpr size_t kMaxFileBytes = 2048;
-constexpr int kNoBrand = 3;
 const char kGroupSeparator[] = "#!#";
 
 using Group = std::vector<std::string>;
@@ -90,15 +91,7 @@ float versionNumber(const std::string& text)
 
 std::string HPlatformInterface::getNowTermsVersion(E_REGION_ID region, int brand)
 {
-    std::string version;
-    const auto [first, last] = mTermsVersions.equal_range(region);
-    int position = 0;
-    for (auto entry = first; entry != last; ++entry, ++position)
-        if (position == brand) version = entry->second;
-    __brdebug(LOG_DEBUG, "getNowTermsVersion", "[TERMS][VERSION][REGION][BRAND] eRegion:%s, _brandId:%s TermsVer: %s",
-              static_cast<std::string>(Region(static_cast<int>(region))).c_str(),
-              static_cast<std::string>(Brand(brand)).c_str(), version.c_str());
-    return version;
+    return currentTermsVersion(region, brand);
 }
 
 void HPlatformInterface::setNowThisVersionRepatch()
@@ -225,15 +218,15 @@ int HPlatformInterface::needForSend(bool fromScreen, bool collect, bool outsourc
     }
     mPendingConsent = mPendingTerms = mPendingConsignment = mPendingFourth = false;
 
-    IConsentScreens* screens = mConsentScreens;
+    const IServerScreens& screens = programlinks::screens();
     if (fromScreen) {
-        collect = screens && screens->getTermsAgreeCheck();
-        outsource = screens && screens->getConsignmentAgreeCheck();
+        collect = screens.getTermsAgreeCheck();
+        outsource = screens.getConsignmentAgreeCheck();
     }
     const std::string terms = collect ? "Y" : "N";
     const std::string consignment = outsource ? "Y" : "N";
     const E_REGION_ID region = context->getRegion();
-    const int brand = screens ? screens->getBrandType() : kNoBrand;
+    const int brand = static_cast<int>(screens.getBrandType());
     const std::string version = getNowTermsVersion(region, brand);
     const bool current = compareTermsVersion(region, brand, false, "[VTL_008][PRIVACY][EQUAL][CHK_PRIVATEV2]");
     const std::string newRecord = record(region, brand, version, terms, consignment);

@@ -12,14 +12,3 @@ public:
     virtual void setUnsupportedRegions(std::string const& regions) = 0;
     virtual void setSettingDefaultRegion(bool replaced) = 0;
 };
-
-// What the privacy-consent check reads of the screens: the user's two answers and the brand
-// shown. Installed the same way; without it the answers count as not given and the brand as none.
-class IConsentScreens {
-public:
-    virtual ~IConsentScreens() = default;
-    virtual bool getTermsAgreeCheck() = 0;
-    virtual bool getConsignmentAgreeCheck() = 0;
-    // A Brand number.
-    virtual int getBrandType() = 0;
-};

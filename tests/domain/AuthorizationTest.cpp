@@ -3,6 +3,7 @@
 #include "core/log/Log.h"
 #include "core/settings/DeploymentSettings.h"
 #include "domain/ApplicationContext.h"
+#include "server/TempGuidSource.h"
 #include "support/FakeServerTest.h"
 #include "support/LogReader.h"
 #include "support/TestKeys.h"
@@ -42,10 +43,13 @@ protected:
         FakeServerTest::SetUp();
         if (HasFatalFailure()) return;
         useAsApiServer();
+        ApplicationContext::getInstance()->setTempGuidSource(&sTempGuidSource);
         ApplicationContext::getInstance()->setRegion("KR");
         testsupport::clearLog();
     }
     void TearDown() override { setLogClock({}); }
+
+    static inline TempGuidSource sTempGuidSource;
 
     static void setClock(const char* text)
     {

@@ -4,7 +4,7 @@
 #include "core/file/FileUtils.h"
 #include "domain/ApplicationContext.h"
 #include "platform/HPlatformInterface.h"
-#include "server/AuthenticationConstants.h"
+#include "domain/AuthenticationConstants.h"
 #include "server/VCRM.h"
 #include "server/errorlog/ErrorLog.h"
 #include "support/FakeServerTest.h"

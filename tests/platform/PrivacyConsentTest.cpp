@@ -1,9 +1,11 @@
 // The facade's privacy-consent record, its postponed check and the GUID store, with the fake
 // update server behind the facade's own authentication service.
+#include "app/SceneController.h"
 #include "core/file/FileUtils.h"
 #include "core/ini/INI.h"
 #include "domain/ApplicationContext.h"
 #include "platform/HPlatformInterface.h"
+#include "server/ProgramLinks.h"
 #include "server/responses/GuidResponse.h"
 #include "support/FakeServerTest.h"
 #include "support/RecordingListener.h"
@@ -13,7 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -81,18 +82,6 @@ TEST(TermsVersionTest, ComparisonWithTheRecordFile)
     EXPECT_FALSE(FileUtils::fileExists(recordFile().c_str()));
 }
 
-// The screens' answers and brand as the consent check reads them.
-class FakeConsentScreens : public IConsentScreens {
-public:
-    bool getTermsAgreeCheck() override { return terms; }
-    bool getConsignmentAgreeCheck() override { return consignment; }
-    int getBrandType() override { return brand; }
-
-    std::atomic<bool> terms{false};
-    std::atomic<bool> consignment{false};
-    std::atomic<int> brand{BRAND_CV};
-};
-
 // The answer to the terms of use in each privacy-consent request the server received.
 std::vector<std::string> sentTermsAnswers(testsupport::FakeServer& server)
 {
@@ -110,10 +99,9 @@ protected:
         if (HasFatalFailure()) return;
         useAsApiServer();
         QFile::remove(QString::fromStdString(recordFile()));
+        programlinks::installScreens(SceneController::getInstance());
+        SceneController::getInstance()->setBrandType(Brand(BRAND_CV));
         HPlatformInterface* facade = HPlatformInterface::getInstance();
-        PlatformCollaborators collaborators;
-        collaborators.consentScreens = &screens;
-        facade->setCollaborators(collaborators);
         facade->setEventListener(&listener);
         facade->subscribeEvent(PE_SERVER, &listener);
     }
@@ -129,7 +117,6 @@ protected:
     }
 
     testsupport::RecordingListener listener;
-    FakeConsentScreens screens;
 };
 
 TEST_F(PrivacyConsentTest, ACheckWithoutGuidWaitsForItAndIsReplayed)
@@ -195,8 +182,8 @@ TEST_F(PrivacyConsentTest, AnswersAreSentOncePerTermsVersionAndAgainWhenAKoreanA
     ASSERT_TRUE(waitForRequests(kPrivacyPath, 2));
 
     // From the screens: the controller's own answers count.
-    screens.terms = true;
-    screens.consignment = true;
+    SceneController::getInstance()->setTermsAgreeCheck(true);
+    SceneController::getInstance()->setConsignmentAgreeCheck(true);
     EXPECT_EQ(facade->chkPrivateV2_NeedForSend(true, false, false, false), 1);
     EXPECT_EQ(records(), "0|2|1.1|Y|Y|Y#!#1|3|0.0|Y|Y|N");
     ASSERT_TRUE(waitForRequests(kPrivacyPath, 3));

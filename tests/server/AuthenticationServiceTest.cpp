@@ -5,8 +5,10 @@
 #include "core/file/FileUtils.h"
 #include "core/log/Log.h"
 #include "domain/ApplicationContext.h"
+#include "download/SignInImages.h"
 #include "managers/UpdateManager.h"
 #include "qa/AutoDownload.h"
+#include "server/ProgramLinks.h"
 #include "server/ProtectedField.h"
 #include "server/requests/NoticeRequest.h"
 #include "server/responses/DownloadCheckResponse.h"
@@ -70,9 +72,12 @@ protected:
         context->setRegion("KR");
         context->setLanguage("ko_KR");
         context->addGUID("KR", kGuid);
+        programlinks::installScreens(SceneController::getInstance());
+        programlinks::installUnattendedRun(AutoDownload::getInstance());
+        programlinks::installDownloadStartTime([] { return UpdateManager::getInstance()->getDownloadStartTimeText(); });
         SceneController::getInstance()->setDealerCheck(false);
         QDir(QString::fromStdString(FileUtils::vehicleImagesPath())).removeRecursively();
-        service = std::make_unique<AuthenticationService>(&listener);
+        service = std::make_unique<AuthenticationService>(&listener, std::make_unique<SignInImages>());
     }
     void TearDown() override
     {

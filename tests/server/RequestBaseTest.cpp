@@ -1,10 +1,11 @@
 #include "app/SceneController.h"
-#include "domain/SceneIds.h"
 #include "core/http/CaBundle.h"
 #include "core/log/Log.h"
 #include "domain/ApplicationContext.h"
+#include "domain/SceneIds.h"
 #include "qa/AutoDownload.h"
 #include "server/IHttpRequest.h"
+#include "server/ProgramLinks.h"
 #include "support/FakeServerTest.h"
 #include "support/LogReader.h"
 
@@ -62,6 +63,8 @@ protected:
         ApplicationContext::getInstance()->setRegion("KR");
         // Queued changes of earlier exchanges land first; then the controller starts known.
         QCoreApplication::processEvents();
+        programlinks::installScreens(SceneController::getInstance());
+        programlinks::installUnattendedRun(AutoDownload::getInstance());
         SceneController::getInstance()->setPubErrCode(-1);
         SceneController::getInstance()->sendCurrentViewMode(0);
         testsupport::clearLog();

@@ -1,15 +1,14 @@
 #include "server/errorlog/ErrorLogDownloadRequest.h"
 
-#include "app/ApplicationInfo.h"
-#include "app/SceneController.h"
 #include "core/http/Session.h"
 #include "core/log/Log.h"
 #include "core/log/LogText.h"
+#include "core/settings/ApplicationInfo.h"
 #include "domain/ApplicationContext.h"
-#include "qa/LogReport.h"
+#include "domain/AuthenticationConstants.h"
 #include "server/ApiSession.h"
-#include "server/AuthenticationConstants.h"
 #include "server/JsonText.h"
+#include "server/LogReport.h"
 #include "server/ReplyJson.h"
 #include "server/ServerCodes.h"
 

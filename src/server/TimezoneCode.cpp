@@ -1,4 +1,4 @@
-#include "qa/TimezoneCode.h"
+#include "server/TimezoneCode.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "qa/LogReport.h"
+#include "server/LogReport.h"
 
 #include <QDir>
 #include <QFile>

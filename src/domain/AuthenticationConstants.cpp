@@ -1,4 +1,4 @@
-#include "server/AuthenticationConstants.h"
+#include "domain/AuthenticationConstants.h"
 
 std::string AuthenticationConstants::brandCode(eBrand brand)
 {

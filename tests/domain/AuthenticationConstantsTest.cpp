@@ -1,4 +1,4 @@
-#include "server/AuthenticationConstants.h"
+#include "domain/AuthenticationConstants.h"
 #include "core/settings/DeploymentSettings.h"
 #include "support/LogReader.h"
 

@@ -1,4 +1,4 @@
-#include "domain/Region.h"
+#include "core/region/Region.h"
 #include "domain/ConcurrentReads.h"
 #include "support/LogReader.h"
 

@@ -1,4 +1,4 @@
-#include "domain/Region.h"
+#include "core/region/Region.h"
 
 #include "core/log/Log.h"
 
