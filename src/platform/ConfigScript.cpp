@@ -61,7 +61,8 @@ void ConfigScript::parseConfig(tinyxml2::XMLElement const* root)
         parseAPIBrindle(element, mApiHostKorea, mApiHostEurope);
     if (const tinyxml2::XMLElement* element = root->FirstChildElement("SoftwareVersion"))
         mSoftwareVersion = parseSoftwareVersion(element);
-    if (const tinyxml2::XMLElement* element = root->FirstChildElement("LogInfo")) mLogInfoEnable = parseLogInfo(element);
+    if (const tinyxml2::XMLElement* element = root->FirstChildElement("LogInfo"))
+        mLogInfoEnable = parseLogInfo(element);
     if (const tinyxml2::XMLElement* element = root->FirstChildElement("Debugging"))
         parseDebugging(element, mDebugLogEnable, mUseProxy);
     if (const tinyxml2::XMLElement* element = root->FirstChildElement("DebuggingQE"))

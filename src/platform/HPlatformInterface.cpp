@@ -55,8 +55,9 @@ HPlatformInterface::HPlatformInterface()
       mAuthentication(std::make_unique<AuthenticationService>(this, std::make_unique<SignInImages>())),
       mDownload(std::make_unique<DownloadService>(this)), mCopy(std::make_unique<CopyService>(this, this)),
       mCopyEngine(std::make_unique<FacadeCopyEngine>(*mCopy)),
-      mLiveUpdate(std::make_unique<LiveUpdateService>(*mConfigScript)), mStorage(std::make_unique<StorageService>(this)),
-      mSystem(std::make_unique<SystemService>()), mErrorLog(std::make_unique<ErrorLogRepository>())
+      mLiveUpdate(std::make_unique<LiveUpdateService>(*mConfigScript)),
+      mStorage(std::make_unique<StorageService>(this)), mSystem(std::make_unique<SystemService>()),
+      mErrorLog(std::make_unique<ErrorLogRepository>())
 {
     mDownload.call([this](DownloadService& download) {
         download.setCopyEngine(mCopyEngine.get());

@@ -152,8 +152,7 @@ public:
     void getVtlINI(inihelper::eKeyOfINI key, std::string& value, inihelper::eSection section);
     void setVtlINI(inihelper::eKeyOfINI key, std::string const& value, inihelper::eSection section);
     void getVtlINI(E_REGION_ID region, inihelper::eKeyOfINI key, std::string& value, inihelper::eSection section);
-    void setVtlINI(E_REGION_ID region, inihelper::eKeyOfINI key, std::string const& value,
-                   inihelper::eSection section);
+    void setVtlINI(E_REGION_ID region, inihelper::eKeyOfINI key, std::string const& value, inihelper::eSection section);
     void getVtlINIRegion(inihelper::eKeyOfINI key, std::string& value, inihelper::eSection section);
     void setVtlINIRegion(inihelper::eKeyOfINI key, std::string const& value, inihelper::eSection section);
     void getVehicleImagesPath(std::string& out);
@@ -238,8 +237,8 @@ public:
     // The run's progress figures, kept by the download service: getters answer -1 and setters
     // do nothing once it is gone.
     void initCopyBytes(long long bytes);
-    void setCopyBytes(long long bytes);  // adds
-    void setCopySpeed(long long bytes);  // adds
+    void setCopyBytes(long long bytes); // adds
+    void setCopySpeed(long long bytes); // adds
     void setCopyRemainFiles(long long files);
     void setCopyRemainSeconds(long long seconds);
     long long getCopyRemainSeconds();

@@ -146,8 +146,9 @@ bool HPlatformInterface::compareTermsVersion(E_REGION_ID region, int brand, bool
             (recordBrand == BRAND_LM || recordBrand == BRAND_CV) && (brand == BRAND_LM || brand == BRAND_CV);
         const bool brandMatch = region != REGION_KR || koreanShared || recordBrand == brand || recordBrand == -1;
         __brdebug(LOG_DEBUG, function,
-                  damagedAnswer ? "%s[BRAND][VER] _tbrandId = %d, eBrand = %s, bBrandMatch = %d, OldVer = %s, CurVer = %f"
-                                : "%s _tbrandId = %d, eBrand = %s, bBrandMatch = %d, OldVer = %s, CurVer = %f",
+                  damagedAnswer
+                      ? "%s[BRAND][VER] _tbrandId = %d, eBrand = %s, bBrandMatch = %d, OldVer = %s, CurVer = %f"
+                      : "%s _tbrandId = %d, eBrand = %s, bBrandMatch = %d, OldVer = %s, CurVer = %f",
                   damagedAnswer ? "[VTL_008][PRIVACY][CHK_PRIVATEV2]" : tag, recordBrand,
                   static_cast<std::string>(Brand(brand)).c_str(), brandMatch ? 1 : 0, group[2].c_str(),
                   static_cast<double>(current));

@@ -66,8 +66,7 @@ int HPlatformInterface::requestDownloadCheck(DownloadCheckInfo const& info)
 
 int HPlatformInterface::requestToSendConsentOfUser()
 {
-    return mAuthentication.callOr(kNoRequest,
-                                  [](AuthenticationService& s) { return s.requestToSendConsentOfUser(); });
+    return mAuthentication.callOr(kNoRequest, [](AuthenticationService& s) { return s.requestToSendConsentOfUser(); });
 }
 
 int HPlatformInterface::requestRegionCheck()
@@ -103,9 +102,8 @@ Region HPlatformInterface::getCurrentRegionSync()
 
 std::shared_ptr<IResponse> HPlatformInterface::getVehicleNoticeSync(std::string const& vehicleKey)
 {
-    return mAuthentication.callOr(std::shared_ptr<IResponse>(), [&](AuthenticationService& s) {
-        return s.getVehicleNoticeSync(vehicleKey);
-    });
+    return mAuthentication.callOr(std::shared_ptr<IResponse>(),
+                                  [&](AuthenticationService& s) { return s.getVehicleNoticeSync(vehicleKey); });
 }
 
 int HPlatformInterface::getLoginInfo(std::vector<VehicleInfo>& out)
@@ -302,19 +300,17 @@ double HPlatformInterface::getNeededSpace()
 
 // The .ver state of the process-wide download descriptor.
 
-bool HPlatformInterface::addVerFileDblDecomVector(std::string dir, std::vector<CopyFileInfo>& files,
-                                                  std::string region, std::string subRegion)
+bool HPlatformInterface::addVerFileDblDecomVector(std::string dir, std::vector<CopyFileInfo>& files, std::string region,
+                                                  std::string subRegion)
 {
-    __brdebug(LOG_INFO, "addVerFileDblDecomVector", "[FILE][VER][DOUBLE] downloadDirPath : %s",
-              shortened(dir).c_str());
+    __brdebug(LOG_INFO, "addVerFileDblDecomVector", "[FILE][VER][DOUBLE] downloadDirPath : %s", shortened(dir).c_str());
     return INFFileData::getInstance().addVerFileDblDecomVector(std::move(dir), files, std::move(region),
                                                                std::move(subRegion));
 }
 
 int HPlatformInterface::checkVerFileVectorFlagStatus(std::string verFilePath)
 {
-    __brdebug(LOG_INFO, "checkVerFileVectorFlagStatus", "[FILE][VER] verFilePath : %s",
-              shortened(verFilePath).c_str());
+    __brdebug(LOG_INFO, "checkVerFileVectorFlagStatus", "[FILE][VER] verFilePath : %s", shortened(verFilePath).c_str());
     return INFFileData::getInstance().checkVerFileVectorFlagStatus(std::move(verFilePath));
 }
 
@@ -343,8 +339,9 @@ char HPlatformInterface::getVerFileHeaderFlag(std::string dir)
 
 void HPlatformInterface::initCopyService(std::string src, std::string dst, long long copyTotalBytes, bool oneBinary)
 {
-    __brdebug(LOG_INFO, "initCopyService", "[SYSTEM][FILE][PATH] sourceDirPath : %s, destDirPath: %s, copyTotalBytes : %lld",
-              shortened(src).c_str(), shortened(dst).c_str(), copyTotalBytes);
+    __brdebug(LOG_INFO, "initCopyService",
+              "[SYSTEM][FILE][PATH] sourceDirPath : %s, destDirPath: %s, copyTotalBytes : %lld", shortened(src).c_str(),
+              shortened(dst).c_str(), copyTotalBytes);
     mCopy->initCopyService(std::move(src), std::move(dst), copyTotalBytes, oneBinary);
 }
 

@@ -211,7 +211,8 @@ void SystemService::initializeRegionLocked(E_REGION_ID region)
     }
 
     if (!INI::bFirstINI) {
-        __brdebug(LOG_INFO, function, "[SYSTEM][INI][REGION] _RegionID = %s, LM: %s, TV: %s, CV: %s, (TERMS FILE EXIST)",
+        __brdebug(LOG_INFO, function,
+                  "[SYSTEM][INI][REGION] _RegionID = %s, LM: %s, TV: %s, CV: %s, (TERMS FILE EXIST)",
                   regionName(region).c_str(),
                   value(inihelper::KEY_NAVI_SOFTWARE_LICENSE_BRAND_CHECK, inihelper::SECTION_LM).c_str(),
                   value(inihelper::KEY_NAVI_SOFTWARE_LICENSE_BRAND_CHECK, inihelper::SECTION_TV).c_str(),
@@ -221,7 +222,8 @@ void SystemService::initializeRegionLocked(E_REGION_ID region)
                 sectionName(section), isFlag(value(inihelper::KEY_NAVI_SOFTWARE_LICENSE_BRAND_CHECK, section)));
     } else {
         for (int brand = 0; brand < 3; ++brand)
-            context->setIsNaviSoftwareLicenseBrandCheck(sectionName(kBrandSections[brand]), INI::bBrandCheck[brand] == 1);
+            context->setIsNaviSoftwareLicenseBrandCheck(sectionName(kBrandSections[brand]),
+                                                        INI::bBrandCheck[brand] == 1);
         for (int brand = 0; brand < 3; ++brand)
             file->setValue(inihelper::KEY_NAVI_SOFTWARE_LICENSE_BRAND_CHECK,
                            context->isNaviSoftwareLicenseBrandCheck(region, brand) ? "1" : "0", kBrandSections[brand],
@@ -244,7 +246,8 @@ void SystemService::initializeRegionLocked(E_REGION_ID region)
 
 void SystemService::moveLocked(E_REGION_ID region)
 {
-    INI* file = regionFile(region, "moveCommonIniToRegionINI", "[SYSTEM][INI][REGION][ERROR] mMapRegionINI.find(%s) fail");
+    INI* file =
+        regionFile(region, "moveCommonIniToRegionINI", "[SYSTEM][INI][REGION][ERROR] mMapRegionINI.find(%s) fail");
     if (!file) return;
     struct Moved {
         eKeyOfINI key;
@@ -260,9 +263,9 @@ void SystemService::moveLocked(E_REGION_ID region)
         moved.push_back({key, section, value});
     };
     for (eSection section : {inihelper::SECTION_LM, inihelper::SECTION_CV, inihelper::SECTION_TV})
-        for (eKeyOfINI key : {inihelper::KEY_AUTO_LOGIN, inihelper::KEY_SAVE_LOGIN_INFO, inihelper::KEY_IS_ALLOW_TO_GUIDE,
-                              inihelper::KEY_SAVED_ID, inihelper::KEY_SAVED_PASSWORD, inihelper::KEY_DEALER_SAVED_ID,
-                              inihelper::KEY_DEALER_SAVED_PASSWORD})
+        for (eKeyOfINI key : {inihelper::KEY_AUTO_LOGIN, inihelper::KEY_SAVE_LOGIN_INFO,
+                              inihelper::KEY_IS_ALLOW_TO_GUIDE, inihelper::KEY_SAVED_ID, inihelper::KEY_SAVED_PASSWORD,
+                              inihelper::KEY_DEALER_SAVED_ID, inihelper::KEY_DEALER_SAVED_PASSWORD})
             move(key, section);
     for (eKeyOfINI key : {inihelper::KEY_NAVI_SOFTWARE_LICENSE_CHECK, inihelper::KEY_TERMS_AGREE_CHECK,
                           inihelper::KEY_CONSIGNMENT_AGREE_CHECK})
@@ -310,7 +313,9 @@ void SystemService::applyToContext(eKeyOfINI key, std::string& value, eSection s
         context->setIsAllowToGuide(brand, value);
         break;
     case inihelper::KEY_TERMS_AGREE_CHECK: context->setIsAllowToCollectPersonalInformation(isFlag(value)); break;
-    case inihelper::KEY_CONSIGNMENT_AGREE_CHECK: context->setIsAllowToOutsourcePersonalInformation(isFlag(value)); break;
+    case inihelper::KEY_CONSIGNMENT_AGREE_CHECK:
+        context->setIsAllowToOutsourcePersonalInformation(isFlag(value));
+        break;
     case inihelper::KEY_SD_CARD_ALLOW_INFO:
         if (value.empty()) value = formatCurrentTime("%Y-%m-%d %H:%M:%S");
         context->setSDCardInfoGuide(value);
@@ -335,7 +340,8 @@ void SystemService::getVtlINI(eKeyOfINI key, std::string& value, eSection sectio
     std::lock_guard<std::recursive_mutex> lock(mLock);
     value = commonValue(key, section);
     if (!isSecret(key))
-        __brdebug(LOG_DEBUG, "getVtlINI", "[SYSTEM][INI][GET] key(%s) : value(%s)", keyName(key).c_str(), value.c_str());
+        __brdebug(LOG_DEBUG, "getVtlINI", "[SYSTEM][INI][GET] key(%s) : value(%s)", keyName(key).c_str(),
+                  value.c_str());
 }
 
 void SystemService::setVtlINI(eKeyOfINI key, std::string const& value, eSection section)
@@ -347,7 +353,8 @@ void SystemService::setVtlINI(eKeyOfINI key, std::string const& value, eSection 
 void SystemService::setCommonLocked(eKeyOfINI key, std::string value, eSection section)
 {
     if (!isSecret(key))
-        __brdebug(LOG_DEBUG, "setVtlINI", "[SYSTEM][INI][SET] key(%s) : value(%s)", keyName(key).c_str(), value.c_str());
+        __brdebug(LOG_DEBUG, "setVtlINI", "[SYSTEM][INI][SET] key(%s) : value(%s)", keyName(key).c_str(),
+                  value.c_str());
     applyToContext(key, value, section);
     mCommon->setValue(key, key == inihelper::KEY_DEEP_LINK ? protectDeeplink(value) : value, section, true);
 }
@@ -381,8 +388,7 @@ void SystemService::setVtlINI(E_REGION_ID region, eKeyOfINI key, std::string con
     setRegionLocked(region, key, value, section, submit);
 }
 
-void SystemService::setRegionLocked(E_REGION_ID region, eKeyOfINI key, std::string value, eSection section,
-                                    bool submit)
+void SystemService::setRegionLocked(E_REGION_ID region, eKeyOfINI key, std::string value, eSection section, bool submit)
 {
     INI* file = regionFile(region, "setVtlINI", "[SYSTEM][INI][REGION][SET][ERROR] mMapRegionINI.find(%s) fail");
     if (!file) return;

@@ -46,8 +46,8 @@ public:
     void setVtlINI(std::string const& key, std::string const& value, inihelper::eSection section);
     // A region's file; a region not initialised in this run is logged and left alone.
     void getVtlINI(E_REGION_ID region, inihelper::eKeyOfINI key, std::string& value, inihelper::eSection section);
-    void setVtlINI(E_REGION_ID region, inihelper::eKeyOfINI key, std::string const& value,
-                   inihelper::eSection section, bool submit);
+    void setVtlINI(E_REGION_ID region, inihelper::eKeyOfINI key, std::string const& value, inihelper::eSection section,
+                   bool submit);
     void setVtlINI(E_REGION_ID region, std::string const& key, std::string const& value, inihelper::eSection section,
                    bool submit);
     // The current region's file; writes are saved at once.

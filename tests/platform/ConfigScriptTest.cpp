@@ -1,7 +1,7 @@
+#include "platform/ConfigScript.h"
 #include "core/file/FileUtils.h"
 #include "core/log/Log.h"
 #include "domain/ApplicationContext.h"
-#include "platform/ConfigScript.h"
 #include "platform/HPlatformInterface.h"
 #include "support/LogReader.h"
 
@@ -106,7 +106,8 @@ TEST_F(ConfigScriptTest, EverySwitchWithItsCaseAndBlankVariants)
         {"<UnitTest><UnitTestEnable>yes</UnitTestEnable></UnitTest>", [](auto& c) { return !c.mUnitTestEnable; }},
         {"<InspectorDownload><InspectorDownloadEnable>True</InspectorDownloadEnable></InspectorDownload>",
          [](auto& c) { return c.mInspectorDownloadEnable; }},
-        {"<LogInfo><LogInfoEnable>false</LogInfoEnable></LogInfo>", [](auto& c) { return c.mLogInfoEnable == "false"; }},
+        {"<LogInfo><LogInfoEnable>false</LogInfoEnable></LogInfo>",
+         [](auto& c) { return c.mLogInfoEnable == "false"; }},
         {"<DebuggingQE><DebugLogEnableQE>false</DebugLogEnableQE></DebuggingQE>"
          "<DebuggingQE_Detail><DebugLogEnableQE_Detail>x</DebugLogEnableQE_Detail></DebuggingQE_Detail>",
          [](auto& c) { return c.mDebugLogEnableQE == "false" && c.mDebugLogEnableQE_Detail == "x"; }},

@@ -30,8 +30,8 @@ public:
     void onError(ErrorResponse const&) override { record(1); }
     void onDownloadState(eHUpdateManagerState const&, long long, long long, float, int, int) override { record(2); }
     void onDownloadError(UpdateError const&) override { record(3); }
-    void onFileCopyState(eHUpdateManagerState const&, int const&, long long const&, long long const&,
-                         long long const&, int const&, int const&, std::string const&) override
+    void onFileCopyState(eHUpdateManagerState const&, int const&, long long const&, long long const&, long long const&,
+                         int const&, int const&, std::string const&) override
     {
         record(4);
     }

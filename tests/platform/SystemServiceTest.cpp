@@ -1,11 +1,11 @@
 // The settings keeper: the common and per-region INI files under the test's own HOME, the move of
 // old keys, the session state they feed, and the version file found on drives.
+#include "platform/SystemService.h"
 #include "catalogue/VersionFileControl.h"
 #include "core/file/FileUtils.h"
 #include "core/ini/INI.h"
 #include "core/log/Log.h"
 #include "domain/ApplicationContext.h"
-#include "platform/SystemService.h"
 #include "support/LogReader.h"
 #include "support/TestKeys.h"
 
@@ -47,9 +47,9 @@ protected:
     void SetUp() override
     {
         QDir dir(appData());
-        for (const QString& name : dir.entryList({"vtl*.ini", "_vtl.ini"}, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot))
-            QFileInfo(dir.filePath(name)).isDir() ? QDir(dir.filePath(name)).removeRecursively()
-                                                  : dir.remove(name);
+        for (const QString& name :
+             dir.entryList({"vtl*.ini", "_vtl.ini"}, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot))
+            QFileInfo(dir.filePath(name)).isDir() ? QDir(dir.filePath(name)).removeRecursively() : dir.remove(name);
         testsupport::clearLog();
     }
 
@@ -89,7 +89,9 @@ TEST_F(SystemServiceTest, OldSignInDataMovesFromTheCommonFileIntoTheRegionFile)
         for (const Case& c : cases)
             common.setValue(c.key, c.value, c.section, false);
     });
-    { SystemService service; }
+    {
+        SystemService service;
+    }
     for (const Case& c : cases) {
         const std::string name = inihelper::Key(c.key);
         EXPECT_EQ(commonValue(c.key, c.section), c.moves ? "" : c.value) << name;
@@ -165,12 +167,15 @@ TEST_F(SystemServiceTest, AFirstRunTakesTheInstallersLicenceAnswers)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.region);
         SetUp();
-        writeCommon([&](INI& common) { common.setValue(inihelper::KEY_REGION, c.region, inihelper::SECTION_COMMON, false); });
+        writeCommon(
+            [&](INI& common) { common.setValue(inihelper::KEY_REGION, c.region, inihelper::SECTION_COMMON, false); });
         QFile first(appData() + "/_vtl.ini");
         ASSERT_TRUE(first.open(QIODevice::WriteOnly));
         first.write("1+0+0\n");
         first.close();
-        { SystemService service; }
+        {
+            SystemService service;
+        }
         EXPECT_EQ(regionValue(c.id, inihelper::KEY_NAVI_SOFTWARE_LICENSE_BRAND_CHECK, inihelper::SECTION_LM), c.lm);
         EXPECT_EQ(regionValue(c.id, inihelper::KEY_NAVI_SOFTWARE_LICENSE_BRAND_CHECK, inihelper::SECTION_TV), c.tv);
         EXPECT_EQ(regionValue(c.id, inihelper::KEY_NAVI_SOFTWARE_LICENSE_BRAND_CHECK, inihelper::SECTION_CV), c.cv);
