@@ -2,8 +2,10 @@
 
 #include "core/region/Region.h"
 #include "domain/Brand.h"
+#include "domain/VehicleInfo.h"
 #include "scenes/PlatformData.h"
 #include "server/IServerScreens.h"
+#include "storage/StorageDeviceInfo.h"
 
 #include <QObject>
 #include <QString>
@@ -13,6 +15,10 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
+
+class IHSceneListener;
 
 // The QML-facing controller of the screens, one per process. It lives on the GUI thread; its
 // setters may be called from any thread and make their change there (as a queued call). The
@@ -24,6 +30,12 @@ class SceneController : public QObject, public IServerScreens {
     Q_PROPERTY(bool nTermsAgreeCheck READ getTermsAgreeCheck WRITE setTermsAgreeCheck NOTIFY termsAgreeCheckChanged)
     Q_PROPERTY(bool nConsignmentAgreeCheck READ getConsignmentAgreeCheck WRITE setConsignmentAgreeCheck NOTIFY
                    consignmentAgreeCheckChanged)
+    Q_PROPERTY(QString strVehicleImagesPath READ getVehicleImagesPath NOTIFY vehicleImagesPathChanged)
+    Q_PROPERTY(QString nStorageFolder READ getStorageFolder NOTIFY storageFolderChanged)
+    Q_PROPERTY(QString strSelectedVehicleName READ getSelectedVehicleName NOTIFY vehicleInfoChanged)
+    Q_PROPERTY(int nSelectedDiskIndex READ getSelectedDiskIndex)
+    Q_PROPERTY(int nLoginType READ getLoginType)
+    Q_PROPERTY(QString nStoragePath READ getStoragePath)
 public:
     static SceneController* getInstance();
 
@@ -67,6 +79,62 @@ public:
     void getPlf_plfImgUrl(int plfCode, std::string& name, std::string& url) const override;
     void getPlf_mapImgUrl(int plfCode, std::string& name, std::string& url) const override;
 
+    // The managers' screen events: a listener registers with an empty mask, then chooses its
+    // eSceneFilter bits; an event goes to every listener whose mask shares a bit with `mask`.
+    // Registration happens at start-up, before the first event.
+    void setEventListener(IHSceneListener* listener);
+    void subscribeEvent(int mask, IHSceneListener* listener);
+    Q_INVOKABLE void onSceneState(int mask, int event);
+
+    // Regions that skip the save-path step (KR, US, EU).
+    static bool is3depthProcessRegion(int region);
+    // True for an empty text, false outside Korea, else whether the language is Korean.
+    bool checkKOR(QString const& text) const;
+
+    // The update run's part of the screens' state. The setters change it on the GUI thread.
+    // nLoginType: a LoginConstants::eLoginType.
+    int getLoginType() const { return mLoginType; }
+    void setLoginType(int type);
+    // The selected vehicle, and the drives chosen for it (the selection first; none for the
+    // computer's download folder).
+    VehicleInfo getSelectedVehicle() const;
+    QString getSelectedVehicleName() const;
+    void setSelectedVehicle(VehicleInfo const& vehicle, StorageDeviceList const& drives);
+    StorageDeviceList getSelectDiskInfo() const;
+    std::string getSelectDrivePath() const;
+    // nSelectedDiskIndex: 0 the computer's download folder, 1 or more a removable drive.
+    int getSelectedDiskIndex() const { return mSelectedDiskIndex; }
+    void setSelectedDiskIndex(int index);
+    // 0 the hard disk, other values an external drive.
+    int getSelectedStorageType() const { return mSelectedStorageType; }
+    void setSelectedStorageType(int type);
+    // The selected vehicle's medium ("SD" or "USB" in it).
+    std::string getStorageType() const;
+    QString getStorageFolder() const;
+    void setStorageFolder(QString const& folder);
+    QString getStoragePath() const;
+    void setStoragePath(QString const& path);
+    QString getVehicleImagesPath() const;
+    void setVehicleImagesPath(QString const& path);
+    // The SD-card guide page is switched off.
+    bool isAllowSDCardInfoUserGuideShowHide() const { return mSdGuideOff; }
+    void setAllowSDCardInfoUserGuide(bool off);
+    // The descriptor's online-navigation flag.
+    bool isSupportOnlineMap() const { return mSupportOnlineMap; }
+    void setSupportOnlineMap(bool on);
+    // The flag that the next download screen consumes to start the run.
+    bool isStartDownloadPending() const { return mStartDownloadPending; }
+    void setStartDownloadPending(bool pending);
+    // Asks the vehicle screen to re-read the removable drives.
+    void setRemovableDetect();
+    // Asks the storage screens to rebuild the folder list and the selected drive.
+    void refreshStorageSelection();
+    // Ends the unattended run's current item.
+    void sendAutoDownloadForceComplete();
+    // Keeps the last updated vehicle after a completed update.
+    void setUpdateCompleteData();
+    VehicleInfo getLastUpdatedVehicle() const;
+
 public slots:
     // Error code of the last server reply, for the system-error popups (9001, 9002, 9999).
     int getPubErrCode() const { return mPubErrCode; }
@@ -77,6 +145,13 @@ signals:
     void appVersionChanged();
     void termsAgreeCheckChanged();
     void consignmentAgreeCheckChanged();
+    void vehicleImagesPathChanged();
+    void storageFolderChanged();
+    void vehicleInfoChanged();
+    void removableDetect();
+    void storageSelectionChanged();
+    void autoDownloadForceComplete();
+    void portableFileCopyProgressBar(long long copiedMiB, long long totalMiB, float speed, int progress, int remain);
 
 private:
     SceneController();
@@ -95,4 +170,20 @@ private:
     mutable std::mutex mLock;
     QString mAppVersion;
     std::map<int, stPlfData> mPlfDataMap;
+
+    // Written at start-up only, then read.
+    std::vector<std::pair<IHSceneListener*, int>> mSceneListeners;
+    std::atomic<int> mLoginType{0};
+    std::atomic<int> mSelectedDiskIndex{0};
+    std::atomic<int> mSelectedStorageType{0};
+    std::atomic<bool> mSdGuideOff{false};
+    std::atomic<bool> mSupportOnlineMap{false};
+    std::atomic<bool> mStartDownloadPending{false};
+    // Guarded by mLock.
+    VehicleInfo mSelectedVehicle;
+    VehicleInfo mLastUpdatedVehicle;
+    StorageDeviceList mSelectedDrives;
+    QString mStorageFolder;
+    QString mStoragePath;
+    QString mVehicleImagesPath;
 };

@@ -2,7 +2,6 @@
 #include "core/log/Log.h"
 #include "core/settings/ApplicationInfo.h"
 #include "domain/ApplicationContext.h"
-#include "managers/UpdateManager.h"
 #include "platform/HPlatformInterface.h"
 #include "qa/AutoDownload.h"
 #include "server/ProgramLinks.h"
@@ -22,7 +21,6 @@ void connectLayers()
     ApplicationContext::getInstance()->setTempGuidSource(&tempGuidSource);
     programlinks::installScreens(SceneController::getInstance());
     programlinks::installUnattendedRun(AutoDownload::getInstance());
-    programlinks::installDownloadStartTime([] { return UpdateManager::getInstance()->getDownloadStartTimeText(); });
 }
 
 } // namespace

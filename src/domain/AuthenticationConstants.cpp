@@ -1,13 +1,12 @@
 #include "domain/AuthenticationConstants.h"
 
+#include "domain/Brand.h"
+
 std::string AuthenticationConstants::brandCode(eBrand brand)
 {
-    switch (brand) {
-    case CV: return "CV";
-    case TV: return "TV";
-    case LM: return "LM";
-    default: return std::string();
-    }
+    // The server numbers the brands in the opposite order of Brand.
+    if (brand < CV || brand > LM) return std::string();
+    return Brand(LM - brand);
 }
 
 std::string AuthenticationConstants::carListUserType(eUserType type)

@@ -245,7 +245,7 @@ std::shared_ptr<IHttpRequest> AuthenticationService::createRequest(Authenticatio
         report->mOsType = context->osType();
         report->mOsVer = context->osVersion();
         report->mTimezoneCode = getTimezoneCode();
-        report->mDownloadStartTime = programlinks::downloadStartTime();
+        report->mDownloadStartTime = check.downloadStartTime;
         report->mUserLocalTime = localTime();
         report->mUserType = AuthenticationConstants::statisticsUserType(login.userType);
         report->mDownloadContents = check.downloadContents;

@@ -185,20 +185,11 @@ std::shared_ptr<IServerResponse> IHttpRequest::classify(Exchange exchange, const
         __brdebug(LOG_DEBUG, function, "[VTL_00X][RESPONSE][GET] res: %s", response.text.c_str());
     }
 
-    const replyjson::Document root = replyjson::parse(response.text);
-    if (!root.parsed) {
-        if (post)
-            __brdebug(LOG_INFO, function, "[VTL_00X][RESPONSE][ERROR] url(%s) json_root parse error", shortUrl.c_str());
-        else
-            __brdebug(LOG_INFO, function, "[VTL_00X][NETWORK][GET][ERROR] json_root parse error");
-        return error(907);
-    }
-    if (root.isNull()) {
-        __brdebug(LOG_INFO, function,
-                  post ? "[VTL_00X][RESPONSE][ERROR] json_root is null"
-                       : "[VTL_00X][NETWORK][GET][ERROR] json_root is null");
-        return error(AuthenticationConstants::Errors::internetServerError);
-    }
+    const std::string tag = post ? "[VTL_00X][RESPONSE][ERROR]" : "[VTL_00X][NETWORK][GET][ERROR]";
+    const replyjson::Document root = replyjson::open(response.text, {function, tag, LOG_INFO, LOG_INFO},
+                                                     post ? tag + " url(" + shortUrl + ")" : std::string());
+    if (!root.parsed) return error(907);
+    if (root.isNull()) return error(AuthenticationConstants::Errors::internetServerError);
     return reply(url, root.value, response.text, exchange);
 }
 

@@ -1,7 +1,6 @@
 #include "server/ProgramLinks.h"
 
 #include <atomic>
-#include <mutex>
 
 namespace programlinks {
 namespace {
@@ -30,8 +29,6 @@ NoScreens sNoScreens;
 NoUnattendedRun sNoUnattendedRun;
 std::atomic<IServerScreens*> sScreens{&sNoScreens};
 std::atomic<IUnattendedRun*> sUnattendedRun{&sNoUnattendedRun};
-std::mutex sStartTimeLock;
-std::function<std::string()> sStartTime;
 
 } // namespace
 
@@ -45,12 +42,6 @@ void installUnattendedRun(IUnattendedRun* run)
     sUnattendedRun = run ? run : &sNoUnattendedRun;
 }
 
-void installDownloadStartTime(std::function<std::string()> source)
-{
-    std::lock_guard<std::mutex> lock(sStartTimeLock);
-    sStartTime = std::move(source);
-}
-
 IServerScreens& screens()
 {
     return *sScreens.load();
@@ -59,16 +50,6 @@ IServerScreens& screens()
 IUnattendedRun& unattendedRun()
 {
     return *sUnattendedRun.load();
-}
-
-std::string downloadStartTime()
-{
-    std::function<std::string()> source;
-    {
-        std::lock_guard<std::mutex> lock(sStartTimeLock);
-        source = sStartTime;
-    }
-    return source ? source() : std::string();
 }
 
 } // namespace programlinks

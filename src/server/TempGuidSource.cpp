@@ -11,15 +11,8 @@ bool TempGuidSource::fetchTempGuid(std::string const& url, std::string& guid)
     const http::Response response = session.get();
     if (!servercodes::isAnsweredStatus(response.statusCode)) return false;
 
-    const replyjson::Document root = replyjson::parse(response.text);
-    if (!root.parsed) {
-        __brdebug(LOG_ERROR, "getTempGuid", "[GUID][GET][ERROR] json_root parse error");
-        return false;
-    }
-    if (root.isNull()) {
-        __brdebug(LOG_ERROR, "getTempGuid", "[GUID][GET][ERROR] json_root is null");
-        return false;
-    }
+    const replyjson::Document root =
+        replyjson::open(response.text, {"getTempGuid", "[GUID][GET][ERROR]", LOG_ERROR, LOG_ERROR});
     if (!root.value.is_object()) return false;
     const replyjson::Json data = replyjson::member(root.value, "data");
     if (data.is_null()) {

@@ -151,6 +151,16 @@ TEST_F(AuthorizationTest, TemporaryGuidReplies)
     }
 }
 
+TEST_F(AuthorizationTest, WithoutAGuidSourceNoTemporaryGuidIsAsked)
+{
+    ApplicationContext::getInstance()->setTempGuidSource(nullptr);
+    std::string out = "before";
+    EXPECT_FALSE(ApplicationContext::getInstance()->getTempGuid(out));
+    EXPECT_EQ(out, "before");
+    EXPECT_TRUE(sServer->requests().empty());
+    EXPECT_NE(testsupport::readLog().find("[GUID][GET][ERROR] no GUID source installed"), std::string::npos);
+}
+
 // The fake server decrypts the value with the key it was given: the right key passes, another fails.
 TEST_F(AuthorizationTest, ServerAcceptsTheValue)
 {

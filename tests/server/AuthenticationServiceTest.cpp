@@ -6,7 +6,6 @@
 #include "core/log/Log.h"
 #include "domain/ApplicationContext.h"
 #include "download/SignInImages.h"
-#include "managers/UpdateManager.h"
 #include "qa/AutoDownload.h"
 #include "server/ProgramLinks.h"
 #include "server/ProtectedField.h"
@@ -74,7 +73,6 @@ protected:
         context->addGUID("KR", kGuid);
         programlinks::installScreens(SceneController::getInstance());
         programlinks::installUnattendedRun(AutoDownload::getInstance());
-        programlinks::installDownloadStartTime([] { return UpdateManager::getInstance()->getDownloadStartTimeText(); });
         SceneController::getInstance()->setDealerCheck(false);
         QDir(QString::fromStdString(FileUtils::vehicleImagesPath())).removeRecursively();
         service = std::make_unique<AuthenticationService>(&listener, std::make_unique<SignInImages>());
@@ -162,7 +160,6 @@ struct KindCase {
 
 TEST_F(AuthenticationServiceTest, EveryKindIsSentAndItsReplyTyped)
 {
-    UpdateManager::getInstance()->setDownloadStartTimeText("20250130101010");
     SceneController::getInstance()->setAppVersion("1.2.3");
     SceneController::getInstance()->setTermsAgreeCheck(true);
     SceneController::getInstance()->setConsignmentAgreeCheck(false);
@@ -216,7 +213,7 @@ TEST_F(AuthenticationServiceTest, EveryKindIsSentAndItsReplyTyped)
          false, Kind::userDataConsent, [](const IResponse&) {}},
         {"downloadCheck",
          [](AuthenticationService& s) {
-             DownloadCheckInfo info{"CV", "Unit 1", "DEST1.inf", "MC0001", "all", "M", "DL0001"};
+             DownloadCheckInfo info{"CV", "Unit 1", "DEST1.inf", "MC0001", "all", "M", "DL0001", "20250130101010"};
              return s.requestDownloadCheck(info);
          },
          "POST", "/api/v3/statistics/download/car",
@@ -496,6 +493,16 @@ TEST_F(AuthenticationServiceTest, SignInFetchesThePicturesBeforeItIsReported)
     sServer->reset();
     service->requestLogin(member());
     ASSERT_EQ(listener.waitFor(2).size(), 2u);
+    EXPECT_EQ(sServer->paths(), std::vector<std::string>{"/api/v3/car/list"});
+}
+
+TEST_F(AuthenticationServiceTest, WithoutAFollowUpTheSignInIsReportedAtOnce)
+{
+    service = std::make_unique<AuthenticationService>(&listener);
+    service->requestLogin(member(AuthenticationConstants::eUserType::dealer));
+    const auto events = listener.waitFor(1);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_FALSE(events[0].isError());
     EXPECT_EQ(sServer->paths(), std::vector<std::string>{"/api/v3/car/list"});
 }
 

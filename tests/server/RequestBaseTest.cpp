@@ -228,6 +228,18 @@ TEST_P(RequestBaseTest, SystemFailureShowsTheErrorScreenOnTheGuiThread)
     EXPECT_EQ(scenes->getPubErrCode(), 0);
 }
 
+// Without installed screens the failure is still reported; the controller is not touched.
+TEST_P(RequestBaseTest, SystemFailureWithoutScreensIsStillReported)
+{
+    programlinks::installScreens(nullptr);
+    sServer->addFault("/api/v3/car/list", {{"status", 200}, {"body", R"({"respCode":"9002"})"}});
+    TestRequest login(Kind::login, "/api/v3/car/list");
+    EXPECT_EQ(code(exchangeOnWorker(login)), 9999);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(SceneController::getInstance()->getSceneID(), 0);
+    EXPECT_EQ(SceneController::getInstance()->getPubErrCode(), -1);
+}
+
 TEST_P(RequestBaseTest, GetExchangeSendsParametersAndAcceptsOnly200)
 {
     TestRequest request(Kind::regionCheck, "/api/v3/region/status/KR");

@@ -77,15 +77,9 @@ bool ErrorLogDownloadRequest::post(std::string&& errorLog)
     if (servercodes::isAnsweredStatus(r.statusCode)) {
         __brdebug(LOG_INFO, "post", "[VTL_010][REQUEST] r: %s, r.status_code(%d)", r.statusLine.c_str(), status);
         __brdebug(LOG_DEBUG, "post", "[VTL_010][REQUEST] dump: %s, r_text:%s", dump.c_str(), r.text.c_str());
-        const replyjson::Document root = replyjson::parse(r.text);
-        if (!root.parsed) {
-            __brdebug(LOG_INFO, "post", "[VTL_010][REQUEST][ERROR] json_root parse error");
-            return false;
-        }
-        if (root.isNull()) {
-            __brdebug(LOG_INFO, "post", "[VTL_010][REQUEST][ERROR] json_root is null");
-            return false;
-        }
+        const replyjson::Document root =
+            replyjson::open(r.text, {"post", "[VTL_010][REQUEST][ERROR]", LOG_INFO, LOG_INFO});
+        if (!root.parsed || root.isNull()) return false;
         const std::string respCode = replyjson::respCodeText(root.value);
         if (respCode.empty()) {
             __brdebug(LOG_INFO, "post", "[VTL_010][REQUEST][ERROR] respCode error");
