@@ -167,6 +167,7 @@ public:
     long long addCopyTotalBytes(long long bytes) { return mCopyTotalBytes += bytes; }
     void setArchiveBytes(long long bytes) { mArchiveBytes += bytes; }
     void setArchiveTotalBytes(long long bytes) { mArchiveTotalBytes = bytes; }
+    long long getArchiveBytes() const { return mArchiveBytes; }
     long long getArchiveTotalBytes() const { return mArchiveTotalBytes; }
     long long getDownloadTotalBytes() const { return mDownloadTotalBytes; }
     long long getDownloadReceivedTotalBytes() const { return mDownloadReceivedTotalBytes; }

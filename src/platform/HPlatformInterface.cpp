@@ -1,47 +1,105 @@
 #include "platform/HPlatformInterface.h"
 
 #include "core/log/Log.h"
+#include "core/log/LogText.h"
 #include "domain/ApplicationContext.h"
+#include "download/DownloadService.h"
 #include "download/SignInImages.h"
+#include "platform/FacadeCopyEngine.h"
 #include "platform/SystemService.h"
+#include "platform/liveupdate/LiveUpdateService.h"
 #include "server/AuthenticationService.h"
 #include "server/ServerResponse.h"
+#include "server/errorlog/ErrorLogRepository.h"
 #include "server/responses/GuidResponse.h"
+#include "storage/ArchiveService.h"
+#include "storage/copy/CopyService.h"
+#include "storage/drives/StorageService.h"
 
+#include <cassert>
 #include <vector>
 
-HPlatformInterface::HPlatformInterface()
-    : mConfigScript(std::make_unique<ConfigScript>()),
-      mAuthentication(std::make_unique<AuthenticationService>(this, std::make_unique<SignInImages>())),
-      mSystemService(std::make_unique<SystemService>())
+namespace {
+
+std::mutex gInstanceLock;
+HPlatformInterface* gInstance = nullptr;
+
+const char* detectText(eDetectRemovableDrive change)
 {
+    switch (change) {
+    case eDetectRemovableDrive::NONE: return "[HDD][USB][DETECT][DRIVER] State[NONE]";
+    case eDetectRemovableDrive::INSERT: return "[HDD][USB][DETECT][DRIVER] State[INSERT]";
+    case eDetectRemovableDrive::REMOVE: return "[HDD][USB][DETECT][DRIVER] State[REMOVE]";
+    }
+    return "[HDD][USB][DETECT][DRIVER][ERROR] State[]";
 }
 
-HPlatformInterface::~HPlatformInterface() = default;
+} // namespace
+
+HPlatformInterface::Registration::Registration(HPlatformInterface* facade)
+{
+    std::lock_guard<std::mutex> lock(gInstanceLock);
+    assert(!gInstance && "one platform facade at a time");
+    gInstance = facade;
+}
+
+HPlatformInterface::Registration::~Registration()
+{
+    std::lock_guard<std::mutex> lock(gInstanceLock);
+    gInstance = nullptr;
+}
+
+HPlatformInterface::HPlatformInterface()
+    : mRegistration(this), mConfigScript(std::make_unique<ConfigScript>()),
+      mArchive(std::make_unique<ArchiveService>(this, this)),
+      mAuthentication(std::make_unique<AuthenticationService>(this, std::make_unique<SignInImages>())),
+      mDownload(std::make_unique<DownloadService>(this)), mCopy(std::make_unique<CopyService>(this, this)),
+      mCopyEngine(std::make_unique<FacadeCopyEngine>(*mCopy)),
+      mLiveUpdate(std::make_unique<LiveUpdateService>(*mConfigScript)),
+      mStorage(std::make_unique<StorageService>(this)), mSystem(std::make_unique<SystemService>()),
+      mErrorLog(std::make_unique<ErrorLogRepository>())
+{
+    mDownload.call([this](DownloadService& download) {
+        download.setCopyEngine(mCopyEngine.get());
+        download.setCopyListener(this);
+        download.setErrorLog(this);
+        download.setUnzipRun(this);
+    });
+}
+
+HPlatformInterface::~HPlatformInterface()
+{
+    // Nothing is passed on any more: the listeners may be gone before the facade.
+    {
+        std::lock_guard<std::mutex> lock(mListenerLock);
+        mListeners.clear();
+    }
+    release();
+    // The error log's upload ends (sent or cut by its time-out) while everything it reads exists.
+    mErrorLog.reset();
+    // The other services go in the reverse order of their creation, the configuration last.
+}
+
+std::unique_ptr<HPlatformInterface> HPlatformInterface::create()
+{
+    return std::unique_ptr<HPlatformInterface>(new HPlatformInterface());
+}
 
 HPlatformInterface* HPlatformInterface::getInstance()
 {
-    static HPlatformInterface* instance = new HPlatformInterface();
-    return instance;
-}
-
-bool HPlatformInterface::parseConfigInfoXml(std::string path)
-{
-    if (!mConfigScript->parseInfoXml(path)) return false;
-    ApplicationContext::getInstance()->setDeveloperApiHosts(mConfigScript->mApiHostKorea,
-                                                            mConfigScript->mApiHostEurope);
-    return true;
+    {
+        std::lock_guard<std::mutex> lock(gInstanceLock);
+        if (gInstance) return gInstance;
+    }
+    static const std::unique_ptr<HPlatformInterface> unowned = create();
+    return unowned.get();
 }
 
 void HPlatformInterface::release()
 {
-    std::unique_ptr<AuthenticationService> authentication;
-    {
-        std::lock_guard<std::mutex> lock(mConsentLock);
-        authentication = std::move(mAuthentication);
-    }
-    // Its thread may be in one of our callbacks: it is stopped without our locks held.
-    authentication.reset();
+    mAuthentication.release();
+    mArchive.release();
+    mDownload.release();
 }
 
 void HPlatformInterface::setEventListener(IHPlatformListener* listener)
@@ -56,6 +114,21 @@ void HPlatformInterface::subscribeEvent(int mask, IHPlatformListener* listener)
     std::lock_guard<std::mutex> lock(mListenerLock);
     const auto entry = mListeners.find(listener);
     if (entry != mListeners.end()) entry->second = mask;
+}
+
+void HPlatformInterface::setCollaborators(PlatformCollaborators const& collaborators)
+{
+    mAutoDownloadItem = collaborators.autoDownloadItem;
+    mSystem->setSystemScreens(collaborators.systemScreens);
+    mDownload.call([&](DownloadService& download) {
+        download.setOnlineMapSwitches(collaborators.onlineMapSwitches);
+        download.setDownloadCodeChange(collaborators.downloadCodeChange);
+        download.setAutoDownloadItem(collaborators.autoDownloadItem);
+        download.setVehicleMatcher(collaborators.vehicleMatcher);
+        download.setDownloadTarget(collaborators.downloadTarget);
+        download.setRunChoices(collaborators.runChoices);
+        download.setRunScreens(collaborators.runScreens);
+    });
 }
 
 template <typename Deliver>
@@ -77,7 +150,7 @@ void HPlatformInterface::onFinish(std::shared_ptr<IResponse> response)
     if (response && response->requestType == AuthenticationConstants::guid &&
         response->resultCode == AuthenticationConstants::Errors::none) {
         const auto& guid = static_cast<const GuidResponse&>(*response);
-        mSystemService->setVtlINI(guid.mAdditional, guid.mData, inihelper::SECTION_GUID);
+        mSystem->setVtlINI(guid.mAdditional, guid.mData, inihelper::SECTION_GUID);
         replayPendingConsentCheck();
     }
     forward(PE_SERVER, [&](IHPlatformListener& listener) { listener.onFinish(response); });
@@ -89,18 +162,84 @@ void HPlatformInterface::onError(ErrorResponse const& error)
     forward(PE_SERVER, [&](IHPlatformListener& listener) { listener.onError(error); });
 }
 
-void HPlatformInterface::requestToSendVCRM(const std::string& filePath, const std::string& termCode)
+void HPlatformInterface::onDownloadState(eHUpdateManagerState const& state, long long bytesReceived,
+                                         long long bytesTotal, float speed, int progress, int remain)
 {
-    std::lock_guard<std::mutex> lock(mConsentLock);
-    if (mAuthentication) mAuthentication->requestToSendVCRM(filePath, termCode);
+    __brdebug(LOG_DEBUG, "onDownloadState",
+              "[DOWNLOAD][STATE] State[%s] bytesReceived[%llu], bytesTotal[%llu], speed[%02f] progress[%d] remain[%d]",
+              updateStateName(state).c_str(), static_cast<unsigned long long>(bytesReceived),
+              static_cast<unsigned long long>(bytesTotal), static_cast<double>(speed), progress, remain);
+    forward(PE_DOWNLOAD, [&](IHPlatformListener& listener) {
+        listener.onDownloadState(state, bytesReceived, bytesTotal, speed, progress, remain);
+    });
 }
 
-void HPlatformInterface::addState(errorlog::ErrorLog const& record)
+void HPlatformInterface::onDownloadError(UpdateError const& error)
 {
-    mErrorLogRepository.add(record);
+    forward(PE_DOWNLOAD, [&](IHPlatformListener& listener) { listener.onDownloadError(error); });
 }
 
-void HPlatformInterface::sendErrorLog()
+void HPlatformInterface::onFileCopyState(eHUpdateManagerState const& state, int const& index, long long const& copied,
+                                         long long const& total, long long const& speed, int const& progress,
+                                         int const& remain, std::string const& fileName)
 {
-    mErrorLogRepository.send();
+    if (state != FileCopyStateProgress && state != FileCopyStateToSDProgress)
+        __brdebug(LOG_DEBUG, "onFileCopyState", "[FILE][COPY][STATE] state info : %s", updateStateName(state).c_str());
+    forward(PE_COPY, [&](IHPlatformListener& listener) {
+        listener.onFileCopyState(state, index, copied, total, speed, progress, remain, fileName);
+    });
+}
+
+void HPlatformInterface::onFileArchiveState(eHUpdateManagerState const& state, int const& index,
+                                            unsigned long long const& unzipped, unsigned long long const& total)
+{
+    __brdebug(LOG_INFO, "onFileArchiveState", "[UNZIP][STATE] State[%s], index[%d], unZiped:%lld, totUnzip:%lld",
+              updateStateName(state).c_str(), index, static_cast<long long>(unzipped), static_cast<long long>(total));
+    forward(PE_ARCHIVE,
+            [&](IHPlatformListener& listener) { listener.onFileArchiveState(state, index, unzipped, total); });
+}
+
+void HPlatformInterface::onFileArchiveError(UpdateError const& error)
+{
+    forward(PE_ARCHIVE, [&](IHPlatformListener& listener) {
+        listener.onFileArchiveError(error);
+        __brdebug(LOG_INFO, "onFileArchiveError", "[UNZIP][ERROR] path:[%s], type[%d], detail:%s",
+                  logtext::lastFileName(error.path).c_str(), error.type, error.detail.c_str());
+    });
+}
+
+void HPlatformInterface::onFormatState(eHUpdateManagerState const& state)
+{
+    __brdebug(LOG_INFO, "onFormatState", "[HDD][USB][FORMAT][STATE] State[%s]", updateStateName(state).c_str());
+    forward(PE_STORAGE, [&](IHPlatformListener& listener) { listener.onFormatState(state); });
+}
+
+void HPlatformInterface::onDetectDriverInfo(StorageDeviceList const& drives, eDetectRemovableDrive const& change)
+{
+    __brdebug(LOG_INFO, "onDetectDriverInfo", "%s", detectText(change));
+    forward(PE_STORAGE, [&](IHPlatformListener& listener) { listener.onDetectDriverInfo(drives, change); });
+}
+
+void HPlatformInterface::onVehicleImageDownload(std::string const&) {}
+
+void HPlatformInterface::onServerVersionCarInfo(std::string const& versionCarInfo, std::string const& savePath)
+{
+    __brdebug(LOG_INFO, "onServerVersionCarInfo",
+              "[SYSTEM][SERVER][VERSION][CAR][INFO] versionCarInfo(%s), savePath(%s)", versionCarInfo.c_str(),
+              logtext::lastFileName(savePath).c_str());
+    forward(PE_STORAGE,
+            [&](IHPlatformListener& listener) { listener.onServerVersionCarInfo(versionCarInfo, savePath); });
+}
+
+void HPlatformInterface::onUpdateLimited(std::string const& limite)
+{
+    __brdebug(LOG_INFO, "onUpdateLimited", "[SYSTEM][REQUEST][LIMIT] limite(%s)", limite.c_str());
+}
+
+bool HPlatformInterface::parseConfigInfoXml(std::string path)
+{
+    if (!mConfigScript->parseInfoXml(path)) return false;
+    ApplicationContext::getInstance()->setDeveloperApiHosts(mConfigScript->mApiHostKorea,
+                                                            mConfigScript->mApiHostEurope);
+    return true;
 }

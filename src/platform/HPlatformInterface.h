@@ -1,85 +1,320 @@
 #pragma once
 
+#include "catalogue/INFFileData.h"
+#include "core/ini/inihelper.h"
 #include "core/region/Region.h"
 #include "domain/Brand.h"
+#include "domain/Language.h"
+#include "domain/VehicleInfo.h"
+#include "download/DiskKind.h"
+#include "download/IDownloadErrorLog.h"
+#include "download/IUnzipRun.h"
 #include "platform/ConfigScript.h"
 #include "platform/IHPlatformListener.h"
-#include "server/errorlog/ErrorLogRepository.h"
+#include "platform/IPlatformScreens.h"
+#include "platform/ReleasableService.h"
+#include "platform/liveupdate/LiveUpdateConstants.h"
+#include "server/DownloadCheckInfo.h"
+#include "server/LoginContext.h"
+#include "storage/IArchiveFacade.h"
+#include "storage/StorageDeviceInfo.h"
+#include "storage/copy/ICopyPlatform.h"
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
+class ArchiveService;
 class AuthenticationService;
+class CopyBlockInfo;
+class CopyService;
+class DownloadService;
+class ErrorLogRepository;
+class FacadeCopyEngine;
+class IAutoDownloadItem;
+class IDownloadCodeChange;
+class IDownloadTarget;
+class IOnlineMapSwitches;
+class IRunChoices;
+class IRunScreens;
+class IVehicleMatcher;
+class LiveUpdateService;
+class StorageService;
 class SystemService;
+class VersionFileControl;
+struct CopyFileInfo;
 
-// The platform facade: owns the back-end services and the developer configuration, is the one
-// listener of every service and passes their events on to the subscribed managers. One per process.
-class HPlatformInterface : public IHPlatformListener {
+namespace errorlog {
+struct ErrorLog;
+}
+
+// What the program above this library installs once at start-up, before the first request, for
+// the download and unpack runs (not owned; each outlives the facade). Any may be null.
+struct PlatformCollaborators {
+    IOnlineMapSwitches* onlineMapSwitches = nullptr;
+    IDownloadCodeChange* downloadCodeChange = nullptr;
+    IAutoDownloadItem* autoDownloadItem = nullptr;
+    IVehicleMatcher* vehicleMatcher = nullptr;
+    IDownloadTarget* downloadTarget = nullptr;
+    IRunChoices* runChoices = nullptr;
+    IRunScreens* runScreens = nullptr;
+    ISystemScreens* systemScreens = nullptr;
+};
+
+// The platform facade: creates and owns the back-end services and the developer configuration,
+// is the one listener of every service and passes each event on, on the sender's thread, to the
+// listeners whose mask has the event's bit, in ascending order of their addresses. Every other
+// part of the program reaches the services only through its operations.
+//
+// One facade at a time: the program's start-up object owns it (create()); getInstance() is the
+// facade while its owner keeps it. Destroying it is the program's shutdown: release(), then the
+// error log's pending upload (finished or cut by its time-out), then the other services.
+class HPlatformInterface : public IHPlatformListener,
+                           public IArchiveFacade,
+                           public ICopyPlatform,
+                           public IDownloadErrorLog,
+                           public IUnzipRun {
 public:
+    // Builds the facade and its services and makes it the instance until it is destroyed.
+    static std::unique_ptr<HPlatformInterface> create();
+    // The facade of the program. Without an owner (tools and tests that have no start-up object)
+    // one is made on first use and kept until the process ends.
     static HPlatformInterface* getInstance();
 
+    ~HPlatformInterface() override;
     HPlatformInterface(const HPlatformInterface&) = delete;
     HPlatformInterface& operator=(const HPlatformInterface&) = delete;
 
-    // Parses the developer configuration file into the facade's ConfigScript.
+    // Deletes the authentication, archive and download services (in this order), stopping their
+    // threads and the vehicle-data upload; the operations that reach them answer their fixed
+    // values from then on. Called once after the event loop has ended.
+    void release();
+
+    // Listeners: registered with mask 0 (a second registration changes nothing); the mask of a
+    // registered listener is replaced, an unknown listener ignored.
+    void setEventListener(IHPlatformListener* listener);
+    void subscribeEvent(int mask, IHPlatformListener* listener);
+    // What the program above installs at start-up (see PlatformCollaborators).
+    void setCollaborators(PlatformCollaborators const& collaborators);
+
+    // Service events, logged and passed on.
+    void onFinish(std::shared_ptr<IResponse> response) override;
+    void onError(ErrorResponse const& error) override;
+    void onDownloadState(eHUpdateManagerState const& state, long long bytesReceived, long long bytesTotal, float speed,
+                         int progress, int remain) override;
+    void onDownloadError(UpdateError const& error) override;
+    void onFileCopyState(eHUpdateManagerState const& state, int const& index, long long const& copied,
+                         long long const& total, long long const& speed, int const& progress, int const& remain,
+                         std::string const& fileName) override;
+    void onFileArchiveState(eHUpdateManagerState const& state, int const& index, unsigned long long const& unzipped,
+                            unsigned long long const& total) override;
+    void onFileArchiveError(UpdateError const& error) override;
+    void onFormatState(eHUpdateManagerState const& state) override;
+    void onDetectDriverInfo(StorageDeviceList const& drives, eDetectRemovableDrive const& change) override;
+    void onVehicleImageDownload(std::string const& srcpath) override;
+    void onServerVersionCarInfo(std::string const& versionCarInfo, std::string const& savePath) override;
+    void onUpdateLimited(std::string const& limite) override;
+
+    // Developer configuration.
     bool parseConfigInfoXml(std::string path);
     // Never null.
     ConfigScript* getConfigScript() const { return mConfigScript.get(); }
-    // Deletes the services that run threads; called once at program end.
-    void release();
 
-    // Registers a listener (with no events yet) and chooses its events (ePlatformEvent bits).
-    void setEventListener(IHPlatformListener* listener);
-    void subscribeEvent(int mask, IHPlatformListener* listener);
+    // Server requests; a request id, or -1 once the authentication service is gone.
+    int requestGuid();
+    int requestLanguageList();
+    int requestNotice(AuthenticationConstants::eBrand brand, Language const& language);
+    int requestVehicleList(AuthenticationConstants::eBrand brand);
+    int requestDownloadCheck(DownloadCheckInfo const& info);
+    int requestToSendConsentOfUser();
+    int requestRegionCheck();
+    int requestVehicleNotice(std::string const& vehicleKey);
+    int requestLogin(LoginContext const& context);
+    // Reads the vehicle data file now and queues its upload.
+    void requestToSendVCRM(std::string const& filePath, std::string const& termCode);
+    bool isCurrentRegionSync(Region const& region);
+    Region getCurrentRegionSync();
+    std::shared_ptr<IResponse> getVehicleNoticeSync(std::string const& vehicleKey);
+    int getLoginInfo(std::vector<VehicleInfo>& out);
+    bool changeDownloadCode(std::string mcode, std::string code);
 
-    // A GUID reply is stored in the INI store and the session before anyone hears of it.
-    void onFinish(std::shared_ptr<IResponse> response) override;
-    void onError(ErrorResponse const& error) override;
-
-    // The current privacy-terms version of a region for a Brand number; empty when none.
-    std::string getNowTermsVersion(E_REGION_ID region, int brand);
-    // Whether the answered terms version kept in "installch.ini" is the current one.
-    bool isEqualTermsVersion(E_REGION_ID region, Brand brand);
-    // The consent check that waits for a GUID: pending, then its terms answer, consignment
-    // answer and fourth argument.
-    void getChkPrivateOpt(bool& pending, bool& a, bool& b, bool& c);
-    // Decides whether the privacy-consent answers must be sent, keeps the record of what was
-    // sent in "installch.ini" and sends them. Without a GUID it waits for one (asking for it):
-    // the check is replayed when the GUID arrives, once per region and session. Returns 1 when
-    // handled, 0xFF otherwise.
-    int chkPrivateV2_NeedForSend(bool fromScreen, bool collect, bool outsource, bool fourth);
-
-    // Queues the upload of a vehicle data file (read now) on the authentication service.
-    void requestToSendVCRM(const std::string& filePath, const std::string& termCode);
-
-    // Hands a record to the error log; its line is written later on the log's thread.
-    void addState(errorlog::ErrorLog const& record);
-    // Queues the upload of the error log; called once, when the event loop has ended.
+    // Error log: a record is written later on the log's thread; the upload is queued.
+    void addState(errorlog::ErrorLog const& record) override;
     void sendErrorLog();
+
+    // Settings, through the system service.
+    void initSystem();
+    void initSystemDeeplink(std::string const& region);
+    void getVtlINI(inihelper::eKeyOfINI key, std::string& value, inihelper::eSection section);
+    void setVtlINI(inihelper::eKeyOfINI key, std::string const& value, inihelper::eSection section);
+    void getVtlINI(E_REGION_ID region, inihelper::eKeyOfINI key, std::string& value, inihelper::eSection section);
+    void setVtlINI(E_REGION_ID region, inihelper::eKeyOfINI key, std::string const& value, inihelper::eSection section);
+    void getVtlINIRegion(inihelper::eKeyOfINI key, std::string& value, inihelper::eSection section);
+    void setVtlINIRegion(inihelper::eKeyOfINI key, std::string const& value, inihelper::eSection section);
+    void getVehicleImagesPath(std::string& out);
+    std::string getVersionFilePath(std::string const& dir) override;
+    void getRemovableStorageNavigationVersionInfo(VersionFileControl& version, StorageDeviceList& drives);
+    void getRemovableStorageNavigationVersionInfo(VersionFileControl& version, std::string& path);
+
+    // The download run.
+    std::string getDownloadSavePath();
+    void setDownloadSavePath(std::string path);
+    // The download service's descriptors; an empty list once it is gone.
+    const std::vector<INFFileData*>& getINFFileDataList();
+    // Copies descriptor `index` into `out`: 1, or 0 (out unchanged) when there is none.
+    int getINFFileDataList(int index, INFFileData& out);
+    bool requestINFFileDownload(VehicleInfo const& vehicle);
+    bool requestDealerINFFileParser(std::string unused, VehicleInfo const& vehicle, long long& size);
+    void removeOldDownladedData(INFFileData& descriptor, std::string& dir);
+    bool checkDownloadArchiveLast(INFFileData& descriptor, std::string& verFilePath);
+    bool checkStorageMapData(std::string& verFilePath);
+    void setDownloadOneBinary(bool oneBinary);
+    int startDownloadThreadFunction(eDiskInfo const& disk);
+    void stopDownloadThreadFunction();
+    // Whether the internet is reachable; false once the download service is gone.
+    bool requestNetworkState();
+    double getNeededSpace();
+
+    // The .ver state of the process-wide download descriptor.
+    bool addVerFileDblDecomVector(std::string dir, std::vector<CopyFileInfo>& files, std::string region,
+                                  std::string subRegion);
+    int checkVerFileVectorFlagStatus(std::string verFilePath);
+    bool setVerFileVectorFlag(std::string dir, std::string folder, std::string fileName, char flag);
+    char getVerFileVectorFlag(std::string dir, std::string folder, std::string fileName);
+    bool setVerFileHeaderFlag(std::string dir, char flag);
+    char getVerFileHeaderFlag(std::string dir);
+
+    // Copying.
+    void initCopyService(std::string src, std::string dst, long long copyTotalBytes, bool oneBinary);
+    // A new empty block, owned by the caller until it is submitted.
+    CopyBlockInfo* newCopyBlockInfo();
+    bool pushCopyFileInfo(CopyBlockInfo* block, std::string& src, std::string& dst, long long fileTotalBytes,
+                          long long crc, int index);
+    bool pushCopyFileInfo(CopyBlockInfo* block, std::string& src, std::string& dst, INFFileData& data, int index);
+    // The block belongs to the copy engine from now on.
+    bool requestFileCopy(CopyBlockInfo* block, bool notify);
+    void requestAbortFileCopy();
+    void requestPauseFileCopy();
+    void requestResumeFileCopy();
+    void closeCopyService();
+    bool statusCopyService();
+    void setDecompressCompleted(bool completed);
+
+    // Unzipping; nothing (or the fixed answer) once the archive service is gone.
+    void requestUnZipArChivedFile(std::string const& src, std::string const& dst, INFFileData data, int index);
+    void requestUnZipArchivedFinish() override;
+    bool isDoubleCompressedFile(std::string name);
+    std::string getDoubleCompressFolder(std::string name);
+    int makeDblDecomCopyFileInfo(std::string const& zipPath, std::string srcDir, std::string dstDir,
+                                 std::vector<CopyFileInfo>& out);
+
+    // Drives.
+    void getRemovableDriveInfo(StorageDeviceList& drives);
+    bool getRemovableDriveInfo(std::string drive, StorageDeviceInfo& info);
+    void getRemovableDriveInfoNameChanged(StorageDeviceList& drives);
+    bool requestDoFormat(StorageDeviceList const& drives, StorageDeviceInfo& info);
+    bool getWriteAccessAndEnoughDriverSpace(std::string const& drive, std::string& out);
+    void getFreeSize(std::string const& path, double& total, double& free);
+    int getSecurityStatus(std::string const& drive);
+    void setDiskInfo(std::string const& drive);
+    int getSelectedDiskType();
+    int getFormatClusterSize();
+    bool checkReadOnlyDrive(std::string const& drive);
+
+    // Self-update.
+    bool requestNewVtlAppVersionInfo(eHLiveUpdateState& state, std::string& version, std::string& unsupportedRegions);
+    bool executeQuillonApp(std::string const& currentVersion, bool tuning);
+
+    // Operations that only log.
+    void requestUpdateLimited(std::string const& carInfo);
+    void getLocalVersionCarInfo(std::string const& versionCarInfo, std::string const& savePath);
+    void requestVehicleImageDownload(std::string srcpath);
+
+    // The run's progress figures, kept by the download service: getters answer -1 and setters
+    // do nothing once it is gone.
+    void initCopyBytes(long long bytes);
+    void setCopyBytes(long long bytes); // adds
+    void setCopySpeed(long long bytes); // adds
+    void setCopyRemainFiles(long long files);
+    void setCopyRemainSeconds(long long seconds);
+    long long getCopyRemainSeconds();
+    void addCopyTotalBytes(long long delta);
+    void setArchiveBytes(long long bytes); // adds
+    long long getArchiveBytes();
+    void setArchiveTotalBytes(long long bytes);
+    long long getArchiveTotalBytes();
+    long long getDownloadTotalBytes();
+    long long getDownloadReceivedTotalBytes();
+
+    // Privacy consent: the current terms versions, the record "installch.ini" of what was
+    // answered, and the check that decides whether the answers are sent.
+    // Upgrades records of the older layout; called once at start-up.
+    void setNowThisVersionRepatch();
+    // The current terms version of a region for a Brand number; empty when none.
+    std::string getNowTermsVersion(E_REGION_ID region, int brand);
+    // Whether the answered terms version of the record is the current one. A damaged record is
+    // deleted: false for the first, true for the second.
+    bool isEqualTermsVersion(E_REGION_ID region, Brand brand);
+    bool isInstallIniEqualTermsVersion(E_REGION_ID region, Brand brand);
+    // The check that waits for a GUID: pending, then its two answers and its fourth argument.
+    void getChkPrivateOpt(bool& pending, bool& a, bool& b, bool& c);
+    void setChkPrivateOpt(bool pending, bool a, bool b, bool c);
+    // Decides whether the answers must be sent, records them and sends them. Without a GUID it
+    // asks for one and waits; the GUID reply replays it. 1 when decided, -1 when postponed or
+    // when the record cannot be read.
+    int chkPrivateV2_NeedForSend(bool fromScreen, bool terms, bool consignment, bool fourth);
+
+    // ICopyPlatform and IArchiveFacade, for the copy engine and the unpackers.
+    eVerifyCopiedFiles verifyCopiedFiles(std::string& downloadDir, std::string& destDir, CopyBlockInfo& block,
+                                         bool oneBinary) override;
+    void addCopySizeError(long long expected, long long found, std::string const& dstFile) override;
+    void addArchiveTotalBytes(long long bytes) override;
+    void recordAutoDownloadFailure(const std::string& fileName, const std::string& errorKind,
+                                   const std::string& reason) override;
 
 private:
     HPlatformInterface();
-    ~HPlatformInterface() override;
 
-    int needForSend(bool fromScreen, bool collect, bool outsource, bool fourth);
-    bool isEqualTermsVersionLocked(E_REGION_ID region, int brand);
-    void replayPendingConsentCheck();
-    void sendConsent();
-    // Calls `deliver` for every listener that subscribed to `event`.
+    // Calls `deliver` for every listener whose mask has `event`, in ascending address order.
     template <typename Deliver>
     void forward(int event, Deliver deliver);
 
-    const std::unique_ptr<ConfigScript> mConfigScript;
-    std::unique_ptr<AuthenticationService> mAuthentication;
-    const std::unique_ptr<SystemService> mSystemService;
+    int needForSend(bool fromScreen, bool terms, bool consignment, bool fourth);
+    bool compareTermsVersion(E_REGION_ID region, int brand, bool damagedAnswer, const char* tag);
+    void replayPendingConsentCheck();
+    void sendConsent(bool terms, bool consignment);
 
+    // Makes the facade the instance while it lives; first in, last out.
+    struct Registration {
+        explicit Registration(HPlatformInterface* facade);
+        ~Registration();
+    };
+    const Registration mRegistration;
+
+    // Written during start-up on the GUI thread; the lock keeps later reads sound.
     std::mutex mListenerLock;
     std::map<IHPlatformListener*, int> mListeners;
 
-    // Serialises the consent checks, their file and the postponed check; guards mAuthentication.
+    // The services in their creation order; destroyed in the reverse order, except as the
+    // destructor says.
+    const std::unique_ptr<ConfigScript> mConfigScript;
+    ReleasableService<ArchiveService> mArchive;
+    ReleasableService<AuthenticationService> mAuthentication;
+    ReleasableService<DownloadService> mDownload;
+    std::unique_ptr<CopyService> mCopy;
+    std::unique_ptr<FacadeCopyEngine> mCopyEngine;
+    std::unique_ptr<LiveUpdateService> mLiveUpdate;
+    std::unique_ptr<StorageService> mStorage;
+    std::unique_ptr<SystemService> mSystem;
+    std::unique_ptr<ErrorLogRepository> mErrorLog;
+
+    std::atomic<IAutoDownloadItem*> mAutoDownloadItem{nullptr};
+
+    // Serialises the consent checks, their file and the postponed check.
     std::mutex mConsentLock;
     bool mPendingConsent = false;
     bool mPendingTerms = false;
@@ -87,6 +322,4 @@ private:
     bool mPendingFourth = false;
     // Regions whose postponed check a GUID reply has replayed in this session.
     std::set<std::string> mReplayedRegions;
-    // Declared last: destroyed first, finishing what its thread has queued.
-    ErrorLogRepository mErrorLogRepository;
 };

@@ -10,15 +10,16 @@
 #include "server/ProgramLinks.h"
 #include "server/TermsVersions.h"
 
+#include <QSaveFile>
+
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <vector>
 
 namespace {
 
 constexpr int kHandled = 1;
-constexpr int kNotHandled = 0xFF;
+constexpr int kNotHandled = -1;
 constexpr size_t kMaxFileBytes = 2048;
 const char kGroupSeparator[] = "#!#";
 
@@ -40,11 +41,16 @@ std::string readRecordFile(const std::string& path)
     return text.substr(0, text.find('\0'));
 }
 
+// Replaces the file whole through a temporary file, so a crash leaves the old record or the new.
 bool writeRecordFile(const std::string& path, const std::string& text)
 {
-    FilePtr file(std::fopen(path.c_str(), "wb"));
-    if (!file) return false;
-    return std::fwrite(text.data(), 1, text.size(), file.get()) == text.size();
+    QSaveFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
 }
 
 // Token splitting: an empty text is one empty token; an empty token after the last separator does not count.
@@ -88,25 +94,50 @@ std::string HPlatformInterface::getNowTermsVersion(E_REGION_ID region, int brand
     return currentTermsVersion(region, brand);
 }
 
+void HPlatformInterface::setNowThisVersionRepatch()
+{
+    std::lock_guard<std::mutex> lock(mConsentLock);
+    const std::string path = recordFilePath();
+    if (!FileUtils::fileExists(path.c_str())) return;
+    std::vector<std::string> parts;
+    bool upgraded = false;
+    for (Group group : groupsOf(readRecordFile(path))) {
+        if (group.size() == 5) {
+            group.insert(group.begin() + 1, "3");
+            upgraded = true;
+        }
+        parts.push_back(group.size() == 6 ? joined(group, "|") : std::string());
+    }
+    if (!upgraded) return;
+    __brdebug(LOG_DEBUG, "setNowThisVersionRepatch",
+              "[VTL_008][PRIVACY][CHK_PRIVATEV2] CHK_PRIVATEV2 New version repatch");
+    writeRecordFile(path, joined(parts, kGroupSeparator));
+}
+
 bool HPlatformInterface::isEqualTermsVersion(E_REGION_ID region, Brand brand)
 {
     std::lock_guard<std::mutex> lock(mConsentLock);
-    return isEqualTermsVersionLocked(region, brand);
+    return compareTermsVersion(region, brand, false, "[VTL_008][PRIVACY][EQUAL][CHK_PRIVATEV2]");
 }
 
-bool HPlatformInterface::isEqualTermsVersionLocked(E_REGION_ID region, int brand)
+bool HPlatformInterface::isInstallIniEqualTermsVersion(E_REGION_ID region, Brand brand)
 {
-    const char* function = "isEqualTermsVersion";
+    std::lock_guard<std::mutex> lock(mConsentLock);
+    return compareTermsVersion(region, brand, true, "[VTL_008][PRIVACY][INSTALL][TERMS][CHK_PRIVATEV2]");
+}
+
+bool HPlatformInterface::compareTermsVersion(E_REGION_ID region, int brand, bool damagedAnswer, const char* tag)
+{
+    const char* function = damagedAnswer ? "isInstallIniEqualTermsVersion" : "isEqualTermsVersion";
     const float current = versionNumber(getNowTermsVersion(region, brand));
     const std::string path = recordFilePath();
     if (!FileUtils::fileExists(path.c_str())) return true;
     for (const Group& group : groupsOf(readRecordFile(path))) {
         if (group.size() != 6) {
-            __brdebug(LOG_ERROR, function,
-                      "[VTL_008][PRIVACY][EQUAL][CHK_PRIVATEV2][ERROR] %s resStr size error: %d != 6", path.c_str(),
+            __brdebug(LOG_ERROR, function, "%s[ERROR] %s resStr size error: %d != 6", tag, path.c_str(),
                       static_cast<int>(group.size()));
             FileUtils::removeFile(path.c_str());
-            return false;
+            return damagedAnswer;
         }
         if (std::atoi(group[0].c_str()) != region) continue;
         const int recordBrand = std::atoi(group[1].c_str());
@@ -114,12 +145,13 @@ bool HPlatformInterface::isEqualTermsVersionLocked(E_REGION_ID region, int brand
         const bool koreanShared =
             (recordBrand == BRAND_LM || recordBrand == BRAND_CV) && (brand == BRAND_LM || brand == BRAND_CV);
         const bool brandMatch = region != REGION_KR || koreanShared || recordBrand == brand || recordBrand == -1;
-        __brdebug(
-            LOG_DEBUG, function,
-            "[VTL_008][PRIVACY][EQUAL][CHK_PRIVATEV2] _tbrandId = %d, eBrand = %s, bBrandMatch = %d, OldVer = %s, "
-            "CurVer = %f",
-            recordBrand, static_cast<std::string>(Brand(brand)).c_str(), brandMatch ? 1 : 0, group[2].c_str(),
-            static_cast<double>(current));
+        __brdebug(LOG_DEBUG, function,
+                  damagedAnswer
+                      ? "%s[BRAND][VER] _tbrandId = %d, eBrand = %s, bBrandMatch = %d, OldVer = %s, CurVer = %f"
+                      : "%s _tbrandId = %d, eBrand = %s, bBrandMatch = %d, OldVer = %s, CurVer = %f",
+                  damagedAnswer ? "[VTL_008][PRIVACY][CHK_PRIVATEV2]" : tag, recordBrand,
+                  static_cast<std::string>(Brand(brand)).c_str(), brandMatch ? 1 : 0, group[2].c_str(),
+                  static_cast<double>(current));
         if (!brandMatch) continue;
         const float answered = versionNumber(group[2]);
         if (answered > current) continue;
@@ -135,6 +167,15 @@ void HPlatformInterface::getChkPrivateOpt(bool& pending, bool& a, bool& b, bool&
     a = mPendingTerms;
     b = mPendingConsignment;
     c = mPendingFourth;
+}
+
+void HPlatformInterface::setChkPrivateOpt(bool pending, bool a, bool b, bool c)
+{
+    std::lock_guard<std::mutex> lock(mConsentLock);
+    mPendingConsent = pending;
+    mPendingTerms = a;
+    mPendingConsignment = b;
+    mPendingFourth = c;
 }
 
 int HPlatformInterface::chkPrivateV2_NeedForSend(bool fromScreen, bool collect, bool outsource, bool fourth)
@@ -158,9 +199,10 @@ void HPlatformInterface::replayPendingConsentCheck()
     needForSend(false, mPendingTerms, mPendingConsignment, mPendingFourth);
 }
 
-void HPlatformInterface::sendConsent()
+void HPlatformInterface::sendConsent(bool terms, bool consignment)
 {
-    if (mAuthentication) mAuthentication->requestToSendConsentOfUser();
+    mAuthentication.call(
+        [&](AuthenticationService& service) { service.requestToSendConsentOfUser(terms, consignment); });
 }
 
 int HPlatformInterface::needForSend(bool fromScreen, bool collect, bool outsource, bool fourth)
@@ -172,18 +214,22 @@ int HPlatformInterface::needForSend(bool fromScreen, bool collect, bool outsourc
         mPendingTerms = collect;
         mPendingConsignment = outsource;
         mPendingFourth = fourth;
-        if (mAuthentication) mAuthentication->requestGuid();
+        mAuthentication.call([](AuthenticationService& service) { service.requestGuid(); });
         return kNotHandled;
     }
     mPendingConsent = mPendingTerms = mPendingConsignment = mPendingFourth = false;
 
-    const IServerScreens& scenes = programlinks::screens();
-    const std::string terms = (fromScreen ? scenes.getTermsAgreeCheck() : collect) ? "Y" : "N";
-    const std::string consignment = (fromScreen ? scenes.getConsignmentAgreeCheck() : outsource) ? "Y" : "N";
+    const IServerScreens& screens = programlinks::screens();
+    if (fromScreen) {
+        collect = screens.getTermsAgreeCheck();
+        outsource = screens.getConsignmentAgreeCheck();
+    }
+    const std::string terms = collect ? "Y" : "N";
+    const std::string consignment = outsource ? "Y" : "N";
     const E_REGION_ID region = context->getRegion();
-    const int brand = static_cast<int>(scenes.getBrandType());
+    const int brand = static_cast<int>(screens.getBrandType());
     const std::string version = getNowTermsVersion(region, brand);
-    const bool current = isEqualTermsVersionLocked(region, brand);
+    const bool current = compareTermsVersion(region, brand, false, "[VTL_008][PRIVACY][EQUAL][CHK_PRIVATEV2]");
     const std::string newRecord = record(region, brand, version, terms, consignment);
 
     const std::string path = recordFilePath();
@@ -192,7 +238,7 @@ int HPlatformInterface::needForSend(bool fromScreen, bool collect, bool outsourc
         __brdebug(LOG_DEBUG, function, "[VTL_008][PRIVACY][EQUAL][CHK_PRIVATEV2] _ver Record = %s", newRecord.c_str());
         __brdebug(LOG_INFO, function, "[VTL_008][PRIVACY][EQUAL][CHK_PRIVATEV2] CHK_PRIVATEV2 First...%s",
                   newRecord.c_str());
-        sendConsent();
+        sendConsent(collect, outsource);
         return kHandled;
     }
 
@@ -210,11 +256,21 @@ int HPlatformInterface::needForSend(bool fromScreen, bool collect, bool outsourc
                group[2] == version;
     };
     bool found = false, changed = false;
+    // The answers sent are the ones the record keeps.
+    bool sentTerms = collect, sentConsignment = outsource;
     for (const Group& group : groups)
         if (isThisRequest(group)) {
+            if (!found) {
+                sentTerms = group[4] == "Y";
+                sentConsignment = group[5] == "Y";
+            }
             found = true;
             if (region == REGION_KR && (group[4] != terms || group[5] != consignment)) changed = true;
         }
+    if (!found || changed) {
+        sentTerms = collect;
+        sentConsignment = outsource;
+    }
 
     std::string newText;
     if (!found) {
@@ -238,7 +294,7 @@ int HPlatformInterface::needForSend(bool fromScreen, bool collect, bool outsourc
     if (!newText.empty()) {
         writeRecordFile(path, newText);
         __brdebug(LOG_INFO, function, "[VTL_008][PRIVACY][EQUAL][CHK_PRIVATEV2] CHK_PRIVATEV2 %s...", newText.c_str());
-        sendConsent();
+        sendConsent(sentTerms, sentConsignment);
     }
     return kHandled;
 }

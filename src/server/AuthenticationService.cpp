@@ -72,6 +72,7 @@ AuthenticationService::~AuthenticationService()
     std::lock_guard<std::mutex> lock(mLock);
     mStopping = true;
     if (mRunning) mRunning->cancel();
+    if (mRunningVcrm) mRunningVcrm->cancel();
     if (mFollowUp) mFollowUp->interrupt();
     // The members go next: the worker first, which waits for its running callback.
 }
@@ -128,10 +129,15 @@ int AuthenticationService::requestVehicleNotice(std::string const& vehicleKey)
 int AuthenticationService::requestToSendConsentOfUser()
 {
     const IServerScreens& scenes = programlinks::screens();
+    return requestToSendConsentOfUser(scenes.getTermsAgreeCheck(), scenes.getConsignmentAgreeCheck());
+}
+
+int AuthenticationService::requestToSendConsentOfUser(bool terms, bool consignment)
+{
     {
         std::lock_guard<std::mutex> lock(mLock);
-        mLoginContext.allow1 = scenes.getTermsAgreeCheck();
-        mLoginContext.allow2 = scenes.getConsignmentAgreeCheck();
+        mLoginContext.allow1 = terms;
+        mLoginContext.allow2 = consignment;
     }
     const int id = queue(Kind::userDataConsent);
     __brdebug(LOG_INFO, "requestToSendConsentOfUser", "[REQUEST][SEND][CONTENT][USER] Done");
@@ -157,7 +163,18 @@ int AuthenticationService::requestLogin(LoginContext const& context)
 void AuthenticationService::requestToSendVCRM(std::string const& filePath, std::string const& termCode)
 {
     auto job = std::make_shared<VCRM>(filePath, termCode);
-    mWorker.post([job] { job->doRequest(); }, -1);
+    mWorker.post(
+        [this, job] {
+            {
+                std::lock_guard<std::mutex> lock(mLock);
+                if (mStopping) return;
+                mRunningVcrm = job;
+            }
+            job->doRequest();
+            std::lock_guard<std::mutex> lock(mLock);
+            mRunningVcrm.reset();
+        },
+        -1);
 }
 
 int AuthenticationService::queue(AuthenticationConstants::eRequestType kind, AuthenticationConstants::eBrand brand,

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+class VCRM;
 class IHttpRequest;
 class IResponse;
 class InfoResponse;
@@ -43,7 +44,10 @@ public:
     int requestDownloadCheck(DownloadCheckInfo const& info);
     int requestRegionCheck();
     int requestVehicleNotice(std::string const& vehicleKey);
+    // The answers as the screens hold them now.
     int requestToSendConsentOfUser();
+    // The answers as they were recorded.
+    int requestToSendConsentOfUser(bool terms, bool consignment);
     int requestLogin(LoginContext const& context);
     // Reads the vehicle data file now and queues its upload; nothing is reported.
     void requestToSendVCRM(std::string const& filePath, std::string const& termCode);
@@ -97,6 +101,7 @@ private:
     DownloadCheckInfo mDownloadCheckInfo;
     std::shared_ptr<InfoResponse> mLoginResult;
     std::shared_ptr<IHttpRequest> mRunning;
+    std::shared_ptr<VCRM> mRunningVcrm;
     bool mStopping = false;
     std::atomic<int32_t> mDealerLoginId{0};
     // Destroyed first: its thread ends before the members above go.

@@ -53,12 +53,13 @@ void VCRM::doRequest()
     session.setParameters(std::move(parameters));
     session.setConnectTimeout(mLimits.connectTimeout);
     session.setLowSpeed(mLimits.lowSpeedBytesPerSecond, mLimits.lowSpeedTime);
+    session.setProgressCallback([this](int64_t, int64_t, int64_t, int64_t) { return !mCancelled; });
     const auto upload = [&] {
         session.setMultipart({http::Part::text("key", "file"), http::Part::buffer("name", mContent, uploadFileName())});
         return session.post();
     };
     http::Response response = upload();
-    if (response.error.code == http::ErrorCode::CONNECTION_FAILURE) {
+    if (response.error.code == http::ErrorCode::CONNECTION_FAILURE && !mCancelled) {
         __brdebug(LOG_INFO, "doRequest", "[VCRM][REQUEST] connection failure, sending once more");
         response = upload();
     }

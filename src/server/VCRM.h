@@ -3,6 +3,7 @@
 #include "core/settings/DeploymentSettings.h"
 #include "core/settings/DeploymentValue.h"
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <utility>
@@ -29,6 +30,8 @@ public:
 
     // Sends the file once (once more after a connection failure). Runs on the request thread.
     void doRequest();
+    // Ends a running upload early (and the retry with it); from any thread.
+    void cancel() { mCancelled = true; }
     // Appends the three protected query parameters.
     void makeParams();
     // The text before the last "."; the whole text when it has none.
@@ -44,4 +47,5 @@ private:
     std::string uploadFileName() const;
 
     VcrmLimits mLimits;
+    std::atomic<bool> mCancelled{false};
 };

@@ -74,6 +74,9 @@ enum eHUpdateManagerState : int {
     UpdateStateDownloadRequest = 67,
 };
 
+// The enumerator's name for log lines ("ArchvieStateCRCError" for 29); empty outside 0..67.
+std::string updateStateName(int state);
+
 // One failure of a run: an eHUpdateManagerState value naming it, the file or address concerned,
 // a short failure word, and the expected and found figures where the failure has them.
 struct UpdateError {

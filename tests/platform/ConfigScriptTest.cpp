@@ -1,4 +1,7 @@
 #include "platform/ConfigScript.h"
+#include "core/file/FileUtils.h"
+#include "core/log/Log.h"
+#include "domain/ApplicationContext.h"
 #include "platform/HPlatformInterface.h"
 #include "support/LogReader.h"
 
@@ -6,6 +9,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -83,6 +88,78 @@ TEST_F(ConfigScriptTest, UnreadableFileChangesNothing)
     EXPECT_EQ(mScript.mApiHostKorea, "https://k");
     EXPECT_NE(testsupport::readLog().find("[LOG_ERROR]parseInfoXml [SYSTEM][SCRIPT][XML][PARSE] cannot read"),
               std::string::npos);
+}
+
+TEST_F(ConfigScriptTest, EverySwitchWithItsCaseAndBlankVariants)
+{
+    struct Case {
+        const char* xml;
+        std::function<bool(const ConfigScript&)> holds;
+    } cases[] = {
+        {"<Debugging><UseProxy>true</UseProxy></Debugging>", [](auto& c) { return c.mUseProxy; }},
+        {"<Debugging><UseProxy>TRUE</UseProxy></Debugging>", [](auto& c) { return !c.mUseProxy; }},
+        {"<Debugging><UseProxy> true</UseProxy></Debugging>", [](auto& c) { return !c.mUseProxy; }},
+        {"<Debugging><DebugLogEnable>true</DebugLogEnable></Debugging>",
+         [](auto& c) { return c.mDebugLogEnable == "true" && !c.mUseProxy; }},
+        {"<UnitTest><UnitTestEnable>TRUE</UnitTestEnable></UnitTest>", [](auto& c) { return c.mUnitTestEnable; }},
+        {"<UnitTest><UnitTestEnable>tRuE</UnitTestEnable></UnitTest>", [](auto& c) { return c.mUnitTestEnable; }},
+        {"<UnitTest><UnitTestEnable>yes</UnitTestEnable></UnitTest>", [](auto& c) { return !c.mUnitTestEnable; }},
+        {"<InspectorDownload><InspectorDownloadEnable>True</InspectorDownloadEnable></InspectorDownload>",
+         [](auto& c) { return c.mInspectorDownloadEnable; }},
+        {"<LogInfo><LogInfoEnable>false</LogInfoEnable></LogInfo>",
+         [](auto& c) { return c.mLogInfoEnable == "false"; }},
+        {"<DebuggingQE><DebugLogEnableQE>false</DebugLogEnableQE></DebuggingQE>"
+         "<DebuggingQE_Detail><DebugLogEnableQE_Detail>x</DebugLogEnableQE_Detail></DebuggingQE_Detail>",
+         [](auto& c) { return c.mDebugLogEnableQE == "false" && c.mDebugLogEnableQE_Detail == "x"; }},
+        {"<DebuggInfFolder><DebuggInf_Folder>true</DebuggInf_Folder></DebuggInfFolder>",
+         [](auto& c) { return c.mDebugInfFolder == "true"; }},
+        {"<ChangeURLPage><ChangeURLPageStr>dev</ChangeURLPageStr><ChangeEuURLPageStr>eu</ChangeEuURLPageStr>"
+         "</ChangeURLPage>",
+         [](auto& c) { return c.mChangeURLPageStr == "dev" && c.mChangeEuURLPageStr == "eu"; }},
+        {"<HttpResponse><HttpResponseCode>0</HttpResponseCode></HttpResponse>",
+         [](auto& c) { return c.mHttpResponseCode == "0"; }},
+        {"<OnlineNavi><OnlineNaviEnable>true</OnlineNaviEnable></OnlineNavi>",
+         [](auto& c) { return c.mOnlineNaviEnable == "true"; }},
+        {"<IdConnectSTG><IdConnectSTGEnable>true</IdConnectSTGEnable></IdConnectSTG>",
+         [](auto& c) { return c.mIdConnectSTGEnable == "true"; }},
+        // Only the first element of a name counts.
+        {"<OnlineNavi><OnlineNaviEnable>a</OnlineNaviEnable></OnlineNavi>"
+         "<OnlineNavi><OnlineNaviEnable>b</OnlineNaviEnable></OnlineNavi>",
+         [](auto& c) { return c.mOnlineNaviEnable == "a"; }},
+    };
+    for (const Case& c : cases) {
+        ConfigScript script;
+        ASSERT_TRUE(script.parseInfoXml(write((std::string("<Root>") + c.xml + "</Root>").c_str()))) << c.xml;
+        EXPECT_TRUE(c.holds(script)) << c.xml;
+    }
+    // A declaration without a root element reads nothing.
+    ConfigScript script;
+    EXPECT_FALSE(script.parseInfoXml(write("<?xml version=\"1.0\"?>\n")));
+    EXPECT_FALSE(script.mUseProxy);
+}
+
+TEST_F(ConfigScriptTest, TheStartUpStepAppliesTheSwitches)
+{
+    HPlatformInterface* facade = HPlatformInterface::getInstance();
+    ApplicationContext* context = ApplicationContext::getInstance();
+    testsupport::clearLog();
+    EXPECT_FALSE(applyConfigInfo(*facade, mDir.filePath("none.xml").toStdString()));
+    EXPECT_NE(testsupport::readLog().find("none.xml not exist"), std::string::npos);
+    EXPECT_FALSE(getDebugLogEnable());
+    EXPECT_EQ(ConfigScript::defaultPath(), FileUtils::homePath() + "/Applications/Vantello/configInfo.xml");
+
+    const std::string path = write("<R><Debugging><DebugLogEnable>true</DebugLogEnable><UseProxy>true</UseProxy>"
+                                   "</Debugging><OnlineNavi><OnlineNaviEnable>true</OnlineNaviEnable></OnlineNavi>"
+                                   "<SoftwareVersion><SoftwareVersion>9.9.9</SoftwareVersion></SoftwareVersion></R>");
+    EXPECT_TRUE(applyConfigInfo(*facade, path));
+    EXPECT_TRUE(getDebugLogEnable());
+    EXPECT_TRUE(context->isUsingProxy());
+    EXPECT_TRUE(context->isOnlineNaviEnable());
+    EXPECT_NE(testsupport::readLog().find("[SYSYEM][ConfigInfo] SoftwareVersion: \"9.9.9\""), std::string::npos);
+
+    setDebugLogEnable(false);
+    context->setUsingProxy(false);
+    context->setOnlineNaviEnable(false);
 }
 
 TEST(HPlatformInterfaceTest, OneFacadeWithItsConfiguration)

@@ -1,6 +1,8 @@
 #include "core/settings/DeploymentSettings.h"
 #include "domain/ApplicationContext.h"
 #include "platform/HPlatformInterface.h"
+#include "server/errorlog/ErrorLog.h"
+#include "server/errorlog/ErrorLogRepository.h"
 #include "support/Eventually.h"
 #include "support/FakeServer.h"
 

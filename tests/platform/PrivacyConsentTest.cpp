@@ -10,6 +10,7 @@
 #include "support/FakeServerTest.h"
 #include "support/RecordingListener.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -81,6 +82,15 @@ TEST(TermsVersionTest, ComparisonWithTheRecordFile)
     EXPECT_FALSE(FileUtils::fileExists(recordFile().c_str()));
 }
 
+// The answer to the terms of use in each privacy-consent request the server received.
+std::vector<std::string> sentTermsAnswers(testsupport::FakeServer& server)
+{
+    std::vector<std::string> answers;
+    for (const json& request : server.requestsTo(kPrivacyPath))
+        answers.push_back(json::parse(request["body"].get<std::string>())["collAgreeYn"].get<std::string>());
+    return answers;
+}
+
 class PrivacyConsentTest : public testsupport::FakeServerTest<> {
 protected:
     void SetUp() override
@@ -116,7 +126,7 @@ TEST_F(PrivacyConsentTest, ACheckWithoutGuidWaitsForItAndIsReplayed)
     std::string guidWhenReported;
     listener.setOnEvent([&] { guidWhenReported = ApplicationContext::getInstance()->getGUID(); });
 
-    EXPECT_EQ(HPlatformInterface::getInstance()->chkPrivateV2_NeedForSend(false, true, false, true), 0xFF);
+    EXPECT_EQ(HPlatformInterface::getInstance()->chkPrivateV2_NeedForSend(false, true, false, true), -1);
     EXPECT_EQ(pending(), std::make_tuple(true, true, false, true));
 
     ASSERT_TRUE(waitForRequests(kPrivacyPath, 1));
@@ -142,7 +152,7 @@ TEST_F(PrivacyConsentTest, AGuidOfAnotherRegionEndsTheReplays)
     sServer->addFault({{"path", "/api/v3/guid/CA"},
                        {"status", 200},
                        {"body", R"({"respCode":"0000","data":{"guid":"ZZ250131235959ab"}})"}});
-    EXPECT_EQ(HPlatformInterface::getInstance()->chkPrivateV2_NeedForSend(false, true, false, false), 0xFF);
+    EXPECT_EQ(HPlatformInterface::getInstance()->chkPrivateV2_NeedForSend(false, true, false, false), -1);
 
     // The first reply replays the check once; it asks again, and the second reply ends it.
     ASSERT_TRUE(waitForRequests("/api/v3/guid/CA", 2));
@@ -179,10 +189,66 @@ TEST_F(PrivacyConsentTest, AnswersAreSentOncePerTermsVersionAndAgainWhenAKoreanA
     ASSERT_TRUE(waitForRequests(kPrivacyPath, 3));
     std::this_thread::sleep_for(200ms);
     EXPECT_EQ(requestsTo(kPrivacyPath), 3u);
+    EXPECT_EQ(sentTermsAnswers(*sServer), (std::vector<std::string>{"Y", "Y", "Y"}));
 
     // A group with fewer than two fields stops the check.
     writeRecords("0|2|1.1|Y|Y|Y#!#x");
-    EXPECT_EQ(facade->chkPrivateV2_NeedForSend(false, true, false, false), 0xFF);
+    EXPECT_EQ(facade->chkPrivateV2_NeedForSend(false, true, false, false), -1);
+}
+
+TEST_F(PrivacyConsentTest, ARecordWrittenBackWithItsOwnAnswersSendsThoseAnswers)
+{
+    ApplicationContext* context = ApplicationContext::getInstance();
+    context->setRegion("US");
+    context->addGUID("US", "US240101000000zz");
+    // The older record decides that the terms changed; the record of this request keeps "N".
+    writeRecords("1|0|-1.0|Y|Y|Y#!#1|2|0.0|Y|N|N");
+    const size_t before = requestsTo(kPrivacyPath);
+
+    EXPECT_EQ(HPlatformInterface::getInstance()->chkPrivateV2_NeedForSend(false, true, true, false), 1);
+    EXPECT_EQ(records(), "1|0|-1.0|Y|Y|Y#!#1|2|0.0|Y|N|N");
+    ASSERT_TRUE(waitForRequests(kPrivacyPath, before + 1));
+    EXPECT_EQ(sentTermsAnswers(*sServer).back(), "N");
+}
+
+TEST(PrivacyRecordTest, OldRecordsAreUpgradedAndTheRecordIsReplacedWhole)
+{
+    struct Case {
+        const char* before;
+        const char* after;
+    } cases[] = {
+        {"0|1.0|Y|Y|N", "0|3|1.0|Y|Y|N"},
+        {"0|1.0|Y|Y|N#!#1|2|0.0|Y|N|N", "0|3|1.0|Y|Y|N#!#1|2|0.0|Y|N|N"},
+        // A damaged group is dropped; its separator stays.
+        {"0|1.0|Y|Y|N#!#x|y#!#1|2|0.0|Y|N|N", "0|3|1.0|Y|Y|N#!##!#1|2|0.0|Y|N|N"},
+        // Nothing to upgrade: the file is left as it is.
+        {"1|2|0.0|Y|N|N#!#x", "1|2|0.0|Y|N|N#!#x"},
+    };
+    for (const Case& c : cases) {
+        writeRecords(c.before);
+        HPlatformInterface::getInstance()->setNowThisVersionRepatch();
+        EXPECT_EQ(records(), c.after) << c.before;
+    }
+    // Only the first 2048 bytes count, up to a NUL.
+    writeRecords(std::string("0|1.0|Y|Y|N") + std::string(1, '\0') + "0|9.9|Y|Y|N");
+    HPlatformInterface::getInstance()->setNowThisVersionRepatch();
+    EXPECT_EQ(records(), "0|3|1.0|Y|Y|N");
+    writeRecords("0|1.0|Y|Y|N#!#" + std::string(3000, 'x'));
+    HPlatformInterface::getInstance()->setNowThisVersionRepatch();
+    EXPECT_EQ(records(), "0|3|1.0|Y|Y|N#!#");
+    // The record is replaced through a temporary file: nothing else is left in the folder.
+    EXPECT_EQ(QDir(QString::fromStdString(FileUtils::appDataPath())).entryList({"installch*"}, QDir::Files),
+              QStringList{"installch.ini"});
+}
+
+TEST(PrivacyRecordTest, TheInstallCheckAnswersTrueForADamagedRecord)
+{
+    HPlatformInterface* facade = HPlatformInterface::getInstance();
+    writeRecords("0|2|1.1|Y|Y");
+    EXPECT_TRUE(facade->isInstallIniEqualTermsVersion(REGION_KR, Brand(BRAND_LM)));
+    EXPECT_FALSE(FileUtils::fileExists(recordFile().c_str()));
+    writeRecords("0|2|1.0|Y|Y|Y");
+    EXPECT_FALSE(facade->isInstallIniEqualTermsVersion(REGION_KR, Brand(BRAND_LM)));
 }
 
 } // namespace

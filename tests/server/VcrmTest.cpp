@@ -248,7 +248,10 @@ TEST_F(VcrmTest, ServiceReadsTheFileAtOnceAndUploadsOnItsThreadSilently)
 
 TEST_F(VcrmTest, FacadeForwardsToTheService)
 {
-    HPlatformInterface::getInstance()->requestToSendVCRM(write("cfg.bin", "facade"), "T8");
+    // The facade applies the stored settings when it is made; the upload needs the consents.
+    HPlatformInterface* facade = HPlatformInterface::getInstance();
+    allow("KR", true, true);
+    facade->requestToSendVCRM(write("cfg.bin", "facade"), "T8");
     const nlohmann::json uploads = waitForUploads(1);
     ASSERT_EQ(uploads.size(), 1u);
     EXPECT_EQ(uploads[0]["params"]["termCode"]["plain"], "T8");

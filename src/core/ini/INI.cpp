@@ -176,7 +176,7 @@ void INI::load(const std::string& path)
     readSecrets(path);
 }
 
-void INI::write(const std::string& path)
+bool INI::write(const std::string& path)
 {
     saveSecrets(path);
 
@@ -192,14 +192,15 @@ void INI::write(const std::string& path)
 
     // The old file stays whole until the new one is complete on disk.
     QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
-        __brdebug(LOG_INFO, "write", "[INI][KEY][VALUE][WRITE][OPEN]][ERROR] %s writeFile open Exception: %s",
-                  path.c_str(), file.errorString().toUtf8().constData());
+    if (file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit()) return true;
+    __brdebug(LOG_INFO, "write", "[INI][KEY][VALUE][WRITE][OPEN]][ERROR] %s writeFile open Exception: %s",
+              path.c_str(), file.errorString().toUtf8().constData());
+    return false;
 }
 
-void INI::submit()
+bool INI::submit()
 {
-    write(mPath);
+    return write(mPath);
 }
 
 INI::Table& INI::getTable(eSection section)

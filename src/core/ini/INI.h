@@ -34,9 +34,9 @@ public:
     // Merges the file into the tables. A missing file is created with the tables as they are;
     // a file that cannot be read is reported and left as it is.
     void load(const std::string& path);
-    // Replaces the file with all tables.
-    void write(const std::string& path);
-    void submit();
+    // Replaces the file with all tables; false (the file as it was) when it cannot be written.
+    bool write(const std::string& path);
+    bool submit();
 
     Table& getTable(inihelper::eSection section);
     // Only keys that the section's table holds; others are logged and give the empty text.

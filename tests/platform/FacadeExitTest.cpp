@@ -1,0 +1,162 @@
+// The facade's owner and the program's shutdown: release() and the destruction of the facade,
+// with uploads in flight against the fake server. Every test makes its own facade.
+#include "catalogue/CopyFileInfo.h"
+#include "core/file/FileUtils.h"
+#include "domain/ApplicationContext.h"
+#include "domain/AuthenticationConstants.h"
+#include "platform/HPlatformInterface.h"
+#include "server/VCRM.h"
+#include "server/errorlog/ErrorLog.h"
+#include "support/FakeServerTest.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const std::string& usagePath()
+{
+    return AuthenticationConstants::URL_PATH_ERROR_LOG_DOWNLOAD;
+}
+
+class FacadeExitTest : public testsupport::FakeServerTest<> {
+protected:
+    void SetUp() override
+    {
+        FakeServerTest::SetUp();
+        if (HasFatalFailure()) return;
+        useAsApiServer();
+        testsupport::useMode4TestKey();
+        DeploymentSettings::getInstance().setValue(DeploymentSettings::VCRM_HOST, sServer->httpUrl());
+        ASSERT_TRUE(mDir.isValid());
+    }
+
+    // A facade as the program's start-up object owns it, in Korea with both consents given.
+    static std::unique_ptr<HPlatformInterface> startProgram()
+    {
+        std::unique_ptr<HPlatformInterface> facade = HPlatformInterface::create();
+        ApplicationContext* context = ApplicationContext::getInstance();
+        context->setRegion("KR");
+        context->setIsAllowToCollectPersonalInformation(true);
+        context->setIsAllowToOutsourcePersonalInformation(true);
+        return facade;
+    }
+
+    std::string vehicleDataFile()
+    {
+        const QString path = mDir.filePath("vehicle.dat");
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(64 * 1024, 'v'));
+        return path.toStdString();
+    }
+
+    QTemporaryDir mDir;
+};
+
+TEST_F(FacadeExitTest, TheExitSequenceFinishesTheErrorLogUploadAndCutsTheVehicleDataUpload)
+{
+    // The error-log upload takes a moment; the vehicle-data upload would take far longer.
+    sServer->addFault(usagePath(), {{"delay", 0.05}});
+    sServer->addFault(VCRM::URL_PATH, {{"delay", 30}});
+    const std::string vehicleData = vehicleDataFile();
+    constexpr int runs = 12;
+    for (int run = 0; run < runs; ++run) {
+        SCOPED_TRACE(run);
+        std::unique_ptr<HPlatformInterface> facade = startProgram();
+        errorlog::ErrorLog record(1, 7);
+        record.addArgument(errorlog::_ErrorDetail("EXIT"));
+        facade->addState(record);
+        facade->requestToSendVCRM(vehicleData, "T9");
+        ASSERT_TRUE(sServer->waitForRequests(VCRM::URL_PATH, static_cast<size_t>(run + 1)));
+
+        const auto start = std::chrono::steady_clock::now();
+        facade->sendErrorLog();
+        facade->release();
+        facade.reset();
+        // The vehicle-data upload was cut, not waited for.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+        // The error log's upload was sent before the facade went.
+        EXPECT_EQ(sServer->requestCount(usagePath()), static_cast<size_t>(run + 1));
+    }
+}
+
+TEST_F(FacadeExitTest, AfterReleaseTheReleasedServicesAnswerTheirFixedValuesAndTheOthersWork)
+{
+    std::unique_ptr<HPlatformInterface> facade = startProgram();
+    facade->setDownloadSavePath(mDir.path().toStdString());
+    EXPECT_EQ(facade->getDownloadSavePath(), mDir.path().toStdString());
+    facade->setCopySpeed(5);
+    facade->setCopySpeed(5);
+    facade->setCopyRemainFiles(5);
+    facade->setCopyRemainFiles(5);
+    facade->setArchiveTotalBytes(40);
+    facade->addArchiveTotalBytes(2);
+    EXPECT_EQ(facade->getArchiveTotalBytes(), 42);
+    facade->setArchiveBytes(3);
+    facade->setArchiveBytes(4);
+    EXPECT_EQ(facade->getArchiveBytes(), 7);
+
+    facade->release();
+    facade->release(); // a second release changes nothing
+
+    // Authentication.
+    EXPECT_EQ(facade->requestGuid(), -1);
+    EXPECT_EQ(facade->requestLanguageList(), -1);
+    EXPECT_EQ(facade->requestVehicleList(AuthenticationConstants::LM), -1);
+    EXPECT_EQ(facade->requestRegionCheck(), -1);
+    EXPECT_EQ(facade->requestToSendConsentOfUser(), -1);
+    EXPECT_FALSE(facade->isCurrentRegionSync(Region("KR")));
+    EXPECT_EQ(static_cast<std::string>(facade->getCurrentRegionSync()), "");
+    std::vector<VehicleInfo> vehicles;
+    EXPECT_EQ(facade->getLoginInfo(vehicles), 0);
+    EXPECT_FALSE(facade->changeDownloadCode("m", "c"));
+    facade->requestToSendVCRM(vehicleDataFile(), "T1");
+    ApplicationContext::getInstance()->addGUID("KR", "KR240101000000zz");
+    EXPECT_EQ(facade->chkPrivateV2_NeedForSend(false, true, true, false), 1);
+    EXPECT_EQ(sServer->requestCount("/api/v3/user/privacy/policy"), 0u);
+    // Unzipping.
+    EXPECT_FALSE(facade->isDoubleCompressedFile("anything.zip"));
+    EXPECT_EQ(facade->getDoubleCompressFolder("anything.zip"), "");
+    std::vector<CopyFileInfo> files;
+    EXPECT_EQ(facade->makeDblDecomCopyFileInfo("a.zip", "s", "d", files), 0);
+    facade->requestUnZipArchivedFinish();
+    // Downloading and the figures.
+    EXPECT_EQ(facade->getDownloadSavePath(), "");
+    EXPECT_TRUE(facade->getINFFileDataList().empty());
+    INFFileData descriptor;
+    EXPECT_EQ(facade->getINFFileDataList(0, descriptor), 0);
+    EXPECT_FALSE(facade->requestINFFileDownload(VehicleInfo()));
+    EXPECT_FALSE(facade->requestNetworkState());
+    for (long long figure : {facade->getArchiveTotalBytes(), facade->getArchiveBytes(), facade->getCopyRemainSeconds(),
+                             facade->getDownloadTotalBytes(), facade->getDownloadReceivedTotalBytes()})
+        EXPECT_EQ(figure, -1);
+    facade->setCopyBytes(1);
+    facade->addCopyTotalBytes(1);
+    EXPECT_EQ(facade->startDownloadThreadFunction(DiskInfo::SSD), 0);
+    facade->stopDownloadThreadFunction();
+
+    // Copy, drives, settings and self-update keep working.
+    CopyBlockInfo* block = facade->newCopyBlockInfo();
+    ASSERT_NE(block, nullptr);
+    EXPECT_TRUE(facade->requestFileCopy(block, false));
+    EXPECT_TRUE(facade->statusCopyService());
+    StorageDeviceList drives;
+    facade->getRemovableDriveInfo(drives);
+    double total = -1, free = -1;
+    facade->getFreeSize(mDir.path().toStdString(), total, free);
+    EXPECT_GT(total, 0);
+    facade->setVtlINI(inihelper::KEY_SUB_REGION_CODE, "7", inihelper::SECTION_COMMON);
+    std::string value;
+    facade->getVtlINI(inihelper::KEY_SUB_REGION_CODE, value, inihelper::SECTION_COMMON);
+    EXPECT_EQ(value, "7");
+    EXPECT_NE(facade->getConfigScript(), nullptr);
+}
+
+} // namespace
