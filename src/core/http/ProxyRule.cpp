@@ -3,12 +3,35 @@
 #include "core/http/Session.h"
 #include "domain/ApplicationContext.h"
 
+#include <mutex>
+
 namespace http {
+
+namespace {
+
+std::mutex sLock;
+std::string sAddress;
+
+} // namespace
+
+std::string developerProxy()
+{
+    std::lock_guard<std::mutex> lock(sLock);
+    return sAddress.empty() ? DEVELOPER_PROXY : sAddress;
+}
+
+void setDeveloperProxy(std::string address)
+{
+    std::lock_guard<std::mutex> lock(sLock);
+    sAddress = std::move(address);
+}
 
 void applyProxyRule(Session& session)
 {
-    if (ApplicationContext::getInstance()->isUsingProxy())
-        session.setProxies({{"http", DEVELOPER_PROXY}, {"https", DEVELOPER_PROXY}});
+    if (ApplicationContext::getInstance()->isUsingProxy()) {
+        const std::string address = developerProxy();
+        session.setProxies({{"http", address}, {"https", address}});
+    }
 }
 
 } // namespace http
