@@ -157,7 +157,21 @@ int AuthenticationService::requestLogin(LoginContext const& context)
 void AuthenticationService::requestToSendVCRM(std::string const& filePath, std::string const& termCode)
 {
     auto job = std::make_shared<VCRM>(filePath, termCode);
+    {
+        std::lock_guard<std::mutex> lock(mLock);
+        mVcrmJobs.erase(std::remove_if(mVcrmJobs.begin(), mVcrmJobs.end(),
+                                       [](const std::weak_ptr<VCRM>& kept) { return kept.expired(); }),
+                        mVcrmJobs.end());
+        mVcrmJobs.push_back(job);
+    }
     mWorker.post([job] { job->doRequest(); }, -1);
+}
+
+void AuthenticationService::cancelVehicleDataUploads()
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    for (const std::weak_ptr<VCRM>& kept : mVcrmJobs)
+        if (const std::shared_ptr<VCRM> job = kept.lock()) job->cancel();
 }
 
 int AuthenticationService::queue(AuthenticationConstants::eRequestType kind, AuthenticationConstants::eBrand brand,

@@ -17,6 +17,7 @@
 #include <vector>
 
 class IHttpRequest;
+class VCRM;
 class IResponse;
 class ImageDownloader;
 class InfoResponse;
@@ -46,6 +47,8 @@ public:
     int requestLogin(LoginContext const& context);
     // Reads the vehicle data file now and queues its upload; nothing is reported.
     void requestToSendVCRM(std::string const& filePath, std::string const& termCode);
+    // Ends the running vehicle-data upload and drops the queued ones (at shutdown); any thread.
+    void cancelVehicleDataUploads();
 
     // Blocking queries on the caller's thread.
     // Whether the server offers its service in `region` (also true when it gave no usable answer).
@@ -100,6 +103,8 @@ private:
     bool mStopping = false;
     std::unique_ptr<ImageDownloader> mImageDownloader;
     std::atomic<int32_t> mDealerLoginId{0};
+    // The vehicle-data uploads queued or running (guarded by mLock).
+    std::vector<std::weak_ptr<VCRM>> mVcrmJobs;
     // Destroyed first: its thread ends before the members above go.
     Handler mWorker;
 };

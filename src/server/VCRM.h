@@ -3,17 +3,20 @@
 #include "core/settings/DeploymentSettings.h"
 #include "core/settings/DeploymentValue.h"
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <utility>
 #include <vector>
 
-// How long a vehicle-data upload may wait for a connection, and how slow it may get before it
-// gives up, so that a stalled server cannot hold the request thread.
+// How long a vehicle-data upload may wait for a connection, how slow it may get and how long
+// each attempt may take in all before it gives up, so that a stalled server cannot hold the
+// request thread.
 struct VcrmLimits {
     std::chrono::milliseconds connectTimeout{10000};
     long lowSpeedBytesPerSecond = 1;
     std::chrono::seconds lowSpeedTime{30};
+    std::chrono::milliseconds totalTimeout{120000};
 };
 
 // One upload of a vehicle data file that a head unit left on the drive. Allowed only in Korea
@@ -29,6 +32,8 @@ public:
 
     // Sends the file once (once more after a connection failure). Runs on the request thread.
     void doRequest();
+    // Ends a running upload within about a second and keeps a queued one from starting; any thread.
+    void cancel() { mCancelled = true; }
     // Appends the three protected query parameters.
     void makeParams();
     // The text before the last "."; the whole text when it has none.
@@ -44,4 +49,5 @@ private:
     std::string uploadFileName() const;
 
     VcrmLimits mLimits;
+    std::atomic<bool> mCancelled{false};
 };
