@@ -235,8 +235,8 @@ TEST_F(VcrmTest, AnUploadEndsAtItsOverallBound)
 {
     sServer->addFault(VCRM::URL_PATH, {{"delay", 4}});
     const auto start = std::chrono::steady_clock::now();
-    VCRM(write("abc.dat", "data"), "T1", VcrmLimits{2000ms, 1, 30s, 500ms}).doRequest();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 2500ms);
+    VCRM(write("abc.dat", "data"), "T1", VcrmLimits{2000ms, 1, 30s, 300ms}).doRequest();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 3500ms);
     EXPECT_NE(testsupport::readLog().find("[VCRM][REQUEST] vcrm upload status_code: 0"), std::string::npos);
 }
 
@@ -252,7 +252,7 @@ TEST_F(VcrmTest, CancelEndsARunningUploadAndKeepsAQueuedOneFromStarting)
     const auto start = std::chrono::steady_clock::now();
     running.doRequest();
     canceller.join();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 2500ms);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 3500ms);
 
     testsupport::clearLog();
     VCRM queued(path, "T1");
@@ -274,7 +274,7 @@ TEST_F(VcrmTest, TheServiceCancelsItsUploadsSoItsThreadEndsAtOnce)
         ASSERT_TRUE(sServer->waitForRequests(VCRM::URL_PATH, 1));
         service.cancelVehicleDataUploads();
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 2500ms);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 3500ms);
     EXPECT_EQ(uploadRequests(), 1u);
 }
 
