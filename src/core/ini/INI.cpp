@@ -160,7 +160,9 @@ void INI::load(const std::string& path)
         const std::string value = line.substr(equals + 1);
         if (value.empty()) continue;
 
-        const bool password = Key(key).isPassword();
+        // Passwords and the saved user ids stay out of the log.
+        const eKeyOfINI id = Key(key);
+        const bool password = Key(key).isPassword() || id == KEY_SAVED_ID || id == KEY_DEALER_SAVED_ID;
         if (password)
             __brdebug(LOG_DEBUG, "load", "[INI][KEY][VALUE] key: %s", key.c_str());
         else
