@@ -43,9 +43,8 @@ function(vtl_add_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_compile_options(${name} PRIVATE ${VTL_WARNINGS})
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
-  # The subsystems call each other both ways: repeat the libraries of a cycle often enough
-  # on the link line for every symbol to be found.
-  set_target_properties(${name} PROPERTIES AUTOMOC ON LINK_INTERFACE_MULTIPLICITY 4)
+  # A library links only libraries below it, so a cycle fails the link.
+  set_target_properties(${name} PROPERTIES AUTOMOC ON)
 endfunction()
 
 # vtl_add_test(<name> SOURCES ... LIBS ... [ENV VAR=value ...] [LAUNCHER command ...] [LABELS ...])

@@ -1,7 +1,6 @@
 #include "app/SceneController.h"
 
 #include "core/log/Log.h"
-#include "qa/AutoDownload.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -94,21 +93,8 @@ void SceneController::setConsignmentAgreeCheck(bool agreed)
     });
 }
 
-bool SceneController::isAutoDownload() const
-{
-    return AutoDownload::getInstance()->m_enabled;
-}
-
-bool SceneController::isAutoDnStarted() const
-{
-    return AutoDownload::getInstance()->m_autoDnStarted;
-}
-
 std::string SceneController::getBrandName(int brand)
 {
-    switch (brand) {
-    case 1: return "TV";
-    case 2: return "CV";
-    default: return "LM";
-    }
+    // Any number but Tev's and Corvane's names Lumeris.
+    return brand == BRAND_TV || brand == BRAND_CV ? static_cast<std::string>(Brand(brand)) : "LM";
 }

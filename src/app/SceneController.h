@@ -1,8 +1,11 @@
 #pragma once
 
+#include "core/region/Region.h"
 #include "domain/Brand.h"
-#include "domain/Region.h"
+#include "domain/VehicleInfo.h"
 #include "scenes/PlatformData.h"
+#include "server/IServerScreens.h"
+#include "storage/StorageDeviceInfo.h"
 
 #include <QObject>
 #include <QString>
@@ -12,16 +15,27 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
+
+class IHSceneListener;
 
 // The QML-facing controller of the screens, one per process. It lives on the GUI thread; its
-// setters may be called from any thread and make their change there (as a queued call).
-class SceneController : public QObject {
+// setters may be called from any thread and make their change there (as a queued call). The
+// services below reach it as their screens (IServerScreens), installed at start-up.
+class SceneController : public QObject, public IServerScreens {
     Q_OBJECT
     Q_PROPERTY(int nSceneID READ getSceneID NOTIFY sceneIdChanged)
     Q_PROPERTY(QString nAppVersion READ getAppVersion WRITE setAppVersion NOTIFY appVersionChanged)
     Q_PROPERTY(bool nTermsAgreeCheck READ getTermsAgreeCheck WRITE setTermsAgreeCheck NOTIFY termsAgreeCheckChanged)
     Q_PROPERTY(bool nConsignmentAgreeCheck READ getConsignmentAgreeCheck WRITE setConsignmentAgreeCheck NOTIFY
                    consignmentAgreeCheckChanged)
+    Q_PROPERTY(QString strVehicleImagesPath READ getVehicleImagesPath NOTIFY vehicleImagesPathChanged)
+    Q_PROPERTY(QString nStorageFolder READ getStorageFolder NOTIFY storageFolderChanged)
+    Q_PROPERTY(QString strSelectedVehicleName READ getSelectedVehicleName NOTIFY vehicleInfoChanged)
+    Q_PROPERTY(int nSelectedDiskIndex READ getSelectedDiskIndex)
+    Q_PROPERTY(int nLoginType READ getLoginType)
+    Q_PROPERTY(QString nStoragePath READ getStoragePath)
 public:
     static SceneController* getInstance();
 
@@ -34,51 +48,110 @@ public:
     static std::string getRegionName(int region);
 
     // Shows the screen or popup `sceneId`.
-    Q_INVOKABLE void sendCurrentViewMode(int sceneId);
+    Q_INVOKABLE void sendCurrentViewMode(int sceneId) override;
     int getSceneID() const { return mSceneID; }
 
     // The brand the screens show.
-    Brand getBrandType() const { return Brand(mBrandType.load()); }
+    Brand getBrandType() const override { return Brand(mBrandType.load()); }
     void setBrandType(Brand brand);
 
     // The region the screens show.
-    Region getRegionType() const;
+    Region getRegionType() const override;
     void setRegionType(Region region);
 
     // Whether the signed-in account is a dealer's (from the car list).
     bool getDealerCheck() const { return mDealerCheck; }
-    void setDealerCheck(bool dealer);
-
-    // The unattended download mode: switched on, and a run under way.
-    bool isAutoDownload() const;
-    bool isAutoDnStarted() const;
+    void setDealerCheck(bool dealer) override;
 
     // The program's version text; stored without announcing it.
-    QString getAppVersion() const;
+    QString getAppVersion() const override;
     void setAppVersion(QString version);
     // The user's agreement to the terms of use and to the consignment of personal data.
-    bool getTermsAgreeCheck() const { return mTermsAgreeCheck; }
+    bool getTermsAgreeCheck() const override { return mTermsAgreeCheck; }
     void setTermsAgreeCheck(bool agreed);
-    bool getConsignmentAgreeCheck() const { return mConsignmentAgreeCheck; }
+    bool getConsignmentAgreeCheck() const override { return mConsignmentAgreeCheck; }
     void setConsignmentAgreeCheck(bool agreed);
 
     // The server's platform table: replaced whole at each sign-in start.
     void setPlfDataMap(std::map<int, stPlfData> table);
     // The head-unit or map picture of a platform: `url` the table's address and, when it has a
     // "/", `name` the text after its last one. A code the table lacks changes nothing.
-    void getPlf_plfImgUrl(int plfCode, std::string& name, std::string& url) const;
-    void getPlf_mapImgUrl(int plfCode, std::string& name, std::string& url) const;
+    void getPlf_plfImgUrl(int plfCode, std::string& name, std::string& url) const override;
+    void getPlf_mapImgUrl(int plfCode, std::string& name, std::string& url) const override;
+
+    // The managers' screen events: a listener registers with an empty mask, then chooses its
+    // eSceneFilter bits; an event goes to every listener whose mask shares a bit with `mask`.
+    // Registration happens at start-up, before the first event.
+    void setEventListener(IHSceneListener* listener);
+    void subscribeEvent(int mask, IHSceneListener* listener);
+    Q_INVOKABLE void onSceneState(int mask, int event);
+
+    // Regions that skip the save-path step (KR, US, EU).
+    static bool is3depthProcessRegion(int region);
+    // True for an empty text, false outside Korea, else whether the language is Korean.
+    bool checkKOR(QString const& text) const;
+
+    // The update run's part of the screens' state. The setters change it on the GUI thread.
+    // nLoginType: a LoginConstants::eLoginType.
+    int getLoginType() const { return mLoginType; }
+    void setLoginType(int type);
+    // The selected vehicle, and the drives chosen for it (the selection first; none for the
+    // computer's download folder).
+    VehicleInfo getSelectedVehicle() const;
+    QString getSelectedVehicleName() const;
+    void setSelectedVehicle(VehicleInfo const& vehicle, StorageDeviceList const& drives);
+    StorageDeviceList getSelectDiskInfo() const;
+    std::string getSelectDrivePath() const;
+    // nSelectedDiskIndex: 0 the computer's download folder, 1 or more a removable drive.
+    int getSelectedDiskIndex() const { return mSelectedDiskIndex; }
+    void setSelectedDiskIndex(int index);
+    // 0 the hard disk, other values an external drive.
+    int getSelectedStorageType() const { return mSelectedStorageType; }
+    void setSelectedStorageType(int type);
+    // The selected vehicle's medium ("SD" or "USB" in it).
+    std::string getStorageType() const;
+    QString getStorageFolder() const;
+    void setStorageFolder(QString const& folder);
+    QString getStoragePath() const;
+    void setStoragePath(QString const& path);
+    QString getVehicleImagesPath() const;
+    void setVehicleImagesPath(QString const& path);
+    // The SD-card guide page is switched off.
+    bool isAllowSDCardInfoUserGuideShowHide() const { return mSdGuideOff; }
+    void setAllowSDCardInfoUserGuide(bool off);
+    // The descriptor's online-navigation flag.
+    bool isSupportOnlineMap() const { return mSupportOnlineMap; }
+    void setSupportOnlineMap(bool on);
+    // The flag that the next download screen consumes to start the run.
+    bool isStartDownloadPending() const { return mStartDownloadPending; }
+    void setStartDownloadPending(bool pending);
+    // Asks the vehicle screen to re-read the removable drives.
+    void setRemovableDetect();
+    // Asks the storage screens to rebuild the folder list and the selected drive.
+    void refreshStorageSelection();
+    // Ends the unattended run's current item.
+    void sendAutoDownloadForceComplete();
+    // Keeps the last updated vehicle after a completed update.
+    void setUpdateCompleteData();
+    VehicleInfo getLastUpdatedVehicle() const;
 
 public slots:
     // Error code of the last server reply, for the system-error popups (9001, 9002, 9999).
     int getPubErrCode() const { return mPubErrCode; }
-    void setPubErrCode(int code);
+    void setPubErrCode(int code) override;
 
 signals:
     void sceneIdChanged();
     void appVersionChanged();
     void termsAgreeCheckChanged();
     void consignmentAgreeCheckChanged();
+    void vehicleImagesPathChanged();
+    void storageFolderChanged();
+    void vehicleInfoChanged();
+    void removableDetect();
+    void storageSelectionChanged();
+    void autoDownloadForceComplete();
+    void portableFileCopyProgressBar(long long copiedMiB, long long totalMiB, float speed, int progress, int remain);
 
 private:
     SceneController();
@@ -97,4 +170,20 @@ private:
     mutable std::mutex mLock;
     QString mAppVersion;
     std::map<int, stPlfData> mPlfDataMap;
+
+    // Written at start-up only, then read.
+    std::vector<std::pair<IHSceneListener*, int>> mSceneListeners;
+    std::atomic<int> mLoginType{0};
+    std::atomic<int> mSelectedDiskIndex{0};
+    std::atomic<int> mSelectedStorageType{0};
+    std::atomic<bool> mSdGuideOff{false};
+    std::atomic<bool> mSupportOnlineMap{false};
+    std::atomic<bool> mStartDownloadPending{false};
+    // Guarded by mLock.
+    VehicleInfo mSelectedVehicle;
+    VehicleInfo mLastUpdatedVehicle;
+    StorageDeviceList mSelectedDrives;
+    QString mStorageFolder;
+    QString mStoragePath;
+    QString mVehicleImagesPath;
 };

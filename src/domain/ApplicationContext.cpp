@@ -1,9 +1,8 @@
 #include "domain/ApplicationContext.h"
 
-#include "app/SceneController.h"
+#include "core/http/ProxyRule.h"
 #include "core/log/Log.h"
 #include "domain/Brand.h"
-#include "platform/HPlatformInterface.h"
 
 #include <algorithm>
 #include <ctime>
@@ -159,12 +158,12 @@ bool ApplicationContext::isDevelopMode() const
 
 void ApplicationContext::setUsingProxy(bool on)
 {
-    write(mIsUsingProxy, on);
+    http::setUsingProxy(on);
 }
 
 bool ApplicationContext::isUsingProxy() const
 {
-    return read(mIsUsingProxy);
+    return http::isUsingProxy();
 }
 
 void ApplicationContext::setOnlineNaviEnable(bool on)
@@ -284,8 +283,8 @@ void ApplicationContext::setIsNaviSoftwareLicenseBrandCheck(std::string const& b
 bool ApplicationContext::isNaviSoftwareLicenseBrandCheck(E_REGION_ID region, int brand) const
 {
     if (static_cast<unsigned>(brand) > 2) return false;
-    const std::string regionName = SceneController::getRegionName(region);
-    const std::string brandName = SceneController::getBrandName(brand);
+    const std::string regionName = Region(static_cast<int>(region));
+    const std::string brandName = Brand(brand);
     std::vector<std::string> counted;
     if (region != REGION_KR) {
         counted = {"LM", "CV", "TV"};
@@ -330,11 +329,20 @@ void ApplicationContext::setLastNaviSoftwareLicenseBrandCheck(int brand)
 
 std::string ApplicationContext::getHost()
 {
-    const ConfigScript* config = HPlatformInterface::getInstance()->getConfigScript();
-    if (getInstance()->isEurope())
-        return config->mApiHostEurope.empty() ? AuthenticationConstants::URL_HOST_EUROPE.value()
-                                              : config->mApiHostEurope;
-    return config->mApiHostKorea.empty() ? AuthenticationConstants::URL_HOST_COMMON.value() : config->mApiHostKorea;
+    const ApplicationContext* context = getInstance();
+    if (context->isEurope()) {
+        const std::string europe = context->read(context->mDeveloperHostEurope);
+        return europe.empty() ? AuthenticationConstants::URL_HOST_EUROPE.value() : europe;
+    }
+    const std::string korea = context->read(context->mDeveloperHostKorea);
+    return korea.empty() ? AuthenticationConstants::URL_HOST_COMMON.value() : korea;
+}
+
+void ApplicationContext::setDeveloperApiHosts(std::string const& korea, std::string const& europe)
+{
+    Lock lock(mLock);
+    mDeveloperHostKorea = korea;
+    mDeveloperHostEurope = europe;
 }
 
 std::string ApplicationContext::getApiKind(AuthenticationConstants::eRequestType type)

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "core/region/Region.h"
+#include "domain/AuthenticationConstants.h"
+#include "domain/ITempGuidSource.h"
 #include "domain/Language.h"
 #include "domain/OsVersion.h"
-#include "domain/Region.h"
-#include "server/AuthenticationConstants.h"
 
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <string>
@@ -81,6 +83,8 @@ public:
 
     // The API host of the current region, developer overrides first.
     static std::string getHost();
+    // The developer overrides of the API hosts (empty: none), from the developer configuration.
+    void setDeveloperApiHosts(std::string const& korea, std::string const& europe);
     // The tag of a request kind in logs and reports.
     static std::string getApiKind(AuthenticationConstants::eRequestType type);
     // Removes every double quote from `text` and returns the result.
@@ -91,8 +95,10 @@ public:
     // when no usable time was found.
     std::string getAuthorizedLocalTime();
     // Asks the server of the current region for a temporary GUID, on the calling thread (up to
-    // 15 s); true and `out` set when it issued one.
+    // 15 s); true and `out` set when it issued one. False while no source is installed.
     bool getTempGuid(std::string& out);
+    // Installed once at start-up; the source outlives every request.
+    void setTempGuidSource(ITempGuidSource* source) { mTempGuidSource = source; }
 
     // Descriptors fetched in the background for dealer mode, by descriptor file name.
     void addMapInfFile(std::string key, std::string& text);
@@ -132,7 +138,6 @@ private:
     bool mIsAllowToCollectPersonalInformation = false;
     bool mIsAllowToOutsourcePersonalInformation = false;
     bool mIsDevelopMode = false;
-    bool mIsUsingProxy = false;
     bool mIsOnlineNaviEnable = false;
     std::map<std::string, bool> mAutoLogin;
     std::map<std::string, bool> mLoginInfoSaved;
@@ -147,4 +152,7 @@ private:
     std::string mCompletedInfDownloadPath;
     int mInfResultCode = 0;
     std::string mUnsupportedRegions;
+    std::string mDeveloperHostKorea;
+    std::string mDeveloperHostEurope;
+    std::atomic<ITempGuidSource*> mTempGuidSource{nullptr};
 };

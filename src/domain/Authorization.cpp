@@ -1,11 +1,7 @@
 // The Authorization value of server requests and the temporary GUID behind it.
 #include "core/crypto/aesutils.h"
-#include "core/http/Session.h"
 #include "core/log/Log.h"
 #include "domain/ApplicationContext.h"
-#include "server/ApiSession.h"
-#include "server/ReplyJson.h"
-#include "server/ServerCodes.h"
 
 namespace {
 
@@ -36,35 +32,13 @@ bool IsDateFormatValid(std::string const& text)
 
 bool ApplicationContext::getTempGuid(std::string& out)
 {
-    // Without Authorization: its value may be what asked for the GUID.
-    http::Session session =
-        apiSession(getHost() + AuthenticationConstants::URL_PATH_GUID + static_cast<std::string>(getRegion()));
-    const http::Response response = session.get();
-    if (!servercodes::isAnsweredStatus(response.statusCode)) return false;
-
-    const replyjson::Document root = replyjson::parse(response.text);
-    if (!root.parsed) {
-        __brdebug(LOG_ERROR, "getTempGuid", "[GUID][GET][ERROR] json_root parse error");
+    ITempGuidSource* source = mTempGuidSource;
+    if (!source) {
+        __brdebug(LOG_ERROR, "getTempGuid", "[GUID][GET][ERROR] no GUID source installed");
         return false;
     }
-    if (root.isNull()) {
-        __brdebug(LOG_ERROR, "getTempGuid", "[GUID][GET][ERROR] json_root is null");
-        return false;
-    }
-    if (!root.value.is_object()) return false;
-    const replyjson::Json data = replyjson::member(root.value, "data");
-    if (data.is_null()) {
-        __brdebug(LOG_ERROR, "getTempGuid", "[GUID][GET][ERROR] json_data is null");
-        return false;
-    }
-    if (!data.is_object()) return false;
-    const std::string guid = replyjson::memberText(data, "guid");
-    if (guid.empty()) {
-        __brdebug(LOG_ERROR, "getTempGuid", "[GUID][GET][ERROR] guid error");
-        return false;
-    }
-    out = guid;
-    return true;
+    return source->fetchTempGuid(
+        getHost() + AuthenticationConstants::URL_PATH_GUID + static_cast<std::string>(getRegion()), out);
 }
 
 std::string ApplicationContext::getAuthorizedLocalTime()

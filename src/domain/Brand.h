@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/ini/inihelper.h"
-#include "server/AuthenticationConstants.h"
+#include "domain/AuthenticationConstants.h"
 
 #include <string>
 

@@ -9,7 +9,7 @@
 #include <climits>
 
 DownloadService::DownloadService(IDownloadListener* listener, DownloadTiming timing)
-    : mListener(listener), mTiming(timing)
+    : mSpeedSampleInterval(timing.speedSampleInterval), mListener(listener), mTiming(timing)
 {
     mControlHandler.create();
     mPublishHandler.create();

@@ -81,8 +81,7 @@ public:
 
     // One step of splitting `text` at `delimiter` from `position` (start at 0): the next piece in
     // `token`; false at the end of the text (then `position` is -1).
-    static bool funcTokenizer(std::string& token, std::string const& text, int& position,
-                              std::string const& delimiter);
+    static bool funcTokenizer(std::string& token, std::string const& text, int& position, std::string const& delimiter);
     // Hands every piece of `text` with its index to `callback`; false when the callback refused one.
     static bool funcTokenizeCallback(std::string const& text, std::string const& delimiter,
                                      std::function<bool(int, std::string&)> const& callback);
@@ -140,6 +139,22 @@ public:
     // block could be made or filled (a path of no record gives true).
     bool requestCopyFile(std::string filePath);
 
+    // Whether the internet can be reached (the connectivity check, logged).
+    bool requestNetworkState();
+    // Whether `url` answers a HEAD request: false for every transport error and for a status from
+    // 1 to 199 or from 400 up. A reply without a content length takes the developer setting's
+    // status in place of its own when one is set (setHttpResponseCode).
+    bool requestUrlResposeStatus(std::string const& url);
+    // The developer configuration's HttpResponseCode text (empty for none); set at start-up.
+    void setHttpResponseCode(std::string code) { mHttpResponseCode = std::move(code); }
+    // Space the first descriptor's run needs (GB), its size in whole GB and in GB (10^9 bytes);
+    // -1 without a descriptor.
+    double calculateNeededSpaceInf();
+    long long getDataCapacity();
+    double getDataCapacityDouble();
+    // Downloading and unpacking are done: the run copies.
+    bool isCopyState() const { return mbDownloadFinished && mbUnzipFinished; }
+
     // The run's counters as the facade reads and writes them for the copy engine and the
     // unpacking.
     void initCopyBytes(long long bytes) { mCopyBytes = bytes; }
@@ -171,6 +186,9 @@ private:
     // A failed transfer may be queued again this many times in a row without its file growing;
     // the next such failure ends the run.
     static constexpr int MAX_ATTEMPTS_WITHOUT_PROGRESS = 8;
+    // The run restarts when its transfers have ended short of the total; this many restarts in a
+    // row that brought no new bytes end the run.
+    static constexpr int MAX_RESTARTS_WITHOUT_PROGRESS = 8;
 
     class FileTransfer;
 
@@ -192,14 +210,40 @@ private:
     void retryTransfer(DownloadFile file, bool progressed);
     // Stops the run and reports `error` to the listener.
     void stopWithError(UpdateError const& error);
+    // A worker runs a job or a transfer waits for its retry: the run has not run out of work.
+    // Called with mJobMutex held.
+    bool isPoolBusy() const;
     // Sets or clears the retry flag of the calling worker.
     void setRetryFlag(bool retry);
-    // Records a failed transfer on the unattended mode's current item (once per item) and prints
-    // its line.
+    // Records a failure on the unattended mode's current item (once per item unless `always`) and
+    // prints its line: the item's summary and `tail`.
     void recordTransferFailure(std::string const& filePath, std::string const& errorKind, std::string const& reason,
-                               std::string const& tail);
+                               std::string const& tail, bool always = false);
     // Sets the .ver flag of a downloaded plain file to '1'.
     void flagDownloaded(std::string const& filePath);
+
+    // Announces the split archive whose last part is `archivePath` for unpacking (state 10 with
+    // its record index) once all its parts are present with the archive's size; otherwise looks
+    // again after a tick, and ends the run when the download has ended without the archive (a
+    // second look with nothing left to fetch). Runs on the inner thread.
+    void requestDownloadUnzipCheck(std::string archivePath, bool isLastCheck);
+    // One tick of the run monitor: phase changes, network loss, missing bytes, progress, speed
+    // and remaining time; then the next tick. `previousTick` is when the previous one was posted
+    // (steady clock, ms). Runs on the inner thread.
+    void loopForCheckingState(int64_t previousTick);
+    // The parts of a tick.
+    // Go: the tick goes on; Stop: it asked for a stop or a restart and ends without a next tick.
+    enum class TickEnd { Go, Stop };
+    TickEnd checkDownloadPhase();
+    TickEnd checkUnzipEnd();
+    TickEnd checkCopyEnd();
+    void publishProgress(int64_t now, int64_t previousTick);
+    // Missing bytes at the end of the transfers: a restart, or the end of the run once the
+    // restarts bring nothing. Called with mJobMutex held.
+    TickEnd restartForMissingBytes();
+    // The elapsed-time reports of a run without and with a copy to a drive.
+    void logUnzipReport() const;
+    void logCopyReport() const;
 
     // Prepares a run: checks, counters reset, the descriptors' lists and .ver files brought in line
     // and the jobs built. False when the run must not start. Runs on the control thread.
@@ -238,7 +282,7 @@ private:
     int64_t mCopyEndTime = 0;
     // Remaining-time estimate.
     int64_t mNextSpeedSampleTime = 0;
-    int mSpeedSampleInterval = 5; // seconds
+    std::chrono::milliseconds mSpeedSampleInterval;
     int64_t mLastSampleBytes = 0;
     int64_t mLastSampleTime = 0;
     double mAverageSpeed = 0; // bytes per second
@@ -257,6 +301,8 @@ private:
     std::atomic<int64_t> mCopyRemainFiles{0};
     std::atomic<int64_t> mCopyRemainSeconds{0};
     std::atomic<int64_t> mSslConnectErrorCount{0};
+    // Transfers whose retry waits for its pause on the inner thread.
+    std::atomic<int> mDelayedTransfers{0};
     double mNeededSpace = 0; // GB
     bool mOneBinary = false;
     IDownloadListener* const mListener;
@@ -273,6 +319,14 @@ private:
     IDownloadErrorLog* mErrorLog = nullptr;
     IUnzipRun* mUnzipRun = nullptr;
     int mInfReloadCount = 0;
+    std::string mHttpResponseCode;
+    // The monitor's counts, kept across ticks and runs: failed network checks in a row, restarts
+    // for missing bytes, and restarts in a row that brought no new bytes with the received bytes
+    // of the last one (-1 for none). Touched by ticks only.
+    int mNetworkErrorCount = 0;
+    int mSizeErrorCount = 0;
+    int mRestartsWithoutProgress = 0;
+    long long mRestartReceivedBytes = -1;
     // Declared last, so they go first: no task of theirs outlives the fields it uses.
     HandlerSlot mControlHandler;
     HandlerSlot mPublishHandler;

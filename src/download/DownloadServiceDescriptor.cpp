@@ -67,15 +67,10 @@ struct HeadTexts {
 ReplyHead readReplyHead(const std::string& body, const std::string& shortUrl, const HeadTexts& texts)
 {
     ReplyHead head;
-    const replyjson::Document document = replyjson::parse(body);
-    if (!document.parsed) {
-        __brdebug(LOG_ERROR, __func__, "%s url(%s) json_root parse error", texts.error, shortUrl.c_str());
-        head.failure = RESULT_UNREADABLE;
-        return head;
-    }
-    if (document.isNull()) {
-        __brdebug(LOG_ERROR, __func__, "%s url(%s) json_root is null", texts.error, shortUrl.c_str());
-        head.failure = RESULT_REFUSED;
+    const replyjson::Document document =
+        replyjson::open(body, {__func__, std::string(texts.error) + " url(" + shortUrl + ")", LOG_ERROR, LOG_ERROR});
+    if (!document.parsed || document.isNull()) {
+        head.failure = document.parsed ? RESULT_REFUSED : RESULT_UNREADABLE;
         return head;
     }
     try {
@@ -359,17 +354,9 @@ bool DownloadService::requestINFFileParser(std::string text, VehicleInfo const& 
         return false;
     };
     if (text.empty()) return fail(RESULT_REFUSED);
-    const replyjson::Document document = replyjson::parse(text);
-    if (!document.parsed) {
-        __brdebug(LOG_ERROR, __func__, "[VTL_003][DOWNLOAD][INF][PARSE][ERROR] vehicle[%s] json_root parse error",
-                  mcode.c_str());
-        return fail(RESULT_UNREADABLE);
-    }
-    if (document.isNull()) {
-        __brdebug(LOG_ERROR, __func__, "[VTL_003][DOWNLOAD][INF][PARSE][ERROR] vehicle[%s] json_root is null",
-                  mcode.c_str());
-        return fail(RESULT_REFUSED);
-    }
+    const replyjson::Document document = replyjson::open(
+        text, {__func__, "[VTL_003][DOWNLOAD][INF][PARSE][ERROR] vehicle[" + mcode + "]", LOG_ERROR, LOG_ERROR});
+    if (!document.parsed || document.isNull()) return fail(document.parsed ? RESULT_REFUSED : RESULT_UNREADABLE);
     try {
         const Json& root = document.value;
         if (!root.is_object()) throw replyjson::ReplyTypeError("the root is not an object");
@@ -493,16 +480,12 @@ bool DownloadService::requestDealerINFFileParser(std::string, VehicleInfo const&
         return false;
     }
     const ReplyHead head = [&] {
-        const replyjson::Document document = replyjson::parse(text);
+        const replyjson::Document document = replyjson::open(
+            text, {__func__, "[VTL_003][DEALER][DOWNLOAD][INF][PARSE][ERROR] vehicle[" + vehicle.mcode + "]", LOG_ERROR,
+                   LOG_ERROR});
         ReplyHead result;
-        if (!document.parsed) {
-            __brdebug(LOG_ERROR, __func__, "[VTL_003][DEALER][DOWNLOAD][INF][PARSE][ERROR] vehicle[%s] json_root parse error",
-                      vehicle.mcode.c_str());
-            result.failure = RESULT_UNREADABLE;
-        } else if (document.isNull()) {
-            __brdebug(LOG_ERROR, __func__, "[VTL_003][DEALER][DOWNLOAD][INF][PARSE][ERROR] vehicle[%s] json_root is null",
-                      vehicle.mcode.c_str());
-            result.failure = RESULT_REFUSED;
+        if (!document.parsed || document.isNull()) {
+            result.failure = document.parsed ? RESULT_REFUSED : RESULT_UNREADABLE;
         } else {
             result.respCode = replyjson::respCodeText(document.value);
             if (result.respCode.empty()) {

@@ -108,6 +108,11 @@ void DownloadService::startDownloadThreadFunctionInternal(eDiskInfo disk)
     }
     for (const DownloadFile& file : mDownloadFileList)
         postTransfer(file, false, std::chrono::milliseconds(0));
+    const int64_t started =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    mInnerHandler.postDelayed([this, started] { loopForCheckingState(started); },
+                              static_cast<unsigned int>(mTiming.tickInterval.count()));
 }
 
 void DownloadService::stopDownloadThreadFunctionInternal()
@@ -192,13 +197,23 @@ bool DownloadService::enqueueJob(bool atFront, std::function<void()> job)
 
 void DownloadService::postTransfer(DownloadFile file, bool atFront, std::chrono::milliseconds delay)
 {
-    auto queue = [this, atFront, file = std::move(file)] {
+    const bool delayed = delay.count() > 0;
+    auto queue = [this, atFront, delayed, file = std::move(file)] {
+        if (delayed) --mDelayedTransfers;
         enqueueJob(atFront, [this, file]() mutable { requestDownloadAndSaveMapDatas(std::move(file), false); });
     };
-    if (delay.count() > 0)
-        mInnerHandler.postDelayed(std::move(queue), static_cast<unsigned int>(delay.count()));
-    else
+    if (!delayed) {
         mInnerHandler.post(std::move(queue));
+        return;
+    }
+    ++mDelayedTransfers;
+    if (!mInnerHandler.postDelayed(std::move(queue), static_cast<unsigned int>(delay.count()))) --mDelayedTransfers;
+}
+
+bool DownloadService::isPoolBusy() const
+{
+    return mDelayedTransfers > 0 ||
+           std::any_of(mThreadState.begin(), mThreadState.end(), [](auto const& worker) { return worker.second.busy; });
 }
 
 void DownloadService::retryTransfer(DownloadFile file, bool progressed)
@@ -241,10 +256,10 @@ void DownloadService::setRetryFlag(bool retry)
 }
 
 void DownloadService::recordTransferFailure(std::string const& filePath, std::string const& errorKind,
-                                            std::string const& reason, std::string const& tail)
+                                            std::string const& reason, std::string const& tail, bool always)
 {
-    if (!mAutoDownloadItem || !mAutoDownloadItem->isAutoDownloadStarted() || mAutoDownloadItem->isFailureRecorded())
-        return;
+    if (!mAutoDownloadItem || !mAutoDownloadItem->isAutoDownloadStarted()) return;
+    if (!always && mAutoDownloadItem->isFailureRecorded()) return;
     mAutoDownloadItem->recordFailure(filePath, errorKind, reason);
     const std::string line = mAutoDownloadItem->summary() + tail + "\n\n";
     std::fputs(line.c_str(), stdout);

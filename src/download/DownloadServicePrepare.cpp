@@ -104,12 +104,14 @@ bool DownloadService::requestDownloadDataInitial()
     mDownloadStartTime = mArchiveStartTime = mCopyStartTime = 0;
     mDownloadEndTime = mArchiveEndTime = mCopyEndTime = 0;
     mNextSpeedSampleTime = 0;
-    mSpeedSampleInterval = 5;
+    mSpeedSampleInterval = mTiming.speedSampleInterval;
     mLastSampleBytes = 0;
     mLastSampleTime = 0;
     mAverageSpeed = 0;
     mRemainSeconds = 0;
     mDownloadFileList.clear();
+    // Retries of an earlier run went with its inner thread.
+    mDelayedTransfers = 0;
     mSpeedSamples.clear();
     mDownloadSpeedBytes = 0;
     mCopySpeedBytes = 0;

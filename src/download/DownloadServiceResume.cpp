@@ -49,7 +49,8 @@ bool filesMatch(INFFileData& descriptor, LineReader& reader, const std::string& 
         const std::vector<std::string> items = verfile::splitItems(line);
         const int number = i + 2;
         if (items.size() != expected) {
-            __brdebug(LOG_INFO, function, "[DOWNLOAD][VER][FILE][CHECK][ERROR] verFilePath(%s) line(%d) format error: %d, %s",
+            __brdebug(LOG_INFO, function,
+                      "[DOWNLOAD][VER][FILE][CHECK][ERROR] verFilePath(%s) line(%d) format error: %d, %s",
                       shortPath.c_str(), number, static_cast<int>(items.size()), line.c_str());
             return false;
         }
@@ -267,8 +268,9 @@ bool DownloadService::checkStorageMapData(std::string& verFilePath)
             if (items[5] == "1") flag = '0';
         }
         if (flag != '\0' && !writeFlag(writer.get(), flagOffset, flag))
-            __brdebug(LOG_ERROR, __func__, "[DOWNLOAD][VER][FILE][STORAGE][CHECK][ERROR] %s flag of line %d not written",
-                      shortPath.c_str(), number);
+            __brdebug(LOG_ERROR, __func__,
+                      "[DOWNLOAD][VER][FILE][STORAGE][CHECK][ERROR] %s flag of line %d not written", shortPath.c_str(),
+                      number);
     }
     if (reader.failed()) {
         __brdebug(LOG_ERROR, __func__, "[DOWNLOAD][VER][FILE][STORAGE][CHECK][ERROR] %s not read", shortPath.c_str());

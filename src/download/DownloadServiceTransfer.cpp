@@ -120,6 +120,8 @@ bool DownloadService::FileTransfer::run()
     mSession.setHeader({{"Accept-Encoding", ""}});
     mSession.setFailOnError(true);
     mSession.setProgressCallback([this](int64_t, int64_t, int64_t, int64_t) { return !mService.mbStopped; });
+    // Measured before the HEAD: an attempt that fails there has brought nothing either.
+    mStartLength = std::max(0LL, static_cast<long long>(FileUtils::getStatSize(mFile.filePath.c_str())));
     return head() && openLocalFile() && get() && checkSize() && complete();
 }
 
@@ -182,7 +184,7 @@ bool DownloadService::FileTransfer::openLocalFile()
         discard();
         return retry();
     }
-    mFileLength = mStartLength = mWriter.storedLength();
+    mFileLength = mWriter.storedLength();
     // What the file holds now is what the run has of it.
     mService.mDownloadReceivedBytes += mFileLength - mFile.receivedBytes;
     mFile.receivedBytes = mFileLength;
@@ -375,9 +377,13 @@ bool DownloadService::FileTransfer::complete()
 {
     const int numSpan = mFile.agInfo.numSpan;
     if (numSpan > 0) {
-        if (mFile.spanIndex == numSpan)
+        if (mFile.spanIndex == numSpan) {
             __brdebug(LOG_INFO, FUNCTION, "[DOWNLOAD][THREAD][FILE][ZIP] url(%s), file(%s), numSpan(%d)",
                       mShortUrl.c_str(), mShortFile.c_str(), numSpan);
+            mService.mInnerHandler.post([&service = mService, archivePath = mFile.filePath] {
+                service.requestDownloadUnzipCheck(archivePath, false);
+            });
+        }
         return true;
     }
     if (numSpan < 0) {
@@ -414,7 +420,8 @@ bool DownloadService::FileTransfer::complete()
 bool DownloadService::FileTransfer::retry()
 {
     mWriter.close();
-    const bool progressed = FileUtils::getStatSize(mFile.filePath.c_str()) > mStartLength;
+    const bool progressed =
+        std::max(0LL, static_cast<long long>(FileUtils::getStatSize(mFile.filePath.c_str()))) > mStartLength;
     mService.retryTransfer(mFile, progressed);
     return false;
 }

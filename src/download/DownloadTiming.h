@@ -21,4 +21,9 @@ struct DownloadTiming {
     // retry after that, up to the longest pause.
     std::chrono::milliseconds retryPause{1000};
     std::chrono::milliseconds longestRetryPause{30000};
+    // The run monitor's remaining-time estimate takes a rate sample after this long, then after an
+    // interval longer by the growth each time, up to the longest interval.
+    std::chrono::milliseconds speedSampleInterval{5000};
+    std::chrono::milliseconds speedSampleGrowth{1000};
+    std::chrono::milliseconds longestSpeedSampleInterval{30000};
 };

@@ -1,6 +1,6 @@
 #include "download/ImageDownloader.h"
 
-#include "app/SceneController.h"
+#include "core/file/FilePtr.h"
 #include "core/file/FileUtils.h"
 #include "core/http/Session.h"
 #include "core/log/Log.h"
@@ -10,14 +10,8 @@
 #include "server/ServerCodes.h"
 
 #include <cstdio>
-#include <memory>
 
 namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 // The folder with a trailing "/", created with its parents.
 std::string preparedFolder(std::string folder)
@@ -180,7 +174,7 @@ ImageDownloader::Outcome ImageDownloader::fetchImage(const ImageDownloadTask& ta
     const std::string partial = path + ".part";
     bool written = true;
     {
-        File file(std::fopen(partial.c_str(), "wb"));
+        FilePtr file(std::fopen(partial.c_str(), "wb"));
         if (!file) {
             __brdebug(LOG_ERROR, function, "[DOWNLOAD][IMAGE][FILE][OPEN][ERROR] file:%s, open fail",
                       logtext::lastFileName(partial).c_str());
@@ -197,7 +191,7 @@ ImageDownloader::Outcome ImageDownloader::fetchImage(const ImageDownloadTask& ta
             });
             response = session.get();
         }
-        if (file && std::fclose(file.release()) != 0) written = false;
+        if (file && !closeFile(file)) written = false;
     }
     const bool complete = !response.error && written && response.statusCode < 400;
     if (complete && std::rename(partial.c_str(), path.c_str()) == 0) return Outcome::Done;

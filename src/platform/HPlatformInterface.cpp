@@ -1,6 +1,8 @@
 #include "platform/HPlatformInterface.h"
 
 #include "core/log/Log.h"
+#include "domain/ApplicationContext.h"
+#include "download/SignInImages.h"
 #include "platform/SystemService.h"
 #include "server/AuthenticationService.h"
 #include "server/ServerResponse.h"
@@ -8,23 +10,10 @@
 
 #include <vector>
 
-namespace {
-
-// Three entries per region, for LM, TV and CV.
-std::multimap<int, std::string> termsVersions()
-{
-    std::multimap<int, std::string> table;
-    for (int region = REGION_KR; region <= REGION_MX; ++region)
-        for (int brand = 0; brand < 3; ++brand)
-            table.emplace(region, region == REGION_KR ? "1.1" : "0.0");
-    return table;
-}
-
-} // namespace
-
 HPlatformInterface::HPlatformInterface()
-    : mConfigScript(std::make_unique<ConfigScript>()), mAuthentication(std::make_unique<AuthenticationService>(this)),
-      mSystemService(std::make_unique<SystemService>()), mTermsVersions(termsVersions())
+    : mConfigScript(std::make_unique<ConfigScript>()),
+      mAuthentication(std::make_unique<AuthenticationService>(this, std::make_unique<SignInImages>())),
+      mSystemService(std::make_unique<SystemService>())
 {
 }
 
@@ -38,7 +27,10 @@ HPlatformInterface* HPlatformInterface::getInstance()
 
 bool HPlatformInterface::parseConfigInfoXml(std::string path)
 {
-    return mConfigScript->parseInfoXml(path);
+    if (!mConfigScript->parseInfoXml(path)) return false;
+    ApplicationContext::getInstance()->setDeveloperApiHosts(mConfigScript->mApiHostKorea,
+                                                            mConfigScript->mApiHostEurope);
+    return true;
 }
 
 void HPlatformInterface::release()

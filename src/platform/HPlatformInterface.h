@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/region/Region.h"
 #include "domain/Brand.h"
-#include "domain/Region.h"
 #include "platform/ConfigScript.h"
 #include "platform/IHPlatformListener.h"
 #include "server/errorlog/ErrorLogRepository.h"
@@ -75,8 +75,6 @@ private:
     const std::unique_ptr<ConfigScript> mConfigScript;
     std::unique_ptr<AuthenticationService> mAuthentication;
     const std::unique_ptr<SystemService> mSystemService;
-    // The current terms version per region, one entry per brand in the order LM, TV, CV.
-    const std::multimap<int, std::string> mTermsVersions;
 
     std::mutex mListenerLock;
     std::map<IHPlatformListener*, int> mListeners;

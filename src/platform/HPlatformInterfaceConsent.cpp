@@ -1,12 +1,14 @@
 // The privacy-consent record of the facade: the current terms versions, the record of what was
 // answered in "installch.ini", and the check that decides whether the answers are sent.
-#include "app/SceneController.h"
+#include "core/file/FilePtr.h"
 #include "core/file/FileUtils.h"
 #include "core/log/Log.h"
 #include "domain/ApplicationContext.h"
 #include "platform/HPlatformInterface.h"
 #include "server/AuthenticationService.h"
 #include "server/IResponse.h"
+#include "server/ProgramLinks.h"
+#include "server/TermsVersions.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -27,14 +29,10 @@ std::string recordFilePath()
     return FileUtils::appDataPath() + "/installch.ini";
 }
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 // The file's text: at most its first 2048 bytes, up to the first NUL.
 std::string readRecordFile(const std::string& path)
 {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    FilePtr file(std::fopen(path.c_str(), "rb"));
     if (!file) return {};
     char buffer[kMaxFileBytes];
     const size_t length = std::fread(buffer, 1, sizeof buffer, file.get());
@@ -44,7 +42,7 @@ std::string readRecordFile(const std::string& path)
 
 bool writeRecordFile(const std::string& path, const std::string& text)
 {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
+    FilePtr file(std::fopen(path.c_str(), "wb"));
     if (!file) return false;
     return std::fwrite(text.data(), 1, text.size(), file.get()) == text.size();
 }
@@ -87,15 +85,7 @@ float versionNumber(const std::string& text)
 
 std::string HPlatformInterface::getNowTermsVersion(E_REGION_ID region, int brand)
 {
-    std::string version;
-    const auto [first, last] = mTermsVersions.equal_range(region);
-    int position = 0;
-    for (auto entry = first; entry != last; ++entry, ++position)
-        if (position == brand) version = entry->second;
-    __brdebug(LOG_DEBUG, "getNowTermsVersion", "[TERMS][VERSION][REGION][BRAND] eRegion:%s, _brandId:%s TermsVer: %s",
-              static_cast<std::string>(Region(static_cast<int>(region))).c_str(),
-              static_cast<std::string>(Brand(brand)).c_str(), version.c_str());
-    return version;
+    return currentTermsVersion(region, brand);
 }
 
 bool HPlatformInterface::isEqualTermsVersion(E_REGION_ID region, Brand brand)
@@ -187,11 +177,11 @@ int HPlatformInterface::needForSend(bool fromScreen, bool collect, bool outsourc
     }
     mPendingConsent = mPendingTerms = mPendingConsignment = mPendingFourth = false;
 
-    SceneController* scenes = SceneController::getInstance();
-    const std::string terms = (fromScreen ? scenes->getTermsAgreeCheck() : collect) ? "Y" : "N";
-    const std::string consignment = (fromScreen ? scenes->getConsignmentAgreeCheck() : outsource) ? "Y" : "N";
+    const IServerScreens& scenes = programlinks::screens();
+    const std::string terms = (fromScreen ? scenes.getTermsAgreeCheck() : collect) ? "Y" : "N";
+    const std::string consignment = (fromScreen ? scenes.getConsignmentAgreeCheck() : outsource) ? "Y" : "N";
     const E_REGION_ID region = context->getRegion();
-    const int brand = static_cast<int>(scenes->getBrandType());
+    const int brand = static_cast<int>(scenes.getBrandType());
     const std::string version = getNowTermsVersion(region, brand);
     const bool current = isEqualTermsVersionLocked(region, brand);
     const std::string newRecord = record(region, brand, version, terms, consignment);

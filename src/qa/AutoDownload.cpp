@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include <cstdio>
 #include <fstream>
 
 namespace {
@@ -24,12 +25,22 @@ AutoDownload* AutoDownload::getInstance()
 
 std::string AutoDownload::getNowBrand()
 {
-    switch (static_cast<int>(SceneController::getInstance()->getBrandType())) {
-    case 0: return "LM";
-    case 1: return "TV";
-    case 2: return "CV";
-    default: return {};
-    }
+    const Brand brand = SceneController::getInstance()->getBrandType();
+    return static_cast<E_BRAND_TYPE>(brand) == BRAND_NONE ? std::string() : static_cast<std::string>(brand);
+}
+
+void AutoDownload::recordReplyFailure(int respCode, std::string const& url)
+{
+    if (!isStarted() || m_rowWritten) return;
+    m_rowWritten = true;
+    m_downloadSucc = false;
+    m_fileName.clear();
+    m_errorKind = "Response Error: " + std::to_string(respCode);
+    m_reason = url;
+    writeAutoDownInfo();
+    std::printf("%s,%s,%s,%s,%s\n\n", m_region.c_str(), getNowBrand().c_str(), m_platform.c_str(), m_modelName.c_str(),
+                url.c_str());
+    std::fflush(stdout);
 }
 
 void AutoDownload::getRegionBrandFileName(std::string& fileName, std::string& region, std::string& brand)

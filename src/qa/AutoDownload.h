@@ -1,5 +1,7 @@
 #pragma once
 
+#include "server/IUnattendedRun.h"
+
 #include <QObject>
 
 #include <cstdint>
@@ -8,10 +10,16 @@
 // The unattended download mode: its switch, the state of a run and the result row of the model
 // being processed. The members are open to the steps that drive the run; one model is processed
 // at a time, so one thread at a time touches the row.
-class AutoDownload : public QObject {
+class AutoDownload : public QObject, public IUnattendedRun {
     Q_OBJECT
 public:
     static AutoDownload* getInstance();
+
+    // Switched on and a run under way.
+    bool isStarted() const override { return m_enabled && m_autoDnStarted; }
+    // Writes the current model's failure row for a server reply, once per model, and prints
+    // "Region,Brand,Platform,ModelName,URL".
+    void recordReplyFailure(int respCode, std::string const& url) override;
 
     // Two-letter code of the brand the scene controller shows ("LM", "TV", "CV"; empty for none).
     std::string getNowBrand();

@@ -11,8 +11,7 @@ std::string SceneController::getLastURL(std::string url)
 
 std::string SceneController::getRegionName(int region)
 {
-    static const char* const kCodes[] = {"KR", "US", "CA", "EU", "RU", "TR", "AU", "NZ",
-                                         "BR", "ME", "IN", "JP", "SG", "ID", "MX"};
-    if (region < 1 || region > 14) return "KR";
-    return kCodes[region];
+    // A number without a region names Korea.
+    const std::string code = Region(region);
+    return code.empty() ? "KR" : code;
 }

@@ -1,13 +1,11 @@
 #include "server/AuthenticationService.h"
 
-#include "app/SceneController.h"
 #include "core/file/FileUtils.h"
 #include "core/log/Log.h"
 #include "core/log/LogText.h"
 #include "domain/ApplicationContext.h"
-#include "download/ImageDownloader.h"
-#include "managers/UpdateManager.h"
-#include "qa/TimezoneCode.h"
+#include "server/ProgramLinks.h"
+#include "server/TimezoneCode.h"
 #include "server/VCRM.h"
 #include "server/requests/DownloadCheckRequest.h"
 #include "server/requests/GuidRequest.h"
@@ -62,7 +60,10 @@ std::shared_ptr<VehicleNoticeRequest> vehicleNoticeRequest(const LoginContext& l
 
 } // namespace
 
-AuthenticationService::AuthenticationService(IHPlatformListener* listener) : mListener(listener) {}
+AuthenticationService::AuthenticationService(IServerListener* listener, std::unique_ptr<ISignInFollowUp> followUp)
+    : mListener(listener), mFollowUp(std::move(followUp))
+{
+}
 
 AuthenticationService::~AuthenticationService()
 {
@@ -72,7 +73,7 @@ AuthenticationService::~AuthenticationService()
     std::lock_guard<std::mutex> lock(mLock);
     mStopping = true;
     if (mRunning) mRunning->cancel();
-    if (mImageDownloader) mImageDownloader->interrupt();
+    if (mFollowUp) mFollowUp->interrupt();
     // The members go next: the worker first, which waits for its running callback.
 }
 
@@ -127,11 +128,11 @@ int AuthenticationService::requestVehicleNotice(std::string const& vehicleKey)
 
 int AuthenticationService::requestToSendConsentOfUser()
 {
-    SceneController* scenes = SceneController::getInstance();
+    const IServerScreens& scenes = programlinks::screens();
     {
         std::lock_guard<std::mutex> lock(mLock);
-        mLoginContext.allow1 = scenes->getTermsAgreeCheck();
-        mLoginContext.allow2 = scenes->getConsignmentAgreeCheck();
+        mLoginContext.allow1 = scenes.getTermsAgreeCheck();
+        mLoginContext.allow2 = scenes.getConsignmentAgreeCheck();
     }
     const int id = queue(Kind::userDataConsent);
     __brdebug(LOG_INFO, "requestToSendConsentOfUser", "[REQUEST][SEND][CONTENT][USER] Done");
@@ -241,13 +242,13 @@ std::shared_ptr<IHttpRequest> AuthenticationService::createRequest(Authenticatio
         report->mOsType = context->osType();
         report->mOsVer = context->osVersion();
         report->mTimezoneCode = getTimezoneCode();
-        report->mDownloadStartTime = UpdateManager::getInstance()->getDownloadStartTimeText();
+        report->mDownloadStartTime = check.downloadStartTime;
         report->mUserLocalTime = localTime();
         report->mUserType = AuthenticationConstants::statisticsUserType(login.userType);
         report->mDownloadContents = check.downloadContents;
         report->mDownloadCode = check.downloadCode;
         report->mUserAuth = check.userAuth;
-        report->mClientVer = SceneController::getInstance()->getAppVersion().toStdString();
+        report->mClientVer = programlinks::screens().getAppVersion().toStdString();
         request = report;
         break;
     }
@@ -321,7 +322,7 @@ void AuthenticationService::onFinish(ServerResponse const& reply)
     if (!response) return;
     response->requestId = reply.requestId;
     response->request = reply.request;
-    IHPlatformListener* listener = mListener.load();
+    IServerListener* listener = mListener.load();
     if (!listener) return;
 
     switch (reply.requestType) {
@@ -354,7 +355,7 @@ void AuthenticationService::onError(ErrorResponse const& error)
 {
     __brdebug(LOG_INFO, "onError", "[LOGIN][ERROR] id:%d, type:%d, msg:%s", error.requestId, error.code,
               error.message.c_str());
-    if (IHPlatformListener* listener = mListener.load()) listener->onError(error);
+    if (IServerListener* listener = mListener.load()) listener->onError(error);
 }
 
 ErrorResponse AuthenticationService::networkError()
@@ -461,56 +462,21 @@ bool AuthenticationService::changeDownloadCode(std::string mcode, std::string co
     return true;
 }
 
-ImageDownloader* AuthenticationService::installDownloader(std::unique_ptr<ImageDownloader> downloader)
-{
-    ImageDownloader* current = downloader.get();
-    std::unique_ptr<ImageDownloader> previous;
-    {
-        std::lock_guard<std::mutex> lock(mLock);
-        previous = std::move(mImageDownloader);
-        mImageDownloader = std::move(downloader);
-        if (mStopping) current->interrupt();
-    }
-    return current;
-}
-
 bool AuthenticationService::downloadImages(std::shared_ptr<InfoResponse> const& signIn)
 {
-    const std::vector<VehicleInfo>& vehicles = signIn->mVehicleInfos;
-    ApplicationContext* context = ApplicationContext::getInstance();
-    SceneController* scenes = SceneController::getInstance();
-    bool interrupted = false;
-
+    if (!mFollowUp) return false;
     const int32_t dealerLoginId = mDealerLoginId;
     const bool dealer = dealerLoginId != 0 && dealerLoginId == signIn->requestId;
-    if (dealer || (scenes->isAutoDownload() && scenes->isAutoDnStarted())) {
-        ImageDownloader* descriptors =
-            installDownloader(std::make_unique<ImageDownloader>(FileUtils::infsPath(), true));
-        context->clearMapInfFiles();
-        const std::string prefix = ApplicationContext::getHost() + context->mCarDownloadPath;
-        for (const VehicleInfo& vehicle : vehicles)
-            if (!vehicle.commonInfoName.empty())
-                descriptors->download(prefix + vehicle.infDownloadPath, vehicle.commonInfoName, {});
-        descriptors->requestDone();
-        interrupted = descriptors->isInterrupted();
-    }
+    const ISignInFollowUp::Result result =
+        mFollowUp->fetch(signIn->mVehicleInfos, dealer || programlinks::unattendedRun().isStarted());
 
-    ImageDownloader* pictures =
-        installDownloader(std::make_unique<ImageDownloader>(FileUtils::vehicleImagesPath(), false));
-    for (const VehicleInfo& vehicle : vehicles) {
-        pictures->download(vehicle.deviceImageUrl, vehicle.deviceImageName, {});
-        pictures->download(vehicle.mapImageUrl, vehicle.mapImageName, {});
-    }
-    pictures->requestDone();
-    interrupted = interrupted || pictures->isInterrupted();
-
-    IHPlatformListener* listener = mListener.load();
-    if (pictures->error() && listener) {
+    IServerListener* listener = mListener.load();
+    if (result.failed && listener) {
         ErrorResponse error;
         error.requestType = Kind::cdn;
         error.code = Errors::unknownError;
-        error.message = pictures->errorDetails();
+        error.message = result.errorDetails;
         listener->onError(error);
     }
-    return interrupted;
+    return result.interrupted;
 }

@@ -1,14 +1,15 @@
 #pragma once
 
+#include "core/region/Region.h"
 #include "core/thread/Handler.h"
+#include "domain/AuthenticationConstants.h"
 #include "domain/Language.h"
-#include "domain/Region.h"
-#include "platform/IHPlatformListener.h"
-#include "server/AuthenticationConstants.h"
+#include "domain/VehicleInfo.h"
 #include "server/DownloadCheckInfo.h"
+#include "server/IServerListener.h"
+#include "server/ISignInFollowUp.h"
 #include "server/LoginContext.h"
 #include "server/ServerResponse.h"
-#include "domain/VehicleInfo.h"
 
 #include <atomic>
 #include <memory>
@@ -19,17 +20,17 @@
 class IHttpRequest;
 class VCRM;
 class IResponse;
-class ImageDownloader;
 class InfoResponse;
 
 // The front of the update-server client. Each request operation builds its request on the
 // caller's thread, queues the exchange on the service's own thread and returns the request's id
 // at once; the reply reaches the listener on that thread, parsed (onFinish) or as a failure
-// (onError). Queued requests run one at a time in call order. A sign-in also fetches the
-// vehicles' pictures (and a dealer's package descriptors) before it is reported.
-class AuthenticationService : public IHPlatformListener {
+// (onError). Queued requests run one at a time in call order. A sign-in also runs its follow-up
+// (the vehicles' pictures and a dealer's package descriptors) before it is reported; without one
+// it fetches nothing.
+class AuthenticationService : public IServerListener {
 public:
-    explicit AuthenticationService(IHPlatformListener* listener);
+    explicit AuthenticationService(IServerListener* listener, std::unique_ptr<ISignInFollowUp> followUp = nullptr);
     // Drops the queued requests unsent, cancels the running exchange and picture batch, and
     // returns when the service's thread has ended; no callback runs afterwards.
     ~AuthenticationService() override;
@@ -73,26 +74,25 @@ public:
     void onFinish(ServerResponse const& reply);
     void onError(ErrorResponse const& error) override;
     std::shared_ptr<IResponse> parseResponse(ServerResponse const& reply);
-    // Fetches the descriptors (dealers, unattended runs) and pictures of a sign-in's vehicles;
-    // true when a batch was interrupted.
+    // Runs the sign-in follow-up: descriptors (dealers, unattended runs) and pictures of a sign-in's
+    // vehicles; true when a batch was interrupted.
     bool downloadImages(std::shared_ptr<InfoResponse> const& signIn);
 
 private:
-    using IHPlatformListener::onFinish;
+    using IServerListener::onFinish;
 
     // Creates a request and queues its exchange; returns its id.
     int queue(AuthenticationConstants::eRequestType kind,
               AuthenticationConstants::eBrand brand = AuthenticationConstants::NONE, std::string text = std::string());
     int post(std::shared_ptr<IHttpRequest> request);
     void exchange(std::shared_ptr<IHttpRequest> request, bool get);
-    // Makes `downloader` the service's downloader; interrupted at once while the service stops.
-    ImageDownloader* installDownloader(std::unique_ptr<ImageDownloader> downloader);
     // The error reported for a GUID the server refused and for an interrupted sign-in.
     static ErrorResponse networkError();
     // The sign-in context, notice language and download-check record, as a request needs them.
     LoginContext loginContext() const;
 
-    std::atomic<IHPlatformListener*> mListener;
+    std::atomic<IServerListener*> mListener;
+    const std::unique_ptr<ISignInFollowUp> mFollowUp;
     // Guards the kept request data, the sign-in result, the running exchange and the downloader.
     mutable std::mutex mLock;
     LoginContext mLoginContext;
@@ -101,7 +101,6 @@ private:
     std::shared_ptr<InfoResponse> mLoginResult;
     std::shared_ptr<IHttpRequest> mRunning;
     bool mStopping = false;
-    std::unique_ptr<ImageDownloader> mImageDownloader;
     std::atomic<int32_t> mDealerLoginId{0};
     // The vehicle-data uploads queued or running (guarded by mLock).
     std::vector<std::weak_ptr<VCRM>> mVcrmJobs;

@@ -11,4 +11,6 @@ struct DownloadCheckInfo {
     std::string downloadContents;
     std::string userAuth;
     std::string downloadCode;
+    // Local time ("%Y%m%d%H%M%S") at which the download of the vehicle started.
+    std::string downloadStartTime;
 };

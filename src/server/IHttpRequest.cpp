@@ -1,19 +1,17 @@
 #include "server/IHttpRequest.h"
 
-#include "app/SceneController.h"
-#include "domain/SceneIds.h"
 #include "core/http/Session.h"
 #include "core/log/Log.h"
 #include "core/log/LogText.h"
 #include "domain/ApplicationContext.h"
-#include "qa/AutoDownload.h"
+#include "domain/SceneIds.h"
 #include "server/ApiSession.h"
 #include "server/JsonText.h"
+#include "server/ProgramLinks.h"
 #include "server/ReplyJson.h"
 #include "server/ServerCodes.h"
 
 #include <chrono>
-#include <cstdio>
 
 namespace {
 
@@ -187,20 +185,11 @@ std::shared_ptr<IServerResponse> IHttpRequest::classify(Exchange exchange, const
         __brdebug(LOG_DEBUG, function, "[VTL_00X][RESPONSE][GET] res: %s", response.text.c_str());
     }
 
-    const replyjson::Document root = replyjson::parse(response.text);
-    if (!root.parsed) {
-        if (post)
-            __brdebug(LOG_INFO, function, "[VTL_00X][RESPONSE][ERROR] url(%s) json_root parse error", shortUrl.c_str());
-        else
-            __brdebug(LOG_INFO, function, "[VTL_00X][NETWORK][GET][ERROR] json_root parse error");
-        return error(907);
-    }
-    if (root.isNull()) {
-        __brdebug(LOG_INFO, function,
-                  post ? "[VTL_00X][RESPONSE][ERROR] json_root is null"
-                       : "[VTL_00X][NETWORK][GET][ERROR] json_root is null");
-        return error(AuthenticationConstants::Errors::internetServerError);
-    }
+    const std::string tag = post ? "[VTL_00X][RESPONSE][ERROR]" : "[VTL_00X][NETWORK][GET][ERROR]";
+    const replyjson::Document root = replyjson::open(response.text, {function, tag, LOG_INFO, LOG_INFO},
+                                                     post ? tag + " url(" + shortUrl + ")" : std::string());
+    if (!root.parsed) return error(907);
+    if (root.isNull()) return error(AuthenticationConstants::Errors::internetServerError);
     return reply(url, root.value, response.text, exchange);
 }
 
@@ -225,20 +214,20 @@ std::shared_ptr<IServerResponse> IHttpRequest::reply(const std::string& url, con
     else if (respCode != 0)
         __brdebug(LOG_INFO, function, "[VTL_00X][RESPONSE][GET][ERROR] respCode %d : %s", respCode, tag.c_str());
 
-    SceneController* scenes = SceneController::getInstance();
-    scenes->setPubErrCode(0);
+    IServerScreens& scenes = programlinks::screens();
+    scenes.setPubErrCode(0);
     if (const KindLines* lines = kindLines(mRequestType))
         __brdebug(LOG_INFO, function, post ? lines->postRespCode : lines->getRespCode, respCode);
 
     if (hasSystemFailures(mRequestType) && servercodes::isSystemFailure(respCode)) {
-        scenes->setPubErrCode(respCode);
+        scenes.setPubErrCode(respCode);
         const bool quit = mRequestType == Kind::regionCheck;
         if (post)
             __brdebug(LOG_INFO, function,
                       quit ? "[SCENE][CHANGE][ERROR] SCENE_LOGIN_SYSTEM_ERROR_QUIT"
                            : "[SCENE][CHANGE][ERROR] SCENE_LOGIN_SYSTEM_ERROR");
-        scenes->sendCurrentViewMode(quit ? SCENE_LOGIN_SYSTEM_ERROR_QUIT : SCENE_LOGIN_SYSTEM_ERROR);
-        recordAutoDownloadFailure(respCode, url);
+        scenes.sendCurrentViewMode(quit ? SCENE_LOGIN_SYSTEM_ERROR_QUIT : SCENE_LOGIN_SYSTEM_ERROR);
+        programlinks::unattendedRun().recordReplyFailure(respCode, url);
         return error(9999);
     }
 
@@ -257,20 +246,4 @@ std::shared_ptr<IServerResponse> IHttpRequest::error(int code) const
     failed->requestType = mRequestType;
     failed->code = code;
     return failed;
-}
-
-void IHttpRequest::recordAutoDownloadFailure(int respCode, const std::string& url) const
-{
-    SceneController* scenes = SceneController::getInstance();
-    AutoDownload* autoDownload = AutoDownload::getInstance();
-    if (!scenes->isAutoDownload() || !scenes->isAutoDnStarted() || autoDownload->m_rowWritten) return;
-    autoDownload->m_rowWritten = true;
-    autoDownload->m_downloadSucc = false;
-    autoDownload->m_fileName.clear();
-    autoDownload->m_errorKind = "Response Error: " + std::to_string(respCode);
-    autoDownload->m_reason = url;
-    autoDownload->writeAutoDownInfo();
-    std::printf("%s,%s,%s,%s,%s\n\n", autoDownload->m_region.c_str(), autoDownload->getNowBrand().c_str(),
-                autoDownload->m_platform.c_str(), autoDownload->m_modelName.c_str(), url.c_str());
-    std::fflush(stdout);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/http/Parameters.h"
+#include "domain/AuthenticationConstants.h"
 #include "server/ApiSession.h"
-#include "server/AuthenticationConstants.h"
 #include "server/ServerResponse.h"
 
 #include <nlohmann/json.hpp>
@@ -55,7 +55,6 @@ private:
     std::shared_ptr<IServerResponse> reply(const std::string& url, const nlohmann::json& root, const std::string& text,
                                            Exchange exchange);
     std::shared_ptr<IServerResponse> error(int code) const;
-    void recordAutoDownloadFailure(int respCode, const std::string& url) const;
 
     std::atomic<bool> mCancelled{false};
 };

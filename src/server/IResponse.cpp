@@ -36,18 +36,10 @@ void IResponse::parseGuarded(const char* function, const std::function<void()>& 
 
 bool IResponse::readRoot(const char* function, const ParseTag& tag, const std::string& body, replyjson::Document& root)
 {
-    root = replyjson::parse(body);
-    if (!root.parsed) {
-        __brdebug(tag.rootParseLevel, function, "%s json_root parse error", tag.prefix);
-        refuse();
-        return false;
-    }
-    if (root.isNull()) {
-        __brdebug(tag.rootNullLevel, function, "%s json_root is null", tag.prefix);
-        refuse();
-        return false;
-    }
-    return true;
+    root = replyjson::open(body, {function, tag.prefix, tag.rootParseLevel, tag.rootNullLevel});
+    if (root.parsed && !root.isNull()) return true;
+    refuse();
+    return false;
 }
 
 bool IResponse::readNested(const char* function, const ParseTag& tag, const replyjson::Json& value, const char* name,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "server/AuthenticationConstants.h"
+#include "domain/AuthenticationConstants.h"
 
 #include <cstdint>
 #include <string>

@@ -1,5 +1,6 @@
 #include "server/ReplyJson.h"
 
+#include "core/log/Log.h"
 #include "server/JsonText.h"
 
 #include <algorithm>
@@ -32,6 +33,18 @@ Document parse(const std::string& text)
     document.value = Json::parse(text, depthLimit, false);
     document.parsed = !document.value.is_discarded() && !tooDeep;
     if (!document.parsed) document.value = nullptr;
+    return document;
+}
+
+Document open(const std::string& text, const OpenLines& lines, const std::string& parseTag)
+{
+    Document document = parse(text);
+    if (!document.parsed) {
+        const std::string& tag = parseTag.empty() ? lines.tag : parseTag;
+        __brdebug(lines.parseLevel, lines.function, "%s json_root parse error", tag.c_str());
+    } else if (document.isNull()) {
+        __brdebug(lines.nullLevel, lines.function, "%s json_root is null", lines.tag.c_str());
+    }
     return document;
 }
 

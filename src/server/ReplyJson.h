@@ -31,6 +31,18 @@ constexpr int kMaxDepth = 64;
 
 Document parse(const std::string& text);
 
+// How opening a reply logs a failure, under `function`: "<tag> json_root parse error" at
+// `parseLevel` and "<tag> json_root is null" at `nullLevel`.
+struct OpenLines {
+    const char* function;
+    std::string tag;
+    int parseLevel;
+    int nullLevel;
+};
+// The reply text parsed; a text that is not JSON, or is JSON null, has its line logged.
+// `parseTag`, when not empty, takes the place of the tag in the parse-error line.
+Document open(const std::string& text, const OpenLines& lines, const std::string& parseTag = std::string());
+
 // The member `name` of `object`, read in place; JSON null when it is missing or `object` is null.
 // Throws ReplyTypeError when `object` is neither an object nor null.
 const Json& member(const Json& object, const char* name);

@@ -1,12 +1,11 @@
 #include "server/ServerConfirm.h"
 
-#include "app/SceneController.h"
 #include "catalogue/XmlFile.h"
 #include "core/file/FileUtils.h"
 #include "core/http/Session.h"
 #include "core/log/Log.h"
 #include "core/log/LogText.h"
-#include "platform/HPlatformInterface.h"
+#include "server/ProgramLinks.h"
 
 #include <QString>
 #include <QTemporaryFile>
@@ -23,10 +22,12 @@ constexpr size_t kShortestUrl = 10;
 
 } // namespace
 
+ServerConfirm::ServerConfirm(std::string configuredUrl) : mConfiguredUrl(std::move(configuredUrl)) {}
+
 int ServerConfirm::isServerConfirmErr()
 {
-    const std::string configured = HPlatformInterface::getInstance()->getConfigScript()->mServerConfirmUrl;
-    const std::string url = configured.size() > kShortestUrl ? configured : UPDATE_HOST.value() + SERVER_CHECK_PATH;
+    const std::string url =
+        mConfiguredUrl.size() > kShortestUrl ? mConfiguredUrl : UPDATE_HOST.value() + SERVER_CHECK_PATH;
 
     // A private file of our own, removed when the check ends.
     QTemporaryFile copy(QString::fromStdString(FileUtils::tempPath() + "/servercheck.XXXXXX.xml"));
@@ -84,8 +85,9 @@ int ServerConfirm::readStatus(const std::string& path)
 
 int ServerConfirm::GetServerRegion()
 {
-    const int region = SceneController::getInstance()->getRegionType();
+    const Region regionType = programlinks::screens().getRegionType();
+    const int region = regionType;
     __brdebug(LOG_INFO, "GetServerRegion", "[VERSION][SERVER][CHECK][REGION] Apply RegionId [ %s ]",
-              SceneController::getRegionName(region).c_str());
+              static_cast<std::string>(regionType).c_str());
     return region == REGION_EU || region == REGION_RU || region == REGION_TR;
 }

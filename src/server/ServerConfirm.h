@@ -22,6 +22,9 @@ public:
     static constexpr DeploymentValue UPDATE_HOST{DeploymentSettings::UPDATE_HOST};
     static inline const std::string SERVER_CHECK_PATH = "/update_program_download/server_check/servercheck.xml";
 
+    // `configuredUrl`: the developer configuration's ServerConfirmUrl, used in place of the
+    // built-in address when it is longer than ten characters.
+    explicit ServerConfirm(std::string configuredUrl = std::string());
     virtual ~ServerConfirm() = default;
 
     // Downloads and reads the status file; blocks for up to 60 s. Only ERROR_ASIA, ERROR_EUROPE
@@ -32,4 +35,6 @@ public:
 
 private:
     int readStatus(const std::string& path);
+
+    const std::string mConfiguredUrl;
 };

@@ -1,6 +1,7 @@
 #include "storage/Zminizip.h"
 
 #include "catalogue/PathRule.h"
+#include "core/file/FilePtr.h"
 #include "core/file/FileUtils.h"
 #include "core/log/Log.h"
 #include "core/log/LogText.h"
@@ -18,10 +19,6 @@ namespace {
 
 constexpr int OPEN_ATTEMPTS = 3;
 constexpr unsigned int PROGRESS_INTERVAL_MS = 1000;
-
-struct FileCloser {
-    void operator()(FILE* file) const { std::fclose(file); }
-};
 
 std::string shortPath(const std::string& path)
 {
@@ -272,7 +269,7 @@ bool Zminizip::unzipEntry(const std::string& targetPath, std::vector<char>& buff
 
     bool ok = true;
     if (!isEnd(name, "/")) {
-        std::unique_ptr<FILE, FileCloser> out(std::fopen(outPath.c_str(), "wb"));
+        FilePtr out(std::fopen(outPath.c_str(), "wb"));
         if (!out) {
             __brdebug(LOG_ERROR, __func__, "[UNZIP][FILE][READ][OPEN][ERROR] opening file: %s",
                       shortPath(outPath).c_str());
@@ -300,7 +297,7 @@ bool Zminizip::unzipEntry(const std::string& targetPath, std::vector<char>& buff
                 mReadTotalSize += read;
             }
         }
-        if (out && std::fclose(out.release()) != 0 && ok) {
+        if (out && !closeFile(out) && ok) {
             __brdebug(LOG_ERROR, __func__, "[UNZIP][FILE][READ][ERROR] %s in writing extracted file",
                       shortPath(outPath).c_str());
             ok = false;

@@ -1,7 +1,7 @@
 // Test helper: rewrites the main INI store of $HOME forever, alternating two complete versions
 // (Region US with a long DeepLink of 'a', Region EU with one of 'b'), until it is killed.
-#include "app/ApplicationInfo.h"
 #include "core/ini/INI.h"
+#include "core/settings/ApplicationInfo.h"
 
 #include <QCoreApplication>
 

@@ -3,6 +3,7 @@
 #include "core/log/Log.h"
 #include "core/settings/DeploymentSettings.h"
 #include "domain/ApplicationContext.h"
+#include "server/TempGuidSource.h"
 #include "support/FakeServerTest.h"
 #include "support/LogReader.h"
 #include "support/TestKeys.h"
@@ -42,10 +43,13 @@ protected:
         FakeServerTest::SetUp();
         if (HasFatalFailure()) return;
         useAsApiServer();
+        ApplicationContext::getInstance()->setTempGuidSource(&sTempGuidSource);
         ApplicationContext::getInstance()->setRegion("KR");
         testsupport::clearLog();
     }
     void TearDown() override { setLogClock({}); }
+
+    static inline TempGuidSource sTempGuidSource;
 
     static void setClock(const char* text)
     {
@@ -145,6 +149,16 @@ TEST_F(AuthorizationTest, TemporaryGuidReplies)
             EXPECT_EQ(log.find("[GUID][GET][ERROR]"), std::string::npos) << c.name;
         }
     }
+}
+
+TEST_F(AuthorizationTest, WithoutAGuidSourceNoTemporaryGuidIsAsked)
+{
+    ApplicationContext::getInstance()->setTempGuidSource(nullptr);
+    std::string out = "before";
+    EXPECT_FALSE(ApplicationContext::getInstance()->getTempGuid(out));
+    EXPECT_EQ(out, "before");
+    EXPECT_TRUE(sServer->requests().empty());
+    EXPECT_NE(testsupport::readLog().find("[GUID][GET][ERROR] no GUID source installed"), std::string::npos);
 }
 
 // The fake server decrypts the value with the key it was given: the right key passes, another fails.

@@ -77,26 +77,25 @@ TEST_F(DescriptorFetchTest, ADescriptorFillsTheProcessWideDescriptorExactly)
 
     const INFFileData& descriptor = INFFileData::getInstance();
     ASSERT_EQ(service.getINFFileDataList(), std::vector<INFFileData*>{&INFFileData::getInstance()});
-    EXPECT_EQ(descriptor.getVectorDownloadVehicleInfo(),
-              (INFFileData::Record{{SUMS, ""},
-                                   {MODEL_PREFIX, "MP"},
-                                   {COMMON_PREFIX_V5, "CP"},
-                                   {DOWNLOAD_PREFIX, "DP"},
-                                   {UPDATE_VERSION, "2025.1"},
-                                   {DN_FILE_CNT, "3"},
-                                   {DN_FILE_SIZE, "6144"},
-                                   {MODEL_ROOT_URL, "CARX"},
-                                   {ROOT_URL, "/files/2025.1/"},
-                                   {AG_ZIPNAME_EXT, "1"},
-                                   {IS_ONLINE_NAVI, "N"}}));
+    EXPECT_EQ(descriptor.getVectorDownloadVehicleInfo(), (INFFileData::Record{{SUMS, ""},
+                                                                              {MODEL_PREFIX, "MP"},
+                                                                              {COMMON_PREFIX_V5, "CP"},
+                                                                              {DOWNLOAD_PREFIX, "DP"},
+                                                                              {UPDATE_VERSION, "2025.1"},
+                                                                              {DN_FILE_CNT, "3"},
+                                                                              {DN_FILE_SIZE, "6144"},
+                                                                              {MODEL_ROOT_URL, "CARX"},
+                                                                              {ROOT_URL, "/files/2025.1/"},
+                                                                              {AG_ZIPNAME_EXT, "1"},
+                                                                              {IS_ONLINE_NAVI, "N"}}));
     // Numbers sent as numbers or as strings give the same texts; a backslash stays escaped as the
     // compact JSON has it.
     EXPECT_EQ(descriptor.getVectorDownloadInfo(),
               (std::vector<INFFileData::Record>{
                   parsedRecord({"3", "", "files/sw/", "SW/BIN", "sw.img", "1024", "123456", "0", "", "", "0", "", ""}),
                   parsedRecord({"1", "", "files/readme/", "", "readme.txt", "1024", "-5", "0", "", "", "0", "", ""}),
-                  parsedRecord({"7", "", "files/map/", "MAP\\\\DATA", "map.bin", "4096", "99", "3", "map.zip", "map.zip",
-                              "3000", "", ""})}));
+                  parsedRecord({"7", "", "files/map/", "MAP\\\\DATA", "map.bin", "4096", "99", "3", "map.zip",
+                                "map.zip", "3000", "", ""})}));
     EXPECT_TRUE(descriptor.getVectorDownloadInfoSw().empty());
     EXPECT_EQ(descriptor.getVehicleInfo().mcode, "MC01");
     EXPECT_FALSE(context.supportOnlineMap);
@@ -124,26 +123,53 @@ TEST_F(DescriptorFetchTest, EachReplyEndsInItsResultCode)
         {"null root", {{"raw", "null"}}, false, 9003, "json_root is null"},
         {"array root", {{"raw", "[1, 2]"}}, false, 905, "unexpected JSON type"},
         {"no respCode", {{"omit", {"respCode"}}}, false, 9003, "respCode empty"},
-        {"no respMsg", {{"omit", {"respMsg"}}}, false, 9003, "[VTL_003][REQUEST][URL][INF][ERROR] url(DL1?version=1) respMsg empty"},
+        {"no respMsg",
+         {{"omit", {"respMsg"}}},
+         false,
+         9003,
+         "[VTL_003][REQUEST][URL][INF][ERROR] url(DL1?version=1) respMsg empty"},
         {"respCode a number", {{"set", {{"respCode", 0}}}}, false, 905, "unexpected JSON type"},
         {"no data", {{"omit", {"data"}}}, false, 9003, "vehicle(CARX.inf) data empty"},
         {"data a list", {{"set", {{"data", json::array()}}}}, false, 905, "unexpected JSON type"},
         {"no environment", {{"omit", {"data.environment"}}}, false, 9003, "environment empty"},
-        {"modelPrefix missing", {{"omit", {"data.environment.modelPrefix"}}}, false, 9003, "vehicle(CARX.inf) modelPrefix null"},
+        {"modelPrefix missing",
+         {{"omit", {"data.environment.modelPrefix"}}},
+         false,
+         9003,
+         "vehicle(CARX.inf) modelPrefix null"},
         {"modelPrefix NULL", {{"set", {{"data.environment.modelPrefix", "NULL"}}}}, false, 9003, "modelPrefix error"},
-        {"downloadFileSize null", {{"set", {{"data.environment.downloadFileSize", nullptr}}}}, false, 9003,
+        {"downloadFileSize null",
+         {{"set", {{"data.environment.downloadFileSize", nullptr}}}},
+         false,
+         9003,
          "downloadFileSize error"},
-        {"modelPrefix an object", {{"set", {{"data.environment.modelPrefix", {{"a", 1}}}}}}, false, 905,
+        {"modelPrefix an object",
+         {{"set", {{"data.environment.modelPrefix", {{"a", 1}}}}}},
+         false,
+         905,
          "unexpected JSON type"},
-        {"isOnlineNavi a number", {{"set", {{"data.environment.isOnlineNavi", 5}}}}, false, 905, "unexpected JSON type"},
-        {"file without zipFileCnt", {{"omit", {"data.files.1.zipFileCnt"}}}, false, 9003,
+        {"isOnlineNavi a number",
+         {{"set", {{"data.environment.isOnlineNavi", 5}}}},
+         false,
+         905,
+         "unexpected JSON type"},
+        {"file without zipFileCnt",
+         {{"omit", {"data.files.1.zipFileCnt"}}},
+         false,
+         9003,
          "vehicle(CARX.inf) sFile.zipFileCnt null"},
         {"file a text", {{"set", {{"data.files.0", "text"}}}}, false, 905, "unexpected JSON type"},
         {"file null", {{"set", {{"data.files.0", nullptr}}}}, false, 9003, "fileinfo empty"},
-        {"more parts than bytes", {{"set", {{"data.files.2.zipFileCnt", "3001"}}}}, false, 9003,
+        {"more parts than bytes",
+         {{"set", {{"data.files.2.zipFileCnt", "3001"}}}},
+         false,
+         9003,
          "sFile.zipFileCnt 3001 out of range"},
-        {"more parts than a zip numbers", {{"set", {{"data.files.2.zipFileCnt", 70000}, {"data.files.2.zipFileSize", "99999999999"}}}},
-         false, 9003, "sFile.zipFileCnt 70000 out of range"},
+        {"more parts than a zip numbers",
+         {{"set", {{"data.files.2.zipFileCnt", 70000}, {"data.files.2.zipFileSize", "99999999999"}}}},
+         false,
+         9003,
+         "sFile.zipFileCnt 70000 out of range"},
         {"no files", {{"set", {{"data.files", json::array()}}}}, true, 200, "retCodeVal(0)"},
         {"files null", {{"set", {{"data.files", nullptr}}}}, true, 200, "retCodeVal(0)"},
     };
@@ -210,10 +236,9 @@ TEST_F(DescriptorFetchTest, AChainLongerThanTheBudgetEndsAfterFiveReloads)
     sServer->setDescriptor({{"code", "P"}, {"moves", 7}});
     EXPECT_FALSE(fetch("P"));
     EXPECT_EQ(resultCode(), 9003);
-    EXPECT_EQ(sServer->paths(),
-              (std::vector<std::string>{"/api/v3/car/download/P", "/api/v3/car/download/P~1", "/api/v3/car/download/P~2",
-                                        "/api/v3/car/download/P~3", "/api/v3/car/download/P~4",
-                                        "/api/v3/car/download/P~5"}));
+    EXPECT_EQ(sServer->paths(), (std::vector<std::string>{"/api/v3/car/download/P", "/api/v3/car/download/P~1",
+                                                          "/api/v3/car/download/P~2", "/api/v3/car/download/P~3",
+                                                          "/api/v3/car/download/P~4", "/api/v3/car/download/P~5"}));
     EXPECT_TRUE(logged("url(P?version=1) resStr empty"));
     EXPECT_TRUE(codeChange.changes.empty());
 

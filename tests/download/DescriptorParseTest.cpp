@@ -29,9 +29,9 @@ protected:
 
     static json file(const std::string& name, json region = nullptr, json subRegion = nullptr)
     {
-        json entry = {{"version", "1"},          {"error", ""},           {"filePath", "f"},   {"destPath", "D"},
-                      {"fileName", name},        {"fileSize", "1000000"}, {"fileCrc", "1"},    {"zipFileCnt", "0"},
-                      {"zipFileFirstName", ""},  {"zipFileLastName", ""}, {"zipFileSize", "0"}};
+        json entry = {{"version", "1"},         {"error", ""},           {"filePath", "f"},   {"destPath", "D"},
+                      {"fileName", name},       {"fileSize", "1000000"}, {"fileCrc", "1"},    {"zipFileCnt", "0"},
+                      {"zipFileFirstName", ""}, {"zipFileLastName", ""}, {"zipFileSize", "0"}};
         if (!region.is_null()) entry["region"] = region;
         if (!subRegion.is_null()) entry["subRegion"] = subRegion;
         return entry;

@@ -1,16 +1,20 @@
 #pragma once
 
 #include "catalogue/CopyFileInfo.h"
+#include "core/file/FileUtils.h"
+#include "domain/VehicleInfo.h"
 #include "download/ICopyEngine.h"
 #include "download/IDownloadErrorLog.h"
 #include "download/IDownloadTarget.h"
 #include "download/IRunChoices.h"
 #include "download/IRunScreens.h"
 #include "download/IUnzipRun.h"
+#include "download/InternetService.h"
 #include "server/errorlog/ErrorLog.h"
 #include "storage/ICopyListener.h"
 
 #include <atomic>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -171,6 +175,47 @@ public:
         states.push_back(state);
     }
     std::vector<int> states;
+};
+
+// The vehicle whose package descriptor the update server keeps under `code`.
+inline VehicleInfo packageVehicle(const std::string& code)
+{
+    VehicleInfo vehicle;
+    vehicle.commonInfoName = "CARX.inf";
+    vehicle.destPath = "CARX";
+    vehicle.mcode = "MC01";
+    vehicle.swVersion = "SW1.2.3";
+    vehicle.infDownloadPath = code;
+    return vehicle;
+}
+
+// The route table and interface the connectivity check reads, in `folder`: one interface with a
+// default route while online, none while offline. Restores the system's tables when it goes.
+class FakeNetwork {
+public:
+    explicit FakeNetwork(std::string folder) : mFolder(std::move(folder))
+    {
+        FileUtils::mkpath((mFolder + "/proc").c_str());
+        FileUtils::mkpath((mFolder + "/sys/eth0").c_str());
+        std::ofstream(mFolder + "/sys/eth0/flags") << "0x1003\n";
+        std::ofstream(mFolder + "/sys/eth0/operstate") << "up\n";
+        std::ofstream(mFolder + "/proc/ipv6_route");
+        setOnline(true);
+        InternetService::getInstance().setNetworkPaths(mFolder + "/proc", mFolder + "/sys");
+    }
+    ~FakeNetwork() { InternetService::getInstance().setNetworkPaths("/proc/net", "/sys/class/net"); }
+    FakeNetwork(const FakeNetwork&) = delete;
+    FakeNetwork& operator=(const FakeNetwork&) = delete;
+
+    void setOnline(bool online)
+    {
+        std::ofstream route(mFolder + "/proc/route", std::ios::trunc);
+        route << "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n";
+        if (online) route << "eth0\t00000000\t010200C0\t0003\t0\t0\t0\t00000000\t0\t0\t0\n";
+    }
+
+private:
+    std::string mFolder;
 };
 
 } // namespace downloadtest

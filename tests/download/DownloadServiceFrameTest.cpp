@@ -154,12 +154,8 @@ TEST(DownloadServiceFrame, TokenizerSplitsToTheEndOfTheText)
         const char* delimiter;
         std::vector<std::string> tokens;
     } cases[] = {
-        {"a,b,", ",", {"a", "b", ""}},
-        {"a,b", ",", {"a", "b"}},
-        {"x::y::", "::", {"x", "y", ""}},
-        {",", ",", {"", ""}},
-        {"abc", "", {"abc"}},
-        {"", ",", {}},
+        {"a,b,", ",", {"a", "b", ""}}, {"a,b", ",", {"a", "b"}}, {"x::y::", "::", {"x", "y", ""}},
+        {",", ",", {"", ""}},          {"abc", "", {"abc"}},     {"", ",", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

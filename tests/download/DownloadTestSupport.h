@@ -45,6 +45,42 @@ public:
     static long long receivedBytes(DownloadService& service) { return service.mDownloadReceivedBytes; }
     static long long archiveBytes(DownloadService& service) { return service.mArchiveBytes; }
     static long long copyTotalBytes(DownloadService& service) { return service.mCopyTotalBytes; }
+    static void tick(DownloadService& service, int64_t previousTick) { service.loopForCheckingState(previousTick); }
+    static void unzipCheck(DownloadService& service, const std::string& archivePath, bool isLastCheck)
+    {
+        service.requestDownloadUnzipCheck(archivePath, isLastCheck);
+    }
+    // The run's figures as the monitor reads them.
+    static void setDownload(DownloadService& service, long long total, long long received, bool finished = false)
+    {
+        service.mDownloadTotalBytes = total;
+        service.mDownloadReceivedBytes = received;
+        service.mbDownloadFinished = finished;
+        service.mbDownloadCalcDatas = false;
+    }
+    static void setArchive(DownloadService& service, long long total, long long done)
+    {
+        service.mArchiveTotalBytes = total;
+        service.mArchiveBytes = done;
+    }
+    static void setCopy(DownloadService& service, long long total, long long done)
+    {
+        service.mCopyTotalBytes = total;
+        service.mCopyBytes = done;
+    }
+    // The calling thread as a worker of the pool with these flags.
+    static void setWorker(DownloadService& service, bool busy, bool retry)
+    {
+        std::lock_guard<std::mutex> lock(service.mJobMutex);
+        service.mThreadState[std::this_thread::get_id()] = {busy, retry};
+    }
+    // Returns once the listener calls published so far have been made.
+    static void waitForPublish(DownloadService& service)
+    {
+        std::promise<void> done;
+        std::future<void> reached = done.get_future();
+        if (service.mPublishHandler.post([&done] { done.set_value(); })) reached.wait();
+    }
     // Runs on the control thread after what is queued there: a start or a stop asked for before
     // has ended when it returns.
     static void waitForControl(DownloadService& service)

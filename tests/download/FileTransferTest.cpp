@@ -133,6 +133,8 @@ protected:
     bool errorArrived() { return !listener->errors().empty(); }
 
     FakeDescriptorContext context;
+    // The run monitor's connectivity check sees a network whatever the machine has.
+    downloadtest::FakeNetwork network{at("net")};
     downloadtest::FakeTarget target;
     downloadtest::FakeErrorLog errorLog;
     std::unique_ptr<downloadtest::RecordingDownloadListener> listener;

@@ -75,10 +75,20 @@ TEST_F(ResumeCheckTest, AVerFileMatchesOnlyTheDescriptorItDescribes)
     } cases[] = {
         {"as written", read(fixture("ver/plain.ver")), false, false, false, true, {"result(true)"}},
         {"flags and CR LF do not count", read(fixture("ver/crlf.ver")), false, false, false, true, {}},
-        {"records after the list's end", read(fixture("ver/plain.ver")) + "CARX|more.bin|1|2|3|0\n", false, false,
-         false, true, {}},
-        {"one-binary suffix", std::string("+|2023.1|SW1.2.4:true|TV|CARX|MC01|0\n") + plainLines('0', '0', '0'), false,
-         false, false, true, {}},
+        {"records after the list's end",
+         read(fixture("ver/plain.ver")) + "CARX|more.bin|1|2|3|0\n",
+         false,
+         false,
+         false,
+         true,
+         {}},
+        {"one-binary suffix",
+         std::string("+|2023.1|SW1.2.4:true|TV|CARX|MC01|0\n") + plainLines('0', '0', '0'),
+         false,
+         false,
+         false,
+         true,
+         {}},
         {"other package",
          std::string("+|2022.9|SW9|TV|CARX|MC99|0\n") + plainLines('0', '0', '0'),
          false,
@@ -87,30 +97,54 @@ TEST_F(ResumeCheckTest, AVerFileMatchesOnlyTheDescriptorItDescribes)
          false,
          {"diff map version, ver: 2022.9, inf: 2023.1", "diff sw version, verFile: SW9, inf: SW1.2.3|SW1.2.4",
           "diff model code, verFile: MC99, inf: MC01", "result(false)"}},
-        {"other software version", std::string("+|2023.1|SW9|TV|CARX|MC01|0\n") + plainLines('0', '0', '0'), false,
-         false, false, false, {"diff sw version"}},
-        {"a record short", read(fixture("ver/short.ver")), false, false, false, false,
-         {"line(4) format error: 0, "}},
-        {"other CRC", PLAIN_HEADER + std::string("CARX\\MAP\\DATA|map.bin|3|-12344|4294967295|0\n"), false, false, false,
-         false, {"line(2) diff crc, verFile: -12344, inf: -12345"}},
-        {"other folder", PLAIN_HEADER + std::string("CARX\\MAP|map.bin|3|-12345|4294967295|0\n"), false, false, false,
-         false, {"line(2) diff path, verFile: /CARX/MAP, inf: /CARX/MAP/DATA"}},
+        {"other software version",
+         std::string("+|2023.1|SW9|TV|CARX|MC01|0\n") + plainLines('0', '0', '0'),
+         false,
+         false,
+         false,
+         false,
+         {"diff sw version"}},
+        {"a record short", read(fixture("ver/short.ver")), false, false, false, false, {"line(4) format error: 0, "}},
+        {"other CRC",
+         PLAIN_HEADER + std::string("CARX\\MAP\\DATA|map.bin|3|-12344|4294967295|0\n"),
+         false,
+         false,
+         false,
+         false,
+         {"line(2) diff crc, verFile: -12344, inf: -12345"}},
+        {"other folder",
+         PLAIN_HEADER + std::string("CARX\\MAP|map.bin|3|-12345|4294967295|0\n"),
+         false,
+         false,
+         false,
+         false,
+         {"line(2) diff path, verFile: /CARX/MAP, inf: /CARX/MAP/DATA"}},
         {"online, software not wanted", online, true, false, false, true, {}},
         {"online, software wanted", online, true, true, false, false, {"diff sw version"}},
         {"online, region written in lower case",
          "@|2023.1||TV|CARX|MC01|0\nCARX\\MAP\\DATA|map.bin|3|-12345|4294967295|eu|eu010|0\n"
          "CARX\\MAP|map2.bin|3|5|20|EU|EU011|0\n",
-         true, false, false, true, {}},
-        {"online, descriptor region in lower case", online, true, false, true, false,
-         {"[DOWNLOAD][VER][ONLINE][FILE][CHECK][ERROR] verFilePath(CARX.ver) line(2) diff region, verFile: EU, inf: eu"}},
+         true,
+         false,
+         false,
+         true,
+         {}},
+        {"online, descriptor region in lower case",
+         online,
+         true,
+         false,
+         true,
+         false,
+         {"[DOWNLOAD][VER][ONLINE][FILE][CHECK][ERROR] verFilePath(CARX.ver) line(2) diff region, verFile: EU, inf: "
+          "eu"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         testsupport::clearLog();
         context.supportOnlineMap = c.onlineMode;
         context.downloadSW = c.downloadSW;
-        INFFileData descriptor = c.onlineMode ? onlineDescriptor(c.lowerRegion ? "eu" : "EU")
-                                              : cataloguetest::plainDescriptor();
+        INFFileData descriptor =
+            c.onlineMode ? onlineDescriptor(c.lowerRegion ? "eu" : "EU") : cataloguetest::plainDescriptor();
         write(verPath(), c.content);
         std::string path = verPath();
         EXPECT_EQ(service.checkDownloadArchiveLast(descriptor, path), c.matches);
@@ -182,18 +216,41 @@ TEST_F(ResumeCheckTest, FlaggedFilesThatAreGoneAreFetchedAgain)
         std::string after;
         const char* line;
     } cases[] = {
-        {"nothing done yet", PLAIN_HEADER + plainLines('0', '0', '0'), {}, {}, true, PLAIN_HEADER + plainLines('0', '0', '0'),
+        {"nothing done yet",
+         PLAIN_HEADER + plainLines('0', '0', '0'),
+         {},
+         {},
+         true,
+         PLAIN_HEADER + plainLines('0', '0', '0'),
          "not exist file Count(0)"},
-        {"done and present", PLAIN_HEADER + plainLines('1', '1', '1'),
-         {"CARX/MAP/DATA/map.bin", "CARX/readme.txt", "CARX/SW/BIN/sw.img"}, {}, true,
-         PLAIN_HEADER + plainLines('1', '1', '1'), "not exist file Count(0)"},
-        {"two done files gone", PLAIN_HEADER + plainLines('1', '1', '1'), {"CARX/readme.txt"}, {}, false,
-         PLAIN_HEADER + plainLines('0', '1', '0'), "not exist file Count(2)"},
-        {"a double-compressed package is not looked for", PLAIN_HEADER + plainLines('1', '0', '0'), {}, {"map.bin"},
-         true, PLAIN_HEADER + plainLines('1', '0', '0'), "not exist file Count(0)"},
+        {"done and present",
+         PLAIN_HEADER + plainLines('1', '1', '1'),
+         {"CARX/MAP/DATA/map.bin", "CARX/readme.txt", "CARX/SW/BIN/sw.img"},
+         {},
+         true,
+         PLAIN_HEADER + plainLines('1', '1', '1'),
+         "not exist file Count(0)"},
+        {"two done files gone",
+         PLAIN_HEADER + plainLines('1', '1', '1'),
+         {"CARX/readme.txt"},
+         {},
+         false,
+         PLAIN_HEADER + plainLines('0', '1', '0'),
+         "not exist file Count(2)"},
+        {"a double-compressed package is not looked for",
+         PLAIN_HEADER + plainLines('1', '0', '0'),
+         {},
+         {"map.bin"},
+         true,
+         PLAIN_HEADER + plainLines('1', '0', '0'),
+         "not exist file Count(0)"},
         {"more lines than the descriptor lists",
-         PLAIN_HEADER + plainLines('1', '0', '0') + "CARX|more.bin|1|2|3|1\n", {}, {}, false,
-         PLAIN_HEADER + plainLines('0', '0', '0') + "CARX|more.bin|1|2|3|1\n", "lists more files than the descriptor (3)"},
+         PLAIN_HEADER + plainLines('1', '0', '0') + "CARX|more.bin|1|2|3|1\n",
+         {},
+         {},
+         false,
+         PLAIN_HEADER + plainLines('0', '0', '0') + "CARX|more.bin|1|2|3|1\n",
+         "lists more files than the descriptor (3)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -234,27 +291,25 @@ TEST_F(ResumeCheckTest, StorageCheckBringsTheFlagsInLineWithTheFiles)
     place("CARX/SW/BIN/odd.bin", 3);
     place("CARX/SW/BIN/bad.bin", 3);
     const std::string header = PLAIN_HEADER;
-    const std::string before = header +
-                               "CARX\\MAP\\DATA|map.bin|3|-12345|5|0\r\n"    // present with its size
-                               "CARX|readme.txt|0|77|12|1\n"                 // gone
-                               "CARX\\SW\\BIN|sw.img|12|4000000000|1000|1\n" // another size
-                               "CARX\\SW\\BIN|odd.bin|1|1|3|x\n"             // other flags stay
-                               "CARX\\SW\\BIN|gone.bin|1|1|3|x\n"
-                               "CARX\\SW\\BIN|bad.bin|1|1|3z|0\n"            // a size that is no number
-                               "CARX\\MAP\\EU|e.bin|1|1|1|EU|EU1|0\n"        // online-map line: skipped
-                               "CARX\\DBL|dbl.zip|1|1|1|0\n";                // double-compressed: skipped
+    const std::string before = header + "CARX\\MAP\\DATA|map.bin|3|-12345|5|0\r\n"    // present with its size
+                                        "CARX|readme.txt|0|77|12|1\n"                 // gone
+                                        "CARX\\SW\\BIN|sw.img|12|4000000000|1000|1\n" // another size
+                                        "CARX\\SW\\BIN|odd.bin|1|1|3|x\n"             // other flags stay
+                                        "CARX\\SW\\BIN|gone.bin|1|1|3|x\n"
+                                        "CARX\\SW\\BIN|bad.bin|1|1|3z|0\n"     // a size that is no number
+                                        "CARX\\MAP\\EU|e.bin|1|1|1|EU|EU1|0\n" // online-map line: skipped
+                                        "CARX\\DBL|dbl.zip|1|1|1|0\n";         // double-compressed: skipped
     write(verPath(), before);
     std::string path = verPath();
     EXPECT_FALSE(service.checkStorageMapData(path));
-    EXPECT_EQ(read(verPath()), header +
-                                   "CARX\\MAP\\DATA|map.bin|3|-12345|5|1\r\n"
-                                   "CARX|readme.txt|0|77|12|0\n"
-                                   "CARX\\SW\\BIN|sw.img|12|4000000000|1000|0\n"
-                                   "CARX\\SW\\BIN|odd.bin|1|1|3|x\n"
-                                   "CARX\\SW\\BIN|gone.bin|1|1|3|x\n"
-                                   "CARX\\SW\\BIN|bad.bin|1|1|3z|0\n"
-                                   "CARX\\MAP\\EU|e.bin|1|1|1|EU|EU1|0\n"
-                                   "CARX\\DBL|dbl.zip|1|1|1|0\n");
+    EXPECT_EQ(read(verPath()), header + "CARX\\MAP\\DATA|map.bin|3|-12345|5|1\r\n"
+                                        "CARX|readme.txt|0|77|12|0\n"
+                                        "CARX\\SW\\BIN|sw.img|12|4000000000|1000|0\n"
+                                        "CARX\\SW\\BIN|odd.bin|1|1|3|x\n"
+                                        "CARX\\SW\\BIN|gone.bin|1|1|3|x\n"
+                                        "CARX\\SW\\BIN|bad.bin|1|1|3z|0\n"
+                                        "CARX\\MAP\\EU|e.bin|1|1|1|EU|EU1|0\n"
+                                        "CARX\\DBL|dbl.zip|1|1|1|0\n");
     EXPECT_TRUE(logged("verFilePath(CARX.ver) line(4), diff size, verFile: 1000, storage: 999"));
     EXPECT_TRUE(logged("getline(8) parsingData.size: 8"));
     EXPECT_TRUE(logged("[DOWNLOAD][VER][FILE][STORAGE][MAP][CHECK] verFilePath(CARX.ver) result(false)"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FakePlatform.h"
+#include "GuardedFake.h"
 
 #include "managers/login/ILoginPlatform.h"
 #include "managers/login/ILoginScreen.h"
@@ -17,7 +18,7 @@ namespace managertest {
 
 // The screens as the sign-in manager sees them: the values it reads, everything it changes,
 // and whether any change arrived off the GUI thread.
-class FakeLoginScreen : public ILoginScreen {
+class FakeLoginScreen : public ILoginScreen, public GuardedFake {
 public:
     void setEventListener(IHSceneListener* listener) override { sceneListener = listener; }
     void subscribeEvent(int mask, IHSceneListener* listener) override
@@ -62,21 +63,8 @@ public:
     // The last scene shown; -1 before any.
     int scene() const
     {
-        std::lock_guard<std::mutex> lock(mLock);
+        std::lock_guard<std::mutex> lock(mStateLock);
         return scenes.empty() ? -1 : scenes.back();
-    }
-    template <typename T>
-    T read(T const& field) const
-    {
-        std::lock_guard<std::mutex> lock(mLock);
-        return field;
-    }
-    template <typename Change>
-    void change(Change apply)
-    {
-        std::lock_guard<std::mutex> lock(mLock);
-        if (QThread::currentThread() != QCoreApplication::instance()->thread()) changedOffGuiThread = true;
-        apply();
     }
 
     IHSceneListener* sceneListener = nullptr;
@@ -96,10 +84,6 @@ public:
     std::vector<NoticeInfo> notices;
     int noticeChanges = 0;
     QString linkText = "<unset>";
-    bool changedOffGuiThread = false;
-
-private:
-    mutable std::mutex mLock;
 };
 
 // The facade's sign-in requests, recorded as "guid", "notice CV ko", "login 1 user@example" (user

@@ -1,5 +1,5 @@
-#include "domain/Region.h"
 #include "managers/setting/TermsDocuments.h"
+#include "core/region/Region.h"
 
 #include <QFile>
 

@@ -5,6 +5,7 @@
 #include "core/ini/INI.h"
 #include "domain/ApplicationContext.h"
 #include "platform/HPlatformInterface.h"
+#include "server/ProgramLinks.h"
 #include "server/responses/GuidResponse.h"
 #include "support/FakeServerTest.h"
 #include "support/RecordingListener.h"
@@ -88,6 +89,7 @@ protected:
         if (HasFatalFailure()) return;
         useAsApiServer();
         QFile::remove(QString::fromStdString(recordFile()));
+        programlinks::installScreens(SceneController::getInstance());
         SceneController::getInstance()->setBrandType(Brand(BRAND_CV));
         HPlatformInterface* facade = HPlatformInterface::getInstance();
         facade->setEventListener(&listener);

@@ -5,8 +5,9 @@
 #include "core/file/FileUtils.h"
 #include "core/log/Log.h"
 #include "domain/ApplicationContext.h"
-#include "managers/UpdateManager.h"
+#include "download/SignInImages.h"
 #include "qa/AutoDownload.h"
+#include "server/ProgramLinks.h"
 #include "server/ProtectedField.h"
 #include "server/requests/NoticeRequest.h"
 #include "server/responses/DownloadCheckResponse.h"
@@ -70,9 +71,11 @@ protected:
         context->setRegion("KR");
         context->setLanguage("ko_KR");
         context->addGUID("KR", kGuid);
+        programlinks::installScreens(SceneController::getInstance());
+        programlinks::installUnattendedRun(AutoDownload::getInstance());
         SceneController::getInstance()->setDealerCheck(false);
         QDir(QString::fromStdString(FileUtils::vehicleImagesPath())).removeRecursively();
-        service = std::make_unique<AuthenticationService>(&listener);
+        service = std::make_unique<AuthenticationService>(&listener, std::make_unique<SignInImages>());
     }
     void TearDown() override
     {
@@ -157,7 +160,6 @@ struct KindCase {
 
 TEST_F(AuthenticationServiceTest, EveryKindIsSentAndItsReplyTyped)
 {
-    UpdateManager::getInstance()->setDownloadStartTimeText("20250130101010");
     SceneController::getInstance()->setAppVersion("1.2.3");
     SceneController::getInstance()->setTermsAgreeCheck(true);
     SceneController::getInstance()->setConsignmentAgreeCheck(false);
@@ -211,7 +213,7 @@ TEST_F(AuthenticationServiceTest, EveryKindIsSentAndItsReplyTyped)
          false, Kind::userDataConsent, [](const IResponse&) {}},
         {"downloadCheck",
          [](AuthenticationService& s) {
-             DownloadCheckInfo info{"CV", "Unit 1", "DEST1.inf", "MC0001", "all", "M", "DL0001"};
+             DownloadCheckInfo info{"CV", "Unit 1", "DEST1.inf", "MC0001", "all", "M", "DL0001", "20250130101010"};
              return s.requestDownloadCheck(info);
          },
          "POST", "/api/v3/statistics/download/car",
@@ -491,6 +493,16 @@ TEST_F(AuthenticationServiceTest, SignInFetchesThePicturesBeforeItIsReported)
     sServer->reset();
     service->requestLogin(member());
     ASSERT_EQ(listener.waitFor(2).size(), 2u);
+    EXPECT_EQ(sServer->paths(), std::vector<std::string>{"/api/v3/car/list"});
+}
+
+TEST_F(AuthenticationServiceTest, WithoutAFollowUpTheSignInIsReportedAtOnce)
+{
+    service = std::make_unique<AuthenticationService>(&listener);
+    service->requestLogin(member(AuthenticationConstants::eUserType::dealer));
+    const auto events = listener.waitFor(1);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_FALSE(events[0].isError());
     EXPECT_EQ(sServer->paths(), std::vector<std::string>{"/api/v3/car/list"});
 }
 

@@ -1,8 +1,7 @@
 #include "core/log/Log.h"
 #include "core/settings/DeploymentSettings.h"
 #include "domain/ApplicationContext.h"
-#include "platform/HPlatformInterface.h"
-#include "qa/LogReport.h"
+#include "server/LogReport.h"
 #include "server/ProtectedField.h"
 #include "server/errorlog/ErrorLogDownloadRequest.h"
 #include "server/errorlog/ErrorLogRepository.h"
@@ -348,15 +347,14 @@ TEST_F(ErrorLogUploadTest, UnreadableLogIsNeitherSentNorRemoved)
 
 TEST_F(ErrorLogUploadTest, EuropeanRegionUsesTheDeveloperEuropeanHost)
 {
-    ConfigScript* config = HPlatformInterface::getInstance()->getConfigScript();
-    config->mApiHostEurope = sServer->httpUrl();
+    ApplicationContext::getInstance()->setDeveloperApiHosts("", sServer->httpUrl());
     DeploymentSettings::getInstance().setValue(DeploymentSettings::API_HOST_EUROPE, FakeServer::closedUrl());
     ApplicationContext::getInstance()->setRegion("EU");
     ErrorLogDownloadRequest request;
     EXPECT_EQ(request.getHost(), sServer->httpUrl());
     EXPECT_EQ(request.getPath(), kUsagePath);
     EXPECT_TRUE(request.post("[D:9,T:10:00:00,]"));
-    config->mApiHostEurope.clear();
+    ApplicationContext::getInstance()->setDeveloperApiHosts("", "");
     const auto sent = uploads();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0]["region"], "EU");

@@ -1,6 +1,7 @@
 // The reply classes and the request paths of the update-server client, without a server.
 #include "app/SceneController.h"
 #include "domain/ApplicationContext.h"
+#include "server/ProgramLinks.h"
 #include "server/requests/GuidRequest.h"
 #include "server/requests/NoticeRequest.h"
 #include "server/requests/RegionCheckRequest.h"
@@ -91,6 +92,7 @@ json carList(json cars, json platforms = json::array(), const std::string& userA
 
 class InfoResponseTest : public ::testing::Test {
 protected:
+    void SetUp() override { programlinks::installScreens(SceneController::getInstance()); }
     void TearDown() override { SceneController::getInstance()->setPlfDataMap({}); }
 };
 

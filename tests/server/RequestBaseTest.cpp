@@ -1,10 +1,11 @@
 #include "app/SceneController.h"
-#include "domain/SceneIds.h"
 #include "core/http/CaBundle.h"
 #include "core/log/Log.h"
 #include "domain/ApplicationContext.h"
+#include "domain/SceneIds.h"
 #include "qa/AutoDownload.h"
 #include "server/IHttpRequest.h"
+#include "server/ProgramLinks.h"
 #include "support/FakeServerTest.h"
 #include "support/LogReader.h"
 
@@ -62,6 +63,8 @@ protected:
         ApplicationContext::getInstance()->setRegion("KR");
         // Queued changes of earlier exchanges land first; then the controller starts known.
         QCoreApplication::processEvents();
+        programlinks::installScreens(SceneController::getInstance());
+        programlinks::installUnattendedRun(AutoDownload::getInstance());
         SceneController::getInstance()->setPubErrCode(-1);
         SceneController::getInstance()->sendCurrentViewMode(0);
         testsupport::clearLog();
@@ -223,6 +226,18 @@ TEST_P(RequestBaseTest, SystemFailureShowsTheErrorScreenOnTheGuiThread)
     EXPECT_EQ(code(exchangeOnWorker(fine)), 200);
     QCoreApplication::processEvents();
     EXPECT_EQ(scenes->getPubErrCode(), 0);
+}
+
+// Without installed screens the failure is still reported; the controller is not touched.
+TEST_P(RequestBaseTest, SystemFailureWithoutScreensIsStillReported)
+{
+    programlinks::installScreens(nullptr);
+    sServer->addFault("/api/v3/car/list", {{"status", 200}, {"body", R"({"respCode":"9002"})"}});
+    TestRequest login(Kind::login, "/api/v3/car/list");
+    EXPECT_EQ(code(exchangeOnWorker(login)), 9999);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(SceneController::getInstance()->getSceneID(), 0);
+    EXPECT_EQ(SceneController::getInstance()->getPubErrCode(), -1);
 }
 
 TEST_P(RequestBaseTest, GetExchangeSendsParametersAndAcceptsOnly200)

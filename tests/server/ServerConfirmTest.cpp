@@ -1,7 +1,7 @@
 #include "server/ServerConfirm.h"
 #include "app/SceneController.h"
 #include "core/settings/DeploymentSettings.h"
-#include "platform/HPlatformInterface.h"
+#include "server/ProgramLinks.h"
 #include "support/FakeServerTest.h"
 #include "support/LogReader.h"
 #include "support/ScopedEnv.h"
@@ -27,6 +27,7 @@ protected:
         ASSERT_TRUE(mTemp.isValid());
         DeploymentSettings::getInstance().setValue(DeploymentSettings::UPDATE_HOST, sServer->httpUrl());
         configuredUrl().clear();
+        programlinks::installScreens(SceneController::getInstance());
         region("KR");
         testsupport::clearLog();
     }
@@ -34,10 +35,11 @@ protected:
 
     static std::string& configuredUrl()
     {
-        return HPlatformInterface::getInstance()->getConfigScript()->mServerConfirmUrl;
+        static std::string url;
+        return url;
     }
     static void region(const char* code) { SceneController::getInstance()->setRegionType(Region(code)); }
-    static int check() { return ServerConfirm().isServerConfirmErr(); }
+    static int check() { return ServerConfirm(configuredUrl()).isServerConfirmErr(); }
     static size_t serverCheckRequests() { return sServer->requestCount(ServerConfirm::SERVER_CHECK_PATH); }
     QStringList tempEntries() const { return QDir(mTemp.path()).entryList(QDir::Files | QDir::Hidden); }
 

@@ -1,5 +1,5 @@
 // Test entry point: every test program runs with a fresh temporary HOME and the program's name.
-#include "app/ApplicationInfo.h"
+#include "core/settings/ApplicationInfo.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

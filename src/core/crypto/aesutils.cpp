@@ -5,7 +5,7 @@
 #include "core/crypto/base64.h"
 #include "core/log/Log.h"
 #include "core/settings/DeploymentSettings.h"
-#include "server/AuthenticationConstants.h"
+#include "core/settings/DeploymentValue.h"
 
 #include <cassert>
 #include <mutex>
@@ -36,7 +36,7 @@ void reportBadSetting(const char* keySetting, const char* ivSetting)
               keySetting, ivSetting);
 }
 
-// Mode 1: the server constants' two texts of 32 hexadecimal digits.
+// Mode 1: the deployment's two texts of 32 hexadecimal digits.
 ModeKey hexKey(const DeploymentValue& keySetting, const DeploymentValue& ivSetting)
 {
     ModeKey mode;
@@ -68,7 +68,7 @@ ModeKey textKey(const char* keySetting, const char* ivSetting)
 const KeyMaterial& keyMaterial()
 {
     static const KeyMaterial material{
-        hexKey(AuthenticationConstants::ENCRYPT_KEY, AuthenticationConstants::ENCRYPT_IV),
+        hexKey(DeploymentValue{DeploymentSettings::MODE1_KEY}, DeploymentValue{DeploymentSettings::MODE1_IV}),
         textKey(DeploymentSettings::MODE2_KEY, DeploymentSettings::MODE2_IV),
         textKey(DeploymentSettings::MODE4_KEY, DeploymentSettings::MODE4_IV),
     };

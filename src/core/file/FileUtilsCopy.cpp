@@ -1,4 +1,3 @@
-#include "catalogue/INFFileData.h"
 #include "core/file/FileDescriptor.h"
 #include "core/file/FilePtr.h"
 #include "core/file/FileUtils.h"
@@ -197,7 +196,7 @@ int FileUtils::CheckCRC(std::string path, const unsigned long& expected)
         __brdebug(LOG_ERROR, __func__, "[FILE][CRC][CHECK][ERROR] file %s not exist", path.c_str());
         return -1;
     }
-    FilePtr in(std::fopen(INFFileData::toUtf16(path).c_str(), "rb"));
+    FilePtr in(std::fopen(path.c_str(), "rb"));
     if (!in) {
         __brdebug(LOG_ERROR, __func__, "[FILE][CRC][OPEN][ERROR] %s fileStream not opened", path.c_str());
         return -1;

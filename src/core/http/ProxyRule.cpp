@@ -1,11 +1,27 @@
 #include "core/http/ProxyRule.h"
 
 #include "core/http/Session.h"
-#include "domain/ApplicationContext.h"
+
+#include <atomic>
 
 #include <mutex>
 
 namespace http {
+namespace {
+
+std::atomic<bool> sUsingProxy{false};
+
+} // namespace
+
+void setUsingProxy(bool on)
+{
+    sUsingProxy = on;
+}
+
+bool isUsingProxy()
+{
+    return sUsingProxy;
+}
 
 namespace {
 
@@ -28,7 +44,7 @@ void setDeveloperProxy(std::string address)
 
 void applyProxyRule(Session& session)
 {
-    if (ApplicationContext::getInstance()->isUsingProxy()) {
+    if (isUsingProxy()) {
         const std::string address = developerProxy();
         session.setProxies({{"http", address}, {"https", address}});
     }

@@ -1,6 +1,5 @@
 #include "core/ini/INI.h"
 
-#include "app/SceneController.h"
 #include "core/file/FileUtils.h"
 #include "core/ini/CredentialStore.h"
 #include "core/log/Log.h"
@@ -113,10 +112,10 @@ INI::INI(E_REGION_ID region)
 
 std::string INI::getIniFilePath(E_REGION_ID region)
 {
-    const std::string path =
-        FileUtils::appDataPath() + "/vtl_" + static_cast<std::string>(Region(static_cast<int>(region))) + ".ini";
-    __brdebug(LOG_INFO, "getIniFilePath", "[INI][FILE][PATH][REGION] regionId: %s, iniFilePath: %s",
-              SceneController::getRegionName(region).c_str(), path.c_str());
+    const std::string code = Region(static_cast<int>(region));
+    const std::string path = FileUtils::appDataPath() + "/vtl_" + code + ".ini";
+    __brdebug(LOG_INFO, "getIniFilePath", "[INI][FILE][PATH][REGION] regionId: %s, iniFilePath: %s", code.c_str(),
+              path.c_str());
     return path;
 }
 

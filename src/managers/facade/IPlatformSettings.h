@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/ini/inihelper.h"
-#include "domain/Region.h"
+#include "core/region/Region.h"
 
 #include <string>
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "domain/AuthenticationConstants.h"
 #include "domain/Language.h"
 #include "managers/facade/IPlatformErrorLog.h"
 #include "managers/facade/IPlatformEvents.h"
 #include "managers/facade/IPlatformSettings.h"
-#include "server/AuthenticationConstants.h"
 #include "server/LoginContext.h"
 
 // What the sign-in manager needs of the platform facade. The requests queue on the

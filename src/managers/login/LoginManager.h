@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/ini/inihelper.h"
-#include "domain/Region.h"
+#include "core/region/Region.h"
 #include "managers/scene/IHSceneListener.h"
 #include "platform/IHPlatformListener.h"
 #include "server/LoginContext.h"

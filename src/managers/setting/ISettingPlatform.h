@@ -1,9 +1,9 @@
 #pragma once
 
+#include "domain/AuthenticationConstants.h"
 #include "domain/Language.h"
 #include "managers/facade/IPlatformEvents.h"
 #include "managers/facade/IPlatformSettings.h"
-#include "server/AuthenticationConstants.h"
 
 // What the settings manager needs of the platform facade.
 class ISettingPlatform : public IPlatformEvents, public IPlatformSettings {

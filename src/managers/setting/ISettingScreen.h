@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/region/Region.h"
 #include "domain/Brand.h"
-#include "domain/Region.h"
 #include "managers/scene/ISceneEvents.h"
 
 #include <QString>

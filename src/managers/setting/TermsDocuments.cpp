@@ -1,6 +1,6 @@
 #include "managers/setting/TermsDocuments.h"
 
-#include "domain/Region.h"
+#include "core/region/Region.h"
 
 #include <set>
 

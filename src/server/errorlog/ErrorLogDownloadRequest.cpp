@@ -1,15 +1,14 @@
 #include "server/errorlog/ErrorLogDownloadRequest.h"
 
-#include "app/ApplicationInfo.h"
-#include "app/SceneController.h"
 #include "core/http/Session.h"
 #include "core/log/Log.h"
 #include "core/log/LogText.h"
+#include "core/settings/ApplicationInfo.h"
 #include "domain/ApplicationContext.h"
-#include "qa/LogReport.h"
+#include "domain/AuthenticationConstants.h"
 #include "server/ApiSession.h"
-#include "server/AuthenticationConstants.h"
 #include "server/JsonText.h"
+#include "server/LogReport.h"
 #include "server/ReplyJson.h"
 #include "server/ServerCodes.h"
 
@@ -79,15 +78,9 @@ bool ErrorLogDownloadRequest::post(std::string&& errorLog)
     if (servercodes::isAnsweredStatus(r.statusCode)) {
         __brdebug(LOG_INFO, "post", "[VTL_010][REQUEST] r: %s, r.status_code(%d)", r.statusLine.c_str(), status);
         __brdebug(LOG_DEBUG, "post", "[VTL_010][REQUEST] dump: %s, r_text:%s", dump.c_str(), r.text.c_str());
-        const replyjson::Document root = replyjson::parse(r.text);
-        if (!root.parsed) {
-            __brdebug(LOG_INFO, "post", "[VTL_010][REQUEST][ERROR] json_root parse error");
-            return false;
-        }
-        if (root.isNull()) {
-            __brdebug(LOG_INFO, "post", "[VTL_010][REQUEST][ERROR] json_root is null");
-            return false;
-        }
+        const replyjson::Document root =
+            replyjson::open(r.text, {"post", "[VTL_010][REQUEST][ERROR]", LOG_INFO, LOG_INFO});
+        if (!root.parsed || root.isNull()) return false;
         const std::string respCode = replyjson::respCodeText(root.value);
         if (respCode.empty()) {
             __brdebug(LOG_INFO, "post", "[VTL_010][REQUEST][ERROR] respCode error");

@@ -1,11 +1,11 @@
 #include "server/requests/UserDataConsentRequest.h"
 
 #include "core/log/Log.h"
+#include "core/region/Region.h"
 #include "domain/ApplicationContext.h"
 #include "domain/Brand.h"
-#include "domain/Region.h"
-#include "platform/HPlatformInterface.h"
 #include "server/ProtectedField.h"
+#include "server/TermsVersions.h"
 
 UserDataConsentRequest::UserDataConsentRequest() : IHttpRequest(AuthenticationConstants::userDataConsent) {}
 
@@ -28,8 +28,7 @@ void UserDataConsentRequest::makePostParams(std::string)
     if (brand.empty()) brand = mBrand;
     brand = consentBrand(mRegion, brand);
     const Region region(mRegion);
-    const std::string version =
-        HPlatformInterface::getInstance()->getNowTermsVersion(static_cast<E_REGION_ID>(region), Brand(brand));
+    const std::string version = currentTermsVersion(static_cast<E_REGION_ID>(region), Brand(brand));
     const std::string collect = mAllow1 ? "Y" : "N";
     __brdebug(LOG_INFO, "makePostParams",
               "[VTL_008][PRIVACY][BRAND][REGION][VER][RARAM] brand(%s) region(%s) ver(%s) agree(%s) allow1(%s) "

@@ -1,7 +1,7 @@
 #include "server/responses/InfoResponse.h"
 
-#include "app/SceneController.h"
 #include "core/log/Log.h"
+#include "server/ProgramLinks.h"
 #include "server/ServerCodes.h"
 
 #include <algorithm>
@@ -22,7 +22,7 @@ struct PlatformImageInfo {
 using PlatformImages = std::map<std::string, PlatformImageInfo>;
 
 // One picture of the scene controller's platform table.
-using PlatformLookup = void (SceneController::*)(int, std::string&, std::string&) const;
+using PlatformLookup = void (IServerScreens::*)(int, std::string&, std::string&) const;
 
 // The member texts of the items of a list member, joined with "|".
 std::string joinedTexts(const Json& object, const char* name)
@@ -59,7 +59,7 @@ void resolvePicture(const VehicleInfo& car, PlatformLookup lookup, const Platfor
                     std::string& name, std::string& url)
 {
     std::string tableName, tableUrl;
-    (SceneController::getInstance()->*lookup)(std::atoi(car.platformCode.c_str()), tableName, tableUrl);
+    (programlinks::screens().*lookup)(std::atoi(car.platformCode.c_str()), tableName, tableUrl);
     if (!tableName.empty()) {
         name = tableName;
         url = tableUrl;
@@ -157,17 +157,17 @@ void InfoResponse::parse(const std::string& body)
             images.emplace(entry.platformCode, entry);
         }
 
-        SceneController::getInstance()->setDealerCheck(userAuth == "D");
+        programlinks::screens().setDealerCheck(userAuth == "D");
 
         std::vector<VehicleInfo> records;
         for (VehicleInfo& car : cars) {
             car.userKind = userKindOf(userAuth);
             car.commonInfoName = car.destPath + ".inf";
             car.userAuth = userAuth;
-            resolvePicture(car, &SceneController::getPlf_plfImgUrl, images, &PlatformImageInfo::platformImgName,
+            resolvePicture(car, &IServerScreens::getPlf_plfImgUrl, images, &PlatformImageInfo::platformImgName,
                            naviPath, "[VTL_002][CAR][LIST][PARSE] devicePlfImgUrl (%s)", car.deviceImageName,
                            car.deviceImageUrl);
-            resolvePicture(car, &SceneController::getPlf_mapImgUrl, images, &PlatformImageInfo::mapImgName, mapPath,
+            resolvePicture(car, &IServerScreens::getPlf_mapImgUrl, images, &PlatformImageInfo::mapImgName, mapPath,
                            "[VTL_002][CAR][LIST][PARSE] deviceMapImgUrl (%s)", car.mapImageName, car.mapImageUrl);
             records.push_back(std::move(car));
         }

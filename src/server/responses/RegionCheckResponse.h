@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/Region.h"
+#include "core/region/Region.h"
 #include "server/IResponse.h"
 
 #include <string>

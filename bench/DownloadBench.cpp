@@ -1,0 +1,359 @@
+// Download speed of the engine against aria2c and curl. Makes a split archive of at least 2 GiB in
+// parts of 256 MiB, serves it from an nginx instance of its own on 127.0.0.1 (prefix, configuration
+// and logs in a temporary folder), and downloads it three times each into the same disk: with the
+// engine, with aria2c using as many parallel transfers as the engine has workers, and with curl one
+// part after another. Prints the best of three of each and the throughput ratios. Needs nginx,
+// aria2c and curl: bench/download_bench_setup.sh installs them.
+//
+//     download_bench [work folder] [megabytes]
+#include "core/file/FileUtils.h"
+#include "download/DiskKind.h"
+#include "download/DownloadService.h"
+#include "download/IDownloadListener.h"
+#include "download/IDownloadTarget.h"
+
+#include "BenchProcess.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+#include <nlohmann/json.hpp>
+
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdio>
+#include <fstream>
+#include <mutex>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr long long MIB = 1 << 20;
+constexpr long long PART_BYTES = 256 * MIB;
+
+struct Part {
+    std::string name;
+    long long size;
+};
+
+long long freeBytes(const std::string& folder)
+{
+    struct statvfs info {};
+    if (::statvfs(folder.c_str(), &info) != 0) return -1;
+    return static_cast<long long>(info.f_bavail) * static_cast<long long>(info.f_frsize);
+}
+
+// map.z01, map.z02, ... and last map.zip, of pseudo-random bytes, `total` in all.
+std::vector<Part> makeParts(const std::string& folder, long long total)
+{
+    const int count = static_cast<int>((total + PART_BYTES - 1) / PART_BYTES);
+    std::vector<Part> parts;
+    for (int i = 1; i <= count; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, i < count ? "map.z%02d" : "map.zip", i);
+        parts.push_back({name, std::min(PART_BYTES, total - (i - 1) * PART_BYTES)});
+    }
+    std::mt19937_64 random(11);
+    std::vector<char> chunk(4 * MIB);
+    QDir().mkpath(QString::fromStdString(folder));
+    for (const Part& part : parts) {
+        for (char& byte : chunk)
+            byte = static_cast<char>(random());
+        std::ofstream out(folder + "/" + part.name, std::ios::binary);
+        for (long long written = 0; written < part.size; written += static_cast<long long>(chunk.size()))
+            out.write(chunk.data(),
+                      static_cast<std::streamsize>(std::min<long long>(chunk.size(), part.size - written)));
+        if (!out) return {};
+    }
+    return parts;
+}
+
+int freePort()
+{
+    QTcpServer probe;
+    return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
+}
+
+// An nginx instance of its own serving `root` on 127.0.0.1:`port`, for the life of the object.
+class Nginx {
+public:
+    Nginx(const std::string& prefix, const std::string& root, int port) : mPort(port)
+    {
+        QDir().mkpath(QString::fromStdString(prefix + "/logs"));
+        std::ofstream conf(prefix + "/nginx.conf");
+        // Workers of a root master run as root, so they read the temporary folder.
+        if (::geteuid() == 0) conf << "user root root;\n";
+        conf << "daemon off;\nworker_processes auto;\npid " << prefix << "/nginx.pid;\nerror_log " << prefix
+             << "/logs/error.log;\nevents { worker_connections 256; }\nhttp {\n  access_log off;\n  sendfile on;\n"
+             << "  tcp_nopush on;\n  client_body_temp_path " << prefix << "/body;\n  proxy_temp_path " << prefix
+             << "/proxy;\n  fastcgi_temp_path " << prefix << "/fastcgi;\n  uwsgi_temp_path " << prefix
+             << "/uwsgi;\n  scgi_temp_path " << prefix << "/scgi;\n  types { }\n  default_type "
+             << "application/octet-stream;\n  server {\n    listen 127.0.0.1:" << port << ";\n    root " << root
+             << ";\n  }\n}\n";
+        conf.close();
+        QString program = QStandardPaths::findExecutable("nginx");
+        if (program.isEmpty()) program = QStandardPaths::findExecutable("nginx", {"/usr/sbin"});
+        mProcess.setProcessChannelMode(QProcess::ForwardedChannels);
+        mProcess.start(program,
+                       {"-p", QString::fromStdString(prefix), "-c", QString::fromStdString(prefix + "/nginx.conf")});
+        mProcess.waitForStarted(5000);
+        for (int i = 0; i < 100 && !mReady; ++i) {
+            QTcpSocket socket;
+            socket.connectToHost("127.0.0.1", static_cast<quint16>(port));
+            mReady = socket.waitForConnected(100);
+            if (!mReady) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    ~Nginx()
+    {
+        mProcess.terminate(); // SIGTERM: nginx's fast shutdown
+        if (!mProcess.waitForFinished(5000)) mProcess.kill();
+        mProcess.waitForFinished(5000);
+    }
+    bool ready() const { return mReady && mProcess.state() == QProcess::Running; }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(mPort) + "/"; }
+
+private:
+    QProcess mProcess;
+    int mPort;
+    bool mReady = false;
+};
+
+class BenchTarget : public IDownloadTarget {
+public:
+    BenchTarget(std::string folder, eDiskInfo kind) : mFolder(std::move(folder)), mKind(kind) {}
+    std::string getStorageFolder() override { return mFolder; }
+    int getSelectedDiskIndex() override { return 0; }
+    std::string getSelectDrivePath() override { return {}; }
+    bool getRemovableDriveInfo(std::string const&, StorageDeviceInfo&) override { return false; }
+    eDiskInfo getSelectedDiskType() override { return mKind; }
+    bool getFreeSize(std::string const& path, double& total, double& free) override
+    {
+        total = 0;
+        free = static_cast<double>(freeBytes(path)) / 1e9;
+        return free >= 0;
+    }
+
+private:
+    std::string mFolder;
+    eDiskInfo mKind;
+};
+
+// Waits until the archive is announced (every part present with its size), an error or the run's
+// end without it.
+class Announcement : public IDownloadListener {
+public:
+    void onDownloadState(eHUpdateManagerState const& state, long long, long long, float, int, int) override
+    {
+        if (state == UpdateStateDownloadComplete) finish(true);
+        // The run ended without announcing the archive.
+        if (state == DealerthreadFinish) finish(false);
+    }
+    void onDownloadError(UpdateError const& error) override
+    {
+        std::fprintf(stderr, "engine error %d %s %s\n", error.type, error.path.c_str(), error.detail.c_str());
+        finish(false);
+    }
+    bool wait()
+    {
+        std::unique_lock<std::mutex> lock(mLock);
+        mDone.wait(lock, [this] { return mEnded; });
+        return mAnnounced;
+    }
+
+private:
+    void finish(bool announced)
+    {
+        std::lock_guard<std::mutex> lock(mLock);
+        mEnded = true;
+        mAnnounced = announced;
+        mDone.notify_all();
+    }
+    std::mutex mLock;
+    std::condition_variable mDone;
+    bool mEnded = false;
+    bool mAnnounced = false;
+};
+
+// The descriptor reply of a package whose one archive is `parts`, below `rootUrl` + "files/".
+std::string descriptorReply(const std::vector<Part>& parts, const std::string& rootUrl)
+{
+    long long total = 0;
+    for (const Part& part : parts)
+        total += part.size;
+    const nlohmann::json environment = {{"sums", ""},
+                                        {"modelPrefix", "MP"},
+                                        {"commonPrefix", "CP"},
+                                        {"downloadPrefix", "DP"},
+                                        {"downloadCode", "BENCH"},
+                                        {"updateVersion", "2025.1"},
+                                        {"downloadFileCnt", "1"},
+                                        {"downloadFileSize", std::to_string(total)},
+                                        {"destRootPath", "BENCH"},
+                                        {"downloadRootPath", rootUrl},
+                                        {"agZipNameExt", "1"},
+                                        {"isOnlineNavi", "N"}};
+    const nlohmann::json file = {{"version", "1"},
+                                 {"error", ""},
+                                 {"filePath", "files"},
+                                 {"destPath", "MAP"},
+                                 {"fileName", "map.bin"},
+                                 {"fileSize", std::to_string(total)},
+                                 {"fileCrc", "0"},
+                                 {"zipFileCnt", std::to_string(parts.size())},
+                                 {"zipFileFirstName", "map.zip"},
+                                 {"zipFileLastName", "map.zip"},
+                                 {"zipFileSize", std::to_string(total)}};
+    return nlohmann::json{
+        {"respCode", "0000"}, {"respMsg", "success"}, {"data", {{"environment", environment}, {"files", {file}}}}}
+        .dump();
+}
+
+bool downloadWithEngine(const std::string& reply, const std::string& folder, eDiskInfo kind)
+{
+    VehicleInfo vehicle;
+    vehicle.commonInfoName = "BENCH.inf";
+    vehicle.mcode = "BENCH";
+    vehicle.destPath = "BENCH";
+    BenchTarget target(folder, kind);
+    Announcement announcement;
+    DownloadTiming timing;
+    // The monitor and the unzip re-check tick often, so the end of the download shows at once.
+    timing.tickInterval = std::chrono::milliseconds(20);
+    DownloadService service(&announcement, timing);
+    service.setDownloadTarget(&target);
+    if (!service.requestINFFileParser(reply, vehicle)) return false;
+    service.setDownloadSavePath(folder);
+    service.startDownloadThreadFunction(kind);
+    return announcement.wait();
+}
+
+bool sameSizes(const std::vector<Part>& parts, const std::string& folder)
+{
+    for (const Part& part : parts)
+        if (FileUtils::getStatSize((folder + "/" + part.name).c_str()) != part.size) {
+            std::fprintf(stderr, "%s/%s is not complete\n", folder.c_str(), part.name.c_str());
+            return false;
+        }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    for (const char* tool : {"aria2c", "curl"})
+        if (QStandardPaths::findExecutable(tool).isEmpty()) {
+            std::fprintf(stderr, "%s is missing: run bench/download_bench_setup.sh\n", tool);
+            return 1;
+        }
+    if (QStandardPaths::findExecutable("nginx").isEmpty() &&
+        QStandardPaths::findExecutable("nginx", {"/usr/sbin"}).isEmpty()) {
+        std::fprintf(stderr, "nginx is missing: run bench/download_bench_setup.sh\n");
+        return 1;
+    }
+    QTemporaryDir temporary;
+    const std::string work = argc > 1 ? argv[1] : temporary.path().toStdString();
+    const long long megabytes = argc > 2 ? std::stoll(argv[2]) : 2048;
+    QDir().mkpath(QString::fromStdString(work));
+    // The served package and one download of it at a time, with room to spare.
+    const long long needed = 2 * megabytes * MIB + 512 * MIB;
+    if (freeBytes(work) < needed) {
+        std::fprintf(stderr, "%s has %lld MiB free; the bench needs %lld MiB\n", work.c_str(), freeBytes(work) / MIB,
+                     needed / MIB);
+        return 1;
+    }
+    // nginx's workers read the package: the work folder must be open to them.
+    ::chmod(work.c_str(), 0755);
+    const std::string served = work + "/www";
+    const std::string download = work + "/download";
+
+    std::printf("making a package of %lld MiB...\n", megabytes);
+    const std::vector<Part> parts = makeParts(served + "/files", megabytes * MIB);
+    if (parts.empty()) return 1;
+    long long total = 0;
+    for (const Part& part : parts)
+        total += part.size;
+
+    int status = 0;
+    {
+        Nginx nginx(work + "/nginx", served, freePort());
+        if (!nginx.ready()) {
+            std::fprintf(stderr, "nginx did not start (see %s/nginx/logs/error.log)\n", work.c_str());
+            status = 1;
+        }
+        const eDiskInfo kind = diskKindOfFolder(work);
+        const size_t workers = kind == DiskInfo::HDD ? 3 : std::max<size_t>(3, std::thread::hardware_concurrency());
+        const std::string reply = descriptorReply(parts, nginx.url());
+        const std::string engineParts = download + "/BENCH/MAP";
+        QStringList curlArguments{"-s", "--fail"};
+        QStringList urls;
+        for (const Part& part : parts) {
+            const QString url = QString::fromStdString(nginx.url() + "files/" + part.name);
+            curlArguments << "-o" << QString::fromStdString(download + "/" + part.name) << url;
+            urls << url;
+        }
+        const QString urlList = QString::fromStdString(work + "/urls.txt");
+        {
+            QFile list(urlList);
+            list.open(QIODevice::WriteOnly);
+            list.write(urls.join('\n').toUtf8() + '\n');
+        }
+        const QStringList ariaArguments{"-q",
+                                        "-j",
+                                        QString::number(workers),
+                                        "-x1",
+                                        "--file-allocation=none",
+                                        "--allow-overwrite=true",
+                                        "--auto-file-renaming=false",
+                                        "-d",
+                                        QString::fromStdString(download),
+                                        "-i",
+                                        urlList};
+        double best[3] = {-1, -1, -1};
+        for (int round = 0; round < 3 && status == 0; ++round) {
+            for (int tool = 0; tool < 3 && status == 0; ++tool) {
+                QDir(QString::fromStdString(download)).removeRecursively();
+                QDir().mkpath(QString::fromStdString(download));
+                runTool("sync", {});
+                QElapsedTimer timer;
+                timer.start();
+                bool ok = false;
+                if (tool == 0) ok = downloadWithEngine(reply, download, kind) && sameSizes(parts, engineParts);
+                if (tool == 1) ok = runTool("aria2c", ariaArguments) && sameSizes(parts, download);
+                if (tool == 2) ok = runTool("curl", curlArguments) && sameSizes(parts, download);
+                const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+                if (!ok) status = 1;
+                best[tool] = best[tool] < 0 ? seconds : std::min(best[tool], seconds);
+            }
+        }
+        QDir(QString::fromStdString(download)).removeRecursively();
+        if (status == 0) {
+            const double size = static_cast<double>(total) / MIB;
+            std::printf("downloaded %.0f MiB in %zu parts from nginx on 127.0.0.1 (best of 3)\n", size, parts.size());
+            std::printf("engine, %zu workers:       %6.2f s  %7.1f MiB/s\n", workers, best[0], size / best[0]);
+            std::printf("aria2c -j%zu -x1:           %6.2f s  %7.1f MiB/s\n", workers, best[1], size / best[1]);
+            std::printf("curl, one part at a time: %6.2f s  %7.1f MiB/s\n", best[2], size / best[2]);
+            std::printf("engine / aria2c throughput: %.2f\n", best[1] / best[0]);
+            std::printf("engine / curl throughput:   %.2f\n", best[2] / best[0]);
+        }
+    }
+    QDir(QString::fromStdString(served)).removeRecursively();
+    QDir(QString::fromStdString(work + "/nginx")).removeRecursively();
+    QFile::remove(QString::fromStdString(work + "/urls.txt"));
+    return status;
+}

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs what the download bench compares the engine with: nginx (its own instance serves the
+# package), aria2c and curl. Only the missing Debian packages are installed; a system nginx that
+# the package installation starts is stopped again, so the bench's own instance is the only one.
+set -euo pipefail
+
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+
+missing=()
+command -v nginx >/dev/null || [ -x /usr/sbin/nginx ] || missing+=(nginx-light)
+command -v aria2c >/dev/null || missing+=(aria2)
+command -v curl >/dev/null || missing+=(curl)
+if [ "${#missing[@]}" -gt 0 ]; then
+  "${sudo[@]}" apt-get update
+  # No service is started while the packages are installed.
+  policy=/usr/sbin/policy-rc.d
+  made_policy=false
+  if [ ! -e "$policy" ]; then
+    printf '#!/bin/sh\nexit 101\n' | "${sudo[@]}" tee "$policy" >/dev/null
+    "${sudo[@]}" chmod +x "$policy"
+    made_policy=true
+  fi
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+  if [ "$made_policy" = true ]; then "${sudo[@]}" rm -f "$policy"; fi
+fi
+
+# A system nginx started anyway (by an earlier installation, for example) is stopped.
+if [ -s /run/nginx.pid ] && kill -0 "$(cat /run/nginx.pid)" 2>/dev/null; then
+  "${sudo[@]}" /usr/sbin/nginx -s stop || true
+fi
+echo "nginx: $(/usr/sbin/nginx -v 2>&1), aria2c: $(aria2c --version | head -1), $(curl --version | head -1)"

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "storage/StorageDeviceInfo.h"
+#include "storage/UpdateState.h"
+
+// The removable-drive side of a run: the drive checks and the format, and the reaction to the
+// drive being pulled. The update manager hands it the format request and its drive events.
+class IUpdateDriveFlow {
+public:
+    virtual ~IUpdateDriveFlow() = default;
+
+    // Counts a first attempt, checks the selected drive and formats it.
+    virtual void requestFormat() = 0;
+    virtual void onFormatState(eHUpdateManagerState const& state) = 0;
+    virtual void onDetectDriverInfo(StorageDeviceList const& drives, eDetectRemovableDrive const& change) = 0;
+    // The package bytes that passed the drive's capacity check; 0 before.
+    virtual long long selectedRemovableTotalSize() const = 0;
+};

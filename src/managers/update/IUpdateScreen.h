@@ -1,0 +1,90 @@
+#pragma once
+
+#include "core/region/Region.h"
+#include "domain/VehicleInfo.h"
+#include "managers/scene/ISceneEvents.h"
+#include "storage/StorageDeviceInfo.h"
+
+#include <QString>
+
+#include <string>
+
+// What the update manager reads and changes of the screens: the scene controller and the update
+// pages' controller, which implement it. The getters may be called from any thread; the manager
+// makes every change on the GUI thread, in the order of its changes, where each property change
+// emits its change signal.
+class IUpdateScreen : public ISceneEvents {
+public:
+    // The update pages' one listener.
+    virtual void setUpdateSceneListener(IHSceneListener* listener) = 0;
+
+    // nSceneID: the scene shown.
+    virtual int getSceneID() const = 0;
+    // nLoginType: a LoginConstants::eLoginType.
+    virtual int getLoginType() const = 0;
+    // nSelectedDiskIndex: 0 the computer's download folder, 1 or more a removable drive.
+    virtual int getSelectedDiskIndex() const = 0;
+    // The selected vehicle and its name as the screens show it (strSelectedVehicleName).
+    virtual VehicleInfo getSelectedVehicle() const = 0;
+    virtual QString getSelectedVehicleName() const = 0;
+    virtual Region getRegionType() const = 0;
+    // nStorageFolder: the download folder the screens show.
+    virtual QString getStorageFolder() const = 0;
+    // The selected storage type: 0 the hard disk, other values an external drive.
+    virtual int getSelectedStorageType() const = 0;
+    // A text naming the selected vehicle's medium ("SD" or "USB" in it).
+    virtual std::string getStorageType() const = 0;
+    // The SD-card guide page is switched off.
+    virtual bool isAllowSDCardInfoUserGuideShowHide() const = 0;
+    // The selected drive's volume path, and the selected-drive list (the selection first).
+    virtual std::string getSelectDrivePath() const = 0;
+    virtual StorageDeviceList getSelectDiskInfo() const = 0;
+    // nSupportOnlineMap: the descriptor's online-navigation flag.
+    virtual bool isSupportOnlineMap() const = 0;
+    // The unattended download mode is on and a run of it is under way.
+    virtual bool isAutoDnStarted() const = 0;
+    // Whether `text` (a Korean name) is the one to show.
+    virtual bool checkKOR(QString const& text) const = 0;
+    // Whether a region skips the save-path step.
+    virtual bool is3depthProcessRegion(int region) const = 0;
+    // An eDealerMode value of the update pages.
+    virtual int getDealerModeJoin() const = 0;
+
+    // Scene controller changes.
+    virtual void sendCurrentViewMode(int sceneId) = 0;
+    virtual void setVehicleImagesPath(QString const& path) = 0;
+    // Sets the flag that the next download screen consumes to start the run.
+    virtual void setStartDownloadPending() = 0;
+    // Re-reads the removable drives for the vehicle screen.
+    virtual void setRemovableDetect() = 0;
+    virtual void emitVehicleInfoChanged() = 0;
+    // Rebuilds the storage-folder list and the selected drive from the stored selection.
+    virtual void refreshStorageSelection() = 0;
+    // nStoragePath.
+    virtual void setStoragePath(QString const& path) = 0;
+    virtual void portableFileCopyProgressBar(long long copiedMiB, long long totalMiB, float speed, int progress,
+                                             int remain) = 0;
+    // Ends the unattended run's current item (once).
+    virtual void sendAutoDownloadForceComplete() = 0;
+    // Keeps what the completion page shows and the last updated vehicle.
+    virtual void setSceneUpdateCompleteData() = 0;
+
+    // Update pages' changes.
+    virtual void setUpdateStatus(int status) = 0;
+    virtual void setTotalSize(long long size) = 0;
+    virtual void setReceiveSize(long long size) = 0;
+    virtual void setDownloadPrograss(int progress) = 0;
+    virtual void setDownloadSpeed(float speed) = 0;
+    virtual void setDownRemainTime(int seconds) = 0;
+    // The copy's remaining time: nDownRemainTime and copyRemainTimeChanged.
+    virtual void setCopyRemainTime(int seconds) = 0;
+    // Written without a signal; the pages read them when they open.
+    virtual void setCopyPauseState(bool paused) = 0;
+    virtual void setCopyErrorFileName(QString const& name) = 0;
+    virtual void setDownloadErrorCode(int code) = 0;
+    // nUpdateStatus 3, and the download stop passed back to the manager.
+    virtual void sendDownloadPause() = 0;
+    // Sizes in 10^9 bytes for the lack-of-space page.
+    virtual void setDiskLackOfSpaceInfo(double remaining, double required) = 0;
+    virtual void setUpdateCompleteData() = 0;
+};

@@ -1,0 +1,391 @@
+#include "managers/update/UpdateManager.h"
+
+#include "catalogue/INFFileData.h"
+#include "catalogue/VersionFileControl.h"
+#include "core/ini/inihelper.h"
+#include "core/log/Log.h"
+#include "core/log/LogText.h"
+#include "core/thread/GuiThread.h"
+#include "domain/SceneIds.h"
+#include "managers/update/IUpdateDriveFlow.h"
+#include "managers/update/IUpdatePlatform.h"
+#include "managers/update/IUpdateScreen.h"
+#include "managers/update/IUpdateVehicle.h"
+#include "managers/update/UpdateNames.h"
+#include "server/errorlog/ErrorLog.h"
+
+#include <QDir>
+
+#include <thread>
+
+namespace {
+
+// Update-page actions.
+enum eUpdateMAction : int {
+    UMA_PortableFileCopyPause = 41,
+    UMA_PortableFileCopyResume = 42,
+    UMA_PortableFileCopyAbort = 43,
+    UMA_PortableFileCopyRetry = 45,
+    UMA_CLOSE = 46,
+    UMA_RETRY = 47,
+    UMA_OK = 48,
+    UMA_CANCEL = 49,
+};
+
+constexpr int FIRST_UPDATE_PAGE = 7;
+constexpr int LAST_UPDATE_PAGE = 99;
+constexpr double BYTES_PER_GB = 1e9;
+
+std::string logPath(const std::string& path)
+{
+    return logtext::lastFileName(path);
+}
+
+std::string sceneMaskName(int mask)
+{
+    return (mask & UPDATEM) ? "UPDATEM" : std::to_string(mask);
+}
+
+} // namespace
+
+UpdateManager::UpdateManager(IUpdatePlatform& platform, IUpdateScreen& screen, IUpdateVehicle& vehicle,
+                             UpdateTimings timings)
+    : mPlatform(platform), mScreen(screen), mVehicle(vehicle), mTimings(timings), mNextCopyLogTime(Clock::now())
+{
+    mPlatform.setEventListener(this);
+    mPlatform.subscribeEvent(PE_ARCHIVE | PE_DOWNLOAD | PE_COPY | PE_STORAGE, this);
+    mScreen.setEventListener(this);
+    mScreen.subscribeEvent(UPDATEM, this);
+    mScreen.setUpdateSceneListener(this);
+}
+
+void UpdateManager::setPhase(uint32_t phase)
+{
+    mPhase.exchange(phase);
+}
+
+void UpdateManager::moveToPhase(uint32_t phase)
+{
+    setPhase(phase);
+    onScreen([phase](IUpdateScreen& screen) { screen.setUpdateStatus(static_cast<int>(phase)); });
+}
+
+void UpdateManager::onScreen(std::function<void(IUpdateScreen&)> change)
+{
+    runOnGuiThread([&screen = mScreen, change = std::move(change)] { change(screen); });
+}
+
+void UpdateManager::show(int sceneId)
+{
+    onScreen([sceneId](IUpdateScreen& screen) { screen.sendCurrentViewMode(sceneId); });
+}
+
+void UpdateManager::addRecord(errorlog::ErrorLog const& record)
+{
+    mPlatform.addState(record);
+}
+
+std::string UpdateManager::downloadFolder()
+{
+    std::string folder;
+    mPlatform.getVtlINI(inihelper::KEY_STORAGE_FOLDER, folder, inihelper::SECTION_COMMON);
+    return folder;
+}
+
+bool UpdateManager::isAutomaticRun() const
+{
+    return mScreen.isAutoDnStarted();
+}
+
+void UpdateManager::onSceneState(int mask, int event)
+{
+    __brdebug(LOG_INFO, __func__, "[DOWNLOAD][STATE][TYPE] State[%s] Type[%s]", sceneMaskName(mask).c_str(),
+              updateStateName(event).c_str());
+    switch (event) {
+    case UpdateStateIdle: {
+        __brdebug(LOG_INFO, __func__, "[DOWNLOAD][STATE][TYPE] - Seleted Vehicle Complete");
+        onScreen([](IUpdateScreen& screen) { screen.setCopyPauseState(false); });
+        const bool guideOff = mScreen.isAllowSDCardInfoUserGuideShowHide();
+        std::string images;
+        mPlatform.getVehicleImagesPath(images);
+        onScreen([images](IUpdateScreen& screen) { screen.setVehicleImagesPath(QString::fromStdString(images)); });
+        const int disk = mScreen.getSelectedDiskIndex();
+        mPlatform.setExternalStorageState(disk != 0);
+        if (!guideOff && mScreen.getStorageType().find("SD") != std::string::npos) {
+            show(SCENE_UPDATE_SD_CARD_INFO);
+        } else if (disk >= 1) {
+            show(SCENE_UPDATE_SD_CARD_FORMAT_INFO);
+        } else if (mScreen.is3depthProcessRegion(static_cast<int>(mScreen.getRegionType()))) {
+            sendSelectSavePathInfo(QDir::toNativeSeparators(mScreen.getStorageFolder()).toStdString());
+            setLastMode();
+            onScreen([](IUpdateScreen& screen) { screen.setStartDownloadPending(); });
+            show(SCENE_UPDATE_DOWNLOAD);
+        } else {
+            show(SCENE_UPDATE_SAVE_PATH);
+        }
+        break;
+    }
+    case UpdateStateSaveStorageChoice:
+        __brdebug(LOG_INFO, __func__,
+                  mStorageType != 0 ? "[DOWNLOAD][STATE][TYPE] External Storage Choice"
+                                    : "[DOWNLOAD][STATE][TYPE] Hard Disk Choice");
+        break;
+    case UpdateStateFormatCheck: {
+        const VehicleInfo vehicle = mScreen.getSelectedVehicle();
+        __brdebug(LOG_INFO, __func__, "platform_name: %s", vehicle.platformCode.c_str());
+        if (vehicle.platformCode == "9" || vehicle.platformCode == "11" || vehicle.platformCode == "12") {
+            VersionFileControl version;
+            std::string drive = mScreen.getSelectDrivePath();
+            mPlatform.getRemovableStorageNavigationVersionInfo(version, drive);
+            mVehicle.setOneBinary(version.isOneBinary());
+        }
+        if (mDriveFlow)
+            mDriveFlow->requestFormat();
+        else
+            __brdebug(LOG_ERROR, __func__, "[DOWNLOAD][STATE][TYPE][ERROR] no drive flow to format with");
+        break;
+    }
+    case FileCopyStateOnlyCopy: {
+        StorageDeviceList drives;
+        mPlatform.getRemovableDriveInfo(drives);
+        if (drives.empty()) {
+            show(mScreen.getStorageType().find("USB") != std::string::npos ? SCENE_USB_INSERT_CONFIRM
+                                                                           : SCENE_SDCARD_INSERT_CONFIRM);
+        } else {
+            show(SCENE_VEHICLE_SELECT_INFO);
+            onScreen([](IUpdateScreen& screen) { screen.setRemovableDetect(); });
+        }
+        break;
+    }
+    default: break;
+    }
+}
+
+void UpdateManager::onUpdateSceneState(int state, int type)
+{
+    __brdebug(LOG_INFO, __func__, "[DOWNLOAD][STATE][TYPE] State[%s] Type[%s]", updateStateName(state).c_str(),
+              updateStateName(type).c_str());
+    setPhase(PHASE_RESET);
+    switch (state) {
+    case UpdateStateDownloadStart:
+    case DealerUpdateDownloadStart: {
+        __brdebug(LOG_INFO, __func__,
+                  state == UpdateStateDownloadStart
+                      ? "[DOWNLOAD][STATE][TYPE] :startDownloadThreadFunctionManager"
+                      : "[DOWNLOAD][STATE][TYPE] :Dealer startDownloadThreadFunctionManager");
+        mPlatform.setDownloadSavePath(downloadFolder());
+        startDownloadThreadFunctionManager();
+        if (state == UpdateStateDownloadStart) sendUsageRecord();
+        break;
+    }
+    case UpdateStateDownloadStop:
+    case DealerUpdateDownloadStop:
+        __brdebug(LOG_INFO, __func__,
+                  state == UpdateStateDownloadStop
+                      ? "[DOWNLOAD][STATE][TYPE] :stopDownloadThreadFunctionManager"
+                      : "[DOWNLOAD][STATE][TYPE] :Dealer stopDownloadThreadFunctionManager");
+        stopDownloadThreadFunctionManager();
+        break;
+    default: break;
+    }
+}
+
+bool UpdateManager::startDownloadThreadFunctionManager()
+{
+    __brdebug(LOG_INFO, __func__, "[DOWNLOAD][THREAD][START]: first start Download");
+    {
+        std::lock_guard<std::mutex> lock(mLock);
+        mDownloadRequested = false;
+    }
+    mCopyErrorShown = false;
+    const eDiskInfo disk = mPlatform.getSelectedDiskType();
+    mPlatform.setDownloadOneBinary(mVehicle.getOneBinary());
+    mPlatform.startDownloadThreadFunction(disk);
+    return true;
+}
+
+bool UpdateManager::stopDownloadThreadFunctionManager()
+{
+    __brdebug(LOG_INFO, __func__, "[DOWNLOAD][THREAD][STOP]");
+    mPlatform.stopDownloadThreadFunction();
+    mPlatform.requestUnZipArchivedFinish();
+    return true;
+}
+
+void UpdateManager::sendUsageRecord()
+{
+    const VehicleInfo vehicle = mScreen.getSelectedVehicle();
+    std::vector<std::string> versions;
+    mVehicle.getDataParsing(versions, vehicle.swVersion);
+    INFFileData descriptor;
+    const std::string mapVersion = mPlatform.getINFFileDataList(0, descriptor) ? descriptor.getUpdateVersion() : "";
+    errorlog::ErrorLog record(0, 7);
+    record.addArgument(errorlog::_DeviceName(mScreen.getSelectedVehicleName().toStdString()))
+        .addArgument(errorlog::_DeviceMCode(vehicle.mcode))
+        .addArgument(errorlog::_NewSwVersion(versions.empty() ? std::string() : versions.front()))
+        .addArgument(errorlog::_NewMapVersion(mapVersion));
+    addRecord(record);
+}
+
+void UpdateManager::abortAll()
+{
+    setPhase(PHASE_CANCELLED);
+    mPlatform.requestAbortFileCopy();
+    stopDownloadThreadFunctionManager();
+    mPlatform.requestUnZipArchivedFinish();
+}
+
+void UpdateManager::onUpdatePageSceneState(int page, int action)
+{
+    __brdebug(LOG_INFO, __func__, "[DOWNLOAD][PAGE][SCENE][STATE][ACTION] page[%d], action[%s]", page,
+              updateActionName(action).c_str());
+    setPhase(PHASE_RESET);
+    if (page < FIRST_UPDATE_PAGE || page > LAST_UPDATE_PAGE) return;
+    mCopyErrorShown = false;
+    switch (page) {
+    case SCENE_UPDATE_DOWNLOAD:
+    case SCENE_PORTABLE_DEVICE_COPY:
+        if (action == UMA_PortableFileCopyAbort) {
+            abortAll();
+        } else if (action == UMA_PortableFileCopyResume) {
+            mPlatform.requestResumeFileCopy();
+        } else if (action == UMA_PortableFileCopyPause) {
+            setPhase(PHASE_PAUSED);
+            mPlatform.requestPauseFileCopy();
+            if (page == SCENE_PORTABLE_DEVICE_COPY) {
+                stopDownloadThreadFunctionManager();
+                mPlatform.requestUnZipArchivedFinish();
+            }
+        }
+        break;
+    case SCENE_UPDATE_ERROR:
+    case SCENE_DECOMPRESSION_ERROR3:
+    case SCENE_DECOMPRESSION_ERROR4:
+        if (action == UMA_CANCEL)
+            mPlatform.requestAbortFileCopy();
+        else if (action == UMA_RETRY)
+            mPlatform.requestResumeFileCopy();
+        break;
+    case SCENE_PORTABLE_DEVICE_COPY_ERROR:
+    case SCENE_PORTABLE_DEVICE_COPY_FILESIZE_ERROR:
+    case SCENE_PORTABLE_DEVICE_COPY_CRC_ERROR:
+    case SCENE_PORTABLE_DEVICE_COPY_REMOVE_ERROR:
+        if (action == UMA_PortableFileCopyAbort) {
+            setPhase(PHASE_CANCELLED);
+            mPlatform.requestAbortFileCopy();
+        } else if (action == UMA_PortableFileCopyRetry) {
+            copyRetry();
+        }
+        break;
+    case SCENE_SDCARD_AFTER_INSERT_CONFIRM:
+    case SCENE_SDCARD_INSERT_CONFIRM:
+    case SCENE_USB_AFTER_INSERT_CONFIRM:
+    case SCENE_USB_INSERT_CONFIRM: {
+        if (action != UMA_OK) break;
+        StorageDeviceList drives;
+        mPlatform.getRemovableDriveInfo(drives);
+        if (!drives.empty())
+            showVehicleSelection(page != SCENE_SDCARD_AFTER_INSERT_CONFIRM);
+        else if (page == SCENE_SDCARD_AFTER_INSERT_CONFIRM)
+            show(SCENE_SDCARD_INSERT_CONFIRM);
+        else if (page == SCENE_USB_AFTER_INSERT_CONFIRM)
+            show(SCENE_USB_INSERT_CONFIRM);
+        break;
+    }
+    case SCENE_CLOSE_PROGRAM:
+        if (action == UMA_CLOSE) {
+            stopDownloadThreadFunctionManager();
+            mPlatform.closeCopyService();
+            std::this_thread::sleep_for(mTimings.closeWait);
+        }
+        break;
+    default: break;
+    }
+}
+
+void UpdateManager::copyRetry()
+{
+    double total = 0;
+    double free = 0;
+    mPlatform.getFreeSize(mScreen.getSelectDrivePath(), total, free);
+    // Bytes against bytes: the drive's sizes come in units of 10^9 bytes.
+    const long long needed = mDriveFlow ? mDriveFlow->selectedRemovableTotalSize() : 0;
+    if (static_cast<double>(needed) <= total * BYTES_PER_GB) {
+        mPlatform.requestResumeFileCopy();
+        return;
+    }
+    setPhase(PHASE_CANCELLED);
+    stopDownloadThreadFunctionManager();
+    mPlatform.requestAbortFileCopy();
+    const double required = static_cast<double>(needed) / BYTES_PER_GB;
+    onScreen([total, required](IUpdateScreen& screen) { screen.setDiskLackOfSpaceInfo(total, required); });
+    show(SCENE_PORTABLE_DEVICE_LACK_OF_SPACE_INFO);
+    errorlog::ErrorLog record(1, 7);
+    record.addArgument(
+        errorlog::_ErrorDetail("URS:" + std::to_string(needed) +
+                               ",UTS:" + std::to_string(static_cast<unsigned long long>(total * BYTES_PER_GB)) +
+                               ",UFS:" + std::to_string(static_cast<unsigned long long>(free * BYTES_PER_GB))));
+    addRecord(record);
+}
+
+void UpdateManager::showVehicleSelection(bool detectDrives)
+{
+    if (mScreen.is3depthProcessRegion(static_cast<int>(mScreen.getRegionType()))) {
+        show(SCENE_VEHICLE_SELECT);
+        onScreen([](IUpdateScreen& screen) { screen.emitVehicleInfoChanged(); });
+        return;
+    }
+    show(SCENE_VEHICLE_SELECT_INFO);
+    if (detectDrives) onScreen([](IUpdateScreen& screen) { screen.setRemovableDetect(); });
+}
+
+void UpdateManager::setLastMode()
+{
+    INFFileData descriptor;
+    if (mPlatform.getINFFileDataList(0, descriptor))
+        mPlatform.setVtlINI(inihelper::KEY_LAST_MODE, descriptor.getVehicleInfo().mcode, inihelper::SECTION_COMMON);
+}
+
+void UpdateManager::sendSelectSavePathInfo(std::string const& path)
+{
+    __brdebug(LOG_INFO, __func__, "[FILE][PATH][SAVE][SEND] savePath:%s", logPath(path).c_str());
+    mPlatform.setVtlINI(inihelper::KEY_STORAGE_FOLDER, path, inihelper::SECTION_COMMON);
+    onScreen([](IUpdateScreen& screen) { screen.refreshStorageSelection(); });
+}
+
+void UpdateManager::sendCopyPauseRetryAbort(int const& nSel)
+{
+    __brdebug(LOG_DEBUG, __func__, "[FILE][COPY][ACTION] :%d", nSel);
+    switch (nSel) {
+    case 1: mPlatform.requestResumeFileCopy(); break;
+    case 2: mPlatform.requestAbortFileCopy(); break;
+    case 3: mPlatform.requestPauseFileCopy(); break;
+    default: __brdebug(LOG_DEBUG, __func__, "Unknown value. nsel :%d", nSel); break;
+    }
+}
+
+void UpdateManager::onSelectVehicleInfoComplete()
+{
+    const std::string folder = downloadFolder();
+    onScreen([folder](IUpdateScreen& screen) { screen.setStoragePath(QString::fromLocal8Bit(folder.c_str())); });
+    __brdebug(LOG_INFO, __func__, "[VEHICLE][FILE][SAVE][PATH] savePath:%s", logPath(folder).c_str());
+    __brdebug(LOG_INFO, __func__,
+              mScreen.getSelectedStorageType() != 0
+                  ? "[VEHICLE][FILE][SAVE][PATH][USB]r emovable disk : Format info Screen"
+                  : "[VEHICLE][FILE][SAVE][PATH][HDD] hard disk : Data Save Info Screen");
+}
+
+void UpdateManager::onSelectStorageType(int const& type)
+{
+    mStorageType = type;
+}
+
+void UpdateManager::onFormatState(eHUpdateManagerState const& state)
+{
+    if (mDriveFlow) mDriveFlow->onFormatState(state);
+}
+
+void UpdateManager::onDetectDriverInfo(StorageDeviceList const& drives, eDetectRemovableDrive const& change)
+{
+    if (mDriveFlow) mDriveFlow->onDetectDriverInfo(drives, change);
+}

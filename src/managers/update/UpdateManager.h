@@ -1,0 +1,181 @@
+#pragma once
+
+#include "catalogue/CopyFileInfo.h"
+#include "managers/scene/IHSceneListener.h"
+#include "platform/IHPlatformListener.h"
+#include "server/DownloadCheckInfo.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace errorlog {
+struct ErrorLog;
+}
+class INFFileData;
+class IUpdateDriveFlow;
+class IUpdatePlatform;
+class IUpdateScreen;
+class IUpdateVehicle;
+
+// The waits of a run; tests shorten them.
+struct UpdateTimings {
+    // An unattended run's span error waits this long before it pauses the copy.
+    std::chrono::milliseconds spanErrorWait{20000};
+    // The close page's stop waits this long before it returns.
+    std::chrono::milliseconds closeWait{200};
+    // At most one copy progress line per this span.
+    std::chrono::milliseconds copyLogSpan{3000};
+};
+
+// One update run: turns the update screens' events into download, unpack and copy requests and
+// the services' events into the run's phase, progress figures, screens and error-log records.
+// Screen events arrive on the GUI thread, service events on the senders' threads; every change
+// of the screens is made on the GUI thread, in the order the manager makes it. Lives until the
+// program ends.
+class UpdateManager : public IHPlatformListener, public IHSceneListener {
+public:
+    // The run's phase; the update pages' nUpdateStatus shares the numbering.
+    enum ePhase : uint32_t {
+        PHASE_RESET = 0,
+        PHASE_STARTED = 1,
+        PHASE_DOWNLOADING = 2,
+        PHASE_PAUSED = 3,
+        PHASE_CANCELLED = 5,
+        PHASE_DOWNLOADED = 6,
+        PHASE_UNPACKING = 7,
+        PHASE_UNPACKED = 8,
+        PHASE_COPYING = 9,
+        PHASE_COMPLETE = 10,
+    };
+
+    // Registers with the facade (unpack, download, copy and storage events) and the screens
+    // (UPDATEM and the update pages).
+    UpdateManager(IUpdatePlatform& platform, IUpdateScreen& screen, IUpdateVehicle& vehicle,
+                  UpdateTimings timings = UpdateTimings());
+
+    // The drive and format side of the run (set once at start-up, before any event).
+    void setDriveFlow(IUpdateDriveFlow* flow) { mDriveFlow = flow; }
+
+    uint32_t getPhase() const { return mPhase.load(); }
+
+    // Screen events.
+    void onSceneState(int mask, int event) override;
+    void onUpdateSceneState(int state, int type) override;
+    void onUpdatePageSceneState(int page, int action) override;
+
+    bool startDownloadThreadFunctionManager();
+    bool stopDownloadThreadFunctionManager();
+    // Writes the model code of package descriptor 0's vehicle as the last mode.
+    void setLastMode();
+    void sendSelectSavePathInfo(std::string const& path);
+    // 1 resume, 2 abort, 3 pause the copy.
+    void sendCopyPauseRetryAbort(int const& nSel);
+    void onSelectVehicleInfoComplete();
+    // 0 the computer's hard disk, other values an external drive.
+    void onSelectStorageType(int const& type);
+
+    // Service events.
+    void onDownloadState(eHUpdateManagerState const& state, long long bytesReceived, long long bytesTotal, float speed,
+                         int progress, int remain) override;
+    void onDownloadError(UpdateError const& error) override;
+    void onFileCopyState(eHUpdateManagerState const& state, int const& index, long long const& copied,
+                         long long const& total, long long const& speed, int const& progress, int const& remain,
+                         std::string const& fileName) override;
+    void onFileArchiveState(eHUpdateManagerState const& state, int const& index, unsigned long long const& unzipped,
+                            unsigned long long const& total) override;
+    void onFileArchiveError(UpdateError const& error) override;
+    // Handed to the drive flow.
+    void onFormatState(eHUpdateManagerState const& state) override;
+    void onDetectDriverInfo(StorageDeviceList const& drives, eDetectRemovableDrive const& change) override;
+
+    // Timing stamps of the run and the report built from them.
+    void setStartDownloadCrateAtTime();
+    void setCompleteDownloadCrateAtTime();
+    void setCompleteAllCreateAtTime();
+    std::string getCompleteDownloadSpeed();
+    std::string getCompleteDownloadInfo(bool zero);
+    void requestDownloadCheck(bool flag, bool isRequest);
+    // Filled by the dealer batch step for each model.
+    DownloadCheckInfo* dealerDownloadCheckInfo() { return &mDealerCheckInfo; }
+    // Uploads the vehicle-data files of the selected drive.
+    void requestToSendVCRM();
+
+    // Local time of the first download start of the current vehicle ("%Y%m%d%H%M%S").
+    std::string getDownloadStartTimeText() const;
+
+    // The average download speed text of `bytes` received in `seconds`.
+    static std::string downloadSpeedText(long long bytes, long long seconds);
+    // "%02d:%02d:%02d" of `seconds`.
+    static std::string durationText(long long seconds);
+    // The term code of the vehicle-data upload for a platform code.
+    static std::string vcrmTermCode(int platformCode);
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    // Changes the phase alone, or the phase and the pages' nUpdateStatus.
+    void setPhase(uint32_t phase);
+    void moveToPhase(uint32_t phase);
+    // Runs `change` against the screens on the GUI thread.
+    void onScreen(std::function<void(IUpdateScreen&)> change);
+    void show(int sceneId);
+    void addRecord(errorlog::ErrorLog const& record);
+    // The download folder the settings hold.
+    std::string downloadFolder();
+    bool isAutomaticRun() const;
+    // Abort all: cancel, abort the copy, stop the download and finish the unpacking.
+    void abortAll();
+    void copyRetry();
+    void showVehicleSelection(bool detectDrives);
+    void sendUsageRecord();
+
+    // Download states.
+    void stampDownloadStart();
+    void handOverArchive(int index);
+    void onCopyFinished();
+
+    // Unpacking.
+    void onArchiveFinished(int index, unsigned long long unzipped, unsigned long long total);
+    void copyPlainPackage(INFFileData& data, int index, std::string const& unpacked, std::string const& onDrive);
+    void listDoubleCompressed(INFFileData& data, int index, std::string const& downloadDir,
+                              std::string const& unpacked);
+    void copyDoubleCompressed(INFFileData& data, int index, std::string const& downloadDir,
+                              std::string const& unpacked);
+    void showCopyError(int sceneId, std::string const& fileName);
+
+    // Errors.
+    void stopRun();
+    void finishItem();
+    void recordDownloadError(UpdateError const& error);
+
+    IUpdatePlatform& mPlatform;
+    IUpdateScreen& mScreen;
+    IUpdateVehicle& mVehicle;
+    const UpdateTimings mTimings;
+    IUpdateDriveFlow* mDriveFlow = nullptr;
+
+    std::atomic<uint32_t> mPhase{PHASE_RESET};
+    std::atomic<int> mStorageType{0};
+    // A copy error page has been asked for and no page action has come since.
+    std::atomic<bool> mCopyErrorShown{false};
+
+    // Guards the members below, shared by the GUI thread and the service threads.
+    mutable std::mutex mLock;
+    Clock::time_point mStartTime;
+    Clock::time_point mDownloadCompleteTime;
+    Clock::time_point mCompleteAllTime;
+    bool mDownloadCompleteStamped = false;
+    std::string mDownloadStartTimeText;
+    std::string mVehicleName;
+    bool mDownloadRequested = false;
+    DownloadCheckInfo mDealerCheckInfo;
+    Clock::time_point mNextCopyLogTime;
+
+    // The inner files of a double-compressed package between its two passes (archive thread).
+    std::vector<CopyFileInfo> mDblDecomCopyFileInfos;
+};

@@ -1,0 +1,179 @@
+// The download states of a run and the hand-over of each finished archive to unpacking.
+#include "managers/update/UpdateManager.h"
+
+#include "catalogue/INFFileData.h"
+#include "core/log/Log.h"
+#include "core/log/LogText.h"
+#include "domain/SceneIds.h"
+#include "managers/update/IUpdatePlatform.h"
+#include "managers/update/IUpdateScreen.h"
+#include "managers/update/IUpdateVehicle.h"
+#include "managers/update/UpdateNames.h"
+
+namespace {
+
+constexpr int DM_Individual = 1;
+constexpr int DM_Batch = 2;
+constexpr int InDealerSop = 5;
+
+} // namespace
+
+void UpdateManager::onDownloadState(eHUpdateManagerState const& state, long long bytesReceived, long long bytesTotal,
+                                    float speed, int progress, int remain)
+{
+    __brdebug(LOG_INFO, __func__,
+              "[DOWNLOAD][STATE] HDownloadState[%s] ReceiveByte[%llu], TotalByte[%llu], speed[%02f] progress[%d], "
+              "remian[%d]",
+              updateStateName(state).c_str(), static_cast<unsigned long long>(bytesReceived),
+              static_cast<unsigned long long>(bytesTotal), static_cast<double>(speed), progress, remain);
+    if (mPhase == PHASE_CANCELLED) {
+        __brdebug(LOG_INFO, __func__, "[DOWNLOAD][UPDATE][STATE][CNACEL] ignore onDownloadState");
+        return;
+    }
+    switch (state) {
+    case UpdateStateIdle: break;
+    case UpdateStateDownloadCalcDatas: moveToPhase(PHASE_STARTED); break;
+    case UpdateStateDownloadStart:
+        moveToPhase(PHASE_STARTED);
+        onScreen([bytesTotal](IUpdateScreen& screen) { screen.setTotalSize(bytesTotal); });
+        stampDownloadStart();
+        break;
+    case UpdateStateDownloading:
+        moveToPhase(PHASE_DOWNLOADING);
+        onScreen([=](IUpdateScreen& screen) {
+            screen.setReceiveSize(bytesReceived);
+            screen.setDownloadPrograss(progress);
+            screen.setDownloadSpeed(speed);
+            if (remain >= 0) screen.setDownRemainTime(remain);
+        });
+        break;
+    case UpdateStateDownloadComplete: handOverArchive(static_cast<int>(bytesReceived)); break;
+    case UpdateStateAllDownloadComplete:
+        if (mScreen.getSceneID() != SCENE_VEHICLE_LIST_MULTI_SELECTION && !isAutomaticRun())
+            moveToPhase(PHASE_DOWNLOADED);
+        break;
+    case UpdateStateAllUnZipComplete: {
+        setCompleteAllCreateAtTime();
+        moveToPhase(PHASE_UNPACKED);
+        mPlatform.requestUnZipArchivedFinish();
+        if (!(mScreen.getDealerModeJoin() == DM_Individual && mScreen.getLoginType() != InDealerSop)) {
+            bool requested = false;
+            {
+                std::lock_guard<std::mutex> lock(mLock);
+                requested = mDownloadRequested;
+            }
+            requestDownloadCheck(false, requested);
+        }
+        break;
+    }
+    case ArchiveStatePause: mPlatform.requestUnZipArchivedFinish(); break;
+    case ArchiveStateProgress:
+        moveToPhase(PHASE_UNPACKING);
+        onScreen([=](IUpdateScreen& screen) {
+            screen.setReceiveSize(bytesReceived);
+            screen.setTotalSize(bytesTotal);
+            screen.setDownloadPrograss(progress);
+            if (remain >= 0) screen.setDownRemainTime(remain);
+        });
+        setCompleteDownloadCrateAtTime();
+        break;
+    case FileCopyStateProgress: {
+        moveToPhase(PHASE_COPYING);
+        const long long copyRemain = mPlatform.getCopyRemainSeconds();
+        onScreen([=](IUpdateScreen& screen) {
+            screen.setReceiveSize(bytesReceived);
+            screen.setDownloadPrograss(progress);
+            if (remain >= 0) screen.setDownRemainTime(remain);
+            if (copyRemain >= 0) screen.setCopyRemainTime(static_cast<int>(copyRemain));
+        });
+        break;
+    }
+    case FileCopyStateStarted: {
+        bool requested = false;
+        {
+            std::lock_guard<std::mutex> lock(mLock);
+            requested = mDownloadRequested;
+        }
+        if (mScreen.getDealerModeJoin() != DM_Individual && requested) {
+            setCompleteAllCreateAtTime();
+            requestDownloadCheck(false, true);
+        }
+        onScreen([bytesTotal](IUpdateScreen& screen) { screen.setTotalSize(bytesTotal); });
+        moveToPhase(PHASE_COPYING);
+        mPlatform.setDecompressCompleted(true);
+        break;
+    }
+    case FileCopyStateFinish: onCopyFinished(); break;
+    case UpdateStateDownloadRequest: {
+        std::lock_guard<std::mutex> lock(mLock);
+        mDownloadRequested = true;
+        break;
+    }
+    default: __brdebug(LOG_INFO, __func__, "[DOWNLOAD][STATE] default onDownloadState"); break;
+    }
+}
+
+void UpdateManager::stampDownloadStart()
+{
+    const std::string name = mScreen.getDealerModeJoin() == DM_Batch
+                                 ? mDealerCheckInfo.carName
+                                 : mScreen.getSelectedVehicleName().toUtf8().toStdString();
+    std::string startTime;
+    {
+        std::lock_guard<std::mutex> lock(mLock);
+        if (mDownloadStartTimeText.empty() || name != mVehicleName) {
+            mVehicleName = name;
+            mDownloadStartTimeText = formatCurrentTime("%Y%m%d%H%M%S");
+        }
+        startTime = mDownloadStartTimeText;
+    }
+    __brdebug(LOG_INFO, __func__,
+              "[DOWNLOAD][STATE] UpdateStateDownloadStart, DownloadStartTime is (%s), Current Vehicle Name is (%s) ",
+              startTime.c_str(), name.c_str());
+}
+
+void UpdateManager::handOverArchive(int index)
+{
+    INFFileData descriptor;
+    mPlatform.getINFFileDataList(0, descriptor);
+    std::string folder = descriptor.extractValue(descriptor.getDestPath(index), 1) + "/";
+    INFFileData::replaceAll(folder, "//", "/");
+    const std::string savePath = mPlatform.getDownloadSavePath();
+    const std::string archive = savePath + folder + descriptor.getAgZIPName(index);
+    const std::string target = savePath + folder;
+    {
+        std::lock_guard<std::mutex> lock(mLock);
+        mDownloadRequested = true;
+    }
+    __brdebug(LOG_INFO, __func__,
+              "[DOWNLOAD][STATE] UpdateStateDownloadComplete, SrcFolder: %s, DstFolder: %s, recvbyte:%lld",
+              logtext::lastFileName(archive).c_str(), logtext::lastFileName(target).c_str(),
+              static_cast<long long>(index));
+    mPlatform.requestUnZipArChivedFile(archive, target, descriptor, index);
+}
+
+void UpdateManager::onCopyFinished()
+{
+    const int scene = mScreen.getSceneID();
+    if (scene != SCENE_VEHICLE_LIST_MULTI_SELECTION && !isAutomaticRun()) {
+        moveToPhase(PHASE_COMPLETE);
+        onScreen([&vehicle = mVehicle](IUpdateScreen& screen) {
+            screen.setUpdateCompleteData();
+            screen.setSceneUpdateCompleteData();
+            INFFileData::getInstance().setUpdateCompleteData();
+            vehicle.setUpdateCompleteData();
+        });
+        if (scene != SCENE_DEALER_DOWNLOAD_COMPLETED_INFO) {
+            const int region = static_cast<int>(mScreen.getRegionType());
+            if (region == REGION_EU || region == REGION_RU || region == REGION_TR) {
+                show(SCENE_NO_IDLLING);
+            } else {
+                show(SCENE_UPDATE_DOWNLOAD_COMPLETE);
+                std::lock_guard<std::mutex> lock(mLock);
+                mDownloadStartTimeText.clear();
+            }
+        }
+    }
+    if (mScreen.getSelectedDiskIndex() >= 1 && mScreen.getDealerModeJoin() != DM_Batch)
+        requestDownloadCheck(true, false);
+}

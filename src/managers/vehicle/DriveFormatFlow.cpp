@@ -1,0 +1,417 @@
+#include "managers/vehicle/DriveFormatFlow.h"
+
+#include "catalogue/INFFileData.h"
+#include "core/log/Log.h"
+#include "managers/vehicle/IDriveFormatPlatform.h"
+#include "managers/vehicle/IDriveFormatScreen.h"
+#include "managers/vehicle/IUpdateRunHandOver.h"
+#include "domain/SceneIds.h"
+#include "server/errorlog/ErrorLog.h"
+
+#include <QDir>
+#include <QString>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdlib>
+#include <string_view>
+
+namespace {
+
+constexpr double kGiB = 1024.0 * 1024.0 * 1024.0;
+constexpr int kLastFormatTry = 5;
+constexpr int kDriveLookups = 5;
+
+// Platform codes whose drives take exFAT, matched anywhere in the code (110 counts).
+constexpr std::array<std::string_view, 11> kExFatCodes = {"10", "13", "14", "15", "16", "19",
+                                                          "20", "21", "22", "23", "25"};
+
+// A decimal number of the settings; 0 for a text that is not one.
+double settingNumber(std::string const& text)
+{
+    bool ok = false;
+    const double value = QString::fromStdString(text).trimmed().toDouble(&ok);
+    return ok ? value : 0.0;
+}
+
+std::string withoutTrailingSlash(std::string path)
+{
+    if (!path.empty() && (path.back() == '/' || path.back() == '\\')) path.pop_back();
+    return path;
+}
+
+std::string replaceDoubleSlashes(std::string path)
+{
+    return INFFileData::replaceAll(path, "//", "/");
+}
+
+// The package size of a descriptor: the sum of its files' sizes (bytes).
+long long packageBytes(INFFileData const& descriptor)
+{
+    long long bytes = 0;
+    const int files = static_cast<int>(descriptor.getVectorDownloadInfo().size());
+    for (int i = 0; i < files; ++i)
+        bytes += descriptor.getAgFileSize(i);
+    return bytes;
+}
+
+} // namespace
+
+std::string chooseFormatFileSystem(std::string const& platformCode, std::string const& plfFmt)
+{
+    if (!plfFmt.empty()) return plfFmt;
+    for (const std::string_view code : kExFatCodes)
+        if (platformCode.find(code) != std::string::npos) return "exFAT";
+    return "FAT32";
+}
+
+DriveFormatFlow::DriveFormatFlow(IDriveFormatPlatform& platform, IDriveFormatScreen& screen, IUpdateRunHandOver& run)
+    : mPlatform(platform), mScreen(screen), mRun(run)
+{
+}
+
+DriveFormatFlow::~DriveFormatFlow()
+{
+    mStopping = true;
+    std::unique_ptr<Handler> worker;
+    {
+        std::lock_guard<std::mutex> lock(mWorkerLock);
+        worker = std::move(mFormatHandler);
+    }
+    worker.reset();
+}
+
+void DriveFormatFlow::show(int sceneId)
+{
+    mGui.run([this, sceneId] { mScreen.sendCurrentViewMode(sceneId); });
+}
+
+bool DriveFormatFlow::onFormatWorker() const
+{
+    return mFormatWorkerThread.load() == std::this_thread::get_id();
+}
+
+void DriveFormatFlow::postToFormatWorker(std::function<void()> task, bool newWorker)
+{
+    auto tagged = [this, task = std::move(task)] {
+        mFormatWorkerThread = std::this_thread::get_id();
+        task();
+    };
+    std::unique_ptr<Handler> previous;
+    {
+        std::lock_guard<std::mutex> lock(mWorkerLock);
+        if (newWorker || !mFormatHandler) {
+            previous = std::move(mFormatHandler);
+            mFormatWorkerThread = std::thread::id();
+            mFormatHandler = std::make_unique<Handler>();
+        }
+        mFormatHandler->post(std::move(tagged), -1);
+    }
+    // The previous worker ends outside the lock: its last task may still post.
+    previous.reset();
+}
+
+void DriveFormatFlow::requestFormat()
+{
+    mFormatTryCount = 1;
+    requestDoFormat();
+}
+
+void DriveFormatFlow::requestDoFormat()
+{
+    __brdebug(LOG_INFO, __func__, "[DISK][REQUEST][FORMAT][START]");
+    const VehicleInfo vehicle = mScreen.getSelectedVehicle();
+    StorageDeviceList drives = mScreen.getSelectDiskInfo();
+    const bool restored = drives.empty();
+    if (restored) {
+        __brdebug(LOG_INFO, __func__, "[DISK][REQUEST][FORMAT][START] selectedDriveInfoList size: %d", 0);
+        getStorageDeviceInfoINI(drives);
+    }
+    {
+        std::lock_guard<std::mutex> lock(mLock);
+        mFormatVolumeName.clear();
+        mFormatFileSystem.clear();
+    }
+    StorageDeviceInfo& target = drives.front().second;
+    __brdebug(LOG_INFO, __func__, "file system type: %s", target.fileSystemName.c_str());
+
+    if (target.fileSystemName.find("NTFS") != std::string::npos) {
+        __brdebug(LOG_INFO, __func__, "NTFS != npos");
+        show(SCENE_VEHICLE_REMOVABLE_STORAGE_NOT_SUPPORT_NTFS);
+        mPlatform.addState(std::move(errorlog::ErrorLog(1, 7).addArgument(errorlog::_ErrorDetail("NTFS"))));
+        return;
+    }
+    if (target.fileSystemName.find("HFS") != std::string::npos) {
+        __brdebug(LOG_INFO, __func__, "HFS != npos");
+        show(SCENE_VEHICLE_REMOVABLE_STORAGE_NOT_SUPPORT_OS_EXTENTED);
+        mPlatform.addState(std::move(errorlog::ErrorLog(1, 7).addArgument(errorlog::_ErrorDetail("MacOSExtended"))));
+        return;
+    }
+    if (target.readOnly) {
+        __brdebug(LOG_INFO, __func__, "[DISK][REQUEST][FORMAT][START] isReadOnly[name:%s,fileSysName:%s,path:%s,Lebel:%s]",
+                  target.volumeName.c_str(), target.fileSystemName.c_str(), target.volumePath.c_str(),
+                  target.volumeLabel.c_str());
+        show(SCENE_VEHICLE_REMOVABLE_STORAGE_DRIVER_LOCK);
+        mPlatform.addState(std::move(errorlog::ErrorLog(1, 7).addArgument(errorlog::_ErrorDetail("LOCK"))));
+        return;
+    }
+
+    const std::vector<INFFileData> descriptors = mPlatform.getINFFileDataList();
+    const INFFileData descriptor = descriptors.empty() ? INFFileData() : descriptors.front();
+    mRemovableTotalSize = 0;
+    const long long bytes = packageBytes(descriptor);
+    if (static_cast<double>(bytes) / kGiB > target.totalSize) {
+        __brdebug(LOG_INFO, __func__, "[DISK][REQUEST][FORMAT][START] DriveInfo->totalSize < totalSize");
+        const double total = target.totalSize;
+        const double required = static_cast<double>(bytes) / kGiB;
+        mGui.run([this, total, required] { mScreen.setDiskLackOfSpaceInfo(total, required); });
+        show(SCENE_PORTABLE_DEVICE_LACK_OF_SPACE_INFO);
+        const std::string detail = "URS:" + std::to_string(bytes) +
+                                   ",UTS:" + std::to_string(static_cast<unsigned long long>(target.totalSize * kGiB)) +
+                                   ",UFS:" + std::to_string(static_cast<unsigned long long>(target.freeSize * kGiB));
+        mPlatform.addState(std::move(errorlog::ErrorLog(1, 7).addArgument(errorlog::_ErrorDetail(detail))));
+        return;
+    }
+    mRemovableTotalSize = bytes;
+
+    if (!mPlatform.requestNetworkState()) {
+        __brdebug(LOG_INFO, __func__, "[DISK][REQUEST][FORMAT][NETWORK[START] requestNetworkState() == 0");
+        if (mScreen.getSceneID() != SCENE_NETWORK_INFO) show(SCENE_NETWORK_INFO);
+        return;
+    }
+
+    __brdebug(LOG_INFO, __func__, "[FORMAT][EXFAT] platform_name: %s", vehicle.platformCode.c_str());
+    const std::string plfFmt = mScreen.getPlf_plfFmt(std::atoi(vehicle.platformCode.c_str()));
+    const std::string fileSystem = chooseFormatFileSystem(vehicle.platformCode, plfFmt);
+    target.fileSystemName = fileSystem;
+    if (!plfFmt.empty()) __brdebug(LOG_INFO, __func__, "[VTL_011][FORMAT][EXFAT] plfForm (%s)", plfFmt.c_str());
+    __brdebug(LOG_INFO, __func__, "[FORMAT][EXFAT] selectedDriveInfoList size [%d]", static_cast<int>(drives.size()));
+    {
+        std::lock_guard<std::mutex> lock(mLock);
+        mFormatVolumeName = target.volumeName.substr(0, 1);
+        mFormatFileSystem = fileSystem;
+    }
+
+    if (restored) {
+        // Only the drive the user chose is ever erased: a drive known from the settings alone may
+        // be another one by now.
+        __brdebug(LOG_ERROR, __func__, "[FORMAT][EXFAT][ERROR] no drive is selected; the saved drive %s is not formatted",
+                  target.volumeName.c_str());
+        reportFormatFailure();
+        return;
+    }
+
+    int failedLookups = 0;
+    StorageDeviceInfo attached;
+    while (!mPlatform.getRemovableDriveInfo(target.volumeName, attached)) {
+        if (++failedLookups == kDriveLookups) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    __brdebug(LOG_INFO, __func__, "[FORMAT][EXFAT] countCheck %d", failedLookups);
+    if (failedLookups == kDriveLookups) {
+        __brdebug(LOG_ERROR, __func__, "[FORMAT][EXFAT][ERROR] removable drive %s is not valid", target.volumeName.c_str());
+        mPlatform.onFormatState(FormatStateError);
+        return;
+    }
+
+    mFormatState = false;
+    mGui.run([this] {
+        mScreen.setFormatState(false);
+        mScreen.formatStateChanged();
+    });
+    postToFormatWorker(
+        [this, drives] {
+            StorageDeviceInfo formatted;
+            const bool done = mPlatform.requestDoFormat(drives, formatted);
+            if (done && !formatted.volumePath.empty()) {
+                const std::pair<std::string, StorageDeviceInfo> updated(drives.front().first, formatted);
+                mGui.run([this, updated] { mScreen.updateSelectedDiskInfo(updated); });
+                __brdebug(LOG_INFO, "requestDoFormat", "[FORMAT][EXFAT] updateDriveInfo volumeName [%s], serialNumber [%s]",
+                          formatted.volumeName.c_str(), formatted.serialNumber.c_str());
+            } else if (!done) {
+                __brdebug(LOG_INFO, "requestDoFormat", "[FORMAT][EXFAT][ERROR] Fail requestDoFormat");
+            }
+        },
+        !onFormatWorker());
+
+    std::string folder;
+    mPlatform.getVtlINI(inihelper::KEY_STORAGE_FOLDER, folder, inihelper::SECTION_COMMON);
+    mPlatform.removeOldDownladedData(descriptor, folder);
+    const std::string vehicleName = descriptor.getVehicleName();
+    const std::string verPath = replaceDoubleSlashes(folder + "/" + vehicleName + "/" + vehicleName + ".ver");
+    const int unfinished = mPlatform.checkVerFileVectorFlagStatus(verPath);
+    const int scene = mScreen.getSceneID();
+    const bool onRunPage = scene == SCENE_UPDATE_DOWNLOAD || scene == SCENE_PORTABLE_DEVICE_FORMAT_ERROR;
+    if (unfinished != 0) {
+        if (!onRunPage) show(SCENE_UPDATE_DOWNLOAD);
+        __brdebug(LOG_INFO, __func__, "[FORMAT][FILE][STATE][SCENEID] getFormatState() => formatState[%d], nSceneID: %d",
+                  mFormatState ? 1 : 0, scene);
+        if (!mFormatState) mGui.run([this] { mScreen.formatStateChanged(); });
+    } else {
+        __brdebug(LOG_INFO, __func__, "[FORMAT][FILE][STATE][SCENEID] checkVerFile(%s) == 0 : nSceneID: %d",
+                  verPath.c_str(), scene);
+        if (!onRunPage) {
+            mRun.setUpdatePhase(1);
+            mGui.run([this] { mScreen.initPortableUpdateStatus(); });
+            show(SCENE_PORTABLE_DEVICE_COPY);
+        }
+    }
+    mRun.markDownloadStart();
+    mRun.setLastMode();
+}
+
+void DriveFormatFlow::reportFormatFailure()
+{
+    show(SCENE_PORTABLE_DEVICE_FORMAT_ERROR);
+    std::string volumeName, fileSystem;
+    {
+        std::lock_guard<std::mutex> lock(mLock);
+        volumeName = mFormatVolumeName;
+        fileSystem = mFormatFileSystem;
+    }
+    mPlatform.addState(std::move(errorlog::ErrorLog(1, 9)
+                                     .addArgument(errorlog::_VolumnName(volumeName))
+                                     .addArgument(errorlog::_UsbFormat(fileSystem))
+                                     .addArgument(errorlog::_UsbClusterSize(std::to_string(mPlatform.getFormatClusterSize())))
+                                     .addArgument(errorlog::_ErrorDetail("Format failed."))));
+}
+
+void DriveFormatFlow::startDownloadAfterFormat()
+{
+    mRun.onUpdateSceneState(5, 0);
+    mFormatState = true;
+    mGui.run([this] {
+        mScreen.setFormatState(true);
+        mScreen.formatStateChanged();
+    });
+}
+
+void DriveFormatFlow::waitBeforeRetry()
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (std::chrono::steady_clock::now() < until && !mStopping)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+void DriveFormatFlow::onFormatState(eHUpdateManagerState const& state)
+{
+    __brdebug(LOG_INFO, __func__, "[UNZIP][FILE][FORMAT][STATE] state[%d]", static_cast<int>(state));
+    switch (state) {
+    case FormatStateFinish: {
+        bool posted = false;
+        {
+            std::lock_guard<std::mutex> lock(mWorkerLock);
+            if (mFormatHandler) {
+                // Behind the running format task.
+                mFormatHandler->post([this] { startDownloadAfterFormat(); }, -1);
+                posted = true;
+            }
+        }
+        if (!posted) startDownloadAfterFormat();
+        break;
+    }
+    case FormatStateNotDevice:
+    case FormatStateError: {
+        const int tried = mFormatTryCount++;
+        if (tried < kLastFormatTry) {
+            waitBeforeRetry();
+            if (!mStopping) requestDoFormat();
+            break;
+        }
+        const int scene = mScreen.getSceneID();
+        if (scene == SCENE_PORTABLE_DEVICE_COPY || scene == SCENE_UPDATE_DOWNLOAD) reportFormatFailure();
+        break;
+    }
+    case RemovableDiskError:
+        show(SCENE_VEHICLE_REMOVABLE_STORAGE_DRIVER_LOCK);
+        mPlatform.addState(std::move(errorlog::ErrorLog(1, 7).addArgument(errorlog::_ErrorDetail("LOCK"))));
+        break;
+    case FormatStateStarted: break;
+    default: __brdebug(LOG_INFO, __func__, "[UNZIP][FILE][FORMAT][STATE] default onFormatState"); break;
+    }
+}
+
+void DriveFormatFlow::onDetectDriverInfo(StorageDeviceList const& drives, eDetectRemovableDrive const& event)
+{
+    if (event != eDetectRemovableDrive::REMOVE) return;
+    const int scene = mScreen.getSceneID();
+    __brdebug(LOG_INFO, __func__, "[DRIVE][DETECT][REMOVE] sceneid[%d], state[REMOVE]", scene);
+    // The download, copy and their failure pages.
+    static constexpr std::array<int, 6> kRunScenes = {SCENE_UPDATE_DOWNLOAD, 50, SCENE_PORTABLE_DEVICE_COPY, 84, 85,
+                                                      SCENE_PORTABLE_DEVICE_COPY_REMOVE_ERROR};
+    if (std::find(kRunScenes.begin(), kRunScenes.end(), scene) == kRunScenes.end()) return;
+    const StorageDeviceList selected = mScreen.getSelectDiskInfo();
+    if (selected.empty() || drives.empty()) return;
+    const std::string removed = withoutTrailingSlash(drives.front().second.volumePath);
+    const std::string chosen = withoutTrailingSlash(selected.front().second.volumePath);
+    __brdebug(LOG_INFO, __func__, "removeDrive: %s, selectedDrive : %s", removed.c_str(), chosen.c_str());
+    if (removed != chosen) return;
+    mPlatform.requestPauseFileCopy();
+    mRun.stopDownloadThreadFunctionManager();
+    if ((scene == SCENE_UPDATE_DOWNLOAD || scene == SCENE_PORTABLE_DEVICE_COPY) && !mScreen.getCopyPauseState()) {
+        mRun.setUpdatePhase(5);
+        show(SCENE_PORTABLE_DEVICE_COPY_REMOVE_ERROR);
+    }
+}
+
+void DriveFormatFlow::getStorageDeviceInfoINI(StorageDeviceList& drives)
+{
+    auto read = [this](inihelper::eKeyOfINI key) {
+        std::string value;
+        mPlatform.getVtlINI(key, value, inihelper::SECTION_COMMON);
+        return value;
+    };
+    const std::string name = read(inihelper::KEY_VOLUME_NAME);
+    const std::string path = read(inihelper::KEY_VOLUME_PATH);
+    const std::string label = read(inihelper::KEY_VOLUME_LABEL);
+    const double total = settingNumber(read(inihelper::KEY_TOTAL_SIZE));
+    const double free = settingNumber(read(inihelper::KEY_FREE_SIZE));
+    const bool readOnly = read(inihelper::KEY_READ_ONLY) == "1";
+    __brdebug(LOG_INFO, __func__,
+              "[STORAGE][INI][DEVICE][GET][SIZE] volName[%s] volPath[%s] volLebel[%s], tot[%f] free[%f] readonly[%d]",
+              name.c_str(), path.c_str(), label.c_str(), total, free, readOnly ? 1 : 0);
+    drives.emplace_back(name, StorageDeviceInfo(name, path, label, "", readOnly, total, free, ""));
+}
+
+int DriveFormatFlow::getStorageDeviceInfoRemoveState()
+{
+    const StorageDeviceList selected = mScreen.getSelectDiskInfo();
+    if (selected.empty()) return 0;
+    const StorageDeviceList attached = mPlatform.getRemovableDriveInfo();
+    if (attached.empty()) {
+        __brdebug(LOG_INFO, __func__, "[STORAGE][DEVICE][REMOVE][STATE][ERROR] emovableDriveInfoList empty");
+        return 0;
+    }
+    const StorageDeviceInfo& chosen = selected.front().second;
+    for (const auto& drive : attached) {
+        __brdebug(LOG_DEBUG, __func__,
+                  "[STORAGE][DEVICE][REMOVE][STATE] selectedDriveInfo->second.serialNumber [%s, %s] it->second.serialNumber [%s, %s]",
+                  chosen.volumePath.c_str(), chosen.serialNumber.c_str(), drive.second.volumePath.c_str(),
+                  drive.second.serialNumber.c_str());
+        if (drive.second.serialNumber != chosen.serialNumber) continue;
+        if (testDriveWritable(chosen.volumePath)) {
+            __brdebug(LOG_INFO, __func__, "[STORAGE][DEVICE][REMOVE][STATE] Found Same removable Storage %s",
+                      chosen.volumePath.c_str());
+            return 1;
+        }
+        __brdebug(LOG_INFO, __func__, "[STORAGE][DEVICE][REMOVE][ERROR] testDriveWritable fail, %s",
+                  chosen.volumePath.c_str());
+        return 0;
+    }
+    __brdebug(LOG_INFO, __func__, "[STORAGE][DEVICE][REMOVE][STATE][ERROR] Cann't found Same removable Storage");
+    return 2;
+}
+
+bool DriveFormatFlow::testDriveWritable(std::string path)
+{
+    // Only inside a drive folder that exists: a drive that is gone never gets a folder of that
+    // name made on the computer's own disk.
+    const QString probe = "writable_test_folder";
+    QDir drive(QString::fromStdString(withoutTrailingSlash(path)));
+    if (path.empty() || !drive.exists()) return false;
+    drive.mkdir(probe);
+    if (!drive.exists(probe)) return false;
+    drive.rmdir(probe);
+    return true;
+}

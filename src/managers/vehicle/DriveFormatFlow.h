@@ -1,0 +1,75 @@
+#pragma once
+
+#include "core/thread/Handler.h"
+#include "managers/vehicle/GuiQueue.h"
+#include "storage/StorageDeviceInfo.h"
+#include "storage/UpdateState.h"
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+class IDriveFormatPlatform;
+class IDriveFormatScreen;
+class IUpdateRunHandOver;
+
+// The file system a vehicle's drive is formatted with: the platform table's when it names one,
+// else exFAT for the platform codes that contain an exFAT code, else FAT32.
+std::string chooseFormatFileSystem(std::string const& platformCode, std::string const& plfFmt);
+
+// The removable-drive side of an update run: checks the selected drive, formats it on a worker of
+// its own and starts the download afterwards, retries a failed format, stops the run when the drive
+// is pulled out, and answers whether the selected drive is back. The update manager passes it the
+// format and drive events and the format confirmation. Create and destroy it on the GUI thread.
+class DriveFormatFlow {
+public:
+    DriveFormatFlow(IDriveFormatPlatform& platform, IDriveFormatScreen& screen, IUpdateRunHandOver& run);
+    ~DriveFormatFlow();
+
+    // The user confirmed the format: the first attempt.
+    void requestFormat();
+    void requestDoFormat();
+    // Format states, on the thread that reports them.
+    void onFormatState(eHUpdateManagerState const& state);
+    // Drive changes, on the GUI thread.
+    void onDetectDriverInfo(StorageDeviceList const& drives, eDetectRemovableDrive const& event);
+    // Appends the drive saved in the settings.
+    void getStorageDeviceInfoINI(StorageDeviceList& drives);
+    // An eRemovableStatus: 0 no drive (or not writable), 1 the selected drive is back, 2 another drive.
+    int getStorageDeviceInfoRemoveState();
+    static bool testDriveWritable(std::string path);
+    // The package size (bytes) that passed the capacity check; 0 before.
+    long long selectedRemovableTotalSize() const { return mRemovableTotalSize; }
+
+private:
+    // Shows the page and records the failed format.
+    void reportFormatFailure();
+    void startDownloadAfterFormat();
+    void waitBeforeRetry();
+    // Posts `task` to the format worker. A new worker replaces the previous one, unless the call
+    // comes from that worker itself, which then takes the task after the running one.
+    void postToFormatWorker(std::function<void()> task, bool newWorker);
+    bool onFormatWorker() const;
+    void show(int sceneId);
+
+    IDriveFormatPlatform& mPlatform;
+    IDriveFormatScreen& mScreen;
+    IUpdateRunHandOver& mRun;
+
+    std::atomic<int> mFormatTryCount{1};
+    std::atomic<long long> mRemovableTotalSize{0};
+    // The texts of the failure record and the format state the screens were given last.
+    mutable std::mutex mLock;
+    std::string mFormatVolumeName;
+    std::string mFormatFileSystem;
+    std::atomic<bool> mFormatState{true};
+    std::atomic<bool> mStopping{false};
+
+    GuiQueue mGui;
+    // The format worker and its thread; last, so that it ends first.
+    std::mutex mWorkerLock;
+    std::atomic<std::thread::id> mFormatWorkerThread{};
+    std::unique_ptr<Handler> mFormatHandler;
+};

@@ -1,0 +1,55 @@
+#include "server/ProgramLinks.h"
+
+#include <atomic>
+
+namespace programlinks {
+namespace {
+
+class NoScreens : public IServerScreens {
+public:
+    void setPubErrCode(int) override {}
+    void sendCurrentViewMode(int) override {}
+    Brand getBrandType() const override { return Brand(3); }
+    Region getRegionType() const override { return Region(); }
+    void setDealerCheck(bool) override {}
+    QString getAppVersion() const override { return {}; }
+    bool getTermsAgreeCheck() const override { return false; }
+    bool getConsignmentAgreeCheck() const override { return false; }
+    void getPlf_plfImgUrl(int, std::string&, std::string&) const override {}
+    void getPlf_mapImgUrl(int, std::string&, std::string&) const override {}
+};
+
+class NoUnattendedRun : public IUnattendedRun {
+public:
+    bool isStarted() const override { return false; }
+    void recordReplyFailure(int, std::string const&) override {}
+};
+
+NoScreens sNoScreens;
+NoUnattendedRun sNoUnattendedRun;
+std::atomic<IServerScreens*> sScreens{&sNoScreens};
+std::atomic<IUnattendedRun*> sUnattendedRun{&sNoUnattendedRun};
+
+} // namespace
+
+void installScreens(IServerScreens* screens)
+{
+    sScreens = screens ? screens : &sNoScreens;
+}
+
+void installUnattendedRun(IUnattendedRun* run)
+{
+    sUnattendedRun = run ? run : &sNoUnattendedRun;
+}
+
+IServerScreens& screens()
+{
+    return *sScreens.load();
+}
+
+IUnattendedRun& unattendedRun()
+{
+    return *sUnattendedRun.load();
+}
+
+} // namespace programlinks

@@ -1,0 +1,120 @@
+#include "app/UpdateScreen.h"
+#include "app/SceneController.h"
+#include "app/UpdateSceneController.h"
+#include "domain/SceneIds.h"
+#include "managers/UpdateFakes.h"
+#include "managers/update/UpdateManager.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using ::testing::ElementsAre;
+
+namespace {
+
+// Records the events and property signals of both controllers, in order, with the thread they
+// arrived on.
+class Recorder : public QObject, public IHSceneListener {
+public:
+    Recorder(SceneController& scenes, UpdateSceneController& pages)
+    {
+        QObject::connect(&pages, &UpdateSceneController::updateStatusChanged, this,
+                         [&] { note("status " + std::to_string(pages.getUpdateStatus())); });
+        QObject::connect(&pages, &UpdateSceneController::receiveSizeChanged, this,
+                         [&] { note("receive " + std::to_string(pages.getReceiveSize())); });
+        QObject::connect(&pages, &UpdateSceneController::totalSizeChanged, this,
+                         [&] { note("total " + std::to_string(pages.getTotalSize())); });
+        QObject::connect(&scenes, &SceneController::sceneIdChanged, this,
+                         [&] { note("scene " + std::to_string(scenes.getSceneID())); });
+    }
+
+    void onSceneState(int mask, int event) override
+    {
+        note("scene event " + std::to_string(mask) + "/" + std::to_string(event));
+    }
+    void onUpdateSceneState(int state, int type) override
+    {
+        note("update event " + std::to_string(state) + "/" + std::to_string(type));
+    }
+
+    void note(std::string const& line)
+    {
+        if (QThread::currentThread() != QCoreApplication::instance()->thread()) offGuiThread = true;
+        lines.push_back(line);
+    }
+
+    std::vector<std::string> lines;
+    bool offGuiThread = false;
+};
+
+TEST(UpdateScreenTest, ARunsChangesFromServiceThreadsArriveOnTheGuiThreadInOrder)
+{
+    SceneController& scenes = *SceneController::getInstance();
+    UpdateSceneController& pages = *UpdateSceneController::getInstance();
+    UpdateScreen screen(scenes, pages);
+    managertest::FakeUpdatePlatform platform;
+    managertest::FakeUpdateVehicle vehicle;
+    UpdateManager manager(platform, screen, vehicle);
+    Recorder recorder(scenes, pages);
+
+    std::thread publisher([&] {
+        manager.onDownloadState(UpdateStateDownloadStart, 0, 9000, 0, 0, -1);
+        for (int received = 1000; received <= 3000; received += 1000)
+            manager.onDownloadState(UpdateStateDownloading, received, 9000, 0, 10, -1);
+        manager.onDownloadError(UpdateError{UpdateStateDownloadError, "/d/map.z01", "CRC", "", ""});
+    });
+    publisher.join();
+    EXPECT_TRUE(recorder.lines.empty());
+    EXPECT_EQ(pages.getReceiveSize(), 0);
+
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(recorder.offGuiThread);
+    EXPECT_THAT(recorder.lines, ElementsAre("status 1", "total 9000", "status 2", "receive 1000", "status 2",
+                                            "receive 2000", "status 2", "receive 3000", "scene 26"));
+    EXPECT_EQ(pages.getDownloadErrorCode(), 6);
+    EXPECT_EQ(pages.getUpdateStatus(), 2);
+
+    // The controllers outlive this manager.
+    scenes.subscribeEvent(0, &manager);
+    pages.setEventListener(nullptr);
+}
+
+TEST(UpdateScreenTest, TheControllersPassTheirEventsToTheirListeners)
+{
+    SceneController& scenes = *SceneController::getInstance();
+    UpdateSceneController& pages = *UpdateSceneController::getInstance();
+    Recorder update(scenes, pages);
+    Recorder vehicle(scenes, pages);
+    scenes.setEventListener(&update);
+    scenes.subscribeEvent(UPDATEM, &update);
+    scenes.setEventListener(&vehicle);
+    scenes.subscribeEvent(VEHICLEM, &vehicle);
+    pages.setEventListener(&update);
+
+    scenes.onSceneState(UPDATEM, 0);
+    scenes.onSceneState(VEHICLEM | LOGINM, 5);
+    pages.sendDownloadPause();
+    pages.sendDownloadStart();
+    EXPECT_THAT(update.lines, ElementsAre("scene event 16/0", "status 3", "update event 6/10", "update event 5/10"));
+    EXPECT_THAT(vehicle.lines, ElementsAre("scene event 36/5", "status 3"));
+
+    // Later tests must not reach these listeners.
+    scenes.subscribeEvent(0, &update);
+    scenes.subscribeEvent(0, &vehicle);
+    pages.setEventListener(nullptr);
+}
+
+TEST(UpdateScreenTest, TheLackOfSpacePageGetsItsSizesAsTexts)
+{
+    UpdateSceneController& pages = *UpdateSceneController::getInstance();
+    pages.setDiskLackOfSpaceInfo(7.9, 8.58993);
+    EXPECT_EQ(pages.getDiskRemainSize(), "7.90GB");
+    EXPECT_EQ(pages.getDiskRequiredSize(), "8.59GB");
+}
+
+} // namespace

@@ -1,0 +1,299 @@
+// The unzip hand-over, single ticks of the run monitor and the queries it answers: network,
+// address status and capacity.
+#include "download/DownloadRunFakes.h"
+#include "download/DownloadTestSupport.h"
+#include "support/Eventually.h"
+#include "support/FakeServerTest.h"
+#include "support/LogReader.h"
+
+#include <gtest/gtest.h>
+
+using cataloguetest::FakeDescriptorContext;
+using testsupport::eventually;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int64_t nowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count();
+}
+
+INFFileData::Record record(const std::string& dest, const std::string& name, long long size, int numSpan = 0,
+                           const std::string& zipName = "", long long zipSize = 0)
+{
+    return cataloguetest::fileRecord(dest, name, "1", "77", std::to_string(size), "", "", std::to_string(numSpan),
+                                     zipName, std::to_string(zipSize));
+}
+
+DownloadTiming quickTicks()
+{
+    DownloadTiming timing;
+    timing.tickInterval = std::chrono::milliseconds(100);
+    return timing;
+}
+
+class RunMonitorTest : public filetest::FileTest {
+protected:
+    void SetUp() override
+    {
+        FileTest::SetUp();
+        network = std::make_unique<downloadtest::FakeNetwork>(at("net"));
+        FileUtils::mkpath(at("dl/CARX").c_str());
+        data.setVehicleInfo(cataloguetest::sampleVehicle());
+        data.addDownloadVehicleInfo("UPDATE_VERSION", "2025.1");
+        data.addFileRecord(record("SW", "sw.img", 10), false);
+        data.addFileRecord(record("MAP", "map.bin", 500, 3, "Map.zip", 300), false);
+        target.storageFolder = dl();
+        service.setDownloadTarget(&target);
+        service.setAutoDownloadItem(&autoItem);
+        DownloadServiceProbe::descriptors(service) = {&data};
+        service.setDownloadSavePath(dl());
+    }
+    std::string dl() const { return at("dl"); }
+    std::string mapFolder() const { return dl() + "/CARX/MAP/"; }
+    void placePart(const std::string& name, size_t size)
+    {
+        FileUtils::mkpath(mapFolder().c_str());
+        write(mapFolder() + name, std::string(size, 'p'));
+    }
+    // Every file of the descriptor downloaded and unpacked, flagged so in the .ver file.
+    void completeDownload()
+    {
+        ASSERT_TRUE(data.createVerFile(dl()));
+        cataloguetest::indexFlags(data, data.getVerFilePath(dl()));
+        FileUtils::mkpath((dl() + "/CARX/SW").c_str());
+        FileUtils::mkpath(mapFolder().c_str());
+        write(dl() + "/CARX/SW/sw.img", std::string(10, 's'));
+        write(mapFolder() + "map.bin", std::string(500, 'm'));
+        ASSERT_TRUE(data.setVerFileVectorFlag(dl(), "CARX\\SW", "sw.img", '1'));
+        ASSERT_TRUE(data.setVerFileVectorFlag(dl(), "CARX\\MAP", "map.bin", '1'));
+    }
+    void tick()
+    {
+        DownloadServiceProbe::tick(service, nowMs() - 1000);
+        DownloadServiceProbe::waitForPublish(service);
+    }
+
+    FakeDescriptorContext context;
+    std::unique_ptr<downloadtest::FakeNetwork> network;
+    downloadtest::FakeTarget target;
+    downloadtest::RecordingDownloadListener listener;
+    downloadtest::FakeAutoDownloadItem autoItem;
+    INFFileData data;
+    DownloadService service{&listener, quickTicks()};
+};
+
+} // namespace
+
+TEST_F(RunMonitorTest, ASplitArchiveIsAnnouncedOnlyWithAllItsPartsAtTheirSize)
+{
+    DownloadServiceProbe::startRun(service);
+    // Jobs still queued: the check keeps looking.
+    ASSERT_TRUE(DownloadServiceProbe::enqueueJob(service, false, [] {}));
+    const std::string archive = mapFolder() + "Map.zip";
+    placePart("Map.z01", 100);
+    placePart("Map.z02", 100);
+    placePart("Map.zip", 99);
+    DownloadServiceProbe::unzipCheck(service, archive, false);
+    placePart("Map.zip", 101);
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    DownloadServiceProbe::waitForPublish(service);
+    EXPECT_TRUE(listener.states().empty());
+    // The right size; the path told in other letter case still names the archive.
+    placePart("Map.zip", 100);
+    ASSERT_TRUE(eventually([&] { return !listener.states().empty(); }));
+    service.stopDownloadThreadFunction();
+    DownloadServiceProbe::waitForControl(service);
+    const std::vector<downloadtest::RecordingDownloadListener::Call> calls = listener.waitFor(1);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].state, UpdateStateDownloadComplete);
+    EXPECT_EQ(calls[0].received, 1); // the record's index, not a part number
+    EXPECT_TRUE(listener.errors().empty());
+
+    // Matched without regard to letter case.
+    DownloadServiceProbe::startRun(service);
+    DownloadServiceProbe::unzipCheck(service, mapFolder() + "MAP.ZIP", false);
+    DownloadServiceProbe::waitForPublish(service);
+    EXPECT_EQ(listener.states().size(), 2u);
+}
+
+TEST_F(RunMonitorTest, AnArchiveNeverCompletedEndsTheRunAfterOneMoreLook)
+{
+    DownloadServiceProbe::startRun(service);
+    placePart("Map.z01", 100);
+    placePart("Map.zip", 100);
+    const auto begin = Clock::now();
+    DownloadServiceProbe::unzipCheck(service, mapFolder() + "Map.zip", false);
+    ASSERT_TRUE(eventually([&] { return !listener.errors().empty(); }));
+    EXPECT_GE(Clock::now() - begin, std::chrono::milliseconds(100));
+    const UpdateError error = listener.errors().front();
+    EXPECT_EQ(error.type, UpdateStateDownloadRenameError);
+    EXPECT_EQ(error.path, mapFolder() + "Map.zip");
+    EXPECT_EQ(error.detail, "ZIP_DIFF");
+    EXPECT_TRUE(listener.states().empty());
+    const std::string log = testsupport::readLog();
+    size_t onceMore = 0;
+    for (size_t at = log.find("will be performed once again"); at != std::string::npos;
+         at = log.find("will be performed once again", at + 1))
+        ++onceMore;
+    EXPECT_EQ(onceMore, 1u);
+    ASSERT_EQ(autoItem.failures.size(), 1u);
+    EXPECT_EQ(autoItem.failures[0].errorKind, "DownloadJobs empty");
+    DownloadServiceProbe::waitForControl(service);
+    EXPECT_TRUE(DownloadServiceProbe::isStopped(service));
+}
+
+TEST_F(RunMonitorTest, AnArchiveOfNoPartsIsAnnouncedAtOnce)
+{
+    data = INFFileData();
+    data.setVehicleInfo(cataloguetest::sampleVehicle());
+    data.addFileRecord(record("MAP", "empty.bin", 0, 0, "empty.zip", 0), false);
+    DownloadServiceProbe::unzipCheck(service, mapFolder() + "empty.zip", false);
+    DownloadServiceProbe::waitForPublish(service);
+    EXPECT_EQ(listener.states(), std::vector<int>{UpdateStateDownloadComplete});
+}
+
+TEST_F(RunMonitorTest, TheThirdFailedNetworkCheckInARowStopsTheRun)
+{
+    DownloadServiceProbe::setDownload(service, 1000, 500);
+    DownloadServiceProbe::setWorker(service, true, false);
+    network->setOnline(false);
+    tick();
+    tick();
+    network->setOnline(true);
+    tick(); // a good check starts the count again
+    network->setOnline(false);
+    tick();
+    tick();
+    EXPECT_TRUE(listener.errors().empty());
+    tick();
+    ASSERT_EQ(listener.errors().size(), 1u);
+    EXPECT_EQ(listener.errors()[0].type, UpdateStateNetworkError);
+    EXPECT_EQ(listener.errors()[0].detail, "1000");
+    ASSERT_EQ(autoItem.failures.size(), 1u);
+    EXPECT_EQ(autoItem.failures[0].errorKind, "Network Error");
+    EXPECT_TRUE(contains(testsupport::readLog(), "countOfNetworkError(2)"));
+}
+
+TEST_F(RunMonitorTest, WorkersAllWaitingForARetryWithoutNetworkStopTheRunAtOnce)
+{
+    DownloadServiceProbe::setDownload(service, 1000, 500);
+    DownloadServiceProbe::setWorker(service, true, true);
+    network->setOnline(false);
+    tick();
+    ASSERT_EQ(listener.errors().size(), 1u);
+    EXPECT_EQ(listener.errors()[0].type, UpdateStateNetworkError);
+    EXPECT_EQ(listener.errors()[0].detail, "1000");
+    ASSERT_EQ(autoItem.failures.size(), 1u);
+    EXPECT_EQ(autoItem.failures[0].reason, "mThreadState error");
+}
+
+TEST_F(RunMonitorTest, TheEndOfTheDownloadWithNothingToUnpackOrCopyEndsTheRunInOneTick)
+{
+    completeDownload();
+    DownloadServiceProbe::setDownload(service, 510, 510);
+    DownloadServiceProbe::setArchive(service, 0, 0);
+    tick();
+    EXPECT_EQ(listener.states(),
+              (std::vector<int>{UpdateStateAllDownloadComplete, ArchiveStateProgress, UpdateStateAllUnZipComplete,
+                                FileCopyStateFinish, DealerthreadFinish}));
+    EXPECT_TRUE(listener.errors().empty());
+    EXPECT_EQ(data.getVerFileHeaderFlag(dl()), '1');
+    EXPECT_TRUE(service.isCopyState());
+    EXPECT_TRUE(contains(testsupport::readLog(), "[DOWNLOAD][THREAD][UNZIP][FINISH][REPORT] >>> Total"));
+}
+
+TEST_F(RunMonitorTest, WithADriveTheCopyPhaseFollowsAndEndsWhenAllBytesAreCopied)
+{
+    completeDownload();
+    target.diskIndex = 1;
+    DownloadServiceProbe::setDownload(service, 510, 510);
+    DownloadServiceProbe::setArchive(service, 500, 500);
+    DownloadServiceProbe::setCopy(service, 3 * 1048576 + 5, 0);
+    tick();
+    std::vector<downloadtest::RecordingDownloadListener::Call> calls = listener.waitFor(2);
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls[0].state, UpdateStateAllDownloadComplete);
+    EXPECT_EQ(calls[1].state, FileCopyStateStarted);
+    EXPECT_EQ(calls[1].total, 3);
+    service.setCopyBytes(1048576);
+    tick();
+    EXPECT_EQ(listener.states().back(), FileCopyStateProgress);
+    service.setCopyBytes(2 * 1048576 + 5);
+    tick();
+    EXPECT_EQ(listener.states().back(), FileCopyStateFinish);
+    EXPECT_TRUE(listener.errors().empty());
+    EXPECT_TRUE(contains(testsupport::readLog(), "[DOWNLOAD][THREAD][UNZIP][COPY][ALL][FINISH][REPORT] >>> Copy"));
+}
+
+TEST_F(RunMonitorTest, AFileFlaggedDoneButMissingFailsTheCheckAfterUnpacking)
+{
+    completeDownload();
+    FileUtils::removeFile((dl() + "/CARX/SW/sw.img").c_str());
+    DownloadServiceProbe::setDownload(service, 510, 510);
+    DownloadServiceProbe::setArchive(service, 500, 500);
+    tick();
+    ASSERT_EQ(listener.errors().size(), 1u);
+    EXPECT_EQ(listener.errors()[0].type, UpdateStateDownloadFileSizeError);
+    EXPECT_EQ(listener.errors()[0].detail, "VER_FILE_CHK");
+    EXPECT_EQ(listener.errors()[0].path, data.getVerFilePath(dl()));
+    // Its flag is reset, so a later run fetches it again.
+    EXPECT_EQ(data.getVerFileVectorFlag(dl(), "CARX\\SW", "sw.img"), '0');
+    EXPECT_NE(data.getVerFileHeaderFlag(dl()), '1');
+}
+
+TEST_F(RunMonitorTest, CapacityQueries)
+{
+    data = INFFileData();
+    data.setVehicleInfo(cataloguetest::sampleVehicle());
+    data.addFileRecord(record("SW", "big.img", 3999999999LL), false);
+    EXPECT_EQ(service.getDataCapacity(), 3);
+    EXPECT_DOUBLE_EQ(service.getDataCapacityDouble(), 3.999999999);
+    EXPECT_DOUBLE_EQ(service.calculateNeededSpaceInf(), data.calculateNeededSpace());
+    DownloadServiceProbe::descriptors(service).clear();
+    EXPECT_EQ(service.getDataCapacity(), -1);
+    EXPECT_DOUBLE_EQ(service.getDataCapacityDouble(), -1);
+    EXPECT_DOUBLE_EQ(service.calculateNeededSpaceInf(), -1);
+    EXPECT_TRUE(contains(testsupport::readLog(), "[DOWNLOAD][CALC][NEED][SPACE][ERROR] mINFFileDataList 0 empty"));
+}
+
+class UrlStatusTest : public testsupport::FakeServerTest<> {
+protected:
+    std::string hostFile(const nlohmann::json& knobs)
+    {
+        nlohmann::json spec = knobs;
+        spec["path"] = "/dl/status/file.bin";
+        spec["body"] = "content";
+        sServer->addDownloadFile(spec);
+        return sServer->httpUrl() + "/dl/status/file.bin";
+    }
+    DownloadService service{nullptr};
+};
+
+TEST_F(UrlStatusTest, AnAddressAnswersUnlessItsStatusOrItsTransportFails)
+{
+    EXPECT_TRUE(service.requestUrlResposeStatus(hostFile({})));
+    // A reply without a length but with a good status answers.
+    EXPECT_TRUE(service.requestUrlResposeStatus(hostFile({{"headStatus", 204}})));
+    EXPECT_TRUE(service.requestUrlResposeStatus(hostFile({{"headNoLength", true}})));
+    EXPECT_FALSE(service.requestUrlResposeStatus(hostFile({{"headStatus", 404}})));
+    EXPECT_FALSE(service.requestUrlResposeStatus(hostFile({{"headStatus", 503}})));
+    // Transport failures of every kind: refused, closed without a reply, not HTTP at all.
+    EXPECT_FALSE(service.requestUrlResposeStatus(testsupport::FakeServer::closedUrl() + "/x"));
+    EXPECT_FALSE(service.requestUrlResposeStatus(hostFile({{"emptyReply", "HEAD"}})));
+    EXPECT_FALSE(service.requestUrlResposeStatus("https://127.0.0.1:" + std::to_string(sServer->httpPort()) + "/x"));
+    EXPECT_FALSE(service.requestUrlResposeStatus("no address"));
+}
+
+TEST_F(UrlStatusTest, TheDeveloperStatusStandsInForAReplyWithoutALength)
+{
+    service.setHttpResponseCode("503");
+    EXPECT_FALSE(service.requestUrlResposeStatus(hostFile({{"headNoLength", true}})));
+    EXPECT_TRUE(service.requestUrlResposeStatus(hostFile({})));
+    for (const char* code : {"0", "abc", ""}) {
+        service.setHttpResponseCode(code);
+        EXPECT_TRUE(service.requestUrlResposeStatus(hostFile({{"headNoLength", true}}))) << code;
+    }
+}

@@ -1,0 +1,173 @@
+#pragma once
+
+#include "FakePlatform.h"
+#include "VehicleFakes.h"
+
+#include "managers/vehicle/DriveFormatFlow.h"
+#include "managers/vehicle/IDriveFormatPlatform.h"
+#include "managers/vehicle/IDriveFormatScreen.h"
+#include "managers/vehicle/IUpdateRunHandOver.h"
+
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace managertest {
+
+// The screens of the update pages as the format flow sees them.
+class FakeFormatScreen : public IDriveFormatScreen, public GuardedFake {
+public:
+    int getSceneID() const override { return read(sceneId); }
+    int scene() const { return read(sceneId); }
+    StorageDeviceList getSelectDiskInfo() const override { return read(selectDisks); }
+    VehicleInfo getSelectedVehicle() const override { return read(vehicle); }
+    std::string getPlf_plfFmt(int code) override
+    {
+        std::lock_guard<std::mutex> lock(mStateLock);
+        const auto found = platformFormats.find(code);
+        return found == platformFormats.end() ? "exFAT" : found->second;
+    }
+    bool getCopyPauseState() const override { return read(copyPaused); }
+
+    void sendCurrentViewMode(int id) override
+    {
+        change([&] {
+            scenes.push_back(id);
+            sceneId = id;
+        });
+    }
+    void updateSelectedDiskInfo(std::pair<std::string, StorageDeviceInfo> const& drive) override
+    {
+        change([&] {
+            for (auto& selected : selectDisks)
+                if (selected.first == drive.first) selected.second = drive.second;
+        });
+    }
+    void setFormatState(bool started) override { change([&] { formatStates.push_back(started); }); }
+    void formatStateChanged() override { change([&] { ++formatStateSignals; }); }
+    void setDiskLackOfSpaceInfo(double remaining, double required) override
+    {
+        change([&] { lackOfSpace = {remaining, required}; });
+    }
+    void initPortableUpdateStatus() override { change([&] { ++portableResets; }); }
+
+
+    int sceneId = 5;
+    StorageDeviceList selectDisks;
+    VehicleInfo vehicle;
+    std::map<int, std::string> platformFormats;
+    bool copyPaused = false;
+
+    std::vector<int> scenes;
+    std::vector<bool> formatStates;
+    int formatStateSignals = 0;
+    std::pair<double, double> lackOfSpace{-1, -1};
+    int portableResets = 0;
+
+};
+
+// The format flow's facade with the listener registry the shared fake provides.
+class IDriveFormatPlatformWithEvents : public IDriveFormatPlatform, public IPlatformEvents {};
+
+// The facade for the format flow. The format itself is scripted: `formatResults` gives the outcome
+// of each attempt in turn (the last one repeats); a format reports 62 and then 18 or 21 to the flow
+// on the calling thread, as the storage service does through the facade.
+class FakeFormatPlatform : public FakePlatform<IDriveFormatPlatformWithEvents>, public GuardedFake {
+public:
+    bool requestDoFormat(StorageDeviceList const& list, StorageDeviceInfo& formatted) override
+    {
+        bool ok;
+        {
+            std::lock_guard<std::mutex> lock(mStateLock);
+            formatRequests.push_back(list);
+            formatThreads.push_back(std::this_thread::get_id());
+            ok = formatResults.empty() ? true : formatResults.front();
+            if (formatResults.size() > 1) formatResults.erase(formatResults.begin());
+            events.push_back("format");
+        }
+        onFormatState(FormatStateStarted);
+        if (ok) {
+            formatted = list.front().second;
+            formatted.serialNumber = "NEW-UUID";
+            formatted.volumeName = "UNTITLED";
+        }
+        onFormatState(ok ? FormatStateFinish : FormatStateError);
+        record("format returned");
+        return ok;
+    }
+    StorageDeviceList getRemovableDriveInfo() override { return read(attached); }
+    bool getRemovableDriveInfo(std::string const& volumeName, StorageDeviceInfo& out) override
+    {
+        std::lock_guard<std::mutex> lock(mStateLock);
+        ++lookups;
+        if (failedLookups > 0) {
+            --failedLookups;
+            return false;
+        }
+        for (const auto& drive : attached)
+            if (drive.second.volumeName == volumeName) {
+                out = drive.second;
+                return true;
+            }
+        return false;
+    }
+    std::vector<INFFileData> getINFFileDataList() override { return read(descriptors); }
+    bool requestNetworkState() override { return read(network); }
+    void removeOldDownladedData(INFFileData const&, std::string const& folder) override
+    {
+        record("remove old " + folder);
+    }
+    int checkVerFileVectorFlagStatus(std::string const& path) override
+    {
+        record("ver " + path);
+        return read(unfinished);
+    }
+    void onFormatState(eHUpdateManagerState state) override
+    {
+        if (flow) flow->onFormatState(state);
+    }
+    int getFormatClusterSize() override { return 32768; }
+    void requestPauseFileCopy() override { record("pause copy"); }
+
+    void record(std::string const& event)
+    {
+        std::lock_guard<std::mutex> lock(mStateLock);
+        events.push_back(event);
+    }
+
+    DriveFormatFlow* flow = nullptr;
+    std::vector<bool> formatResults;
+    StorageDeviceList attached;
+    int failedLookups = 0;
+    int lookups = 0;
+    std::vector<INFFileData> descriptors;
+    bool network = true;
+    int unfinished = 0;
+
+    std::vector<StorageDeviceList> formatRequests;
+    std::vector<std::thread::id> formatThreads;
+    std::vector<std::string> events;
+
+};
+
+// The update run, recording what the flow asks of it into the platform's event list.
+class RecordingUpdateRun : public IUpdateRunHandOver {
+public:
+    explicit RecordingUpdateRun(FakeFormatPlatform& platform) : mPlatform(platform) {}
+
+    void onUpdateSceneState(int state, int type) override
+    {
+        mPlatform.record("scene state " + std::to_string(state) + "," + std::to_string(type));
+    }
+    void stopDownloadThreadFunctionManager() override { mPlatform.record("stop download"); }
+    void setLastMode() override { mPlatform.record("last mode"); }
+    void setUpdatePhase(int phase) override { mPlatform.record("phase " + std::to_string(phase)); }
+    void markDownloadStart() override { mPlatform.record("download stamp"); }
+
+private:
+    FakeFormatPlatform& mPlatform;
+};
+
+} // namespace managertest

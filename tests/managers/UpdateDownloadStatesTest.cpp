@@ -1,0 +1,204 @@
+#include "UpdateTestSupport.h"
+
+#include "domain/SceneIds.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+using namespace managertest;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+namespace {
+
+using Phase = UpdateManager::ePhase;
+
+class UpdateDownloadStatesTest : public UpdateTest {
+protected:
+    void state(eHUpdateManagerState s, long long received = 0, long long total = 0, float speed = 0, int progress = 0,
+               int remain = -1)
+    {
+        mManager->onDownloadState(s, received, total, speed, progress, remain);
+    }
+};
+
+TEST_F(UpdateDownloadStatesTest, EachStateMovesThePhaseAndItsFigures)
+{
+    struct Case {
+        eHUpdateManagerState state;
+        long long received, total;
+        int progress, remain;
+        uint32_t phase;
+        std::vector<std::string> changes;
+    };
+    mPlatform.copyRemainSeconds = 42;
+    const Case cases[] = {
+        {UpdateStateIdle, 0, 0, 0, 0, Phase::PHASE_RESET, {}},
+        {UpdateStateDownloadCalcDatas, 0, 0, 0, 0, Phase::PHASE_STARTED, {"status 1"}},
+        {UpdateStateDownloadStart, 0, 9000, 0, 0, Phase::PHASE_STARTED, {"status 1", "total 9000"}},
+        {UpdateStateDownloading,
+         10,
+         9000,
+         1,
+         -1,
+         Phase::PHASE_DOWNLOADING,
+         {"status 2", "receive 10", "progress 1", "speed 0"}},
+        {UpdateStateDownloading,
+         20,
+         9000,
+         2,
+         30,
+         Phase::PHASE_DOWNLOADING,
+         {"status 2", "receive 20", "progress 2", "speed 0", "remain 30"}},
+        {UpdateStateAllDownloadComplete, 0, 0, 0, 0, Phase::PHASE_DOWNLOADED, {"status 6"}},
+        {ArchiveStateProgress,
+         5,
+         50,
+         10,
+         8,
+         Phase::PHASE_UNPACKING,
+         {"status 7", "receive 5", "total 50", "progress 10", "remain 8"}},
+        {FileCopyStateProgress,
+         7,
+         70,
+         11,
+         -1,
+         Phase::PHASE_COPYING,
+         {"status 9", "receive 7", "progress 11", "copyRemain 42"}},
+        {UpdateStateDownloadRequest, 0, 0, 0, 0, Phase::PHASE_COPYING, {}},
+        {static_cast<eHUpdateManagerState>(99), 0, 0, 0, 0, Phase::PHASE_COPYING, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        mScreen.clearChanges();
+        state(c.state, c.received, c.total, 0, c.progress, c.remain);
+        EXPECT_EQ(mManager->getPhase(), c.phase);
+        EXPECT_EQ(mScreen.changes(), c.changes);
+    }
+}
+
+TEST_F(UpdateDownloadStatesTest, AllDownloadedLeavesThePhaseOnTheMultiSelectionAndInAnUnattendedRun)
+{
+    state(UpdateStateDownloading);
+    mScreen.set(mScreen.sceneId, SCENE_VEHICLE_LIST_MULTI_SELECTION);
+    state(UpdateStateAllDownloadComplete);
+    EXPECT_EQ(mManager->getPhase(), Phase::PHASE_DOWNLOADING);
+    mScreen.set(mScreen.sceneId, SCENE_UPDATE_DOWNLOAD);
+    mScreen.set(mScreen.autoStarted, true);
+    state(UpdateStateAllDownloadComplete);
+    EXPECT_EQ(mManager->getPhase(), Phase::PHASE_DOWNLOADING);
+}
+
+TEST_F(UpdateDownloadStatesTest, TheStartTimeStaysForTheSameVehicleAndChangesWithTheVehicle)
+{
+    state(UpdateStateDownloadStart);
+    const std::string first = mManager->getDownloadStartTimeText();
+    EXPECT_EQ(first.size(), 14U);
+    EXPECT_EQ(first.find_first_not_of("0123456789"), std::string::npos);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    state(UpdateStateDownloadStart);
+    EXPECT_EQ(mManager->getDownloadStartTimeText(), first);
+    mScreen.set(mScreen.vehicleName, QString("Unit 2"));
+    state(UpdateStateDownloadStart);
+    EXPECT_NE(mManager->getDownloadStartTimeText(), first);
+}
+
+TEST_F(UpdateDownloadStatesTest, AFinishedArchiveIsHandedToUnpackingFromItsFolder)
+{
+    state(UpdateStateDownloadComplete, 0);
+    state(UpdateStateDownloadComplete, 1);
+    EXPECT_THAT(mPlatform.calls("unzip"),
+                ElementsAre("unzip " + mDownloadDir + "/CARX/MAP/DATA/map.zip > " + mDownloadDir + "/CARX/MAP/DATA/ #0",
+                            "unzip " + mDownloadDir + "/CARX/MAPEXE.zip > " + mDownloadDir + "/CARX/ #1"));
+}
+
+TEST_F(UpdateDownloadStatesTest, AllUnpackedReportsTheStatisticsOnlyWhenTheRunDownloaded)
+{
+    mManager->onUpdateSceneState(UpdateStateDownloadStart, 20);
+    state(UpdateStateAllUnZipComplete);
+    EXPECT_EQ(mManager->getPhase(), Phase::PHASE_UNPACKED);
+    EXPECT_THAT(mPlatform.calls("unzipFinish"), ElementsAre("unzipFinish"));
+    EXPECT_THAT(mPlatform.calls("check"), IsEmpty());
+    EXPECT_EQ(mPlatform.records().back(), "D:12 NAME:Unit One");
+
+    state(UpdateStateDownloadRequest);
+    state(UpdateStateAllUnZipComplete);
+    EXPECT_THAT(mPlatform.calls("check"), ElementsAre(::testing::StartsWith("check MAC,N,")));
+}
+
+TEST_F(UpdateDownloadStatesTest, AllUnpackedInIndividualDealerModeReportsOnlyForSopLogins)
+{
+    mScreen.set(mScreen.dealerMode, 1);
+    mScreen.set(mScreen.loginType, 4);
+    state(UpdateStateDownloadComplete, 0);
+    state(UpdateStateAllUnZipComplete);
+    EXPECT_THAT(mPlatform.calls("check"), IsEmpty());
+    EXPECT_THAT(mPlatform.records(), IsEmpty());
+
+    mScreen.set(mScreen.loginType, 5);
+    state(UpdateStateAllUnZipComplete);
+    EXPECT_THAT(mPlatform.calls("check"), ElementsAre(::testing::StartsWith("check MAC,N,")));
+    EXPECT_THAT(mPlatform.records(), ElementsAre("D:12 NAME:Unit One"));
+}
+
+TEST_F(UpdateDownloadStatesTest, CopyStartedMarksUnpackingCompleteAndReportsOutsideIndividualDealerMode)
+{
+    state(UpdateStateDownloadRequest);
+    mScreen.set(mScreen.dealerMode, 1);
+    state(FileCopyStateStarted, 0, 777);
+    EXPECT_THAT(mPlatform.calls(), ElementsAre("decompressed"));
+    EXPECT_EQ(mManager->getPhase(), Phase::PHASE_COPYING);
+    EXPECT_THAT(mScreen.changes(), ElementsAre("total 777", "status 9"));
+
+    mScreen.set(mScreen.dealerMode, 0);
+    state(FileCopyStateStarted, 0, 777);
+    EXPECT_THAT(mPlatform.calls("check"), ElementsAre(::testing::StartsWith("check MAC,N,")));
+}
+
+TEST_F(UpdateDownloadStatesTest, CopyFinishedShowsTheRegionsCompletionPage)
+{
+    struct Case {
+        std::string region;
+        int scene;
+        bool keepsStartTime;
+    };
+    for (const Case& c : {Case{"EU", SCENE_NO_IDLLING, true}, Case{"US", SCENE_UPDATE_DOWNLOAD_COMPLETE, false}}) {
+        SCOPED_TRACE(c.region);
+        mScreen.set(mScreen.region, Region(c.region));
+        state(UpdateStateDownloadStart);
+        mScreen.clearChanges();
+        state(FileCopyStateFinish);
+        EXPECT_EQ(mManager->getPhase(), Phase::PHASE_COMPLETE);
+        EXPECT_THAT(mScreen.changes(),
+                    ElementsAre("status 10", "complete", "sceneComplete", "scene " + std::to_string(c.scene)));
+        EXPECT_EQ(mManager->getDownloadStartTimeText().empty(), !c.keepsStartTime);
+    }
+    EXPECT_EQ(mVehicle.completions, 2);
+    // To the computer's folder: no statistics from this state.
+    EXPECT_THAT(mPlatform.calls("check"), IsEmpty());
+    EXPECT_THAT(mPlatform.records(), IsEmpty());
+}
+
+TEST_F(UpdateDownloadStatesTest, CopyFinishedToADriveAddsTheCopyRecordAndOnTheMultiSelectionNothingElse)
+{
+    selectDrive("/media/usb");
+    mScreen.set(mScreen.sceneId, SCENE_VEHICLE_LIST_MULTI_SELECTION);
+    state(FileCopyStateFinish);
+    EXPECT_THAT(mScreen.changes(), IsEmpty());
+    EXPECT_THAT(mPlatform.calls("check"), IsEmpty());
+    EXPECT_THAT(mPlatform.records(), ElementsAre("D:13 NAME:Unit One"));
+}
+
+TEST_F(UpdateDownloadStatesTest, ACancelledRunIgnoresEveryState)
+{
+    mManager->onUpdatePageSceneState(SCENE_UPDATE_DOWNLOAD, 43);
+    mPlatform.clearCalls();
+    for (eHUpdateManagerState s : {UpdateStateDownloading, UpdateStateDownloadComplete, UpdateStateAllUnZipComplete,
+                                   FileCopyStateStarted, FileCopyStateFinish})
+        state(s, 1, 2);
+    EXPECT_THAT(mScreen.changes(), IsEmpty());
+    EXPECT_THAT(mPlatform.calls(), IsEmpty());
+    EXPECT_EQ(mManager->getPhase(), Phase::PHASE_CANCELLED);
+}
+
+} // namespace
