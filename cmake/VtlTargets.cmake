@@ -18,6 +18,18 @@ if(VTL_SANITIZE OR VTL_FUZZ)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+if(VTL_TSAN)
+  if(VTL_SANITIZE OR VTL_FUZZ)
+    message(FATAL_ERROR "VTL_TSAN cannot be combined with VTL_SANITIZE or VTL_FUZZ")
+  endif()
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC warns that ThreadSanitizer does not see std::atomic_thread_fence.
+    list(APPEND VTL_WARNINGS -Wno-maybe-uninitialized -Wno-tsan)
+  endif()
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
 if(VTL_FUZZ)
   # Coverage for libFuzzer in every target; only the fuzzer program links libFuzzer (-fsanitize=fuzzer).
   add_compile_options(-fsanitize=fuzzer-no-link)
@@ -52,6 +64,8 @@ function(vtl_add_test name)
                 "VTL_FAKESERVER=${PROJECT_SOURCE_DIR}/tests/fakeserver"
                 "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/vtl-test-bus" ${ARG_ENV} ${ARG_LAUNCHER}
                 $<TARGET_FILE:${name}>)
+  # A program that passed with skipped cases shows as skipped (the test main prints the line).
+  set_tests_properties(${name} PROPERTIES SKIP_REGULAR_EXPRESSION "VTL_TEST_SKIPPED: ")
   if(ARG_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
   endif()

@@ -1,22 +1,29 @@
 #!/usr/bin/env bash
-# Configures and builds the project. Options: --sanitize (ASan+UBSan), --werror.
+# Configures and builds the project. Options: --sanitize (ASan+UBSan, build/sanitize), --tsan
+# (ThreadSanitizer, build/tsan), --werror, --label NAME (only the test programs with that CTest label).
 # Prints the build folder on its last line.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 sanitize=OFF
+tsan=OFF
 werror=OFF
+label=
 [ "${CI:-}" = "true" ] && werror=ON
-for arg in "$@"; do
-  case "$arg" in
+while [ $# -gt 0 ]; do
+  case "$1" in
     --sanitize) sanitize=ON ;;
+    --tsan) tsan=ON ;;
     --werror) werror=ON ;;
-    *) echo "unknown option: $arg" >&2; exit 2 ;;
+    --label) label=${2:?--label needs a name}; shift ;;
+    *) echo "unknown option: $1" >&2; exit 2 ;;
   esac
+  shift
 done
 
 build=build/default
 [ "$sanitize" = ON ] && build=build/sanitize
+[ "$tsan" = ON ] && build=build/tsan
 generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
 # ccache with paths taken relative to the source root, so a clone in another folder reuses the cache.
@@ -26,6 +33,13 @@ if command -v ccache >/dev/null; then
   launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 cmake -S . -B "$build" "${generator[@]}" "${launcher[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVTL_SANITIZE="$sanitize" -DVTL_WERROR="$werror" >/dev/null
-cmake --build "$build" --parallel "$(nproc)" >&2
+  -DVTL_SANITIZE="$sanitize" -DVTL_TSAN="$tsan" -DVTL_WERROR="$werror" >/dev/null
+targets=()
+if [ -n "$label" ]; then
+  # Test programs are named as their tests.
+  mapfile -t targets < <(ctest --test-dir "$build" -N -L "^$label\$" | sed -n 's/^ *Test *#[0-9]*: //p')
+  [ ${#targets[@]} -gt 0 ] || { echo "no test program has the label $label" >&2; exit 1; }
+  targets=(--target "${targets[@]}")
+fi
+cmake --build "$build" --parallel "$(nproc)" "${targets[@]}" >&2
 echo "$build"

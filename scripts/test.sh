@@ -1,10 +1,17 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test.
-# Options: --sanitize (AddressSanitizer + UndefinedBehaviorSanitizer), --werror.
+# Options: --sanitize (AddressSanitizer + UndefinedBehaviorSanitizer), --tsan (ThreadSanitizer: only
+# the test programs labelled "threads"), --werror.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/deps.sh
-build=$(./scripts/build.sh "$@" | tail -n 1)
+selection=()
+for arg in "$@"; do
+  [ "$arg" = --tsan ] && selection=(-L '^threads$')
+done
+build_options=("$@")
+[ ${#selection[@]} -gt 0 ] && build_options+=(--label threads)
+build=$(./scripts/build.sh "${build_options[@]}" | tail -n 1)
 
 # Window tests run without a display.
 export QT_QPA_PLATFORM=offscreen
@@ -12,4 +19,5 @@ export QT_QUICK_BACKEND=software
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
-ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 300
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/scripts/tsan.supp"
+ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 300 "${selection[@]}"

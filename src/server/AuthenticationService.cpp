@@ -69,10 +69,10 @@ AuthenticationService::~AuthenticationService()
     // Requests not yet started go unsent; the running one ends early and its reply is dropped.
     mWorker.clear();
     mListener = nullptr;
+    cancelVehicleDataUploads();
     std::lock_guard<std::mutex> lock(mLock);
     mStopping = true;
     if (mRunning) mRunning->cancel();
-    if (mRunningVcrm) mRunningVcrm->cancel();
     if (mFollowUp) mFollowUp->interrupt();
     // The members go next: the worker first, which waits for its running callback.
 }
@@ -163,18 +163,21 @@ int AuthenticationService::requestLogin(LoginContext const& context)
 void AuthenticationService::requestToSendVCRM(std::string const& filePath, std::string const& termCode)
 {
     auto job = std::make_shared<VCRM>(filePath, termCode);
-    mWorker.post(
-        [this, job] {
-            {
-                std::lock_guard<std::mutex> lock(mLock);
-                if (mStopping) return;
-                mRunningVcrm = job;
-            }
-            job->doRequest();
-            std::lock_guard<std::mutex> lock(mLock);
-            mRunningVcrm.reset();
-        },
-        -1);
+    {
+        std::lock_guard<std::mutex> lock(mLock);
+        mVcrmJobs.erase(std::remove_if(mVcrmJobs.begin(), mVcrmJobs.end(),
+                                       [](const std::weak_ptr<VCRM>& kept) { return kept.expired(); }),
+                        mVcrmJobs.end());
+        mVcrmJobs.push_back(job);
+    }
+    mWorker.post([job] { job->doRequest(); }, -1);
+}
+
+void AuthenticationService::cancelVehicleDataUploads()
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    for (const std::weak_ptr<VCRM>& kept : mVcrmJobs)
+        if (const std::shared_ptr<VCRM> job = kept.lock()) job->cancel();
 }
 
 int AuthenticationService::queue(AuthenticationConstants::eRequestType kind, AuthenticationConstants::eBrand brand,

@@ -19,6 +19,7 @@
 
 class VCRM;
 class IHttpRequest;
+class VCRM;
 class IResponse;
 class InfoResponse;
 
@@ -51,6 +52,8 @@ public:
     int requestLogin(LoginContext const& context);
     // Reads the vehicle data file now and queues its upload; nothing is reported.
     void requestToSendVCRM(std::string const& filePath, std::string const& termCode);
+    // Ends the running vehicle-data upload and drops the queued ones (at shutdown); any thread.
+    void cancelVehicleDataUploads();
 
     // Blocking queries on the caller's thread.
     // Whether the server offers its service in `region` (also true when it gave no usable answer).
@@ -101,9 +104,10 @@ private:
     DownloadCheckInfo mDownloadCheckInfo;
     std::shared_ptr<InfoResponse> mLoginResult;
     std::shared_ptr<IHttpRequest> mRunning;
-    std::shared_ptr<VCRM> mRunningVcrm;
     bool mStopping = false;
     std::atomic<int32_t> mDealerLoginId{0};
+    // The vehicle-data uploads queued or running (guarded by mLock).
+    std::vector<std::weak_ptr<VCRM>> mVcrmJobs;
     // Destroyed first: its thread ends before the members above go.
     Handler mWorker;
 };

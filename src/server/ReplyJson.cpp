@@ -9,11 +9,29 @@ namespace replyjson {
 
 using jsontext::compact;
 
+namespace {
+
+const Json& nullValue()
+{
+    static const Json null;
+    return null;
+}
+
+} // namespace
+
 Document parse(const std::string& text)
 {
     Document document;
-    document.value = Json::parse(text, nullptr, false);
-    document.parsed = !document.value.is_discarded();
+    // The parser itself keeps no call stack per level; values deeper than the limit are not kept.
+    bool tooDeep = false;
+    const Json::parser_callback_t depthLimit = [&tooDeep](int depth, Json::parse_event_t event, Json&) {
+        if ((event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start) &&
+            depth >= kMaxDepth)
+            tooDeep = true;
+        return !tooDeep;
+    };
+    document.value = Json::parse(text, depthLimit, false);
+    document.parsed = !document.value.is_discarded() && !tooDeep;
     if (!document.parsed) document.value = nullptr;
     return document;
 }
@@ -30,13 +48,13 @@ Document open(const std::string& text, const OpenLines& lines, const std::string
     return document;
 }
 
-Json member(const Json& object, const char* name)
+const Json& member(const Json& object, const char* name)
 {
-    if (object.is_null()) return nullptr;
+    if (object.is_null()) return nullValue();
     if (!object.is_object())
         throw ReplyTypeError(std::string("member \"") + name + "\" of a " + object.type_name() + " value");
     const auto it = object.find(name);
-    return it == object.end() ? Json() : *it;
+    return it == object.end() ? nullValue() : *it;
 }
 
 std::string text(const Json& value)
@@ -53,13 +71,13 @@ std::string memberText(const Json& object, const char* name)
 
 std::string optionalMemberText(const Json& object, const char* name)
 {
-    const Json value = member(object, name);
+    const Json& value = member(object, name);
     return value.is_null() ? std::string() : text(value);
 }
 
 std::string memberString(const Json& object, const char* name)
 {
-    const Json value = member(object, name);
+    const Json& value = member(object, name);
     if (!value.is_string())
         throw ReplyTypeError(std::string("member \"") + name + "\" is a " + value.type_name() + ", not a string");
     return value.get<std::string>();
@@ -67,7 +85,7 @@ std::string memberString(const Json& object, const char* name)
 
 Document nested(const Json& value)
 {
-    return parse(compact(value));
+    return Document{true, value};
 }
 
 Document nestedMember(const Json& object, const char* name)
@@ -82,11 +100,11 @@ std::string respCodeText(const Json& root)
     return it != root.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
-std::vector<Json> elements(const Json& value)
+std::vector<std::reference_wrapper<const Json>> elements(const Json& value)
 {
     if (value.is_null()) return {};
-    if (value.is_array() || value.is_object()) return std::vector<Json>(value.begin(), value.end());
-    return {value};
+    if (value.is_array() || value.is_object()) return {value.begin(), value.end()};
+    return {std::cref(value)};
 }
 
 } // namespace replyjson

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -25,6 +26,9 @@ struct Document {
     bool isNull() const { return value.is_null(); }
 };
 
+// The deepest nesting of arrays and objects a reply may have; a deeper text is no document.
+constexpr int kMaxDepth = 64;
+
 Document parse(const std::string& text);
 
 // How opening a reply logs a failure, under `function`: "<tag> json_root parse error" at
@@ -39,9 +43,9 @@ struct OpenLines {
 // `parseTag`, when not empty, takes the place of the tag in the parse-error line.
 Document open(const std::string& text, const OpenLines& lines, const std::string& parseTag = std::string());
 
-// The member `name` of `object`; JSON null when it is missing or `object` is null.
+// The member `name` of `object`, read in place; JSON null when it is missing or `object` is null.
 // Throws ReplyTypeError when `object` is neither an object nor null.
-Json member(const Json& object, const char* name);
+const Json& member(const Json& object, const char* name);
 
 // A value as compact JSON text with every double quote removed: a string gives its content, a
 // number its digits, null the text "null"; never empty.
@@ -53,14 +57,15 @@ std::string optionalMemberText(const Json& object, const char* name);
 // The content of a member that must be a JSON string; throws ReplyTypeError otherwise.
 std::string memberString(const Json& object, const char* name);
 
-// A value serialised and parsed again as a document of its own.
+// A value as a document of its own.
 Document nested(const Json& value);
 Document nestedMember(const Json& object, const char* name);
 
 // The "respCode" text of a reply root; empty when the root is no object or the member no text.
 std::string respCodeText(const Json& root);
 // The items of a list value: an array's elements in order, an object's member values in the
-// order of their names, nothing for null, and any other value itself once.
-std::vector<Json> elements(const Json& value);
+// order of their names, nothing for null, and any other value itself once; read in place.
+std::vector<std::reference_wrapper<const Json>> elements(const Json& value);
+std::vector<std::reference_wrapper<const Json>> elements(Json&& value) = delete;
 
 } // namespace replyjson

@@ -37,6 +37,10 @@ void VCRM::doRequest()
         __brdebug(LOG_ERROR, "doRequest", "[VCRM][REQUEST] no valid VCRM data");
         return;
     }
+    if (mCancelled) {
+        __brdebug(LOG_INFO, "doRequest", "[VCRM][REQUEST] cancelled");
+        return;
+    }
     const ApplicationContext* context = ApplicationContext::getInstance();
     if (!context->isKorea() || !context->isAllowToCollectPersonalInformation() ||
         !context->isAllowToOutsourcePersonalInformation()) {
@@ -53,6 +57,7 @@ void VCRM::doRequest()
     session.setParameters(std::move(parameters));
     session.setConnectTimeout(mLimits.connectTimeout);
     session.setLowSpeed(mLimits.lowSpeedBytesPerSecond, mLimits.lowSpeedTime);
+    session.setTimeout(mLimits.totalTimeout);
     session.setProgressCallback([this](int64_t, int64_t, int64_t, int64_t) { return !mCancelled; });
     const auto upload = [&] {
         session.setMultipart({http::Part::text("key", "file"), http::Part::buffer("name", mContent, uploadFileName())});

@@ -9,12 +9,14 @@
 #include <utility>
 #include <vector>
 
-// How long a vehicle-data upload may wait for a connection, and how slow it may get before it
-// gives up, so that a stalled server cannot hold the request thread.
+// How long a vehicle-data upload may wait for a connection, how slow it may get and how long
+// each attempt may take in all before it gives up, so that a stalled server cannot hold the
+// request thread.
 struct VcrmLimits {
     std::chrono::milliseconds connectTimeout{10000};
     long lowSpeedBytesPerSecond = 1;
     std::chrono::seconds lowSpeedTime{30};
+    std::chrono::milliseconds totalTimeout{120000};
 };
 
 // One upload of a vehicle data file that a head unit left on the drive. Allowed only in Korea
@@ -30,7 +32,7 @@ public:
 
     // Sends the file once (once more after a connection failure). Runs on the request thread.
     void doRequest();
-    // Ends a running upload early (and the retry with it); from any thread.
+    // Ends a running upload within about a second and keeps a queued one from starting; any thread.
     void cancel() { mCancelled = true; }
     // Appends the three protected query parameters.
     void makeParams();

@@ -8,9 +8,12 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace filetest {
 
@@ -40,6 +43,15 @@ protected:
     {
         struct stat info {};
         return ::lstat(path.c_str(), &info) == 0;
+    }
+    // The names in a folder, sorted.
+    static std::vector<std::string> entries(const std::string& folder)
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
     }
     static bool contains(const std::string& text, const std::string& part)
     {

@@ -3,13 +3,32 @@
 #include "core/file/DirIterator.h"
 #include "core/file/FileUtils.h"
 
+#include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <set>
+
+namespace {
+
+// While set, every folder entry read in this process reports no type, as FUSE and some drive
+// file systems do.
+std::atomic<bool> sHideEntryTypes{false};
+
+} // namespace
+
+extern "C" dirent* readdir(DIR* folder)
+{
+    using Readdir = dirent* (*)(DIR*);
+    static const auto next = reinterpret_cast<Readdir>(dlsym(RTLD_NEXT, "readdir"));
+    dirent* entry = next(folder);
+    if (entry && sHideEntryTypes) entry->d_type = DT_UNKNOWN;
+    return entry;
+}
 
 namespace {
 
@@ -295,6 +314,26 @@ TEST_F(FileUtilsBasicTest, DirIteratorListsEveryEntry)
 
     DirIterator missing(at("missing").c_str());
     EXPECT_FALSE(missing.next());
+}
+
+TEST_F(FileUtilsBasicTest, DirIteratorAsksTheFileSystemWhenAnEntryHasNoType)
+{
+    ASSERT_EQ(::mkdir(at("walk").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(at("walk/sub").c_str(), 0755), 0);
+    write(at("walk/sub/file"), "x");
+    write(at("walk/file"), "x");
+    ASSERT_EQ(::symlink(at("walk/sub").c_str(), at("walk/link").c_str()), 0);
+
+    sHideEntryTypes = true;
+    std::set<std::string> folders;
+    for (DirIterator entries(at("walk").c_str()); entries.next();)
+        if (entries.isDir()) folders.insert(entries.fileName());
+    // Folders reported without a type are emptied and removed like any other.
+    FileUtils::removeDirectory(at("walk"));
+    sHideEntryTypes = false;
+
+    EXPECT_EQ(folders, (std::set<std::string>{".", "..", "sub"}));
+    EXPECT_FALSE(FileUtils::fileExists(at("walk").c_str()));
 }
 
 } // namespace

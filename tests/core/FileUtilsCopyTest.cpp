@@ -78,18 +78,45 @@ TEST_F(FileUtilsCopyTest, OnlyOneStopsTheCopy)
         EXPECT_EQ(progress.written.size(), 3u) << answer;
     }
 
-    // The stop leaves the first piece and still clears the companion file.
+    // The stop leaves the destination as it was, with no piece of the copy, and still clears the companion file.
     ASSERT_EQ(::mkdir(at("drive").c_str(), 0755), 0);
     write(at("drive/._dst"), "junk");
+    write(at("drive/dst"), "older copy");
     Progress progress;
     progress.answer = 1;
     EXPECT_EQ(copyEx(at("src"), at("drive/dst"), progress), 0);
     EXPECT_EQ(progress.written, std::vector<long long>{kMiB});
-    EXPECT_EQ(read(at("drive/dst")), data.substr(0, kMiB));
+    EXPECT_EQ(read(at("drive/dst")), "older copy");
     EXPECT_FALSE(exists(at("drive/._dst")));
+    EXPECT_EQ(entries(at("drive")), std::vector<std::string>{"dst"});
 }
 
-TEST_F(FileUtilsCopyTest, ReadFailureIsAFailureAndLeavesNoStaleBytes)
+// The copy is written under another name in the destination's folder until it is complete.
+TEST_F(FileUtilsCopyTest, TheDestinationNameShowsOnlyTheOldFileOrTheWholeCopy)
+{
+    const std::string data = pattern(2 * kMiB + 5);
+    write(at("src"), data);
+    write(at("dst"), "older copy");
+    struct Seen {
+        std::string folder;
+        std::string dstDuringCopy;
+        std::vector<std::string> folderDuringCopy;
+    } seen{at(""), {}, {}};
+    const auto look = [](long long, long long, long long, long long, unsigned long, unsigned long, void*, void*,
+                         void* context) -> unsigned long {
+        auto* s = static_cast<Seen*>(context);
+        s->dstDuringCopy = read(s->folder + "dst");
+        s->folderDuringCopy = entries(s->folder);
+        return 0;
+    };
+    EXPECT_EQ(FileUtils::copyFileEx(at("src").c_str(), at("dst").c_str(), look, &seen, nullptr, 0), 0);
+    EXPECT_EQ(seen.dstDuringCopy, "older copy");
+    EXPECT_EQ(seen.folderDuringCopy.size(), 3u);
+    EXPECT_EQ(read(at("dst")), data);
+    EXPECT_EQ(entries(at("")), (std::vector<std::string>{"dst", "src"}));
+}
+
+TEST_F(FileUtilsCopyTest, ReadFailureIsAFailureAndKeepsThePreviousFile)
 {
     write(at("dst"), "older copy");
     write(at("src"), pattern(3 * kMiB));
@@ -97,7 +124,9 @@ TEST_F(FileUtilsCopyTest, ReadFailureIsAFailureAndLeavesNoStaleBytes)
     progress.truncateOnFirstCall = at("src");
     EXPECT_EQ(copyEx(at("src"), at("dst"), progress), -1);
     EXPECT_EQ(progress.written.size(), 1u);
-    EXPECT_FALSE(exists(at("dst")));
+    // The previous good file stays, and no piece of the failed copy is left beside it.
+    EXPECT_EQ(read(at("dst")), "older copy");
+    EXPECT_EQ(entries(at("")), (std::vector<std::string>{"dst", "src"}));
     EXPECT_TRUE(contains(testsupport::readLog(), "[LOG_ERROR]copyFileEx [FILE][COPY][READ][ERROR] " + at("src")));
 }
 

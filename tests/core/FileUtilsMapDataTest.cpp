@@ -1,6 +1,7 @@
 #include "FileTestSupport.h"
 
 #include "core/file/FileUtils.h"
+#include "support/Unprivileged.h"
 
 #include <QDir>
 
@@ -114,7 +115,7 @@ TEST_F(FileUtilsMapDataTest, CleanUpNeverFollowsLinksOutOfTheFolder)
 
 TEST_F(FileUtilsMapDataTest, RemoveTempDirStopsAtWhatItCannotRemove)
 {
-    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+    if (testsupport::rerunUnprivileged()) return;
     folder("tree/locked", {"a"});
     ASSERT_EQ(::chmod(at("tree/locked").c_str(), 0555), 0);
     EXPECT_FALSE(FileUtils::removeTempDir(QString::fromStdString(at("tree"))));

@@ -98,11 +98,20 @@ TEST(Handler, ClearDropsEverythingAndDestructionReturnsAtOnce)
     Trace trace;
     const auto start = std::chrono::steady_clock::now();
     {
+        Gate gate; // outlives the handler that waits on it
+        std::promise<void> started;
         Handler handler;
         handler.clear();
+        // The worker is held inside a callback, so nothing posted after it can run before clear().
+        handler.post([&] {
+            started.set_value();
+            gate.wait()();
+        });
+        started.get_future().wait();
         handler.postDelayed(trace.mark("late"), 2000);
         handler.post(trace.mark("now"), 1);
         handler.clear();
+        gate.open();
     }
     EXPECT_LT(std::chrono::steady_clock::now() - start, 1500ms);
     EXPECT_TRUE(trace.names().empty());

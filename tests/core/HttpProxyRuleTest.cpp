@@ -3,19 +3,38 @@
 #include "core/http/Session.h"
 #include "domain/ApplicationContext.h"
 #include "support/FakeServer.h"
+#include "support/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 using testsupport::FakeServer;
+using testsupport::ScopedEnv;
 
-// One test, so no two test processes compete for the fixed proxy port.
+TEST(HttpProxyRuleTest, TheDeveloperProxyAddressIsFixedUnlessATestSetsAnother)
+{
+    EXPECT_EQ(http::developerProxy(), "127.0.0.1:8866");
+    http::setDeveloperProxy("127.0.0.1:1");
+    EXPECT_EQ(http::developerProxy(), "127.0.0.1:1");
+    http::setDeveloperProxy({});
+    EXPECT_EQ(http::developerProxy(), http::DEVELOPER_PROXY);
+}
+
+// The proxy variables of the environment point at the fake proxy too: only the switch may route
+// traffic through it, and the exception list of the environment does not keep traffic from it.
 TEST(HttpProxyRuleTest, SwitchDecidesAtCreationWhetherTrafficGoesThroughTheDeveloperProxy)
 {
-    FakeServer server(FakeServer::Options{true, 8866});
+    FakeServer server(FakeServer::Options{true, 0});
     ASSERT_TRUE(server.started()) << server.startError();
-    if (server.proxyPort() == 0) GTEST_SKIP() << "port 8866 of the developer proxy is taken; proxy rule not tested";
+    ASSERT_NE(server.proxyPort(), 0);
+    const std::string proxyAddress = "127.0.0.1:" + std::to_string(server.proxyPort());
+    http::setDeveloperProxy(proxyAddress);
+    const std::string proxyUrl = "http://" + proxyAddress;
+    const ScopedEnv env[] = {{"http_proxy", proxyUrl.c_str()},  {"https_proxy", proxyUrl.c_str()},
+                             {"HTTPS_PROXY", proxyUrl.c_str()}, {"ALL_PROXY", proxyUrl.c_str()},
+                             {"all_proxy", proxyUrl.c_str()},   {"no_proxy", nullptr},
+                             {"NO_PROXY", nullptr}};
     http::setCaBundle(server.caBundle());
     ApplicationContext* context = ApplicationContext::getInstance();
     const std::string http = server.httpUrl() + "/api/v3/guid/KR";
@@ -29,8 +48,9 @@ TEST(HttpProxyRuleTest, SwitchDecidesAtCreationWhetherTrafficGoesThroughTheDevel
     EXPECT_TRUE(server.proxied().empty());
 
     context->setUsingProxy(true);
+    const ScopedEnv noProxy("no_proxy", "*");
     http::Session through;
-    EXPECT_EQ(through.proxies(), (http::Proxies{{"http", "127.0.0.1:8866"}, {"https", "127.0.0.1:8866"}}));
+    EXPECT_EQ(through.proxies(), (http::Proxies{{"http", proxyAddress}, {"https", proxyAddress}}));
     through.setUrl(http);
     EXPECT_EQ(through.get().statusCode, 200);
     through.setUrl(https);
@@ -57,6 +77,7 @@ TEST(HttpProxyRuleTest, SwitchDecidesAtCreationWhetherTrafficGoesThroughTheDevel
     http::Session after;
     EXPECT_TRUE(after.proxies().empty());
     http::setCaBundle({});
+    http::setDeveloperProxy({});
 }
 
 } // namespace

@@ -154,6 +154,49 @@ TEST_F(HttpSessionTest, FollowsRedirectsUpToTheLimit)
     EXPECT_EQ(r.redirectCount, 3);
 }
 
+TEST_F(HttpSessionTest, SpeaksOnlyHttpAndHttpsAlsoOnRedirects)
+{
+    const std::string closedPort = FakeServer::closedUrl().substr(FakeServer::closedUrl().rfind(':') + 1);
+    const std::string ftp = "ftp://127.0.0.1:" + closedPort + "/x";
+    sServer->addFault({{"path", "/to-ftp"}, {"status", 302}, {"headers", {{"Location", ftp}}}});
+    sServer->addFault({{"path", "/to-file"}, {"status", 302}, {"headers", {{"Location", "file:///etc/hostname"}}}});
+    http::Session session;
+    for (const std::string& target : {url("/to-ftp"), url("/to-file"), std::string("file:///etc/hostname"), ftp}) {
+        session.setUrl(target);
+        const http::Response r = session.get();
+        EXPECT_EQ(r.error.code, http::ErrorCode::UNSUPPORTED_PROTOCOL) << target << ": " << r.error.message;
+        EXPECT_TRUE(r.text.empty()) << target;
+    }
+}
+
+TEST_F(HttpSessionTest, ARepliedTextLongerThanTheLimitIsAnErrorButAWrittenBodyIsNotLimited)
+{
+    http::Session session;
+    session.setUrl(url("/api/v3/guid/KR"));
+    const size_t size = session.get().text.size();
+    ASSERT_GT(size, 10u);
+
+    session.setMaxReplySize(size);
+    http::Response r = session.get();
+    EXPECT_FALSE(r.error) << r.error.message;
+    EXPECT_EQ(r.text.size(), size);
+
+    session.setMaxReplySize(size - 1);
+    r = session.get();
+    EXPECT_EQ(r.error.code, http::ErrorCode::NETWORK_RECEIVE_ERROR);
+    EXPECT_EQ(r.error.message, "reply larger than " + std::to_string(size - 1) + " bytes");
+    EXPECT_TRUE(r.text.empty());
+
+    std::string written;
+    session.setWriteCallback([&](const char* data, size_t length) {
+        written.append(data, length);
+        return true;
+    });
+    r = session.get();
+    EXPECT_FALSE(r.error) << r.error.message;
+    EXPECT_EQ(written.size(), size);
+}
+
 class HttpsSessionTest : public testsupport::FakeServerTest<true> {
 protected:
     void SetUp() override

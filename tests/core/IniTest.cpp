@@ -1,5 +1,6 @@
 // The INI store without a reachable credential store (the test's D-Bus address leads nowhere).
 #include "IniTestSupport.h"
+#include "support/Unprivileged.h"
 
 #include <QProcess>
 #include <QRandomGenerator>
@@ -128,6 +129,7 @@ TEST_F(IniStoreTest, FirstRunFile)
         {"", 0, 0, 0, 0, false},
     };
     for (const Case& c : cases) {
+        resetFirstRunState(); // as at the start of a new process
         write(INI::FIRST_VTL_INI_PATH, c.content);
         INI ini;
         EXPECT_EQ(INI::bFirstINI, c.first) << c.content;
@@ -137,9 +139,23 @@ TEST_F(IniStoreTest, FirstRunFile)
         EXPECT_EQ(exists(INI::FIRST_VTL_INI_PATH), !c.removed) << c.content;
     }
     ::unlink(INI::FIRST_VTL_INI_PATH.c_str());
+    resetFirstRunState();
     INI ini;
     EXPECT_EQ(INI::bFirstINI, 0);
     EXPECT_TRUE(contains(testsupport::readLog(), "[INI][OPEN][FIRST] first ini file open Exception: "));
+}
+
+// What the program read from the first-run file at start stays for the whole run.
+TEST_F(IniStoreTest, LaterStoresKeepWhatTheFirstRunFileGave)
+{
+    write(INI::FIRST_VTL_INI_PATH, "1+0+1\n");
+    INI first;
+    INI second;
+    INI region(REGION_US);
+    EXPECT_EQ(INI::bFirstINI, 1);
+    EXPECT_EQ(INI::bBrandCheck[0], 1);
+    EXPECT_EQ(INI::bBrandCheck[1], 0);
+    EXPECT_EQ(INI::bBrandCheck[2], 1);
 }
 
 // A store file that exists but cannot be read keeps the user's settings: it is not replaced
@@ -168,15 +184,24 @@ TEST_F(IniStoreTest, ReadErrorLeavesTheFileAsItIs)
     EXPECT_TRUE(contains(log, "[INI][KEY][VALUE][LOAD][READ][ERROR] " + path + " cannot be read and is left as it is"));
 }
 
+// Also at later saves: a change made through the store does not write the defaults over the file.
 TEST_F(IniStoreTest, UnreadableFileIsNotOverwritten)
 {
-    if (::geteuid() == 0) GTEST_SKIP() << "the owner's read right does not bind root";
+    if (testsupport::rerunUnprivileged()) return;
     const std::string path = dataPath("vtl.ini");
     write(path, "[common]\nRegion=US\n");
-    ASSERT_EQ(::chmod(path.c_str(), 0), 0);
-    INI ini;
+    // Writable but not readable.
+    ASSERT_EQ(::chmod(path.c_str(), 0222), 0);
+    {
+        INI ini;
+        ini.setValue(KEY_REGION, "EU", SECTION_COMMON, true);
+        EXPECT_EQ(ini.getValue(KEY_REGION, SECTION_COMMON), "EU");
+        ini.submit();
+    }
     ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
     EXPECT_EQ(read(path), "[common]\nRegion=US\n");
+    EXPECT_TRUE(contains(testsupport::readLog(), "[INI][KEY][VALUE][WRITE][ERROR] " + path +
+                                                     " could not be read and is left as it is"));
 }
 
 TEST_F(IniStoreTest, WriteFailureIsLoggedAndMemoryKept)

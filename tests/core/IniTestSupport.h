@@ -19,6 +19,14 @@ protected:
         mHomePath = FileUtils::homePath();
         ASSERT_TRUE(QDir(QString::fromStdString(dataPath(""))).removeRecursively());
         INI::initPaths();
+        resetFirstRunState();
+    }
+
+    // What a new process starts with: no first-run file read.
+    static void resetFirstRunState()
+    {
+        INI::bFirstINI = 0;
+        INI::bBrandCheck[0] = INI::bBrandCheck[1] = INI::bBrandCheck[2] = 0;
     }
 
     std::string dataPath(const std::string& name) const

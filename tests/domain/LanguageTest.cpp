@@ -37,6 +37,14 @@ INSTANTIATE_TEST_SUITE_P(Locales, LanguageCodeTest,
                                            LanguageCase{"x-en_UK-y", "TR", "E1"}, LanguageCase{"", "KR", ""},
                                            LanguageCase{"EN_uk", "KR", "EN_UK"}));
 
+// Locales come from server replies: any length is read by a plain scan.
+TEST(LanguageTest, LongLocalesAreScannedWithoutExhaustingTheStack)
+{
+    const std::string language(300000, 'f');
+    EXPECT_EQ(Language(language + "_" + std::string(300000, 'C') + "-", Region()).toUpper(), std::string(300000, 'F'));
+    EXPECT_EQ(Language(std::string(300000, 'a') + "_", Region()).toUpper(), std::string(300000, 'A') + "_");
+}
+
 TEST(LanguageTest, ComparesDerivedCodesOnly)
 {
     const Region us(std::string("US"));

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include <cstdio>
 #include <thread>
 #include <vector>
@@ -182,6 +184,13 @@ TEST_F(ErrorLogUploadTest, UploadAtExitCarriesTheLinesAndTheLatestRecordValues)
     // Compact, with the fields in byte order of their names.
     EXPECT_EQ(request["body"], body.dump());
     EXPECT_FALSE(QFile::exists(QString::fromStdString(path())));
+
+    // The body (user, volume names, GUID) stays out of the INFO lines.
+    std::istringstream log(testsupport::readLog());
+    for (std::string line; std::getline(log, line);) {
+        if (line.find("[LOG_INFO]") == std::string::npos) continue;
+        EXPECT_EQ(line.find("KR250131235959ab"), std::string::npos) << line;
+    }
 }
 
 TEST_F(ErrorLogUploadTest, WithoutLogTheUploadCarriesOneD0Line)

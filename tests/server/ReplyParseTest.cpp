@@ -387,6 +387,29 @@ TEST(VehicleNoticeTest, NoticeAndServerCodes)
     EXPECT_EQ(VehicleNoticeResponse(AuthenticationConstants::Errors::networkError).resultCode, kRefused);
 }
 
+// ---- Hostile replies ---------------------------------------------------------------------------
+
+// Server texts of any length are read by plain scans; deep nesting is refused, not followed.
+TEST_F(InfoResponseTest, HostileRepliesAreReadWithoutExhaustingTheStack)
+{
+    const GuidResponse longGuid(reply({{"guid", "7f" + std::string(200000, 'K') + std::string(200000, 'x')}}));
+    EXPECT_EQ(longGuid.resultCode, 200);
+    EXPECT_EQ(longGuid.mAdditional, std::string(200000, 'K'));
+
+    const json platforms = {{{"platformCode", "11"},
+                             {"platformImgName", "a" + std::string(100000, ' ') + "b.png"},
+                             {"mapImgName", std::string(100000, ' ')}}};
+    const InfoResponse spaces(reply(carList({car("1", "11")}, platforms)));
+    ASSERT_EQ(spaces.mVehicleInfos.size(), 1u);
+    EXPECT_EQ(spaces.mVehicleInfos[0].deviceImageUrl, "http://host/navi/ab.png");
+    EXPECT_EQ(spaces.mVehicleInfos[0].mapImageUrl, "http://host/map/");
+
+    const std::string deep = R"({"respCode":"0000","data":)" + std::string(20000, '[') + std::string(20000, ']') + "}";
+    EXPECT_EQ(GuidResponse(deep).resultCode, kRefused);
+    EXPECT_EQ(InfoResponse(deep).resultCode, kRefused);
+    EXPECT_EQ(LanguageResponse(deep).resultCode, kRefused);
+}
+
 // ---- Privacy consent ---------------------------------------------------------------------------
 
 TEST(UserDataConsentTest, ConsentBrandByRegion)

@@ -67,6 +67,26 @@ TEST(ReplyJsonTest, DocumentsTellParseFailureAndNull)
     EXPECT_EQ(replyjson::nested(root["list"][0]).value, Json::parse(R"({"a":1})"));
 }
 
+TEST(ReplyJsonTest, NestingDeeperThanTheLimitIsNoDocument)
+{
+    const auto nestedArrays = [](size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    EXPECT_TRUE(replyjson::parse(nestedArrays(replyjson::kMaxDepth)).parsed);
+    EXPECT_FALSE(replyjson::parse(nestedArrays(replyjson::kMaxDepth + 1)).parsed);
+    EXPECT_FALSE(replyjson::parse(R"({"data":)" + nestedArrays(20000) + "}").parsed);
+    EXPECT_TRUE(replyjson::parse(R"({"a":[1,{"b":[]}],"c":{}})").parsed);
+}
+
+TEST(ReplyJsonTest, MembersAndElementsAreReadInPlace)
+{
+    const Json root = Json::parse(R"({"data":{"list":[{"a":1},2]}})");
+    const Json& data = replyjson::member(root, "data");
+    EXPECT_EQ(&data, &root["data"]);
+    const auto items = replyjson::elements(replyjson::member(data, "list"));
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(&items[0].get(), &root["data"]["list"][0]);
+    EXPECT_TRUE(replyjson::member(data, "missing").is_null());
+}
+
 struct SplitCase {
     const char* text;
     const char* pattern;

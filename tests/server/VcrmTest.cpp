@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <chrono>
 
 using namespace std::chrono_literals;
@@ -226,6 +228,54 @@ TEST_F(VcrmTest, OtherFailuresAreNotRetriedAndAStalledServerIsLeft)
         EXPECT_EQ(log.find("sending once more"), std::string::npos);
         EXPECT_NE(log.find("[VCRM][REQUEST] vcrm upload status_code: " + std::to_string(c.status)), std::string::npos);
     }
+}
+
+// A server that answers slowly but steadily enough for the speed floor is left at the overall bound.
+TEST_F(VcrmTest, AnUploadEndsAtItsOverallBound)
+{
+    sServer->addFault(VCRM::URL_PATH, {{"delay", 4}});
+    const auto start = std::chrono::steady_clock::now();
+    VCRM(write("abc.dat", "data"), "T1", VcrmLimits{2000ms, 1, 30s, 300ms}).doRequest();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 3500ms);
+    EXPECT_NE(testsupport::readLog().find("[VCRM][REQUEST] vcrm upload status_code: 0"), std::string::npos);
+}
+
+TEST_F(VcrmTest, CancelEndsARunningUploadAndKeepsAQueuedOneFromStarting)
+{
+    sServer->addFault(VCRM::URL_PATH, {{"delay", 4}});
+    const std::string path = write("abc.dat", "data");
+    VCRM running(path, "T1");
+    std::thread canceller([&] {
+        sServer->waitForRequests(VCRM::URL_PATH, 1);
+        running.cancel();
+    });
+    const auto start = std::chrono::steady_clock::now();
+    running.doRequest();
+    canceller.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 3500ms);
+
+    testsupport::clearLog();
+    VCRM queued(path, "T1");
+    queued.cancel();
+    queued.doRequest();
+    EXPECT_EQ(uploadRequests(), 1u);
+    EXPECT_NE(testsupport::readLog().find("[VCRM][REQUEST] cancelled"), std::string::npos);
+}
+
+TEST_F(VcrmTest, TheServiceCancelsItsUploadsSoItsThreadEndsAtOnce)
+{
+    sServer->addFault(VCRM::URL_PATH, {{"delay", 4}});
+    testsupport::RecordingListener listener;
+    const auto start = std::chrono::steady_clock::now();
+    {
+        AuthenticationService service(&listener);
+        service.requestToSendVCRM(write("abc.dat", "data"), "T1");
+        service.requestToSendVCRM(write("def.dat", "data"), "T2");
+        ASSERT_TRUE(sServer->waitForRequests(VCRM::URL_PATH, 1));
+        service.cancelVehicleDataUploads();
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 3500ms);
+    EXPECT_EQ(uploadRequests(), 1u);
 }
 
 TEST_F(VcrmTest, ServiceReadsTheFileAtOnceAndUploadsOnItsThreadSilently)

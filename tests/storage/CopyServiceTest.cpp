@@ -9,6 +9,7 @@
 #include "support/LogReader.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -312,13 +313,19 @@ TEST_F(CopyServiceTest, StopEndsTheRunWithinItsBoundAndTheEngineRunsAgain)
     mEngine->initCopyService(mDownload, mDrive, total, false);
     mEngine->pauseCopyService();
     submit({"large.img"});
-    // The worker holds after its first block.
-    ASSERT_TRUE(testsupport::eventually([&] { return fileSize(dst("large.img")) > 0; }));
+    // The worker holds after its first block, written under a temporary name beside the destination.
+    const auto driveNames = [&] { return QDir(QString::fromStdString(mDrive)).entryList(QDir::Files); };
+    ASSERT_TRUE(testsupport::eventually([&] {
+        const QStringList names = driveNames().filter(QRegularExpression("^large\\.img\\..*\\.tmp$"));
+        return !names.isEmpty() && fileSize(dst(names.front().toStdString())) > 0;
+    }));
 
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(mEngine->stopCopyService(), 0);
     EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
-    EXPECT_LT(fileSize(dst("large.img")), 150 * MiB);
+    // The stopped copy leaves nothing under the final name and nothing beside it.
+    EXPECT_EQ(fileSize(dst("large.img")), -1);
+    EXPECT_TRUE(driveNames().filter("large.img").isEmpty()) << driveNames().join(" ").toStdString();
     EXPECT_FALSE(mEvents.waitForState(FileCopyStateFinish, 300ms));
 
     // A new run is not cleared by the reset that follows the stop.

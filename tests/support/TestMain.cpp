@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 int main(int argc, char** argv)
@@ -19,5 +20,9 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(APPLICATION_NAME);
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // CTest shows a program that passed with skipped cases as skipped (the line below); a failure stays a failure.
+    const int skipped = ::testing::UnitTest::GetInstance()->skipped_test_count();
+    if (result == 0 && skipped > 0) std::printf("VTL_TEST_SKIPPED: %d case(s) skipped\n", skipped);
+    return result;
 }

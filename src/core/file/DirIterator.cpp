@@ -1,5 +1,7 @@
 #include "core/file/DirIterator.h"
 
+#include <sys/stat.h>
+
 DirIterator::DirIterator(const char* path) : mPath(path ? path : ""), mHandle(path ? opendir(path) : nullptr) {}
 
 bool DirIterator::next()
@@ -21,5 +23,9 @@ std::string DirIterator::filePath() const
 
 bool DirIterator::isDir() const
 {
-    return mEntry && mEntry->d_type == DT_DIR;
+    if (!mEntry) return false;
+    if (mEntry->d_type != DT_UNKNOWN) return mEntry->d_type == DT_DIR;
+    // Some file systems (FUSE, some drive formats) report no type: ask the entry itself.
+    struct stat status {};
+    return ::lstat(filePath().c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }

@@ -18,7 +18,8 @@ public:
     std::string fileName() const;
     // The folder as given, "/" and the entry's name.
     std::string filePath() const;
-    // True for a folder; symbolic links and entries of unknown type are not folders.
+    // True for a folder; symbolic links are not folders. An entry the file system reports without
+    // a type is looked up.
     bool isDir() const;
 
 private:

@@ -10,11 +10,13 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -75,8 +77,17 @@ long long openedSize(int fd)
     return ::fstat(fd, &info) == 0 ? info.st_size : 0;
 }
 
-// Copies src to dst in pieces of 1 MiB. 0 when done or stopped; -1 on a failure, which is logged under the
-// caller's name and leaves no partial destination behind.
+// A name next to `dst` that no other copy uses: "<dst>.<process>.<number>.tmp".
+std::string temporaryName(const char* dst)
+{
+    static std::atomic<unsigned> sCount{0};
+    return std::string(dst) + "." + std::to_string(::getpid()) + "." + std::to_string(sCount++) + ".tmp";
+}
+
+// Copies src to dst in pieces of 1 MiB, through a temporary file in the destination's folder that
+// takes the destination's name only when complete. 0 when done or stopped (a stopped copy leaves
+// the destination as it was); -1 on a failure, which is logged under the caller's name and also
+// leaves the destination as it was.
 int copyContents(const char* function, const char* src, const char* dst, const AfterPiece& afterPiece)
 {
     if (!src || !dst) {
@@ -89,24 +100,32 @@ int copyContents(const char* function, const char* src, const char* dst, const A
         __brdebug(LOG_ERROR, function, "[FILE][COPY][OPEN][ERROR] %s, %s", src, std::strerror(errno));
         return -1;
     }
-    // Opening the destination truncates it, which would empty a source that is the same file.
+    // Replacing the destination would replace the source when both are the same file.
     struct stat target {};
     if (::stat(dst, &target) == 0 && target.st_dev == source.st_dev && target.st_ino == source.st_ino) {
         __brdebug(LOG_ERROR, function, "[FILE][COPY][SAME][ERROR] %s, %s", src, dst);
         return -1;
     }
-    FileDescriptor out(::open(dst, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    std::string temporary = temporaryName(dst);
+    FileDescriptor out(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    while (!out.isOpen() && errno == EEXIST) {
+        temporary = temporaryName(dst);
+        out = FileDescriptor(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    }
     if (!out.isOpen()) {
         __brdebug(LOG_ERROR, function, "[FILE][COPY][OPEN][ERROR] %s, %s", dst, std::strerror(errno));
         return -1;
     }
     ::posix_fadvise(in.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
 
+    const auto discard = [&] {
+        out.reset();
+        ::unlink(temporary.c_str());
+    };
     const auto fail = [&](const char* what, const char* path, int err) {
         __brdebug(LOG_ERROR, function, "[FILE][COPY][%s][ERROR] %s, %s", what, path,
                   err ? std::strerror(err) : "source ended before its size");
-        out.reset();
-        FileUtils::removeFile(dst);
+        discard();
         return -1;
     };
     bool inKernel = true;
@@ -117,9 +136,13 @@ int copyContents(const char* function, const char* src, const char* dst, const A
         if (!copyPiece(in.get(), out.get(), piece, inKernel, buffer, readFailed))
             return readFailed ? fail("READ", src, errno) : fail("WRITE", dst, errno);
         remaining -= piece;
-        if (afterPiece && afterPiece(openedSize(out.get()))) break;
+        if (afterPiece && afterPiece(openedSize(out.get()))) {
+            discard();
+            return 0;
+        }
     }
     if (::close(out.release()) != 0) return fail("WRITE", dst, errno);
+    if (::rename(temporary.c_str(), dst) != 0) return fail("WRITE", dst, errno);
     return 0;
 }
 

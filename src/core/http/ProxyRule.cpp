@@ -4,6 +4,8 @@
 
 #include <atomic>
 
+#include <mutex>
+
 namespace http {
 namespace {
 
@@ -21,9 +23,31 @@ bool isUsingProxy()
     return sUsingProxy;
 }
 
+namespace {
+
+std::mutex sLock;
+std::string sAddress;
+
+} // namespace
+
+std::string developerProxy()
+{
+    std::lock_guard<std::mutex> lock(sLock);
+    return sAddress.empty() ? DEVELOPER_PROXY : sAddress;
+}
+
+void setDeveloperProxy(std::string address)
+{
+    std::lock_guard<std::mutex> lock(sLock);
+    sAddress = std::move(address);
+}
+
 void applyProxyRule(Session& session)
 {
-    if (isUsingProxy()) session.setProxies({{"http", DEVELOPER_PROXY}, {"https", DEVELOPER_PROXY}});
+    if (isUsingProxy()) {
+        const std::string address = developerProxy();
+        session.setProxies({{"http", address}, {"https", address}});
+    }
 }
 
 } // namespace http

@@ -5,6 +5,7 @@
 #include "core/http/ProxyRule.h"
 #include "core/log/Log.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace http {
@@ -15,6 +16,18 @@ bool initialiseLibrary()
 {
     static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
     return initialised;
+}
+
+// The library's own CA bundle (the system's), used whenever no bundle of ours is set; empty when
+// the library has none built in.
+const std::string& systemCaBundle(CURL* handle)
+{
+    static const std::string path = [handle] {
+        char* builtIn = nullptr;
+        return curl_easy_getinfo(handle, CURLINFO_CAINFO, &builtIn) == CURLE_OK && builtIn ? std::string(builtIn)
+                                                                                            : std::string();
+    }();
+    return path;
 }
 
 std::string trimmed(std::string text)
@@ -77,6 +90,7 @@ struct Session::Transfer {
     CurlMime mime;
     std::string url;
     bool bodyStarted = false;
+    bool tooLarge = false;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 };
 
@@ -84,6 +98,7 @@ Session::Session()
 {
     if (initialiseLibrary()) mHandle.reset(curl_easy_init());
     if (!mHandle) __brdebug(LOG_ERROR, "Session", "[HTTP][SESSION][ERROR] cannot create a transfer handle");
+    else systemCaBundle(mHandle.get());
     applyProxyRule(*this);
 }
 
@@ -154,6 +169,11 @@ Response Session::perform(Method method)
     response.error.code = toErrorCode(code);
     if (code != CURLE_OK)
         response.error.message = transfer.errorBuffer[0] ? transfer.errorBuffer : curl_easy_strerror(code);
+    if (transfer.tooLarge) {
+        response.error = {ErrorCode::NETWORK_RECEIVE_ERROR,
+                          "reply larger than " + std::to_string(mMaxReplySize) + " bytes"};
+        response.text.clear();
+    }
     curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &response.statusCode);
     curl_easy_getinfo(handle, CURLINFO_REDIRECT_COUNT, &response.redirectCount);
     curl_easy_getinfo(handle, CURLINFO_TOTAL_TIME, &response.elapsed);
@@ -177,6 +197,13 @@ void Session::applyOptions(Transfer& transfer, Method method)
     curl_easy_setopt(handle, CURLOPT_TCP_KEEPALIVE, 1L);
     curl_easy_setopt(handle, CURLOPT_USERAGENT, "curl/" LIBCURL_VERSION);
     curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, transfer.errorBuffer);
+#if LIBCURL_VERSION_NUM >= 0x075500
+    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+#else
+    curl_easy_setopt(handle, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+#endif
 
     curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, mFollowRedirects ? 1L : 0L);
     curl_easy_setopt(handle, CURLOPT_MAXREDIRS, mMaxRedirects);
@@ -190,11 +217,15 @@ void Session::applyOptions(Transfer& transfer, Method method)
 
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+    // Null would leave no CA bundle at all: without one of ours the system's is used again.
     const std::string bundle = caBundle();
-    curl_easy_setopt(handle, CURLOPT_CAINFO, bundle.empty() ? nullptr : bundle.c_str());
+    const std::string& trusted = bundle.empty() ? systemCaBundle(handle) : bundle;
+    if (!trusted.empty()) curl_easy_setopt(handle, CURLOPT_CAINFO, trusted.c_str());
 
+    // An empty proxy and an empty exception list keep the environment's proxy variables out.
     const auto proxy = mProxies.find(mUrl.substr(0, mUrl.find(':')));
-    curl_easy_setopt(handle, CURLOPT_PROXY, proxy == mProxies.end() ? nullptr : proxy->second.c_str());
+    curl_easy_setopt(handle, CURLOPT_PROXY, proxy == mProxies.end() ? "" : proxy->second.c_str());
+    curl_easy_setopt(handle, CURLOPT_NOPROXY, "");
 
     transfer.headers = headerList(mHeader);
     curl_easy_setopt(handle, CURLOPT_HTTPHEADER, transfer.headers.get());
@@ -237,7 +268,12 @@ size_t Session::onWrite(char* data, size_t size, size_t count, void* context)
     }
     const WriteCallback& write = transfer->session->mWrite;
     if (!write) {
-        transfer->response->text.append(data, length);
+        std::string& text = transfer->response->text;
+        if (length > transfer->session->mMaxReplySize - std::min(text.size(), transfer->session->mMaxReplySize)) {
+            transfer->tooLarge = true;
+            return 0;
+        }
+        text.append(data, length);
         return length;
     }
     return guarded("onWrite", [&] { return write(data, length); }) ? length : 0;

@@ -28,9 +28,10 @@ using WriteCallback = std::function<bool(const char* data, size_t size)>;
 using ReplyCallback = std::function<bool(long statusCode, const Header& header)>;
 
 // One HTTP client over a single libcurl handle. Settings stay for every later exchange of the
-// session, and consecutive exchanges reuse the open connection. Server certificates are always
-// verified (against caBundle() when one is set). A new session routes its traffic through the
-// developer proxy when the session state asks for it.
+// session, and consecutive exchanges reuse the open connection. Only http and https are spoken,
+// also on redirects. Server certificates are always verified (against caBundle() when one is set,
+// the system's bundle otherwise). A new session routes its traffic through the developer proxy
+// when the session state asks for it; proxies of the environment are never used.
 class Session {
 public:
     Session();
@@ -64,6 +65,11 @@ public:
     void setBufferSize(long bytes) { mBufferSize = bytes; }
     // With it on, an HTTP status of 400 or more ends the exchange as INTERNAL_ERROR (status kept, no body).
     void setFailOnError(bool fail) { mFailOnError = fail; }
+    // The largest body kept in Response::text; a longer reply ends as NETWORK_RECEIVE_ERROR with no
+    // text. A body given to the write callback is not limited.
+    void setMaxReplySize(size_t bytes) { mMaxReplySize = bytes; }
+
+    static constexpr size_t DEFAULT_MAX_REPLY_SIZE = 32u << 20;
 
     Response get();
     Response post();
@@ -98,6 +104,7 @@ private:
     ReplyCallback mReply;
     long mBufferSize = 0;
     bool mFailOnError = false;
+    size_t mMaxReplySize = DEFAULT_MAX_REPLY_SIZE;
 };
 
 } // namespace http

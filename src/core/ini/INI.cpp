@@ -135,6 +135,7 @@ void INI::load(const std::string& path)
             // The user's settings are still in there: never replace them with defaults.
             __brdebug(LOG_WARN, "load", "[INI][KEY][VALUE][LOAD][READ][ERROR] %s cannot be read and is left as it is",
                       path.c_str());
+            mUnreadable.insert(path);
             readSecrets(path);
         }
         return;
@@ -158,7 +159,9 @@ void INI::load(const std::string& path)
         const std::string value = line.substr(equals + 1);
         if (value.empty()) continue;
 
-        const bool password = Key(key).isPassword();
+        // Passwords and the saved user ids stay out of the log.
+        const eKeyOfINI id = Key(key);
+        const bool password = Key(key).isPassword() || id == KEY_SAVED_ID || id == KEY_DEALER_SAVED_ID;
         if (password)
             __brdebug(LOG_DEBUG, "load", "[INI][KEY][VALUE] key: %s", key.c_str());
         else
@@ -178,6 +181,12 @@ void INI::load(const std::string& path)
 
 bool INI::write(const std::string& path)
 {
+    // Defaults and changes must not replace settings this store never saw.
+    if (mUnreadable.count(path)) {
+        __brdebug(LOG_WARN, "write", "[INI][KEY][VALUE][WRITE][ERROR] %s could not be read and is left as it is",
+                  path.c_str());
+        return false;
+    }
     saveSecrets(path);
 
     QByteArray text;
@@ -254,10 +263,10 @@ bool INI::isStorable(const std::string& section, const std::string& key, const s
     return storable;
 }
 
+// Only a first-run file with a line changes what the program knows: the file is removed once read,
+// so stores made later in the run keep what it gave.
 void INI::readFirstRunFile()
 {
-    bFirstINI = 0;
-    bBrandCheck[0] = bBrandCheck[1] = bBrandCheck[2] = 0;
     QFile file(QString::fromStdString(FIRST_VTL_INI_PATH));
     if (!file.open(QIODevice::ReadOnly) || file.atEnd()) {
         const QString error = file.error() == QFileDevice::NoError ? "no line" : file.errorString();
@@ -273,6 +282,7 @@ void INI::readFirstRunFile()
     file.close();
     if (!line.empty() && line.back() == '\n') line.pop_back();
     if (!line.empty()) {
+        bBrandCheck[0] = bBrandCheck[1] = bBrandCheck[2] = 0;
         std::sscanf(line.c_str(), "%d+%d+%d", &bBrandCheck[0], &bBrandCheck[1], &bBrandCheck[2]);
         bFirstINI = 1;
     }

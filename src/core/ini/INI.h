@@ -4,6 +4,7 @@
 #include "core/region/Region.h"
 
 #include <map>
+#include <set>
 #include <string>
 
 // One INI file of the user's settings held in memory: a table of text values per section.
@@ -32,7 +33,7 @@ public:
     static std::string getIniFilePath(E_REGION_ID region);
 
     // Merges the file into the tables. A missing file is created with the tables as they are;
-    // a file that cannot be read is reported and left as it is.
+    // a file that cannot be read is reported and left as it is, also by later writes.
     void load(const std::string& path);
     // Replaces the file with all tables; false (the file as it was) when it cannot be written.
     bool write(const std::string& path);
@@ -57,6 +58,8 @@ private:
 
     std::string mPath;
     std::map<std::string, Table> mSections;
+    // Files that exist but could not be read: never written.
+    std::set<std::string> mUnreadable;
     // What the credential store holds, by entry name, as far as this store knows it.
     std::map<std::string, std::string> mStoredSecrets;
 };

@@ -69,8 +69,9 @@ bool ErrorLogDownloadRequest::post(std::string&& errorLog)
 
     const std::string url = getHost() + getPath();
     const std::string dump = jsontext::compact(body);
-    __brdebug(LOG_INFO, "post", "[VTL_010][REQUEST][ERRORLOG] URL: %s, body:%s",
-              logtext::lastUrl(url).c_str(), dump.c_str());
+    // The body names the user, the drive's volumes and the GUID: only its size goes to the INFO line.
+    __brdebug(LOG_INFO, "post", "[VTL_010][REQUEST][ERRORLOG] URL: %s, body size:%d", logtext::lastUrl(url).c_str(),
+              static_cast<int>(dump.size()));
     const http::Response r = send(url, dump);
     const int status = static_cast<int>(r.statusCode);
 

@@ -2,7 +2,23 @@
 
 #include "core/log/Log.h"
 
-#include <regex>
+#include <algorithm>
+
+namespace {
+
+bool isCapital(char c)
+{
+    return c >= 'A' && c <= 'Z';
+}
+
+// The first run of capital letters in the text; empty when it has none.
+std::string firstCapitals(const std::string& text)
+{
+    const auto begin = std::find_if(text.begin(), text.end(), isCapital);
+    return std::string(begin, std::find_if_not(begin, text.end(), isCapital));
+}
+
+} // namespace
 
 GuidResponse::GuidResponse(const std::string& body) : IResponse(AuthenticationConstants::guid)
 {
@@ -12,9 +28,8 @@ GuidResponse::GuidResponse(const std::string& body) : IResponse(AuthenticationCo
         replyjson::Document root, data;
         if (!readRoot(function, tag, body, root) || !readData(function, tag, root.value, data)) return;
         const std::string guid = replyjson::memberText(data.value, "guid");
-        std::smatch match;
-        if (std::regex_search(guid, match, std::regex("([A-Z]+).*", std::regex::ECMAScript))) {
-            mAdditional = match[1];
+        mAdditional = firstCapitals(guid);
+        if (!mAdditional.empty()) {
             __brdebug(LOG_INFO, function, "[VTL_001][GUID][PARSE] mAdditional: %s", mAdditional.c_str());
         } else {
             __brdebug(LOG_INFO, function, "[VTL_001][GUID][PARSE][ERROR] mData: %s", guid.c_str());

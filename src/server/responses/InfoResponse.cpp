@@ -4,9 +4,10 @@
 #include "server/ProgramLinks.h"
 #include "server/ServerCodes.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <map>
-#include <regex>
 
 namespace {
 
@@ -67,7 +68,8 @@ void resolvePicture(const VehicleInfo& car, PlatformLookup lookup, const Platfor
     const auto entry = images.find(car.platformCode);
     if (entry == images.end()) return;
     name = entry->second.*imageName;
-    url = std::regex_replace(prefix + name, std::regex("\\s+", std::regex::ECMAScript), "");
+    url = prefix + name;
+    url.erase(std::remove_if(url.begin(), url.end(), [](unsigned char c) { return std::isspace(c) != 0; }), url.end());
     __brdebug(LOG_DEBUG, "parse", logLine, url.c_str());
 }
 
@@ -113,7 +115,7 @@ void InfoResponse::parse(const std::string& body)
         if (!readData(function, tag, root.value, data)) return;
         const std::string userAuth = replyjson::memberText(data.value, "userAuth");
         const std::string naviPath = replyjson::memberText(data.value, "naviFileDownloadPath");
-        const Json mapPathValue = replyjson::member(data.value, "mapFileDownloadPath");
+        const Json& mapPathValue = replyjson::member(data.value, "mapFileDownloadPath");
         if (mapPathValue.is_null() || ((mapPathValue.is_object() || mapPathValue.is_array()) && mapPathValue.empty()))
             return fail("[VTL_002][CAR][LIST][PARSE][ERROR] mapFileDownloadPath empty");
         const std::string mapPath = replyjson::text(mapPathValue);

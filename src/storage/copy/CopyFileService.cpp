@@ -222,6 +222,8 @@ CopyFileService::Step CopyFileService::copyContents(const CopyFileInfo& file, in
         }
         result = FileUtils::copyFile(file.srcFile.c_str(), dst);
     }
+    // A stopped copy leaves the destination as it was.
+    if (result == 0 && endOrStop()) return Step::Copy; // the flags end the file
     if (result != 0) {
         __brdebug(LOG_ERROR, __func__, "[COPY][FILE][THREAD][ERROR] copyFileEx(%s) retry:%d fail: exception error",
                   logPath(file.dstFile).c_str(), tries);
