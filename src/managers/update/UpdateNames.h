@@ -1,8 +1,9 @@
 #pragma once
 
+#include "storage/UpdateState.h"
+
 #include <string>
 
-// Names for log lines: an eHUpdateManagerState value ("" for other values) and an update-page
-// action (the decimal number for other values).
-std::string updateStateName(int state);
+// The name of an update-page action for log lines (the decimal number for other values); state
+// names come from updateStateName.
 std::string updateActionName(int action);
