@@ -5,6 +5,7 @@
 #include "server/ProtectedField.h"
 #include "server/errorlog/ErrorLogDownloadRequest.h"
 #include "server/errorlog/ErrorLogRepository.h"
+#include "support/Eventually.h"
 #include "support/FakeServerTest.h"
 #include "support/LogReader.h"
 
@@ -318,6 +319,45 @@ TEST_F(ErrorLogUploadTest, LongLogIsSentInPartsWithoutLosingAnything)
     for (char c : lines)
         if (c != '\n') joined += c;
     EXPECT_EQ(sent[0]["errorLog"], joined.substr(655 * 99));
+}
+
+struct WriteDuringUploadCase {
+    const char* name;
+    std::string before; // empty: no log
+    bool replace;       // the log is removed and written anew instead of appended to
+    std::string kept;   // the log after the confirmed upload; the written line follows it
+};
+
+TEST_F(ErrorLogUploadTest, LinesWrittenWhileTheUploadRunsAreKept)
+{
+    // The self-update program's line, written while the server holds its reply.
+    const std::string line = "[D:1,T:10:00:03,LOV:1.0.0,LNV:1.0.1][QL-SUCCESS]\r\n";
+    const std::string longLog(70000, 'x');
+    const WriteDuringUploadCase cases[] = {
+        {"appended to a log sent whole", "[E:1,T:10:00:00,ED:1000]\n", false, ""},
+        {"appended to a log sent in part", longLog, false, longLog.substr(ErrorLogRepository::MAX_UPLOAD_BYTES)},
+        {"written to a log that was removed", "[E:1,T:10:00:00,ED:1000]\n", true, ""},
+        {"written to a log that was long and removed", longLog, true, ""},
+        {"written where there was no log", "", false, ""},
+    };
+    for (const WriteDuringUploadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        sServer->reset();
+        sServer->addFault(kUsagePath, {{"delay", 0.5}});
+        QFile::remove(QString::fromStdString(path()));
+        if (!c.before.empty()) writeFile(path(), c.before);
+        {
+            ErrorLogRepository store;
+            store.send();
+            ASSERT_TRUE(testsupport::eventually([] { return !sServer->requestsTo(kUsagePath).empty(); }));
+            if (c.replace) QFile::remove(QString::fromStdString(path()));
+            QFile log(QString::fromStdString(path()));
+            ASSERT_TRUE(log.open(QIODevice::Append));
+            log.write(line.data(), static_cast<qint64>(line.size()));
+        }
+        ASSERT_EQ(uploads().size(), 1u);
+        EXPECT_EQ(readFile(path()), c.kept + line);
+    }
 }
 
 TEST_F(ErrorLogUploadTest, LineThatCannotBeWrittenIsLoggedAndLost)

@@ -4,7 +4,6 @@
 #include "core/log/Log.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cerrno>
@@ -12,6 +11,8 @@
 #include <fstream>
 #include <typeindex>
 #include <unordered_set>
+
+#include <sys/file.h>
 
 using namespace errorlog;
 
@@ -107,29 +108,53 @@ void ErrorLogRepository::sendInternal()
     if (!head.empty()) {
         __brdebug(kSendLevel, "sendInternal", "[LOG][API][OPEN][SEND] %s og_err_send : %s", mPath.c_str(),
                   head.c_str());
-        if (mRequest.post(withoutLineBreaks(head))) removeSent(head.size());
+        if (mRequest.post(withoutLineBreaks(head))) removeSent(head);
         return;
     }
     mRequest.setArgument(_LastCode("D:0"));
     std::string text = "[D:0,T:" + formatCurrentTime("%H:%M:%S") + "]\n";
     __brdebug(kSendLevel, "sendInternal", "[LOG][API][OPEN][SEND] %s log_err_send : %s", mPath.c_str(), text.c_str());
-    if (mRequest.post(std::move(text))) removeSent(0);
+    if (mRequest.post(std::move(text))) removeSent({});
 }
 
-void ErrorLogRepository::removeSent(size_t count)
+void ErrorLogRepository::removeSent(std::string const& sent)
 {
-    const long long size = FileUtils::getStatSize(mPath.c_str());
-    if (size <= static_cast<long long>(count)) {
-        FileUtils::removeFile(mPath.c_str());
+    QFile file(QString::fromStdString(mPath));
+    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered)) {
+        if (file.exists())
+            __brdebug(LOG_ERROR, "removeSent", "[LOG][API][SEND][ERROR] %s: the sent part stays in the log: %s",
+                      mPath.c_str(), file.errorString().toUtf8().constData());
+        else
+            FileUtils::removeFile(mPath.c_str());
         return;
     }
-    // The rest waits for the next upload; replaced in one step, so a failure keeps the whole log.
-    const std::string all = FileUtils::readFile(mPath.c_str());
-    QSaveFile rest(QString::fromStdString(mPath));
-    const bool kept = all.size() > count && rest.open(QIODevice::WriteOnly) &&
-                      rest.write(all.data() + count, static_cast<qint64>(all.size() - count)) ==
-                          static_cast<qint64>(all.size() - count) &&
-                      rest.commit();
-    if (!kept)
-        __brdebug(LOG_ERROR, "removeSent", "[LOG][API][SEND][ERROR] %s: the sent part stays in the log", mPath.c_str());
+    // The self-update program appends to the same file. The file is shortened in place, so lines
+    // appended at any time land behind the rest and move with it; a writer that takes the lock
+    // waits until the cut is done. Released when the file closes.
+    flock(file.handle(), LOCK_EX);
+    if (file.read(static_cast<qint64>(sent.size())).toStdString() != sent) {
+        __brdebug(LOG_ERROR, "removeSent", "[LOG][API][SEND][ERROR] %s changed during the upload: kept as it is",
+                  mPath.c_str());
+        return;
+    }
+    qint64 readAt = static_cast<qint64>(sent.size());
+    qint64 writeAt = 0;
+    // Until the end as it is now, also what was appended since the last read.
+    while (readAt > writeAt) {
+        const QByteArray chunk = file.seek(readAt) ? file.read(static_cast<qint64>(MAX_UPLOAD_BYTES)) : QByteArray();
+        if (chunk.isEmpty()) break;
+        if (!file.seek(writeAt) || file.write(chunk) != chunk.size()) {
+            // What is behind the written part is still whole: some lines may be sent twice, none is lost.
+            __brdebug(LOG_ERROR, "removeSent", "[LOG][API][SEND][ERROR] %s: %s", mPath.c_str(),
+                      file.errorString().toUtf8().constData());
+            return;
+        }
+        readAt += chunk.size();
+        writeAt += chunk.size();
+    }
+    if (writeAt == 0 && (readAt > 0 || file.size() == 0) && file.error() == QFileDevice::NoError)
+        FileUtils::removeFile(mPath.c_str());
+    else if (file.error() != QFileDevice::NoError || (readAt > writeAt && !file.resize(writeAt)))
+        __brdebug(LOG_ERROR, "removeSent", "[LOG][API][SEND][ERROR] %s: %s", mPath.c_str(),
+                  file.errorString().toUtf8().constData());
 }

@@ -34,8 +34,9 @@ private:
     void parse(errorlog::ErrorLog const& record);
     void addInternal(std::string const& type, std::string const& params);
     void sendInternal();
-    // Removes the first `count` bytes of the file, the whole file when nothing else is left.
-    void removeSent(size_t count);
+    // Removes `sent` from the front of the file, the whole file when nothing else is left; keeps
+    // the file as it is when it no longer begins with `sent`.
+    void removeSent(std::string const& sent);
 
     const std::string mPath;
     std::mutex mMutex;
