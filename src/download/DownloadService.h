@@ -124,6 +124,8 @@ public:
     // A stop, the end of the unpacking run and a start for the download folder's disk.
     void restartDownload();
     void setOneBinary(bool oneBinary) { mOneBinary = oneBinary; }
+    // Whether the chosen target is an external drive; kept for the facade, no run reads it.
+    void setExternalStorageState(bool external) { mbExternalStorage = external; }
 
     // Measures what the run still has to do for `data` from the vehicle's .ver file: the totals
     // (bytes), the space needed in the download folder (GB), the jobs of every file not done yet
@@ -274,6 +276,7 @@ private:
     bool mbUnzipFinished = false;
     std::vector<DownloadFile> mDownloadFileList;
     std::string mDownloadSavePath;
+    std::atomic<bool> mbExternalStorage{false};
     // Start and end of the run's three phases, steady-clock nanoseconds, 0 for not yet.
     int64_t mDownloadStartTime = 0;
     int64_t mArchiveStartTime = 0;

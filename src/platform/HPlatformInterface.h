@@ -175,9 +175,20 @@ public:
     void setDownloadOneBinary(bool oneBinary);
     int startDownloadThreadFunction(eDiskInfo const& disk);
     void stopDownloadThreadFunction();
+    // Whether the chosen target is an external drive; only logged once the service is gone.
+    void setExternalStorageState(bool external);
+    // Whether the run has reached copying; false once the download service is gone.
+    bool isCopyState();
     // Whether the internet is reachable; false once the download service is gone.
     bool requestNetworkState();
+    // Whether `url` answers; false once the download service is gone.
+    bool requestUrlResposeStatus(std::string const& url);
     double getNeededSpace();
+    // Space the run needs and the size of its data (GB): -1 without a descriptor or once the
+    // download service is gone.
+    double getCalculateNeedSpaceInf();
+    long long getDataCapacity();
+    double getDataCapacityDouble();
 
     // The .ver state of the process-wide download descriptor.
     bool addVerFileDblDecomVector(std::string dir, std::vector<CopyFileInfo>& files, std::string region,

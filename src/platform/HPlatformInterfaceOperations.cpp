@@ -285,6 +285,23 @@ void HPlatformInterface::stopDownloadThreadFunction()
     mDownload.call([](DownloadService& s) { s.stopDownloadThreadFunction(); });
 }
 
+void HPlatformInterface::setExternalStorageState(bool external)
+{
+    __brdebug(LOG_INFO, "setExternalStorageState", "[HDD][USB] bisExternalStorage : %s", external ? "true" : "false");
+    mDownload.call([&](DownloadService& s) { s.setExternalStorageState(external); });
+}
+
+bool HPlatformInterface::isCopyState()
+{
+    bool copying = false;
+    const bool present = mDownload.call([&](DownloadService& s) {
+        __brdebug(LOG_DEBUG, "isCopyState", "[HDD][USB][FILE] isCopyState : true");
+        copying = s.isCopyState();
+    });
+    if (!present) __brdebug(LOG_INFO, "isCopyState", "[HDD][USB][FILE] isCopyState : false");
+    return copying;
+}
+
 bool HPlatformInterface::requestNetworkState()
 {
     return mDownload.callOr(
@@ -296,6 +313,26 @@ double HPlatformInterface::getNeededSpace()
     const double needed = mDownload.callOr(0.0, [](DownloadService& s) { return s.getNeededSpace(); });
     __brdebug(LOG_INFO, "getNeededSpace", "[HDD][USB][SPACE] mNeededSpace : %f", needed);
     return needed;
+}
+
+bool HPlatformInterface::requestUrlResposeStatus(std::string const& url)
+{
+    return mDownload.callOr(false, [&](DownloadService& s) { return s.requestUrlResposeStatus(url); });
+}
+
+double HPlatformInterface::getCalculateNeedSpaceInf()
+{
+    return mDownload.callOr(-1.0, [](DownloadService& s) { return s.calculateNeededSpaceInf(); });
+}
+
+long long HPlatformInterface::getDataCapacity()
+{
+    return mDownload.callOr(-1LL, [](DownloadService& s) { return s.getDataCapacity(); });
+}
+
+double HPlatformInterface::getDataCapacityDouble()
+{
+    return mDownload.callOr(-1.0, [](DownloadService& s) { return s.getDataCapacityDouble(); });
 }
 
 // The .ver state of the process-wide download descriptor.

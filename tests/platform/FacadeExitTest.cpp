@@ -8,6 +8,7 @@
 #include "server/VCRM.h"
 #include "server/errorlog/ErrorLog.h"
 #include "support/FakeServerTest.h"
+#include "support/LogReader.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -134,6 +135,11 @@ TEST_F(FacadeExitTest, AfterReleaseTheReleasedServicesAnswerTheirFixedValuesAndT
     EXPECT_EQ(facade->getINFFileDataList(0, descriptor), 0);
     EXPECT_FALSE(facade->requestINFFileDownload(VehicleInfo()));
     EXPECT_FALSE(facade->requestNetworkState());
+    EXPECT_FALSE(facade->isCopyState());
+    EXPECT_FALSE(facade->requestUrlResposeStatus(sServer->httpUrl() + "/"));
+    for (double figure : {facade->getCalculateNeedSpaceInf(), facade->getDataCapacityDouble()})
+        EXPECT_DOUBLE_EQ(figure, -1);
+    EXPECT_EQ(facade->getDataCapacity(), -1);
     for (long long figure : {facade->getArchiveTotalBytes(), facade->getArchiveBytes(), facade->getCopyRemainSeconds(),
                              facade->getDownloadTotalBytes(), facade->getDownloadReceivedTotalBytes()})
         EXPECT_EQ(figure, -1);
@@ -157,6 +163,56 @@ TEST_F(FacadeExitTest, AfterReleaseTheReleasedServicesAnswerTheirFixedValuesAndT
     facade->getVtlINI(inihelper::KEY_SUB_REGION_CODE, value, inihelper::SECTION_COMMON);
     EXPECT_EQ(value, "7");
     EXPECT_NE(facade->getConfigScript(), nullptr);
+}
+
+TEST_F(FacadeExitTest, TheDownloadQueriesReachTheServiceUntilItIsReleased)
+{
+    const std::string path = "/dl/facade/file.bin";
+    sServer->addDownloadFile({{"path", path}, {"body", "content"}});
+    const std::string url = sServer->httpUrl() + path;
+    std::unique_ptr<HPlatformInterface> facade = startProgram();
+    const std::string needSpaceLine = "[DOWNLOAD][CALC][NEED][SPACE][ERROR] mINFFileDataList 0 empty";
+    const std::string capacityLine = "[DOWNLOAD][CALC][DATA][SPACE][ERROR] mINFFileDataList 0 empty";
+    auto occurrences = [](const std::string& log, const std::string& line) {
+        size_t count = 0;
+        for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1))
+            ++count;
+        return count;
+    };
+
+    testsupport::clearLog();
+    gDebugLogEnable = true;
+    EXPECT_TRUE(facade->requestUrlResposeStatus(url));
+    // Without a descriptor the service answers -1 and logs why.
+    EXPECT_DOUBLE_EQ(facade->getCalculateNeedSpaceInf(), -1);
+    EXPECT_EQ(facade->getDataCapacity(), -1);
+    EXPECT_DOUBLE_EQ(facade->getDataCapacityDouble(), -1);
+    // The line says true whenever the service is there, whatever it answers.
+    EXPECT_FALSE(facade->isCopyState());
+    facade->setExternalStorageState(true);
+    gDebugLogEnable = false;
+    std::string log = testsupport::readLog();
+    EXPECT_EQ(occurrences(log, needSpaceLine), 1u) << log;
+    EXPECT_EQ(occurrences(log, capacityLine), 2u) << log;
+    EXPECT_EQ(occurrences(log, "[HDD][USB][FILE] isCopyState : true"), 1u) << log;
+    EXPECT_EQ(occurrences(log, "[HDD][USB] bisExternalStorage : true"), 1u) << log;
+    const size_t requests = sServer->requestCount(path);
+    EXPECT_GE(requests, 1u);
+
+    facade->release();
+    testsupport::clearLog();
+    EXPECT_FALSE(facade->requestUrlResposeStatus(url));
+    facade->getCalculateNeedSpaceInf();
+    facade->getDataCapacity();
+    facade->getDataCapacityDouble();
+    EXPECT_FALSE(facade->isCopyState());
+    facade->setExternalStorageState(false);
+    log = testsupport::readLog();
+    EXPECT_EQ(sServer->requestCount(path), requests);
+    EXPECT_EQ(occurrences(log, needSpaceLine) + occurrences(log, capacityLine), 0u) << log;
+    EXPECT_EQ(occurrences(log, "[HDD][USB][FILE] isCopyState : false"), 1u) << log;
+    EXPECT_EQ(occurrences(log, "[HDD][USB][FILE] isCopyState : true"), 0u) << log;
+    EXPECT_EQ(occurrences(log, "[HDD][USB] bisExternalStorage : false"), 1u) << log;
 }
 
 } // namespace
