@@ -15,10 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
-using namespace std::chrono_literals;
 using nlohmann::json;
 
 namespace {
@@ -115,6 +111,13 @@ protected:
         HPlatformInterface::getInstance()->getChkPrivateOpt(waiting, a, b, c);
         return {waiting, a, b, c};
     }
+    // Queues a marker request behind those already queued on the service's thread and waits for
+    // its reply: whatever was queued before it has been sent and reported by then.
+    void waitForMarker()
+    {
+        const int marker = HPlatformInterface::getInstance()->requestRegionCheck();
+        ASSERT_TRUE(listener.waitForReplyTo(marker));
+    }
 
     testsupport::RecordingListener listener;
 };
@@ -157,7 +160,8 @@ TEST_F(PrivacyConsentTest, AGuidOfAnotherRegionEndsTheReplays)
     // The first reply replays the check once; it asks again, and the second reply ends it.
     ASSERT_TRUE(waitForRequests("/api/v3/guid/CA", 2));
     ASSERT_EQ(listener.waitFor(2).size(), 2u);
-    std::this_thread::sleep_for(300ms);
+    ASSERT_NO_FATAL_FAILURE(waitForMarker());
+    EXPECT_EQ(listener.events().size(), 3u);
     EXPECT_EQ(requestsTo("/api/v3/guid/CA"), 2u);
     EXPECT_EQ(requestsTo(kPrivacyPath), 0u);
     EXPECT_EQ(std::get<0>(pending()), true);
@@ -186,8 +190,8 @@ TEST_F(PrivacyConsentTest, AnswersAreSentOncePerTermsVersionAndAgainWhenAKoreanA
     SceneController::getInstance()->setConsignmentAgreeCheck(true);
     EXPECT_EQ(facade->chkPrivateV2_NeedForSend(true, false, false, false), 1);
     EXPECT_EQ(records(), "0|2|1.1|Y|Y|Y#!#1|3|0.0|Y|Y|N");
-    ASSERT_TRUE(waitForRequests(kPrivacyPath, 3));
-    std::this_thread::sleep_for(200ms);
+    ASSERT_NO_FATAL_FAILURE(waitForMarker());
+    EXPECT_EQ(listener.events().size(), 4u);
     EXPECT_EQ(requestsTo(kPrivacyPath), 3u);
     EXPECT_EQ(sentTermsAnswers(*sServer), (std::vector<std::string>{"Y", "Y", "Y"}));
 

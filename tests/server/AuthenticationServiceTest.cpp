@@ -131,14 +131,25 @@ protected:
         return context;
     }
 
-    // Destroys the service and expects it back within a moment, with nothing reported then or later.
-    void expectPromptSilentDestruction()
+    // Destroys the service and expects it back within a moment, with nothing reported then or
+    // later: a new service on the same listener sends a marker request, and once its reply is in,
+    // the marker's is the only report and the only request the server saw after `sentBefore`.
+    void expectPromptSilentDestruction(std::vector<std::string> sentBefore)
     {
         const auto start = std::chrono::steady_clock::now();
         service.reset();
         EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
-        std::this_thread::sleep_for(200ms);
         EXPECT_TRUE(listener.events().empty());
+
+        service = std::make_unique<AuthenticationService>(&listener);
+        const int marker = service->requestRegionCheck();
+        ASSERT_TRUE(listener.waitForReplyTo(marker));
+        const auto events = listener.events();
+        ASSERT_EQ(events.size(), 1u);
+        ASSERT_FALSE(events[0].isError());
+        EXPECT_EQ(events[0].response->requestId, marker);
+        sentBefore.push_back("/api/v3/region/status/KR");
+        EXPECT_EQ(sServer->paths(), sentBefore);
     }
 
     RecordingListener listener;
@@ -634,8 +645,7 @@ TEST_F(AuthenticationServiceTest, DestroyingWithARequestInFlightReturnsPromptlyA
     service->requestLogin(member());
     service->requestRegionCheck();
     ASSERT_TRUE(sServer->waitForRequests("/api/v3/guid/KR", 1));
-    expectPromptSilentDestruction();
-    EXPECT_EQ(sServer->paths(), std::vector<std::string>{"/api/v3/guid/KR"});
+    expectPromptSilentDestruction({"/api/v3/guid/KR"});
 }
 
 TEST_F(AuthenticationServiceTest, DestroyingDuringThePicturesReturnsPromptlyAndReportsNothing)
@@ -644,9 +654,8 @@ TEST_F(AuthenticationServiceTest, DestroyingDuringThePicturesReturnsPromptlyAndR
     service->requestLogin(member());
     service->requestGuid();
     ASSERT_TRUE(sServer->waitForRequests("/images/navi/unit11.png", 1));
-    expectPromptSilentDestruction();
+    expectPromptSilentDestruction({"/api/v3/car/list", "/images/navi/unit11.png"});
     EXPECT_FALSE(FileUtils::fileExists((FileUtils::vehicleImagesPath() + "unit11.png").c_str()));
-    EXPECT_EQ(sServer->paths(), (std::vector<std::string>{"/api/v3/car/list", "/images/navi/unit11.png"}));
 }
 
 } // namespace

@@ -45,6 +45,18 @@ public:
         mArrived.wait_for(lock, limit, [&] { return mEvents.size() >= count; });
         return mEvents;
     }
+    // Waits until the reply or failure of request `id` arrived; false when the time is up. A
+    // marker request queued behind others on the service's one thread: once its reply is here,
+    // everything queued before it has been sent and reported.
+    bool waitForReplyTo(int id, std::chrono::milliseconds limit = std::chrono::seconds(10))
+    {
+        std::unique_lock<std::mutex> lock(mLock);
+        return mArrived.wait_for(lock, limit, [&] {
+            for (const Event& event : mEvents)
+                if ((event.response ? event.response->requestId : event.error.requestId) == id) return true;
+            return false;
+        });
+    }
     std::vector<Event> events()
     {
         std::lock_guard<std::mutex> lock(mLock);
