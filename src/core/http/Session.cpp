@@ -18,6 +18,10 @@ bool initialiseLibrary()
     return initialised;
 }
 
+// Set up before main, on the main thread: set up first on a worker thread, the TLS library keeps
+// per-thread state of that thread that is never freed.
+[[maybe_unused]] const bool LIBRARY_READY = initialiseLibrary();
+
 // The library's own CA bundle (the system's), used whenever no bundle of ours is set; empty when
 // the library has none built in.
 const std::string& systemCaBundle(CURL* handle)
