@@ -6,8 +6,16 @@
 void runOnGuiThread(std::function<void()> change)
 {
     QCoreApplication* application = QCoreApplication::instance();
-    if (!application || QThread::currentThread() == application->thread())
+    if (!application)
         change();
     else
-        QMetaObject::invokeMethod(application, std::move(change), Qt::QueuedConnection);
+        runOnGuiThread(*application, std::move(change));
+}
+
+void runOnGuiThread(QObject& context, std::function<void()> change)
+{
+    if (QThread::currentThread() == context.thread())
+        change();
+    else
+        QMetaObject::invokeMethod(&context, std::move(change), Qt::QueuedConnection);
 }

@@ -12,7 +12,6 @@ public:
     GuiQueue();
 
     void run(std::function<void()> step);
-    bool isGuiThread() const;
 
 private:
     QObject mContext;
