@@ -62,6 +62,8 @@ public:
     void setDriveFlow(IUpdateDriveFlow* flow) { mDriveFlow = flow; }
 
     uint32_t getPhase() const { return mPhase.load(); }
+    // Changes the phase alone (atomic exchange).
+    void setPhase(uint32_t phase);
 
     // Screen events.
     void onSceneState(int mask, int event) override;
@@ -118,8 +120,7 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
 
-    // Changes the phase alone, or the phase and the pages' nUpdateStatus.
-    void setPhase(uint32_t phase);
+    // Changes the phase and the pages' nUpdateStatus.
     void moveToPhase(uint32_t phase);
     // Runs `change` against the screens on the GUI thread.
     void onScreen(std::function<void(IUpdateScreen&)> change);

@@ -148,6 +148,11 @@ void VehicleManager::setUpdateCompleteData()
     mBackupVehicleInfo = mSelectedVehicleInfo;
 }
 
+void VehicleManager::getDataParsing(std::vector<std::string>& out, std::string text)
+{
+    vehiclematch::getDataParsing(out, std::move(text));
+}
+
 void VehicleManager::vehicleDataReplace()
 {
     std::lock_guard<std::mutex> lock(mLock);
