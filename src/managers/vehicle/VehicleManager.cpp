@@ -184,9 +184,9 @@ void VehicleManager::getRemovableDriveInfo(StorageDeviceList& out)
               static_cast<int>(out.size()));
 }
 
-bool VehicleManager::getFreeSize(std::string const& path, double& total, double& free)
+void VehicleManager::getFreeSize(std::string const& path, double& total, double& free)
 {
-    return mPlatform.getFreeSize(path, total, free);
+    mPlatform.getFreeSize(path, total, free);
 }
 
 // Platform events: each is handed to the GUI thread, where the search runs.

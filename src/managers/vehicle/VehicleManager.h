@@ -58,7 +58,7 @@ public:
     // Used by the other managers and the screens.
     void getLoginVehicleInfo(std::vector<VehicleInfo>& out);
     void getRemovableDriveInfo(StorageDeviceList& out);
-    bool getFreeSize(std::string const& path, double& total, double& free);
+    void getFreeSize(std::string const& path, double& total, double& free);
     static int getBrand(std::string const& code);
     VehicleMatchState getVehicleMatchState() const;
     QMap<QString, QVariant> getVehicleNoticeData() const;
