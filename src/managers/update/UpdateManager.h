@@ -58,7 +58,8 @@ public:
     UpdateManager(IUpdatePlatform& platform, IUpdateScreen& screen, IUpdateVehicle& vehicle,
                   UpdateTimings timings = UpdateTimings());
 
-    // The drive and format side of the run (set once at start-up, before any event).
+    // The drive and format side of the run: set at start-up, before any event; taken away (null)
+    // at exit before the flow ends, while a call already handed to it may still finish.
     void setDriveFlow(IUpdateDriveFlow* flow) { mDriveFlow = flow; }
 
     uint32_t getPhase() const { return mPhase.load(); }
@@ -158,7 +159,7 @@ private:
     IUpdateScreen& mScreen;
     IUpdateVehicle& mVehicle;
     const UpdateTimings mTimings;
-    IUpdateDriveFlow* mDriveFlow = nullptr;
+    std::atomic<IUpdateDriveFlow*> mDriveFlow{nullptr};
 
     std::atomic<uint32_t> mPhase{PHASE_RESET};
     std::atomic<int> mStorageType{0};

@@ -70,6 +70,11 @@ VehicleManager::VehicleManager(IVehiclePlatform& platform, IVehicleScreen& scree
 
 VehicleManager::~VehicleManager()
 {
+    stopWorkers();
+}
+
+void VehicleManager::stopWorkers()
+{
     mStopping = true;
     mModelListWorker.reset();
 }
@@ -467,6 +472,7 @@ void VehicleManager::startModelListWorker()
 {
     // One worker builds the list (it reads every dealer descriptor); its result is published on
     // the GUI thread. A second request waits behind the first.
+    if (mStopping) return;
     if (!mModelListWorker) mModelListWorker = std::make_unique<Handler>();
     mModelListWorker->post([this] {
         QVariantList models = mScreen.getVehicleModelAllList();

@@ -40,6 +40,9 @@ public:
     // Create it on the GUI thread.
     VehicleManager(IVehiclePlatform& platform, IVehicleScreen& screen);
     ~VehicleManager() override;
+    // Ends the model-list worker (waiting for its running task); it publishes nothing more.
+    // Called at exit while what the worker reads still exists; the destructor does it too.
+    void stopWorkers();
 
     // Platform events.
     void onFinish(std::shared_ptr<IResponse> response) override;
