@@ -74,7 +74,8 @@ int VehicleScreen::getLoginType() const
 
 bool VehicleScreen::isAutoDownload() const
 {
-    return mScenes.isAutoDownload();
+    // A started unattended run means the mode is on.
+    return mScenes.isAutoDownload() || isAutoDnStarted();
 }
 
 bool VehicleScreen::isAutoDnStarted() const

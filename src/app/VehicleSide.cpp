@@ -5,7 +5,8 @@
 
 VehicleSide::VehicleSide(HPlatformInterface& facade, SceneController& scenes, UpdateSceneController& pages)
     : mFacade(facade), mScenes(scenes), mPlatform(facade), mScreen(scenes, pages, facade),
-      mManager(mPlatform, mScreen), mFormatPlatform(facade), mFormatScreen(scenes, pages, facade)
+      mManager(mPlatform, mScreen), mMatcher([&scenes] { return static_cast<E_REGION_ID>(scenes.getRegionType()); }),
+      mFormatPlatform(facade), mFormatScreen(scenes, pages, facade)
 {
 }
 
@@ -25,6 +26,8 @@ void VehicleSide::connectRun(UpdateManager& run)
 
 void VehicleSide::stop()
 {
+    if (mStopped) return;
+    mStopped = true;
     mFacade.subscribeEvent(0, &mManager);
     mScenes.subscribeEvent(0, &mManager);
     if (mRun) mRun->setDriveFlow(nullptr);

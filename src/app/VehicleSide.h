@@ -6,6 +6,7 @@
 #include "app/VehicleScreen.h"
 #include "managers/vehicle/DriveFormatFlow.h"
 #include "managers/vehicle/VehicleManager.h"
+#include "managers/vehicle/VehicleMatcher.h"
 
 #include <memory>
 
@@ -13,7 +14,7 @@
 // adapters through which it reaches the facade and the screens. Made on the GUI thread after the
 // facade; the flow joins the update run with connectRun. stop() ends its workers while the facade
 // and the run still exist and takes the managers off the facade's and the screens' lists; the
-// destructor does it too.
+// destructor does it too, unless it was done before (the facade may be gone by then).
 class VehicleSide {
 public:
     VehicleSide(HPlatformInterface& facade, SceneController& scenes, UpdateSceneController& pages);
@@ -22,6 +23,8 @@ public:
     VehicleSide& operator=(const VehicleSide&) = delete;
 
     VehicleManager& manager() { return mManager; }
+    // The vehicle matching the download engine asks for (PlatformCollaborators::vehicleMatcher).
+    IVehicleMatcher& vehicleMatcher() { return mMatcher; }
     // Makes the format flow the run's drive side (once).
     void connectRun(UpdateManager& run);
     void stop();
@@ -32,9 +35,11 @@ private:
     VehiclePlatform mPlatform;
     VehicleScreen mScreen;
     VehicleManager mManager;
+    VehicleMatcher mMatcher;
     DriveFormatPlatform mFormatPlatform;
     DriveFormatScreen mFormatScreen;
     UpdateManager* mRun = nullptr;
     std::unique_ptr<UpdateRunHandOver> mHandOver;
     std::unique_ptr<DriveFormatFlow> mFlow;
+    bool mStopped = false;
 };
