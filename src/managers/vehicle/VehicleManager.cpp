@@ -585,12 +585,14 @@ void VehicleManager::onOtherBrandCarList(std::vector<VehicleInfo> const& list)
     mOwnBrandSearch = false;
     setMatchState(&VehicleMatchState::OtherBrandState, 6);
     otherBrandVehicleInfoList = list;
-    // An empty list still marks the requested brand as searched, so the search moves on.
-    int brand = list.empty() ? kNoBrand : getBrand(list.front().brand);
-    if (brand == kNoBrand) brand = mOtherBrand;
-    if (brand != kNoBrand) mBrandChecked[brand] = true;
+    // The requested brand counts as searched whatever the reply lists (nothing, or another brand's
+    // vehicles), so the search always moves on and ends.
+    if (mOtherBrand != kNoBrand) mBrandChecked[mOtherBrand] = true;
+    const int listed = list.empty() ? kNoBrand : getBrand(list.front().brand);
+    if (listed != kNoBrand) mBrandChecked[listed] = true;
     if (list.empty()) {
-        __brdebug(LOG_ERROR, __func__, "[VEHICLE][MANAGER][MATCH][OTHER][BRAND][ERROR] brand %d sent no vehicle", brand);
+        __brdebug(LOG_ERROR, __func__, "[VEHICLE][MANAGER][MATCH][OTHER][BRAND][ERROR] brand %d sent no vehicle",
+                  mOtherBrand);
         int subState = VMSS_VehicleNotMatched;
         int action = VMA_OK;
         onSubState(subState, action);
