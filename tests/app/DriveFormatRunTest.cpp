@@ -2,6 +2,8 @@
 // drives whose erase is the folder back end's stand-in for the erase helper: the format and the run's
 // start, a failing erase retried up to the error page, the drive pulled out afterwards, and the
 // drives refused before anything is erased.
+#include "AppTestSupport.h"
+
 #include "app/DriveFormatScreen.h"
 #include "app/SceneController.h"
 #include "app/UpdateSceneController.h"
@@ -32,22 +34,8 @@ using ::testing::Not;
 
 namespace {
 
-bool eventually(const std::function<bool()>& predicate, std::chrono::milliseconds timeout = std::chrono::seconds(15))
-{
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!predicate()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
-
-std::string errorLog()
-{
-    QFile file(QString::fromStdString(ErrorLogRepository::errorLogPath()));
-    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
-}
+using apptest::errorLog;
+using apptest::eventually;
 
 // The update run as the flow hands over to it, recorded.
 class RecordingRun : public IUpdateRunHandOver {

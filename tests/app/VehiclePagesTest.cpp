@@ -1,5 +1,7 @@
 // After a sign-in against the fake update server, the vehicle manager, through the real facade with
 // folders acting as drives, leads to the page each account and drive call for.
+#include "AppTestSupport.h"
+
 #include "app/SceneController.h"
 #include "app/UpdateSceneController.h"
 #include "app/VehicleSide.h"
@@ -25,23 +27,8 @@ using nlohmann::json;
 
 namespace {
 
-// Waits for `predicate`, running the GUI thread's queued calls meanwhile.
-bool eventually(const std::function<bool()>& predicate, std::chrono::milliseconds timeout = std::chrono::seconds(10))
-{
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!predicate()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
-
-std::string errorLog()
-{
-    QFile file(QString::fromStdString(ErrorLogRepository::errorLogPath()));
-    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
-}
+using apptest::errorLog;
+using apptest::eventually;
 
 // One car of a car list as the server sends it.
 json car(std::string const& brand, std::string const& mcode, std::string const& name, std::string const& pattern,
