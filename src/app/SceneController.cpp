@@ -43,7 +43,10 @@ void SceneController::setPubErrCode(int code)
 
 void SceneController::setBrandType(Brand brand)
 {
-    onGuiThread([this, brand] { mBrandType = static_cast<int>(brand); });
+    onGuiThread([this, brand] {
+        mBrandType = static_cast<int>(brand);
+        emit brandChanged();
+    });
 }
 
 Region SceneController::getRegionType() const

@@ -9,6 +9,8 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
 
 #include <atomic>
 #include <functional>
@@ -36,6 +38,12 @@ class SceneController : public QObject, public IServerScreens {
     Q_PROPERTY(int nSelectedDiskIndex READ getSelectedDiskIndex)
     Q_PROPERTY(int nLoginType READ getLoginType)
     Q_PROPERTY(QString nStoragePath READ getStoragePath)
+    Q_PROPERTY(int nBrandType READ getBrandNumber NOTIFY brandChanged)
+    Q_PROPERTY(int nAuthenticatedVehicle READ getAuthenticatedVehicle NOTIFY authenticatedVehicleChanged)
+    Q_PROPERTY(bool nRegionInfoShow READ getRegionInfoShow NOTIFY regionInfoShowChanged)
+    Q_PROPERTY(bool nDeeplinkRun READ isDeeplinkRun)
+    Q_PROPERTY(QStringList nSameSoftwareVehicles READ getSameSoftwareVehicles)
+    Q_PROPERTY(QStringList nSameSoftwareVehiclesEnglish READ getSameSoftwareVehiclesEnglish)
 public:
     static SceneController* getInstance();
 
@@ -53,7 +61,10 @@ public:
 
     // The brand the screens show.
     Brand getBrandType() const override { return Brand(mBrandType.load()); }
+    int getBrandNumber() const { return mBrandType; }
     void setBrandType(Brand brand);
+    // Applies a Brand number (0 LM, 1 TV, 2 CV; -1 none) and starts its sign-in (LOGINM, event 0).
+    Q_INVOKABLE void selectBrand(int brand);
 
     // The region the screens show.
     Region getRegionType() const override;
@@ -99,8 +110,9 @@ public:
     // computer's download folder).
     VehicleInfo getSelectedVehicle() const;
     QString getSelectedVehicleName() const;
-    void setSelectedVehicle(VehicleInfo const& vehicle, StorageDeviceList const& drives);
     StorageDeviceList getSelectDiskInfo() const;
+    // Replaces the record of the selected drive keyed `drive.first`; nothing when none is.
+    void updateSelectedDiskInfo(std::pair<std::string, StorageDeviceInfo> const& drive);
     std::string getSelectDrivePath() const;
     // nSelectedDiskIndex: 0 the computer's download folder, 1 or more a removable drive.
     int getSelectedDiskIndex() const { return mSelectedDiskIndex; }
@@ -131,9 +143,50 @@ public:
     void refreshStorageSelection();
     // Ends the unattended run's current item.
     void sendAutoDownloadForceComplete();
+    // The unattended download mode is switched on (set at start-up).
+    bool isAutoDownload() const { return mAutoDownload; }
+    void setAutoDownload(bool on) { mAutoDownload = on; }
     // Keeps the last updated vehicle after a completed update.
     void setUpdateCompleteData();
     VehicleInfo getLastUpdatedVehicle() const;
+
+    // The vehicle pages' part of the screens' state; the setters change it on the GUI thread.
+    // The car list of the sign-in (the login list) and the list page: nothing preselected, or
+    // `last`; both show the list page and emit vehicleInfoSetting.
+    std::vector<VehicleInfo> getLoginVehicleList() const;
+    void setLoginVehicleList(std::vector<VehicleInfo> const& list);
+    void setVehicleInfoList(std::vector<VehicleInfo> const& list);
+    void setVehicleInfoListLastMode(std::vector<VehicleInfo> const& list, VehicleInfo const& last);
+    // A dealer's car list: stored, nothing shown.
+    void setVehicleInfoListDealer(std::vector<VehicleInfo> const& list);
+    // The model list of the dealer and unattended-download pages.
+    Q_INVOKABLE QVariantList getDriveNameAllList() const;
+    void setVehicleModelAllList(QVariantList const& models);
+    // Keeps the vehicle, shows the selected-vehicle page and emits updateSelectedVehicleInfoScreen.
+    void setSelectedVehicle(VehicleInfo const& vehicle, StorageDeviceList const& drives, int step);
+    VehicleInfo getOtherBrandVehicle() const;
+    void setNotificationOtherBrandVehicleinfo(VehicleInfo const& vehicle);
+    // nAuthenticatedVehicle: an AuthenticationConstants::eBrand.
+    int getAuthenticatedVehicle() const { return mAuthenticatedVehicle; }
+    void setNotificationAuthenticatedVehicle(int brand);
+    void setOtherBrandVehicleUpdate(int type);
+    bool getRegionInfoShow() const { return mRegionInfoShow; }
+    void setRegionInfoShow(bool show);
+    // The program was started or reached by a deeplink.
+    bool isDeeplinkRun() const { return mDeeplinkRun; }
+    void setDeeplinkRun(bool deeplink);
+    // The top-model notice's device names, top model first.
+    QStringList getSameSoftwareVehicles() const;
+    QStringList getSameSoftwareVehiclesEnglish() const;
+    void setSameSoftwareVehicles(QStringList const& names, QStringList const& englishNames);
+    // The file system the platform table gives for a platform code (possibly empty); false, with
+    // `out` unchanged, for a code the table lacks.
+    bool getPlf_plfFmt(int platformCode, std::string& out) const;
+    void setNotificationUpdatePreparation();
+    // Only logs the scene's name.
+    void setSceneState(int state);
+    // true quits the program; false closes the focus window.
+    void sendFinishComplete(bool quit);
 
 public slots:
     // Error code of the last server reply, for the system-error popups (9001, 9002, 9999).
@@ -152,6 +205,15 @@ signals:
     void storageSelectionChanged();
     void autoDownloadForceComplete();
     void portableFileCopyProgressBar(long long copiedMiB, long long totalMiB, float speed, int progress, int remain);
+    void brandChanged();
+    void vehicleInfoSetting();
+    void updateSelectedVehicleInfoScreen();
+    void authenticatedVehicleChanged();
+    void otherBrandVehicleUpdateChanged(int type);
+    void regionInfoShowChanged();
+    void updatePreparationChanged();
+    void dealerDownLoadProgressBar(int stage, long long received, long long total, float speed, int progress);
+    void closeFocusWindow();
 
 private:
     SceneController();
@@ -179,6 +241,10 @@ private:
     std::atomic<bool> mSdGuideOff{false};
     std::atomic<bool> mSupportOnlineMap{false};
     std::atomic<bool> mStartDownloadPending{false};
+    std::atomic<bool> mAutoDownload{false};
+    std::atomic<int> mAuthenticatedVehicle{3};
+    std::atomic<bool> mRegionInfoShow{false};
+    std::atomic<bool> mDeeplinkRun{false};
     // Guarded by mLock.
     VehicleInfo mSelectedVehicle;
     VehicleInfo mLastUpdatedVehicle;
@@ -186,4 +252,9 @@ private:
     QString mStorageFolder;
     QString mStoragePath;
     QString mVehicleImagesPath;
+    std::vector<VehicleInfo> mLoginVehicleList;
+    QVariantList mVehicleModelAllList;
+    VehicleInfo mOtherBrandVehicle;
+    QStringList mSameSoftwareVehicles;
+    QStringList mSameSoftwareVehiclesEnglish;
 };

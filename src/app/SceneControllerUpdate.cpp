@@ -52,22 +52,19 @@ QString SceneController::getSelectedVehicleName() const
     return QString::fromStdString(mSelectedVehicle.deviceName);
 }
 
-void SceneController::setSelectedVehicle(VehicleInfo const& vehicle, StorageDeviceList const& drives)
-{
-    onGuiThread([this, vehicle, drives] {
-        {
-            std::lock_guard<std::mutex> lock(mLock);
-            mSelectedVehicle = vehicle;
-            mSelectedDrives = drives;
-        }
-        emit vehicleInfoChanged();
-    });
-}
-
 StorageDeviceList SceneController::getSelectDiskInfo() const
 {
     std::lock_guard<std::mutex> lock(mLock);
     return mSelectedDrives;
+}
+
+void SceneController::updateSelectedDiskInfo(std::pair<std::string, StorageDeviceInfo> const& drive)
+{
+    onGuiThread([this, drive] {
+        std::lock_guard<std::mutex> lock(mLock);
+        for (auto& selected : mSelectedDrives)
+            if (selected.first == drive.first) selected.second = drive.second;
+    });
 }
 
 std::string SceneController::getSelectDrivePath() const

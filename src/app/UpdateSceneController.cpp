@@ -1,5 +1,6 @@
 #include "app/UpdateSceneController.h"
 
+#include "core/log/Log.h"
 #include "managers/scene/IHSceneListener.h"
 #include "storage/UpdateState.h"
 
@@ -96,10 +97,11 @@ void UpdateSceneController::setDownloadPrograss(int progress)
     emit downloadPrograssChanged();
 }
 
-void UpdateSceneController::setFormatState(bool started)
+void UpdateSceneController::setRemovableDetectState(int state)
 {
-    mFormatState = started;
-    emit formatStateChanged();
+    __brdebug(LOG_INFO, __func__, "[UPDATE][REMOVE][DETECT][STATE] state: %d", state);
+    mRemovableDetectState = state;
+    emit removableDetectStateChanged();
 }
 
 QString UpdateSceneController::getCopyErrorFileName() const

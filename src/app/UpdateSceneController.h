@@ -20,6 +20,7 @@ class UpdateSceneController : public QObject {
     Q_PROPERTY(float nDownloadSpeed READ getDownloadSpeed NOTIFY downloadSpeedChanged)
     Q_PROPERTY(int nDownloadPrograss READ getDownloadPrograss NOTIFY downloadPrograssChanged)
     Q_PROPERTY(bool nFormatState READ getFormatState NOTIFY formatStateChanged)
+    Q_PROPERTY(int nRemovableDetectState READ getRemovableDetectState NOTIFY removableDetectStateChanged)
     // Read by the pages when they open.
     Q_PROPERTY(bool nCopyPauseState READ getCopyPauseState)
     Q_PROPERTY(QString nCopyErrorFileName READ getCopyErrorFileName)
@@ -27,6 +28,7 @@ class UpdateSceneController : public QObject {
     Q_PROPERTY(QString nDiskRemainSize READ getDiskRemainSize)
     Q_PROPERTY(QString nDiskRequiredSize READ getDiskRequiredSize)
     Q_PROPERTY(qlonglong nCompleteTotalSize READ getCompleteTotalSize)
+    Q_PROPERTY(bool nOtherBrandPortableJoin READ getOtherBrandPortableJoin)
 public:
     static UpdateSceneController* getInstance();
 
@@ -53,8 +55,16 @@ public:
     void setDownloadSpeed(float speed);
     int getDownloadPrograss() const { return mDownloadPrograss; }
     void setDownloadPrograss(int progress);
+    // false while a format is pending, true once the download has started after it; the flow
+    // announces it with formatStateChanged.
     bool getFormatState() const { return mFormatState; }
-    void setFormatState(bool started);
+    void setFormatState(bool started) { mFormatState = started; }
+    // An eDetectRemovableDrive of the last drive change.
+    int getRemovableDetectState() const { return mRemovableDetectState; }
+    void setRemovableDetectState(int state);
+    // The other-brand notice was reached from the vehicle pages.
+    bool getOtherBrandPortableJoin() const { return mOtherBrandPortableJoin; }
+    void setOtherBrandPortableJoin(bool join) { mOtherBrandPortableJoin = join; }
 
     bool getCopyPauseState() const { return mCopyPauseState; }
     void setCopyPauseState(bool paused) { mCopyPauseState = paused; }
@@ -85,6 +95,10 @@ signals:
     void downloadSpeedChanged();
     void downloadPrograssChanged();
     void formatStateChanged();
+    void removableDetectStateChanged();
+    void selectVehicleNetWorkJoin();
+    // The portable-device copy page returns to its ready state.
+    void initPortableUpdateStatus();
 
 private:
     UpdateSceneController();
@@ -97,6 +111,8 @@ private:
     std::atomic<float> mDownloadSpeed{0};
     std::atomic<int> mDownloadPrograss{0};
     std::atomic<bool> mFormatState{true};
+    std::atomic<int> mRemovableDetectState{0};
+    std::atomic<bool> mOtherBrandPortableJoin{false};
     std::atomic<bool> mCopyPauseState{false};
     std::atomic<int> mDownloadErrorCode{0};
     std::atomic<int> mDealerModeJoin{0};

@@ -49,14 +49,14 @@ HPlatformInterface::Registration::~Registration()
     gInstance = nullptr;
 }
 
-HPlatformInterface::HPlatformInterface()
+HPlatformInterface::HPlatformInterface(std::unique_ptr<IDriveBackend> drives)
     : mRegistration(this), mConfigScript(std::make_unique<ConfigScript>()),
       mArchive(std::make_unique<ArchiveService>(this, this)),
       mAuthentication(std::make_unique<AuthenticationService>(this, std::make_unique<SignInImages>())),
       mDownload(std::make_unique<DownloadService>(this)), mCopy(std::make_unique<CopyService>(this, this)),
       mCopyEngine(std::make_unique<FacadeCopyEngine>(*mCopy)),
       mLiveUpdate(std::make_unique<LiveUpdateService>(*mConfigScript)),
-      mStorage(std::make_unique<StorageService>(this)), mSystem(std::make_unique<SystemService>()),
+      mStorage(std::make_unique<StorageService>(this, std::move(drives))), mSystem(std::make_unique<SystemService>()),
       mErrorLog(std::make_unique<ErrorLogRepository>())
 {
     mDownload.call([this](DownloadService& download) {
@@ -82,7 +82,12 @@ HPlatformInterface::~HPlatformInterface()
 
 std::unique_ptr<HPlatformInterface> HPlatformInterface::create()
 {
-    return std::unique_ptr<HPlatformInterface>(new HPlatformInterface());
+    return create(nullptr);
+}
+
+std::unique_ptr<HPlatformInterface> HPlatformInterface::create(std::unique_ptr<IDriveBackend> drives)
+{
+    return std::unique_ptr<HPlatformInterface>(new HPlatformInterface(std::move(drives)));
 }
 
 HPlatformInterface* HPlatformInterface::getInstance()

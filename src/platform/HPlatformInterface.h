@@ -38,6 +38,7 @@ class FacadeCopyEngine;
 class IAutoDownloadItem;
 class IDownloadCodeChange;
 class IDownloadTarget;
+class IDriveBackend;
 class IOnlineMapSwitches;
 class IRunChoices;
 class IRunScreens;
@@ -81,6 +82,9 @@ class HPlatformInterface : public IHPlatformListener,
 public:
     // Builds the facade and its services and makes it the instance until it is destroyed.
     static std::unique_ptr<HPlatformInterface> create();
+    // The same with the drives of `drives` (folders acting as drives in tests) in place of this
+    // computer's.
+    static std::unique_ptr<HPlatformInterface> create(std::unique_ptr<IDriveBackend> drives);
     // The facade of the program. Without an owner (tools and tests that have no start-up object)
     // one is made on first use and kept until the process ends.
     static HPlatformInterface* getInstance();
@@ -288,7 +292,7 @@ public:
                                    const std::string& reason) override;
 
 private:
-    HPlatformInterface();
+    explicit HPlatformInterface(std::unique_ptr<IDriveBackend> drives);
 
     // Calls `deliver` for every listener whose mask has `event`, in ascending address order.
     template <typename Deliver>

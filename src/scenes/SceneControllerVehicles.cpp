@@ -3,6 +3,10 @@
 
 #include "core/log/Log.h"
 #include "core/log/LogText.h"
+#include "domain/SceneIds.h"
+#include "managers/scene/IHSceneListener.h"
+
+#include <QCoreApplication>
 
 std::string SceneController::getLastFileName(std::string path)
 {
@@ -39,4 +43,192 @@ void SceneController::getPlf_mapImgUrl(int plfCode, std::string& name, std::stri
     std::lock_guard<std::mutex> lock(mLock);
     const auto entry = mPlfDataMap.find(plfCode);
     if (entry != mPlfDataMap.end()) pictureOf(entry->second.mapImgUrl, name, url);
+}
+
+void SceneController::selectBrand(int brand)
+{
+    onGuiThread([this, brand] {
+        __brdebug(LOG_INFO, "selectBrand", "[SCENECONTROL][BRAND][SELECT] brand: %d", brand);
+        setBrandType(Brand(brand));
+        onSceneState(LOGINM, 0);
+    });
+}
+
+std::vector<VehicleInfo> SceneController::getLoginVehicleList() const
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    return mLoginVehicleList;
+}
+
+void SceneController::setLoginVehicleList(std::vector<VehicleInfo> const& list)
+{
+    onGuiThread([this, list] {
+        std::lock_guard<std::mutex> lock(mLock);
+        mLoginVehicleList = list;
+    });
+}
+
+void SceneController::setVehicleInfoList(std::vector<VehicleInfo> const& list)
+{
+    onGuiThread([this, list] {
+        __brdebug(LOG_DEBUG, "setVehicleInfoList", "[SYSTEM][VEHICLE][LIST] size:%d", static_cast<int>(list.size()));
+        {
+            std::lock_guard<std::mutex> lock(mLock);
+            mLoginVehicleList = list;
+            mSelectedVehicle = VehicleInfo();
+        }
+        sendCurrentViewMode(SCENE_VEHICLE_SELECT);
+        emit vehicleInfoSetting();
+    });
+}
+
+void SceneController::setVehicleInfoListLastMode(std::vector<VehicleInfo> const& list, VehicleInfo const& last)
+{
+    onGuiThread([this, list, last] {
+        __brdebug(LOG_DEBUG, "setVehicleInfoListLastMode",
+                  "[SYSTEM][VEHICLE][LIST][MODE] loginVehicleInfoListSize:%d, LastVehicleInfoList.systemInfoName:%s",
+                  static_cast<int>(list.size()), last.systemInfoName.c_str());
+        {
+            std::lock_guard<std::mutex> lock(mLock);
+            mLoginVehicleList = list;
+            mSelectedVehicle = last;
+        }
+        sendCurrentViewMode(SCENE_VEHICLE_SELECT);
+        emit vehicleInfoSetting();
+    });
+}
+
+void SceneController::setVehicleInfoListDealer(std::vector<VehicleInfo> const& list)
+{
+    __brdebug(LOG_DEBUG, "setVehicleInfoListDealer", "[SYSTEM][VEHICLE][LIST][DEALER] size:%d",
+              static_cast<int>(list.size()));
+    setLoginVehicleList(list);
+}
+
+QVariantList SceneController::getDriveNameAllList() const
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    return mVehicleModelAllList;
+}
+
+void SceneController::setVehicleModelAllList(QVariantList const& models)
+{
+    onGuiThread([this, models] {
+        std::lock_guard<std::mutex> lock(mLock);
+        mVehicleModelAllList = models;
+    });
+}
+
+void SceneController::setSelectedVehicle(VehicleInfo const& vehicle, StorageDeviceList const& drives, int step)
+{
+    onGuiThread([this, vehicle, drives, step] {
+        __brdebug(LOG_INFO, "setSelectedVehicle", "[SELECT][VEHOCLE] dvcName:%s, step:%d", vehicle.deviceName.c_str(),
+                  step);
+        {
+            std::lock_guard<std::mutex> lock(mLock);
+            mSelectedVehicle = vehicle;
+            mSelectedDrives = drives;
+        }
+        sendCurrentViewMode(SCENE_VEHICLE_SELECT_INFO);
+        emit vehicleInfoChanged();
+        emit updateSelectedVehicleInfoScreen();
+    });
+}
+
+VehicleInfo SceneController::getOtherBrandVehicle() const
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    return mOtherBrandVehicle;
+}
+
+void SceneController::setNotificationOtherBrandVehicleinfo(VehicleInfo const& vehicle)
+{
+    onGuiThread([this, vehicle] {
+        std::lock_guard<std::mutex> lock(mLock);
+        mOtherBrandVehicle = vehicle;
+    });
+}
+
+void SceneController::setNotificationAuthenticatedVehicle(int brand)
+{
+    onGuiThread([this, brand] {
+        __brdebug(LOG_INFO, "setNotificationAuthenticatedVehicle", "[SCENECONTROL][NOTI][AUTH] brand (%d)", brand);
+        mAuthenticatedVehicle = brand;
+        emit authenticatedVehicleChanged();
+    });
+}
+
+void SceneController::setOtherBrandVehicleUpdate(int type)
+{
+    onGuiThread([this, type] {
+        __brdebug(LOG_INFO, "setOtherBrandVehicleUpdate", "[SCENECONTROL][OTHER][BRAND][UPDATE] type: %d", type);
+        emit otherBrandVehicleUpdateChanged(type);
+    });
+}
+
+void SceneController::setRegionInfoShow(bool show)
+{
+    onGuiThread([this, show] {
+        mRegionInfoShow = show;
+        emit regionInfoShowChanged();
+    });
+}
+
+void SceneController::setDeeplinkRun(bool deeplink)
+{
+    onGuiThread([this, deeplink] { mDeeplinkRun = deeplink; });
+}
+
+QStringList SceneController::getSameSoftwareVehicles() const
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    return mSameSoftwareVehicles;
+}
+
+QStringList SceneController::getSameSoftwareVehiclesEnglish() const
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    return mSameSoftwareVehiclesEnglish;
+}
+
+void SceneController::setSameSoftwareVehicles(QStringList const& names, QStringList const& englishNames)
+{
+    onGuiThread([this, names, englishNames] {
+        std::lock_guard<std::mutex> lock(mLock);
+        mSameSoftwareVehicles = names;
+        mSameSoftwareVehiclesEnglish = englishNames;
+    });
+}
+
+bool SceneController::getPlf_plfFmt(int platformCode, std::string& out) const
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    const auto entry = mPlfDataMap.find(platformCode);
+    if (entry == mPlfDataMap.end()) return false;
+    out = entry->second.plfFmt;
+    return true;
+}
+
+void SceneController::setNotificationUpdatePreparation()
+{
+    onGuiThread([this] {
+        __brdebug(LOG_INFO, "setNotificationUpdatePreparation", "[SCENECONTROL][UPDATE][PREPARATION] %d", 1);
+        emit updatePreparationChanged();
+    });
+}
+
+void SceneController::setSceneState(int state)
+{
+    __brdebug(LOG_INFO, "setSceneState", "[SCENECONTROL][SCENE][STATE] %d", state);
+}
+
+void SceneController::sendFinishComplete(bool quit)
+{
+    onGuiThread([this, quit] {
+        if (quit) {
+            if (QCoreApplication* application = QCoreApplication::instance()) application->quit();
+            return;
+        }
+        emit closeFocusWindow();
+    });
 }

@@ -68,13 +68,10 @@ public:
 
 };
 
-// The format flow's facade with the listener registry the shared fake provides.
-class IDriveFormatPlatformWithEvents : public IDriveFormatPlatform, public IPlatformEvents {};
-
 // The facade for the format flow. The format itself is scripted: `formatResults` gives the outcome
 // of each attempt in turn (the last one repeats); a format reports 62 and then 18 or 21 to the flow
 // on the calling thread, as the storage service does through the facade.
-class FakeFormatPlatform : public FakePlatform<IDriveFormatPlatformWithEvents>, public GuardedFake {
+class FakeFormatPlatform : public FakePlatform<IDriveFormatPlatform>, public GuardedFake {
 public:
     bool requestDoFormat(StorageDeviceList const& list, StorageDeviceInfo& formatted) override
     {

@@ -261,11 +261,10 @@ public:
     }
     int checkVerFileVectorFlagStatus(std::string const&) override { return read(unfinishedRecords); }
     std::string getVehicleImagesPath() override { return "/images"; }
-    bool getFreeSize(std::string const&, double& total, double& free) override
+    void getFreeSize(std::string const&, double& total, double& free) override
     {
         total = 64;
         free = 32;
-        return true;
     }
 
 

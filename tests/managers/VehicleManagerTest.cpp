@@ -213,6 +213,22 @@ TEST_F(VehicleManagerTest, AnEmptyOtherBrandListMovesTheSearchOn)
     EXPECT_EQ(platform.vehicleListRequests, (std::vector<int>{0, 1}));
 }
 
+TEST_F(VehicleManagerTest, AnOtherBrandListOfAnotherBrandsVehiclesStillEndsTheSearch)
+{
+    // The answer to each other-brand request lists the signed-in brand's vehicles again: every
+    // requested brand counts as searched, so the search ends on the last-vehicle check.
+    platform.loginList = {swCar("LM", "301", "Alpha", "ZZ*")};
+    addDrive("AB.CD.1234.00.11");
+    signIn();
+    for (int id = 101; id <= 103; ++id) {
+        manager->onFinish(carListReply(id, "LM", "301", "ZZ*"));
+        settle();
+    }
+    EXPECT_EQ(platform.vehicleListRequests, (std::vector<int>{0, 1}));
+    EXPECT_EQ(screen.scene(), SCENE_SEARCH_VERSION);
+    EXPECT_EQ(platform.records().size(), 1u) << "the software version is recorded once";
+}
+
 // The page that follows a sign-in without a usable drive match.
 struct PageCase {
     const char* name;

@@ -139,8 +139,8 @@ void UpdateManager::onSceneState(int mask, int event)
             mPlatform.getRemovableStorageNavigationVersionInfo(version, drive);
             mVehicle.setOneBinary(version.isOneBinary());
         }
-        if (mDriveFlow)
-            mDriveFlow->requestFormat();
+        if (IUpdateDriveFlow* flow = mDriveFlow)
+            flow->requestFormat();
         else
             __brdebug(LOG_ERROR, __func__, "[DOWNLOAD][STATE][TYPE][ERROR] no drive flow to format with");
         break;
@@ -309,7 +309,8 @@ void UpdateManager::copyRetry()
     double free = 0;
     mPlatform.getFreeSize(mScreen.getSelectDrivePath(), total, free);
     // Bytes against bytes: the drive's sizes come in units of 10^9 bytes.
-    const long long needed = mDriveFlow ? mDriveFlow->selectedRemovableTotalSize() : 0;
+    IUpdateDriveFlow* flow = mDriveFlow;
+    const long long needed = flow ? flow->selectedRemovableTotalSize() : 0;
     if (static_cast<double>(needed) <= total * BYTES_PER_GB) {
         mPlatform.requestResumeFileCopy();
         return;
@@ -382,10 +383,10 @@ void UpdateManager::onSelectStorageType(int const& type)
 
 void UpdateManager::onFormatState(eHUpdateManagerState const& state)
 {
-    if (mDriveFlow) mDriveFlow->onFormatState(state);
+    if (IUpdateDriveFlow* flow = mDriveFlow) flow->onFormatState(state);
 }
 
 void UpdateManager::onDetectDriverInfo(StorageDeviceList const& drives, eDetectRemovableDrive const& change)
 {
-    if (mDriveFlow) mDriveFlow->onDetectDriverInfo(drives, change);
+    if (IUpdateDriveFlow* flow = mDriveFlow) flow->onDetectDriverInfo(drives, change);
 }

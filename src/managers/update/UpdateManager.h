@@ -58,10 +58,13 @@ public:
     UpdateManager(IUpdatePlatform& platform, IUpdateScreen& screen, IUpdateVehicle& vehicle,
                   UpdateTimings timings = UpdateTimings());
 
-    // The drive and format side of the run (set once at start-up, before any event).
+    // The drive and format side of the run: set at start-up, before any event; taken away (null)
+    // at exit before the flow ends, while a call already handed to it may still finish.
     void setDriveFlow(IUpdateDriveFlow* flow) { mDriveFlow = flow; }
 
     uint32_t getPhase() const { return mPhase.load(); }
+    // Changes the phase alone (atomic exchange).
+    void setPhase(uint32_t phase);
 
     // Screen events.
     void onSceneState(int mask, int event) override;
@@ -118,8 +121,7 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
 
-    // Changes the phase alone, or the phase and the pages' nUpdateStatus.
-    void setPhase(uint32_t phase);
+    // Changes the phase and the pages' nUpdateStatus.
     void moveToPhase(uint32_t phase);
     // Runs `change` against the screens on the GUI thread.
     void onScreen(std::function<void(IUpdateScreen&)> change);
@@ -157,7 +159,7 @@ private:
     IUpdateScreen& mScreen;
     IUpdateVehicle& mVehicle;
     const UpdateTimings mTimings;
-    IUpdateDriveFlow* mDriveFlow = nullptr;
+    std::atomic<IUpdateDriveFlow*> mDriveFlow{nullptr};
 
     std::atomic<uint32_t> mPhase{PHASE_RESET};
     std::atomic<int> mStorageType{0};

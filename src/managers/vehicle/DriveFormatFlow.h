@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/thread/Handler.h"
+#include "managers/update/IUpdateDriveFlow.h"
 #include "managers/vehicle/GuiQueue.h"
 #include "storage/StorageDeviceInfo.h"
 #include "storage/UpdateState.h"
@@ -23,25 +24,25 @@ std::string chooseFormatFileSystem(std::string const& platformCode, std::string 
 // its own and starts the download afterwards, retries a failed format, stops the run when the drive
 // is pulled out, and answers whether the selected drive is back. The update manager passes it the
 // format and drive events and the format confirmation. Create and destroy it on the GUI thread.
-class DriveFormatFlow {
+class DriveFormatFlow : public IUpdateDriveFlow {
 public:
     DriveFormatFlow(IDriveFormatPlatform& platform, IDriveFormatScreen& screen, IUpdateRunHandOver& run);
-    ~DriveFormatFlow();
+    ~DriveFormatFlow() override;
 
     // The user confirmed the format: the first attempt.
-    void requestFormat();
+    void requestFormat() override;
     void requestDoFormat();
     // Format states, on the thread that reports them.
-    void onFormatState(eHUpdateManagerState const& state);
+    void onFormatState(eHUpdateManagerState const& state) override;
     // Drive changes, on the GUI thread.
-    void onDetectDriverInfo(StorageDeviceList const& drives, eDetectRemovableDrive const& event);
+    void onDetectDriverInfo(StorageDeviceList const& drives, eDetectRemovableDrive const& event) override;
     // Appends the drive saved in the settings.
     void getStorageDeviceInfoINI(StorageDeviceList& drives);
     // An eRemovableStatus: 0 no drive (or not writable), 1 the selected drive is back, 2 another drive.
     int getStorageDeviceInfoRemoveState();
     static bool testDriveWritable(std::string path);
     // The package size (bytes) that passed the capacity check; 0 before.
-    long long selectedRemovableTotalSize() const { return mRemovableTotalSize; }
+    long long selectedRemovableTotalSize() const override { return mRemovableTotalSize; }
 
 private:
     // Shows the page and records the failed format.

@@ -2,6 +2,7 @@
 
 #include "catalogue/INFFileData.h"
 #include "managers/facade/IPlatformErrorLog.h"
+#include "managers/facade/IPlatformEvents.h"
 #include "managers/facade/IPlatformSettings.h"
 #include "storage/StorageDeviceInfo.h"
 #include "storage/UpdateState.h"
@@ -9,8 +10,9 @@
 #include <string>
 #include <vector>
 
-// What the drive and format flow needs of the platform facade. Synchronous; any thread.
-class IDriveFormatPlatform : public IPlatformSettings, public IPlatformErrorLog {
+// What the drive and format flow needs of the platform facade. Synchronous; any thread. The flow
+// registers no listener itself: the update manager passes it the format and drive events.
+class IDriveFormatPlatform : public IPlatformEvents, public IPlatformSettings, public IPlatformErrorLog {
 public:
     // Erases the first drive of `drives` with the file system its record names (blocking). The
     // format states reach every subscribed listener during the call; `formatted` is filled with the

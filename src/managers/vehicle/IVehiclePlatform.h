@@ -51,5 +51,6 @@ public:
     // The number of records of the state file `verPath` that are still unfinished.
     virtual int checkVerFileVectorFlagStatus(std::string const& verPath) = 0;
     virtual std::string getVehicleImagesPath() = 0;
-    virtual bool getFreeSize(std::string const& path, double& total, double& free) = 0;
+    // Total and free size (10^9 bytes) of the volume that holds `path`; 0 and 0 when there is none.
+    virtual void getFreeSize(std::string const& path, double& total, double& free) = 0;
 };

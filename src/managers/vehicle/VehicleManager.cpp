@@ -70,6 +70,11 @@ VehicleManager::VehicleManager(IVehiclePlatform& platform, IVehicleScreen& scree
 
 VehicleManager::~VehicleManager()
 {
+    stopWorkers();
+}
+
+void VehicleManager::stopWorkers()
+{
     mStopping = true;
     mModelListWorker.reset();
 }
@@ -148,6 +153,11 @@ void VehicleManager::setUpdateCompleteData()
     mBackupVehicleInfo = mSelectedVehicleInfo;
 }
 
+void VehicleManager::getDataParsing(std::vector<std::string>& out, std::string text)
+{
+    vehiclematch::getDataParsing(out, std::move(text));
+}
+
 void VehicleManager::vehicleDataReplace()
 {
     std::lock_guard<std::mutex> lock(mLock);
@@ -179,9 +189,9 @@ void VehicleManager::getRemovableDriveInfo(StorageDeviceList& out)
               static_cast<int>(out.size()));
 }
 
-bool VehicleManager::getFreeSize(std::string const& path, double& total, double& free)
+void VehicleManager::getFreeSize(std::string const& path, double& total, double& free)
 {
-    return mPlatform.getFreeSize(path, total, free);
+    mPlatform.getFreeSize(path, total, free);
 }
 
 // Platform events: each is handed to the GUI thread, where the search runs.
@@ -462,6 +472,7 @@ void VehicleManager::startModelListWorker()
 {
     // One worker builds the list (it reads every dealer descriptor); its result is published on
     // the GUI thread. A second request waits behind the first.
+    if (mStopping) return;
     if (!mModelListWorker) mModelListWorker = std::make_unique<Handler>();
     mModelListWorker->post([this] {
         QVariantList models = mScreen.getVehicleModelAllList();
@@ -574,12 +585,14 @@ void VehicleManager::onOtherBrandCarList(std::vector<VehicleInfo> const& list)
     mOwnBrandSearch = false;
     setMatchState(&VehicleMatchState::OtherBrandState, 6);
     otherBrandVehicleInfoList = list;
-    // An empty list still marks the requested brand as searched, so the search moves on.
-    int brand = list.empty() ? kNoBrand : getBrand(list.front().brand);
-    if (brand == kNoBrand) brand = mOtherBrand;
-    if (brand != kNoBrand) mBrandChecked[brand] = true;
+    // The requested brand counts as searched whatever the reply lists (nothing, or another brand's
+    // vehicles), so the search always moves on and ends.
+    if (mOtherBrand != kNoBrand) mBrandChecked[mOtherBrand] = true;
+    const int listed = list.empty() ? kNoBrand : getBrand(list.front().brand);
+    if (listed != kNoBrand) mBrandChecked[listed] = true;
     if (list.empty()) {
-        __brdebug(LOG_ERROR, __func__, "[VEHICLE][MANAGER][MATCH][OTHER][BRAND][ERROR] brand %d sent no vehicle", brand);
+        __brdebug(LOG_ERROR, __func__, "[VEHICLE][MANAGER][MATCH][OTHER][BRAND][ERROR] brand %d sent no vehicle",
+                  mOtherBrand);
         int subState = VMSS_VehicleNotMatched;
         int action = VMA_OK;
         onSubState(subState, action);

@@ -4,6 +4,7 @@
 #include "core/thread/Handler.h"
 #include "domain/VehicleInfo.h"
 #include "managers/scene/IHSceneListener.h"
+#include "managers/update/IUpdateVehicle.h"
 #include "managers/vehicle/GuiQueue.h"
 #include "managers/vehicle/TopModelCheck.h"
 #include "managers/vehicle/VehicleManagerStates.h"
@@ -33,12 +34,15 @@ class IVehicleScreen;
 // through the notices that follow to the vehicle list or the selected-vehicle page, where it runs
 // the checks before an update. Screen events (VEHICLEM) run on the GUI thread; platform events are
 // handed to the GUI thread, so the members are changed there only. Lives until the program ends.
-class VehicleManager : public IHPlatformListener, public IHSceneListener {
+class VehicleManager : public IHPlatformListener, public IHSceneListener, public IUpdateVehicle {
 public:
     // Registers with the facade (server replies, downloads, drives) and the screens (VEHICLEM).
     // Create it on the GUI thread.
     VehicleManager(IVehiclePlatform& platform, IVehicleScreen& screen);
     ~VehicleManager() override;
+    // Ends the model-list worker (waiting for its running task); it publishes nothing more.
+    // Called at exit while what the worker reads still exists; the destructor does it too.
+    void stopWorkers();
 
     // Platform events.
     void onFinish(std::shared_ptr<IResponse> response) override;
@@ -57,16 +61,17 @@ public:
     // Used by the other managers and the screens.
     void getLoginVehicleInfo(std::vector<VehicleInfo>& out);
     void getRemovableDriveInfo(StorageDeviceList& out);
-    bool getFreeSize(std::string const& path, double& total, double& free);
+    void getFreeSize(std::string const& path, double& total, double& free);
     static int getBrand(std::string const& code);
     VehicleMatchState getVehicleMatchState() const;
     QMap<QString, QVariant> getVehicleNoticeData() const;
     // Keeps the selected vehicle for the completion page, and takes it back.
-    void setUpdateCompleteData();
+    void setUpdateCompleteData() override;
     void vehicleDataReplace();
     VehicleInfo getSelectedVehicleInfo() const;
-    void setOneBinary(bool oneBinary) { mOneBinary = oneBinary; }
-    bool getOneBinary() const { return mOneBinary; }
+    void setOneBinary(bool oneBinary) override { mOneBinary = oneBinary; }
+    bool getOneBinary() const override { return mOneBinary; }
+    void getDataParsing(std::vector<std::string>& out, std::string text) override;
     void brandLoadDataInitialize();
     // Whether the download folder already holds the selected vehicle's finished download.
     bool checkDownloadfileInVersion(std::string folder);

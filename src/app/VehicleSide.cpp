@@ -1,0 +1,39 @@
+#include "app/VehicleSide.h"
+
+#include "app/SceneController.h"
+#include "platform/HPlatformInterface.h"
+
+VehicleSide::VehicleSide(HPlatformInterface& facade, SceneController& scenes, UpdateSceneController& pages)
+    : mFacade(facade), mScenes(scenes), mPlatform(facade), mScreen(scenes, pages, facade),
+      mManager(mPlatform, mScreen), mMatcher([&scenes] { return static_cast<E_REGION_ID>(scenes.getRegionType()); }),
+      mFormatPlatform(facade), mFormatScreen(scenes, pages, facade)
+{
+}
+
+VehicleSide::~VehicleSide()
+{
+    stop();
+}
+
+void VehicleSide::connectRun(UpdateManager& run)
+{
+    if (mFlow) return;
+    mRun = &run;
+    mHandOver = std::make_unique<UpdateRunHandOver>(run);
+    mFlow = std::make_unique<DriveFormatFlow>(mFormatPlatform, mFormatScreen, *mHandOver);
+    run.setDriveFlow(mFlow.get());
+}
+
+void VehicleSide::stop()
+{
+    if (mStopped) return;
+    mStopped = true;
+    mFacade.subscribeEvent(0, &mManager);
+    mScenes.subscribeEvent(0, &mManager);
+    if (mRun) mRun->setDriveFlow(nullptr);
+    // The format worker ends before the run it hands over to.
+    mFlow.reset();
+    mHandOver.reset();
+    mRun = nullptr;
+    mManager.stopWorkers();
+}
