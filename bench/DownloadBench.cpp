@@ -10,11 +10,11 @@
 #include "download/DiskKind.h"
 #include "download/DownloadService.h"
 #include "download/IDownloadListener.h"
-#include "download/IDownloadTarget.h"
 
 #include "BenchFiles.h"
 #include "BenchProcess.h"
 #include "BenchServer.h"
+#include "BenchTarget.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -70,26 +70,6 @@ std::vector<Part> makeParts(const std::string& folder, long long total)
     }
     return parts;
 }
-
-class BenchTarget : public IDownloadTarget {
-public:
-    BenchTarget(std::string folder, eDiskInfo kind) : mFolder(std::move(folder)), mKind(kind) {}
-    std::string getStorageFolder() override { return mFolder; }
-    int getSelectedDiskIndex() override { return 0; }
-    std::string getSelectDrivePath() override { return {}; }
-    bool getRemovableDriveInfo(std::string const&, StorageDeviceInfo&) override { return false; }
-    eDiskInfo getSelectedDiskType() override { return mKind; }
-    bool getFreeSize(std::string const& path, double& total, double& free) override
-    {
-        total = 0;
-        free = static_cast<double>(freeBytes(path)) / 1e9;
-        return free >= 0;
-    }
-
-private:
-    std::string mFolder;
-    eDiskInfo mKind;
-};
 
 // Waits until the archive is announced (every part present with its size), an error or the run's
 // end without it.

@@ -9,6 +9,7 @@
 #include "storage/IArchiveListener.h"
 #include "storage/zipreader/ZipReader.h"
 
+#include "BenchArchive.h"
 #include "BenchFiles.h"
 #include "BenchProcess.h"
 
@@ -35,12 +36,9 @@ constexpr qint64 MB = 1 << 20;
 // The descriptor of the package, its one record made from the archive's one entry (name, size, CRC).
 bool describePackage(const QString& archive, INFFileData& descriptor)
 {
-    const zipreader::ArchiveHandle handle(zipreader::unzOpen(archive.toStdString().c_str()));
+    std::string name;
     unz_file_info64 info{};
-    char name[256] = {};
-    if (!handle || zipreader::unzGetCurrentFileInfo64(handle.get(), &info, name, sizeof(name) - 1, nullptr, 0, nullptr,
-                                                      0) != UNZ_OK)
-        return false;
+    if (!firstEntry(archive.toStdString(), name, info)) return false;
     descriptor.addFileRecord({{"AG_FILENAME", name},
                               {"AG_FILESIZE", std::to_string(info.uncompressed_size)},
                               {"AG_FILECRC", std::to_string(info.crc)}},
