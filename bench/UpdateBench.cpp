@@ -1,6 +1,6 @@
 // One whole update run against the chain of standard tools. Makes a package of at least 2 GB (three
 // large files, each in a split archive of parts of 256 MiB, four small ones in archives of one
-// part, and a double-compressed MAP.EXE holding about 3,000 small files), serves it and its
+// part, and a double-compressed MAP.EXE holding about 3,800 small files), serves it and its
 // descriptor from an nginx instance of its own on 127.0.0.1, and puts it onto a folder that stands
 // for the drive three times each: with the update manager over the platform facade (from the
 // descriptor request to the completion screen: download, unpacking and copying overlap; the copy
@@ -272,7 +272,7 @@ int runUpdate(QCoreApplication& app, const std::string& folder, const std::strin
     const std::string drive = folder + "/drive";
     QDir().mkpath(QString::fromStdString(download));
     QDir().mkpath(QString::fromStdString(drive));
-    const std::unique_ptr<HPlatformInterface> platform = HPlatformInterface::create();
+    std::unique_ptr<HPlatformInterface> platform = HPlatformInterface::create();
     BenchTarget target(download, diskKindOfFolder(download), drive);
     PlatformCollaborators collaborators;
     collaborators.downloadTarget = &target;
@@ -314,15 +314,17 @@ int runUpdate(QCoreApplication& app, const std::string& folder, const std::strin
     });
     QElapsedTimer timer;
     timer.start();
-    if (!platform->requestINFFileDownload(vehicle)) {
+    if (platform->requestINFFileDownload(vehicle)) {
+        pages.sendDownloadStart();
+        app.exec();
+    } else {
         std::fprintf(stderr, "the descriptor was not read (%s)\n", url.c_str());
-        return 1;
     }
-    pages.sendDownloadStart();
-    app.exec();
     const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
     const long long peak = peakResidentKiB();
+    // The services' threads call the manager and read the target: they end first.
     platform->release();
+    platform.reset();
     if (!completed) return 1;
     std::printf("%.3f %lld\n", seconds, peak);
     return 0;
