@@ -12,18 +12,15 @@
 //
 //     update_bench [work folder] [megabytes]
 #include "app/SceneController.h"
-#include "app/UpdatePlatform.h"
+#include "app/UpdateRun.h"
 #include "app/UpdateSceneController.h"
 #include "app/UpdateScreen.h"
-#include "catalogue/IDescriptorContext.h"
 #include "core/ini/inihelper.h"
 #include "domain/ApplicationContext.h"
 #include "domain/SceneIds.h"
 #include "download/DiskKind.h"
 #include "managers/update/IUpdateVehicle.h"
-#include "managers/update/UpdateManager.h"
 #include "platform/HPlatformInterface.h"
-#include "storage/ArchiveService.h"
 
 #include "BenchArchive.h"
 #include "BenchFiles.h"
@@ -232,19 +229,6 @@ public:
     void setUpdateCompleteData() override {}
 };
 
-// What the descriptor reads of the run's choices: no online map, no dealer batch.
-class BenchDescriptorContext : public IDescriptorContext {
-public:
-    bool isSupportOnlineMap() const override { return false; }
-    bool isDownloadSW() const override { return false; }
-    bool isDealerBatch() const override { return false; }
-    Region currentRegion() const override { return Region(); }
-    bool isDoubleCompressedFile(const std::string& fileName) const override
-    {
-        return ArchiveService::isDoubleCompressedFile(fileName);
-    }
-};
-
 // The peak resident memory of this process in KiB, -1 when unknown.
 long long peakResidentKiB()
 {
@@ -292,12 +276,9 @@ int runUpdate(QCoreApplication& app, const std::string& folder, const std::strin
     scenes.setSelectedDiskIndex(1);
     scenes.setSelectedStorageType(1);
     scenes.setStorageFolder(QString::fromStdString(download));
-    UpdatePlatform updatePlatform(*platform);
     UpdateScreen screen(scenes, pages);
     BenchVehicle vehicleSide;
-    UpdateManager manager(updatePlatform, screen, vehicleSide);
-    BenchDescriptorContext context;
-    INFFileData::setDescriptorContext(&context);
+    const UpdateRun run(*platform, screen, vehicleSide);
 
     bool completed = false;
     QObject::connect(&scenes, &SceneController::sceneIdChanged, &app, [&] {
@@ -322,7 +303,7 @@ int runUpdate(QCoreApplication& app, const std::string& folder, const std::strin
     }
     const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
     const long long peak = peakResidentKiB();
-    // The services' threads call the manager and read the target: they end first.
+    // The services' threads call the run's manager and read the target: they end first.
     platform->release();
     platform.reset();
     if (!completed) return 1;
