@@ -9,10 +9,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "BenchFiles.h"
+
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,6 +33,36 @@ inline QString nginxProgram()
 {
     const QString program = QStandardPaths::findExecutable("nginx");
     return program.isEmpty() ? QStandardPaths::findExecutable("nginx", {"/usr/sbin"}) : program;
+}
+
+// Whether nginx and `tools` are installed; names what is missing.
+inline bool serverToolsPresent(std::initializer_list<const char*> tools)
+{
+    for (const char* tool : tools)
+        if (QStandardPaths::findExecutable(tool).isEmpty()) {
+            std::fprintf(stderr, "%s is missing: run bench/download_bench_setup.sh\n", tool);
+            return false;
+        }
+    if (nginxProgram().isEmpty()) {
+        std::fprintf(stderr, "nginx is missing: run bench/download_bench_setup.sh\n");
+        return false;
+    }
+    return true;
+}
+
+// The work folder of a served package, open to nginx's workers; false (and says so) when it has
+// less than `needed` bytes free.
+inline bool prepareServedFolder(const std::string& work, long long needed)
+{
+    constexpr long long MIB = 1 << 20;
+    QDir().mkpath(QString::fromStdString(work));
+    if (freeBytes(work) < needed) {
+        std::fprintf(stderr, "%s has %lld MiB free; the bench needs %lld MiB\n", work.c_str(), freeBytes(work) / MIB,
+                     needed / MIB);
+        return false;
+    }
+    ::chmod(work.c_str(), 0755);
+    return true;
 }
 
 // An nginx instance of its own serving `root` on 127.0.0.1:`port`, for the life of the object.

@@ -141,28 +141,12 @@ bool sameSizes(const std::vector<Part>& parts, const std::string& folder)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    for (const char* tool : {"aria2c", "curl"})
-        if (QStandardPaths::findExecutable(tool).isEmpty()) {
-            std::fprintf(stderr, "%s is missing: run bench/download_bench_setup.sh\n", tool);
-            return 1;
-        }
-    if (nginxProgram().isEmpty()) {
-        std::fprintf(stderr, "nginx is missing: run bench/download_bench_setup.sh\n");
-        return 1;
-    }
+    if (!serverToolsPresent({"aria2c", "curl"})) return 1;
     QTemporaryDir temporary;
     const std::string work = argc > 1 ? argv[1] : temporary.path().toStdString();
     const long long megabytes = argc > 2 ? std::stoll(argv[2]) : 2048;
-    QDir().mkpath(QString::fromStdString(work));
     // The served package and one download of it at a time, with room to spare.
-    const long long needed = 2 * megabytes * MIB + 512 * MIB;
-    if (freeBytes(work) < needed) {
-        std::fprintf(stderr, "%s has %lld MiB free; the bench needs %lld MiB\n", work.c_str(), freeBytes(work) / MIB,
-                     needed / MIB);
-        return 1;
-    }
-    // nginx's workers read the package: the work folder must be open to them.
-    ::chmod(work.c_str(), 0755);
+    if (!prepareServedFolder(work, 2 * megabytes * MIB + 512 * MIB)) return 1;
     const std::string served = work + "/www";
     const std::string download = work + "/download";
 

@@ -328,29 +328,13 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     if (argc == 4 && std::strcmp(argv[1], "--run") == 0) return runUpdate(app, argv[2], argv[3]);
-    for (const char* tool : {"curl", "zip", "unzip"})
-        if (QStandardPaths::findExecutable(tool).isEmpty()) {
-            std::fprintf(stderr, "%s is missing: run bench/download_bench_setup.sh\n", tool);
-            return 1;
-        }
-    if (nginxProgram().isEmpty()) {
-        std::fprintf(stderr, "nginx is missing: run bench/download_bench_setup.sh\n");
-        return 1;
-    }
+    if (!serverToolsPresent({"curl", "zip", "unzip"})) return 1;
     QTemporaryDir temporary;
     const std::string work = argc > 1 ? argv[1] : temporary.path().toStdString();
     const long long megabytes = argc > 2 ? std::stoll(argv[2]) : 2200;
-    QDir().mkpath(QString::fromStdString(work));
     // The served package, one run's parts, unpacked files and drive, the chain's the same and its
     // joined archives, with room to spare.
-    const long long needed = 6 * megabytes * MIB + 1024 * MIB;
-    if (freeBytes(work) < needed) {
-        std::fprintf(stderr, "%s has %lld MiB free; the bench needs %lld MiB\n", work.c_str(), freeBytes(work) / MIB,
-                     needed / MIB);
-        return 1;
-    }
-    // nginx's workers read the package: the work folder must be open to them.
-    ::chmod(work.c_str(), 0755);
+    if (!prepareServedFolder(work, 6 * megabytes * MIB + 1024 * MIB)) return 1;
     // The run's settings, log and error log stay in the work folder.
     const QString home = QString::fromStdString(work + "/home");
     QDir().mkpath(home);
