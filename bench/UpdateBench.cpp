@@ -16,6 +16,7 @@
 #include "app/UpdateSceneController.h"
 #include "app/UpdateScreen.h"
 #include "core/ini/inihelper.h"
+#include "core/settings/ApplicationInfo.h"
 #include "domain/ApplicationContext.h"
 #include "domain/SceneIds.h"
 #include "download/DiskKind.h"
@@ -326,6 +327,8 @@ bool runEngine(const std::string& folder, const std::string& url, double& second
 
 int main(int argc, char** argv)
 {
+    // The run keeps its settings and log where the program keeps them.
+    QCoreApplication::setApplicationName(APPLICATION_NAME);
     QCoreApplication app(argc, argv);
     if (argc == 4 && std::strcmp(argv[1], "--run") == 0) return runUpdate(app, argv[2], argv[3]);
     if (!serverToolsPresent({"curl", "zip", "unzip"})) return 1;
