@@ -4,6 +4,7 @@
 // stage, and the run after the fault cleared.
 #include "app/UpdateRun.h"
 #include "core/file/FileUtils.h"
+#include "domain/SceneIds.h"
 #include "download/DownloadRunFakes.h"
 #include "managers/UpdateFakes.h"
 #include "managers/update/UpdateManager.h"
@@ -17,6 +18,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/mount.h>
 
 #include <algorithm>
 #include <chrono>
@@ -35,7 +38,9 @@ using testsupport::ZipFixture;
 
 namespace {
 
-constexpr int SCENE_UPDATE_DOWNLOAD_COMPLETE = 8;
+// The error pages' actions: cancel on the download error pages, abort on the copy error pages.
+constexpr int UMA_PortableFileCopyAbort = 43;
+constexpr int UMA_CANCEL = 49;
 
 std::string readFile(const std::string& path)
 {
@@ -71,7 +76,7 @@ struct Package {
 };
 
 class UpdateRunTest : public testsupport::FakeServerTest<> {
-protected:
+public:
     static void SetUpTestSuite()
     {
         FakeServerTest::SetUpTestSuite();
@@ -93,12 +98,13 @@ protected:
         FakeServerTest::SetUp();
         if (HasFatalFailure()) return;
         ASSERT_TRUE(sPackage->nav->ok() && sPackage->map->ok());
-        ASSERT_TRUE(mDir.isValid());
+        mDir = std::make_unique<QTemporaryDir>();
+        ASSERT_TRUE(mDir->isValid());
         useAsApiServer();
         QFile::remove(QString::fromStdString(ErrorLogRepository::errorLogPath()));
         FileUtils::mkpath(dl().c_str());
         FileUtils::mkpath(drive().c_str());
-        mNetwork = std::make_unique<downloadtest::FakeNetwork>(mDir.path().toStdString() + "/net");
+        mNetwork = std::make_unique<downloadtest::FakeNetwork>(mDir->path().toStdString() + "/net");
 
         mTarget.storageFolder = dl();
         mTarget.diskIndex = 1;
@@ -125,13 +131,14 @@ protected:
     }
     void TearDown() override
     {
+        if (mMounted) ::umount2(drive().c_str(), MNT_DETACH);
         // The services' threads end with the facade, before the manager they call goes.
         mFacade.reset();
         mRun.reset();
     }
 
-    std::string dl() const { return mDir.path().toStdString() + "/dl"; }
-    std::string drive() const { return mDir.path().toStdString() + "/drive"; }
+    std::string dl() const { return mDir->path().toStdString() + "/dl"; }
+    std::string drive() const { return mDir->path().toStdString() + "/drive"; }
     std::string root() const { return sServer->httpUrl() + "/dl/2025.1/"; }
     static std::string hostPath(const std::string& folder, const std::string& name)
     {
@@ -162,8 +169,14 @@ protected:
         long long swCrc = 0;
         for (const HostFile& file : hostFiles()) {
             json spec = knobs.value(file.name, json::object());
+            std::string bytes = file.bytes;
+            // A byte changed in the middle of the file: the host serves a damaged copy.
+            if (spec.contains("flip")) {
+                bytes[spec["flip"].get<size_t>()] ^= 0x5a;
+                spec.erase("flip");
+            }
             spec["path"] = hostPath(file.folder, file.name);
-            spec["bodyBase64"] = QByteArray::fromStdString(file.bytes).toBase64().toStdString();
+            spec["bodyBase64"] = QByteArray::fromStdString(bytes).toBase64().toStdString();
             const json answer = sServer->addDownloadFile(spec);
             sizes[file.folder] += answer["size"].get<long long>();
             if (file.name == "sw.img") {
@@ -311,7 +324,37 @@ protected:
         return tree;
     }
 
-    QTemporaryDir mDir;
+    // The GETs of the download host from request `from` on, by path.
+    std::vector<std::string> gets(size_t from = 0) const
+    {
+        std::vector<std::string> paths;
+        const json requests = sServer->downloadRequests();
+        for (size_t i = from; i < requests.size(); ++i)
+            if (requests[i]["method"] == "GET") paths.push_back(requests[i]["path"]);
+        return paths;
+    }
+    // The host files whose content the download folder holds completely now: the files of a
+    // package its .ver line says is done, and parts at their full size.
+    std::set<std::string> completeHostFiles() const
+    {
+        struct Local {
+            std::string verFolder, name, folder;
+        };
+        const std::map<std::string, Local> packages{{"sw", {"CARX\\SW\\BIN", "sw.img", "SW/BIN/"}},
+                                                    {"nav", {"CARX\\NAV", "nav.bin", "NAV/"}},
+                                                    {"map", {"CARX", "MAP.EXE", ""}}};
+        std::set<std::string> complete;
+        for (const HostFile& file : hostFiles()) {
+            const Local& local = packages.at(file.folder);
+            const bool done = INFFileData::getInstance().getVerFileVectorFlag(dl(), local.verFolder, local.name) == '1';
+            if (done || readFile(dl() + "/CARX/" + local.folder + file.name) == file.bytes)
+                complete.insert(hostPath(file.folder, file.name));
+        }
+        return complete;
+    }
+
+    std::unique_ptr<QTemporaryDir> mDir;
+    bool mMounted = false;
     std::unique_ptr<downloadtest::FakeNetwork> mNetwork;
     downloadtest::FakeTarget mTarget;
     downloadtest::FakeRunChoices mChoices;
@@ -373,6 +416,109 @@ TEST_F(UpdateRunTest, APackageGoesFromTheServerOntoTheDrive)
     EXPECT_EQ(errorLogKinds(), (std::vector<std::string>{"D:7", "D:12", "D:13"}));
     EXPECT_TRUE(contains(errorLog(), ",NAME:Unit 1,mcode:MC01,newSwVer:SW1.2.3,newMapVer:2025.1]"));
     EXPECT_EQ(serverRequests("/api/v3/statistics/download/car"), 1u);
+}
+
+// A fault at one stage of the run, what it shows and records, and how it is cleared.
+struct FaultCase {
+    const char* name;
+    json knobs;
+    // Runs before the run starts, and while it goes on; false when the fault could not be made.
+    std::function<bool(UpdateRunTest&)> before;
+    std::function<bool(UpdateRunTest&)> during;
+    int scene;
+    int closeAction;
+    std::vector<std::string> recordParts; // texts of the fault's error-log record
+    std::function<void(UpdateRunTest&)> clear;
+};
+
+TEST_F(UpdateRunTest, AFaultAtEachStageEndsOnItsPageAndTheNextRunFinishesWithoutFetchingAgain)
+{
+    const auto nothing = [](UpdateRunTest&) { return true; };
+    const FaultCase cases[] = {
+        {"a part that is not found",
+         {{"nav.z01", {{"getStatus", 404}}}},
+         nothing,
+         nothing,
+         SCENE_UPDATE_ERROR,
+         UMA_CANCEL,
+         {"E:10", ",ED:404,", "nav.z01"},
+         [](UpdateRunTest& test) { test.sServer->setDownloadKnobs({{"path", hostPath("nav", "nav.z01")}}); }},
+        // The byte lies in the stored inner archive: the unpacker finds the part's checksum wrong.
+        {"a part with a damaged byte",
+         {{"MAPEXE.z01", {{"flip", 30000}}}},
+         nothing,
+         nothing,
+         SCENE_DECOMPRESSION_ERROR3,
+         UMA_CANCEL,
+         {"E:10", ",ED:ZIP_MODULE_DO,", "MAPEXE.zip"},
+         [](UpdateRunTest& test) { test.addPackage(); }},
+        {"the drive pulled during the copy",
+         {{"MAPEXE.zip", {{"drip", 1000}}}},
+         nothing,
+         [](UpdateRunTest& test) {
+             if (!eventually([&] { return test.names(test.drive()).count("SW/BIN/sw.img"); })) return false;
+             std::filesystem::rename(test.drive(), test.drive() + ".pulled");
+             return true;
+         },
+         SCENE_PORTABLE_DEVICE_COPY_ERROR,
+         UMA_PortableFileCopyAbort,
+         {},
+         [](UpdateRunTest& test) {
+             std::filesystem::rename(test.drive() + ".pulled", test.drive());
+             test.sServer->setDownloadKnobs({{"path", hostPath("map", "MAPEXE.zip")}});
+         }},
+        // A drive of 200 KB: the package's files do not fit.
+        {"a full drive",
+         json::object(),
+         [](UpdateRunTest& test) {
+             test.mMounted = ::mount("tmpfs", test.drive().c_str(), "tmpfs", 0, "size=200k") == 0;
+             return test.mMounted;
+         },
+         nothing,
+         SCENE_PORTABLE_DEVICE_COPY_ERROR,
+         UMA_PortableFileCopyAbort,
+         {},
+         [](UpdateRunTest& test) {
+             ASSERT_EQ(::mount(nullptr, test.drive().c_str(), nullptr, MS_REMOUNT, "size=4m"), 0);
+         }},
+    };
+    for (const FaultCase& fault : cases) {
+        SCOPED_TRACE(fault.name);
+        TearDown();
+        SetUp();
+        QFile::remove(QString::fromStdString(ErrorLogRepository::errorLogPath()));
+        addPackage(fault.knobs);
+        if (!fault.before(*this)) {
+            ADD_FAILURE() << "the fault could not be made (a drive of limited size needs a tmpfs mount)";
+            continue;
+        }
+        startRun();
+        ASSERT_TRUE(fault.during(*this));
+        ASSERT_TRUE(eventually([&] { return ended(); }));
+        EXPECT_EQ(scenes(), std::vector<std::string>{"scene " + std::to_string(fault.scene)});
+        EXPECT_EQ(mRun->manager().getPhase(), UpdateManager::PHASE_CANCELLED);
+        ASSERT_TRUE(eventually([&] {
+            for (const std::string& part : fault.recordParts)
+                if (!contains(errorLog(), part)) return false;
+            return true;
+        })) << errorLog();
+
+        // The user closes the error page; the fault is cleared; the next run starts.
+        mRun->manager().onUpdatePageSceneState(fault.scene, fault.closeAction);
+        fault.clear(*this);
+        const std::set<std::string> complete = completeHostFiles();
+        const size_t before = sServer->downloadRequests().size();
+        startRun();
+        ASSERT_TRUE(eventually([&] { return ended(); }));
+        EXPECT_EQ(scenes(), std::vector<std::string>{"scene " + std::to_string(SCENE_UPDATE_DOWNLOAD_COMPLETE)});
+        for (const std::string& path : gets(before))
+            EXPECT_EQ(complete.count(path), 0u) << path << " fetched again";
+        std::set<std::string> expected = packageFileNames();
+        expected.insert("CARX.ver");
+        EXPECT_EQ(names(drive()), expected);
+        for (const auto& [name, bytes] : packageFiles())
+            EXPECT_TRUE(readFile(drive() + "/" + name) == bytes) << name;
+    }
 }
 
 } // namespace
