@@ -114,10 +114,7 @@ UpdateError Zminizip::startUnZip(const std::string& packagePath, const std::stri
     endProgress();
     if (!unpacked) return failPass(zipPath, unzipDir, outputFile, inf, vectorIndex);
     closeUnZipFile();
-    if (mStop) {
-        __brdebug(LOG_INFO, __func__, "[UNZIP][FILE][STOP][ERROR] %s, minizip break", shortPath(zipPath).c_str());
-        return {ArchiveStateNone, {}, {}, {}, {}};
-    }
+    if (stopped(zipPath)) return {ArchiveStateNone, {}, {}, {}, {}};
 
     if (mDblDecomState != 2) {
         const long long size = FileUtils::getStatSize(outputFile.c_str());
@@ -130,6 +127,9 @@ UpdateError Zminizip::startUnZip(const std::string& packagePath, const std::stri
     }
 
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // A stop during the wait drops the finish as well: the run that asked for the package has
+    // ended, and a later run must not take the finish for its own request.
+    if (stopped(zipPath)) return {ArchiveStateNone, {}, {}, {}, {}};
     const long long unreported = mReadTotalSize - mReportedSize;
     if (mDblDecomState == 1) {
         mDblDecomTotalSize = getUncompressedSize(outputFile);
@@ -142,6 +142,13 @@ UpdateError Zminizip::startUnZip(const std::string& packagePath, const std::stri
     }
     mDblDecomState = 0;
     return {ArchiveStateNone, {}, {}, {}, {}};
+}
+
+bool Zminizip::stopped(const std::string& zipPath) const
+{
+    if (mStop)
+        __brdebug(LOG_INFO, "startUnZip", "[UNZIP][FILE][STOP][ERROR] %s, minizip break", shortPath(zipPath).c_str());
+    return mStop;
 }
 
 void Zminizip::postProgressRound(Handler& handler, int vectorIndex, const StateCallback& onState)

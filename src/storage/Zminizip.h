@@ -69,6 +69,8 @@ private:
     void loopForCheckingProgress(Handler& handler, int vectorIndex, const StateCallback& onState);
     void postProgressRound(Handler& handler, int vectorIndex, const StateCallback& onState);
     void endProgress();
+    // Whether a stop has come; logs it.
+    bool stopped(const std::string& zipPath) const;
 
     UpdateError failOpen(const std::string& zipPath, const std::string& outputFile, const INFFileData& inf,
                          int vectorIndex);

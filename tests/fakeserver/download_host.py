@@ -5,6 +5,7 @@ percent-decoded before it names a file, so "/dl/2025.1%2Ffiles%2Fsw.img" is the 
     {"path": "/dl/2025.1/files/sw.img",   the decoded path (required)
      "size": 5000, "seed": "sw",          content: `size` pseudo-random bytes made from `seed`
      "body": "text",                      or this text as it is
+     "bodyBase64": "...",                 or these bytes (base64)
      ...knobs}                            how the host misbehaves for it (below)
 
 It answers {"path", "size", "crc"} (the CRC-32 of the content). POST
@@ -30,6 +31,7 @@ Knobs (a knob with a "...Times" companion applies that many times, else always):
 GET /__control/download/requests lists every request to the host, oldest first:
 {"method", "path" (decoded), "range" (the Range header, "" without), "status", "time"}."""
 
+import base64
 import json
 import random
 import threading
@@ -56,6 +58,8 @@ def _area():
 def _content(spec):
     if "body" in spec:
         return spec["body"].encode("utf-8")
+    if "bodyBase64" in spec:
+        return base64.b64decode(spec["bodyBase64"])
     return random.Random(spec.get("seed", spec["path"])).randbytes(int(spec["size"]))
 
 
@@ -164,7 +168,7 @@ def download(request):
 
 
 def _knobs(spec):
-    return {name: value for name, value in spec.items() if name not in ("path", "size", "seed", "body")}
+    return {name: value for name, value in spec.items() if name not in ("path", "size", "seed", "body", "bodyBase64")}
 
 
 @route("POST", PREFIX + "download/file")

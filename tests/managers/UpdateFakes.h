@@ -54,10 +54,9 @@ public:
         return 1;
     }
     void getVehicleImagesPath(std::string& path) override { path = "/images"; }
-    bool getRemovableStorageNavigationVersionInfo(VersionFileControl&, std::string& path) override
+    void getRemovableStorageNavigationVersionInfo(VersionFileControl&, std::string& path) override
     {
         record("versionFile " + path);
-        return true;
     }
     void setVerFileVectorFlag(std::string, std::string folder, std::string fileName, char flag) override
     {

@@ -175,6 +175,25 @@ TEST_F(ArchiveServiceTest, FinishStopsTheRunningUnpackPromptlyAndDropsTheQueue)
     EXPECT_FALSE(FileUtils::fileExists(at("large/zeros.bin").c_str()));
 }
 
+TEST_F(ArchiveServiceTest, AFinishWhileAPackageIsFinishedOffDropsItsFinish)
+{
+    // Once its file is whole the unpacker checks it and waits a moment before it reports the finish:
+    // a stop then ends the package without a finish, which a later run would take for its own.
+    requestPackage(0);
+    const std::string unpacked = at("root0/CAR/PKG/PKG.BIN");
+    const long long size = FileUtils::getStatSize(mPackage.path("src/PKG.BIN").c_str());
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (FileUtils::getStatSize(unpacked.c_str()) != size) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+        std::this_thread::sleep_for(1ms);
+    }
+    mService->unZipArChivedFinish();
+    requestPackage(1);
+    ASSERT_TRUE(mListener.waitForState(ArchiveStateFinish, 1));
+    EXPECT_EQ(count(ArchiveStateFinish, 0), 0u);
+    EXPECT_TRUE(mListener.errors().empty());
+}
+
 TEST_F(ArchiveServiceTest, FinishWithNothingRunningLeavesTheServiceReady)
 {
     mService->unZipArChivedFinish();

@@ -34,7 +34,7 @@ public:
     // Copies package descriptor `index` into `out`: 1, or 0 when there is none.
     virtual int getINFFileDataList(int index, INFFileData& out) = 0;
     virtual void getVehicleImagesPath(std::string& path) = 0;
-    virtual bool getRemovableStorageNavigationVersionInfo(VersionFileControl& version, std::string& path) = 0;
+    virtual void getRemovableStorageNavigationVersionInfo(VersionFileControl& version, std::string& path) = 0;
 
     // The .ver state of the process-wide descriptor.
     virtual void setVerFileVectorFlag(std::string downloadDir, std::string folder, std::string fileName, char flag) = 0;

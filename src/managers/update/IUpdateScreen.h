@@ -9,6 +9,9 @@
 
 #include <string>
 
+// The update pages' dealer modes (getDealerModeJoin).
+enum eDealerMode { DM_None = 0, DM_Individual = 1, DM_Batch = 2 };
+
 // What the update manager reads and changes of the screens: the scene controller and the update
 // pages' controller, which implement it. The getters may be called from any thread; the manager
 // makes every change on the GUI thread, in the order of its changes, where each property change

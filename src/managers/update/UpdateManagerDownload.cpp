@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr int DM_Individual = 1;
-constexpr int DM_Batch = 2;
 constexpr int InDealerSop = 5;
 
 } // namespace

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr int DM_Individual = 1;
-constexpr int DM_Batch = 2;
 constexpr int InDealerSop = 5;
 constexpr long long KB_PER_MB = 1024;
 constexpr long long MAX_KB_TEXT = 1000;

@@ -1,0 +1,15 @@
+#include "app/UpdateRun.h"
+
+#include "catalogue/INFFileData.h"
+
+UpdateRun::UpdateRun(HPlatformInterface& facade, IUpdateScreen& screen, IUpdateVehicle& vehicle,
+                     UpdateTimings timings)
+    : mPlatform(facade), mContext(mPlatform, screen), mManager(mPlatform, screen, vehicle, timings)
+{
+    INFFileData::setDescriptorContext(&mContext);
+}
+
+UpdateRun::~UpdateRun()
+{
+    INFFileData::setDescriptorContext(nullptr);
+}

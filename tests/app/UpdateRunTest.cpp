@@ -1,0 +1,524 @@
+// Whole update runs through the real facade: the descriptor from the fake update server, the package
+// from its download host, downloaded, unpacked and copied onto a folder that acts as the drive,
+// verified, the version file last, the completion screen; then the same run with a fault at each
+// stage, and the run after the fault cleared.
+#include "app/UpdateRun.h"
+#include "core/file/FileUtils.h"
+#include "domain/SceneIds.h"
+#include "download/DownloadRunFakes.h"
+#include "managers/UpdateFakes.h"
+#include "managers/update/UpdateManager.h"
+#include "platform/HPlatformInterface.h"
+#include "server/errorlog/ErrorLogRepository.h"
+#include "storage/ZipFixture.h"
+#include "support/FakeServerTest.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/mount.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using nlohmann::json;
+using testsupport::fileTree;
+using testsupport::ZipFixture;
+
+namespace {
+
+// The error pages' actions: cancel on the download error pages, abort on the copy error pages.
+constexpr int UMA_PortableFileCopyAbort = 43;
+constexpr int UMA_CANCEL = 49;
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Waits for `predicate`, running the GUI thread's queued calls meanwhile.
+bool eventually(const std::function<bool()>& predicate, std::chrono::milliseconds timeout = std::chrono::seconds(20))
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!predicate()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+// One file of the package as the host serves it.
+struct HostFile {
+    std::string folder; // below the package root on the host
+    std::string name;
+    std::string bytes;
+};
+
+// The package: a plain file, a file packed into a split archive and a double-compressed package,
+// made once for every test.
+struct Package {
+    std::unique_ptr<ZipFixture> nav;
+    std::unique_ptr<ZipFixture> map;
+    std::string sw;
+};
+
+class UpdateRunTest : public testsupport::FakeServerTest<> {
+public:
+    static void SetUpTestSuite()
+    {
+        FakeServerTest::SetUpTestSuite();
+        sPackage = std::make_unique<Package>();
+        sPackage->nav = std::make_unique<ZipFixture>(QStringList{"package", "nav.bin", "150000"});
+        sPackage->map = std::make_unique<ZipFixture>(QStringList{"double", "MAP.EXE"});
+        sPackage->sw = std::string(120000, '\0');
+        for (size_t i = 0; i < sPackage->sw.size(); ++i)
+            sPackage->sw[i] = static_cast<char>((i * 7919) >> 3);
+    }
+    static void TearDownTestSuite()
+    {
+        sPackage.reset();
+        FakeServerTest::TearDownTestSuite();
+    }
+
+    void SetUp() override
+    {
+        FakeServerTest::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(sPackage->nav->ok() && sPackage->map->ok());
+        mDir = std::make_unique<QTemporaryDir>();
+        ASSERT_TRUE(mDir->isValid());
+        useAsApiServer();
+        QFile::remove(QString::fromStdString(ErrorLogRepository::errorLogPath()));
+        FileUtils::mkpath(dl().c_str());
+        FileUtils::mkpath(drive().c_str());
+        mNetwork = std::make_unique<downloadtest::FakeNetwork>(mDir->path().toStdString() + "/net");
+
+        mTarget.storageFolder = dl();
+        mTarget.diskIndex = 1;
+        mTarget.drivePath = drive();
+        mScreen.diskIndex = 1;
+        StorageDeviceInfo info;
+        info.volumePath = drive();
+        info.volumeName = "DRIVE";
+        mScreen.selectedDrives = {{drive(), info}};
+        mScreen.vehicle = downloadtest::packageVehicle("DL1");
+        mScreen.vehicle.deviceName = "Unit 1";
+        mScreen.vehicle.deviceNameEng = "Unit One";
+        mScreen.vehicleName = "Unit 1";
+        mScreen.storageFolder = QString::fromStdString(dl());
+
+        mFacade = HPlatformInterface::create();
+        PlatformCollaborators collaborators;
+        collaborators.downloadTarget = &mTarget;
+        collaborators.runChoices = &mChoices;
+        collaborators.runScreens = &mRunScreens;
+        mFacade->setCollaborators(collaborators);
+        mFacade->setVtlINI(inihelper::KEY_STORAGE_FOLDER, dl(), inihelper::SECTION_COMMON);
+        mRun = std::make_unique<UpdateRun>(*mFacade, mScreen, mVehicle);
+    }
+    void TearDown() override
+    {
+        if (mMounted) ::umount2(drive().c_str(), MNT_DETACH);
+        // The services' threads end with the facade, before the manager they call goes.
+        mFacade.reset();
+        mRun.reset();
+    }
+
+    std::string dl() const { return mDir->path().toStdString() + "/dl"; }
+    std::string drive() const { return mDir->path().toStdString() + "/drive"; }
+    std::string root() const { return sServer->httpUrl() + "/dl/2025.1/"; }
+    static std::string hostPath(const std::string& folder, const std::string& name)
+    {
+        return "/dl/2025.1/files/" + folder + "/" + name;
+    }
+
+    // The host files: sw.img, the parts of nav.zip and of MAPEXE.zip.
+    static std::vector<HostFile> hostFiles()
+    {
+        std::vector<HostFile> files{{"sw", "sw.img", sPackage->sw}};
+        const auto addParts = [&](const ZipFixture& fixture, const std::string& folder, const std::string& base) {
+            for (int part = 1; part <= fixture.partCount(); ++part) {
+                char extension[8];
+                std::snprintf(extension, sizeof(extension), part == fixture.partCount() ? ".zip" : ".z%02d", part);
+                files.push_back({folder, base + extension, readFile(fixture.part(part))});
+            }
+        };
+        addParts(*sPackage->nav, "nav", "nav");
+        addParts(*sPackage->map, "map", "MAPEXE");
+        return files;
+    }
+
+    // The package on the host and its descriptor on the update server; `knobs` by host file name.
+    void addPackage(const json& knobs = json::object())
+    {
+        std::map<std::string, long long> sizes;
+        long long sw = 0;
+        long long swCrc = 0;
+        for (const HostFile& file : hostFiles()) {
+            json spec = knobs.value(file.name, json::object());
+            std::string bytes = file.bytes;
+            // A byte changed in the middle of the file: the host serves a damaged copy.
+            if (spec.contains("flip")) {
+                bytes[spec["flip"].get<size_t>()] ^= 0x5a;
+                spec.erase("flip");
+            }
+            spec["path"] = hostPath(file.folder, file.name);
+            spec["bodyBase64"] = QByteArray::fromStdString(bytes).toBase64().toStdString();
+            const json answer = sServer->addDownloadFile(spec);
+            sizes[file.folder] += answer["size"].get<long long>();
+            if (file.name == "sw.img") {
+                sw = answer["size"];
+                swCrc = answer["crc"];
+            }
+        }
+        const auto entry = [](const ZipFixture& fixture, const std::string& name) {
+            for (const testsupport::ManifestEntry& made : fixture.manifest())
+                if (made.name == name) return made;
+            ADD_FAILURE() << "no entry " << name;
+            return testsupport::ManifestEntry();
+        };
+        const testsupport::ManifestEntry nav = entry(*sPackage->nav, "nav.bin");
+        const testsupport::ManifestEntry map = entry(*sPackage->map, "MAP.EXE");
+        const auto record = [](const std::string& folder, const std::string& destination, const std::string& name,
+                               long long size, long long crc, int parts, const std::string& zip, long long zipSize) {
+            return json{{"version", "1"},
+                        {"error", ""},
+                        {"filePath", "files/" + folder},
+                        {"destPath", destination},
+                        {"fileName", name},
+                        {"fileSize", std::to_string(size)},
+                        {"fileCrc", std::to_string(crc)},
+                        {"zipFileCnt", std::to_string(parts)},
+                        {"zipFileFirstName", zip},
+                        {"zipFileLastName", zip},
+                        {"zipFileSize", std::to_string(zipSize)}};
+        };
+        const json files = json::array(
+            {record("sw", "SW/BIN", "sw.img", sw, swCrc, 0, "", 0),
+             record("nav", "NAV", "nav.bin", static_cast<long long>(nav.uncompressed), nav.crc,
+                    sPackage->nav->partCount(), "nav.zip", sizes["nav"]),
+             record("map", "", "MAP.EXE", static_cast<long long>(map.uncompressed), map.crc,
+                    sPackage->map->partCount(), "MAPEXE.zip", sizes["map"])});
+        const json data = {{"environment",
+                            {{"sums", ""},
+                             {"modelPrefix", "MP"},
+                             {"commonPrefix", "CP"},
+                             {"downloadPrefix", "DP"},
+                             {"updateVersion", "2025.1"},
+                             {"downloadFileCnt", "3"},
+                             {"downloadFileSize", std::to_string(sw + sizes["nav"] + sizes["map"])},
+                             {"destRootPath", "CARX"},
+                             {"downloadRootPath", root()},
+                             {"agZipNameExt", "1"},
+                             {"isOnlineNavi", "N"},
+                             {"downloadCode", "DL1"}}},
+                           {"files", files}};
+        sServer->setDescriptor({{"code", "DL1"}, {"data", data}});
+    }
+
+    // What the vehicle manager and the download screen do: the descriptor, then the start.
+    void startRun()
+    {
+        ASSERT_TRUE(mFacade->requestINFFileDownload(mScreen.vehicle));
+        mScreen.clearChanges();
+        mRun->manager().onUpdateSceneState(UpdateStateDownloadStart, 20);
+    }
+    bool ended() const
+    {
+        const std::vector<std::string> scenes = mScreen.changes("scene ");
+        return !scenes.empty();
+    }
+    std::vector<std::string> scenes() const { return mScreen.changes("scene "); }
+    // The phases the update pages were given, in order.
+    std::vector<int> statuses() const { return figures("status ", 0); }
+    // Figure number `index` of every screen change that starts with `prefix`.
+    std::vector<int> figures(const std::string& prefix, int index) const
+    {
+        std::vector<int> values;
+        for (const std::string& line : mScreen.changes(prefix)) {
+            std::istringstream fields(line.substr(prefix.size()));
+            std::string field;
+            for (int i = 0; i <= index; ++i)
+                fields >> field;
+            values.push_back(std::stoi(field));
+        }
+        return values;
+    }
+    static std::string errorLog() { return readFile(ErrorLogRepository::errorLogPath()); }
+    // The kinds of the error-log records ("D:7", "E:10"), in order.
+    static std::vector<std::string> errorLogKinds()
+    {
+        std::vector<std::string> kinds;
+        const std::string log = errorLog();
+        for (size_t open = log.find('['); open != std::string::npos; open = log.find("\n[", open + 1) ) {
+            if (log[open] == '\n') ++open;
+            kinds.push_back(log.substr(open + 1, log.find(',', open) - open - 1));
+        }
+        return kinds;
+    }
+    static bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+    size_t serverRequests(const std::string& path) const
+    {
+        size_t count = 0;
+        for (const json& request : sServer->requests())
+            count += request["path"] == path ? 1 : 0;
+        return count;
+    }
+    // Every file below `folder` with its bytes (folders left out).
+    static std::map<std::string, std::string> files(const std::string& folder)
+    {
+        std::map<std::string, std::string> found;
+        for (const auto& [name, bytes] : fileTree(folder))
+            if (name.back() != '/') found[name] = bytes;
+        return found;
+    }
+    static std::set<std::string> names(const std::string& folder)
+    {
+        return namesOf(files(folder));
+    }
+    static std::set<std::string> packageFileNames() { return namesOf(packageFiles()); }
+    static std::set<std::string> namesOf(const std::map<std::string, std::string>& tree)
+    {
+        std::set<std::string> found;
+        for (const auto& [name, bytes] : tree)
+            found.insert(name);
+        return found;
+    }
+    // Every file line of a .ver file says the file is done.
+    static void expectEveryFileFlagged(const std::string& verFile)
+    {
+        std::istringstream lines(readFile(verFile));
+        std::string line;
+        ASSERT_TRUE(std::getline(lines, line)) << verFile;
+        int fileLines = 0;
+        while (std::getline(lines, line)) {
+            if (line.empty()) continue;
+            ++fileLines;
+            EXPECT_EQ(line.back(), '1') << verFile << ": " << line;
+        }
+        EXPECT_EQ(fileLines, 7) << verFile;
+    }
+
+    // The package's files: the plain file and the packed file under their folders, the inner
+    // files of the double-compressed package under its folder.
+    static std::map<std::string, std::string> packageFiles()
+    {
+        std::map<std::string, std::string> tree;
+        tree["SW/BIN/sw.img"] = sPackage->sw;
+        tree["NAV/nav.bin"] = readFile(sPackage->nav->sourceFile("nav.bin"));
+        for (const auto& [name, bytes] : files(sPackage->map->path("src")))
+            tree["MAP/" + name] = bytes;
+        return tree;
+    }
+
+    // The GETs of the download host from request `from` on, by path.
+    std::vector<std::string> gets(size_t from = 0) const
+    {
+        std::vector<std::string> paths;
+        const json requests = sServer->downloadRequests();
+        for (size_t i = from; i < requests.size(); ++i)
+            if (requests[i]["method"] == "GET") paths.push_back(requests[i]["path"]);
+        return paths;
+    }
+    // The host files whose content the download folder holds completely now: the files of a
+    // package its .ver line says is done, and parts at their full size.
+    std::set<std::string> completeHostFiles() const
+    {
+        struct Local {
+            std::string verFolder, name, folder;
+        };
+        const std::map<std::string, Local> packages{{"sw", {"CARX\\SW\\BIN", "sw.img", "SW/BIN/"}},
+                                                    {"nav", {"CARX\\NAV", "nav.bin", "NAV/"}},
+                                                    {"map", {"CARX", "MAP.EXE", ""}}};
+        std::set<std::string> complete;
+        for (const HostFile& file : hostFiles()) {
+            const Local& local = packages.at(file.folder);
+            const bool done = INFFileData::getInstance().getVerFileVectorFlag(dl(), local.verFolder, local.name) == '1';
+            if (done || readFile(dl() + "/CARX/" + local.folder + file.name) == file.bytes)
+                complete.insert(hostPath(file.folder, file.name));
+        }
+        return complete;
+    }
+
+    std::unique_ptr<QTemporaryDir> mDir;
+    bool mMounted = false;
+    std::unique_ptr<downloadtest::FakeNetwork> mNetwork;
+    downloadtest::FakeTarget mTarget;
+    downloadtest::FakeRunChoices mChoices;
+    downloadtest::FakeRunScreens mRunScreens;
+    managertest::FakeUpdateScreen mScreen;
+    managertest::FakeUpdateVehicle mVehicle;
+    std::unique_ptr<HPlatformInterface> mFacade;
+    std::unique_ptr<UpdateRun> mRun;
+
+    static inline std::unique_ptr<Package> sPackage;
+};
+
+TEST_F(UpdateRunTest, APackageGoesFromTheServerOntoTheDrive)
+{
+    // sw.img's last bytes come slowly, so the download lasts long enough for progress reports.
+    addPackage({{"sw.img", {{"drip", sPackage->sw.size() - 700}}}});
+    startRun();
+    ASSERT_TRUE(eventually([&] { return ended(); }));
+    EXPECT_EQ(scenes(), std::vector<std::string>{"scene " + std::to_string(SCENE_UPDATE_DOWNLOAD_COMPLETE)});
+
+    // The drive holds the package's files under their folders and the version file, written last.
+    std::set<std::string> expected = packageFileNames();
+    expected.insert("CARX.ver");
+    EXPECT_EQ(names(drive()), expected);
+    for (const auto& [name, bytes] : packageFiles()) {
+        EXPECT_TRUE(readFile(drive() + "/" + name) == bytes) << name;
+        EXPECT_LE(std::filesystem::last_write_time(drive() + "/" + name),
+                  std::filesystem::last_write_time(drive() + "/CARX.ver"))
+            << name;
+    }
+    // The download folder keeps the unpacked files only: no part, no inner archive.
+    EXPECT_EQ(names(dl() + "/CARX"), expected);
+    expectEveryFileFlagged(dl() + "/CARX/CARX.ver");
+    expectEveryFileFlagged(drive() + "/CARX.ver");
+    EXPECT_EQ(INFFileData::getInstance().getVerFileHeaderFlag(dl()), '1');
+
+    // The phases: started, downloading, all downloaded, copying, complete; nothing cancelled.
+    const std::vector<int> phases = statuses();
+    ASSERT_FALSE(phases.empty());
+    EXPECT_EQ(phases.front(), UpdateManager::PHASE_STARTED);
+    EXPECT_EQ(phases.back(), UpdateManager::PHASE_COMPLETE);
+    EXPECT_EQ(std::count(phases.begin(), phases.end(), int(UpdateManager::PHASE_COMPLETE)), 1);
+    EXPECT_EQ(std::count(phases.begin(), phases.end(), int(UpdateManager::PHASE_CANCELLED)), 0);
+    for (const int phase : {UpdateManager::PHASE_DOWNLOADING, UpdateManager::PHASE_DOWNLOADED,
+                            UpdateManager::PHASE_COPYING})
+        EXPECT_NE(std::find(phases.begin(), phases.end(), phase), phases.end()) << phase;
+    EXPECT_EQ(mRun->manager().getPhase(), UpdateManager::PHASE_COMPLETE);
+
+    // Progress never goes backwards; the copy shows 100 % only when the drive is finished.
+    const std::vector<int> download = figures("progress ", 0);
+    EXPECT_TRUE(std::is_sorted(download.begin(), download.end())) << testing::PrintToString(download);
+    const std::vector<int> copy = figures("copyBar ", 3);
+    ASSERT_FALSE(copy.empty());
+    EXPECT_TRUE(std::is_sorted(copy.begin(), copy.end())) << testing::PrintToString(copy);
+    for (size_t i = 0; i + 1 < copy.size(); ++i)
+        EXPECT_LT(copy[i], 100) << testing::PrintToString(copy);
+
+    // The error log: the usage record of the start, the report at the copy's start, the finish.
+    EXPECT_EQ(errorLogKinds(), (std::vector<std::string>{"D:7", "D:12", "D:13"}));
+    EXPECT_TRUE(contains(errorLog(), ",NAME:Unit 1,mcode:MC01,newSwVer:SW1.2.3,newMapVer:2025.1]"));
+    EXPECT_EQ(serverRequests("/api/v3/statistics/download/car"), 1u);
+}
+
+// A fault at one stage of the run, what it shows and records, and how it is cleared.
+struct FaultCase {
+    const char* name;
+    json knobs;
+    // Runs before the run starts, and while it goes on; false when the fault could not be made.
+    std::function<bool(UpdateRunTest&)> before;
+    std::function<bool(UpdateRunTest&)> during;
+    int scene;
+    int closeAction;
+    std::vector<std::string> recordParts; // texts of the fault's error-log record
+    std::function<void(UpdateRunTest&)> clear;
+};
+
+TEST_F(UpdateRunTest, AFaultAtEachStageEndsOnItsPageAndTheNextRunFinishesWithoutFetchingAgain)
+{
+    const auto nothing = [](UpdateRunTest&) { return true; };
+    const FaultCase cases[] = {
+        {"a part that is not found",
+         {{"nav.z01", {{"getStatus", 404}}}},
+         nothing,
+         nothing,
+         SCENE_UPDATE_ERROR,
+         UMA_CANCEL,
+         {"E:10", ",ED:404,", "nav.z01"},
+         [](UpdateRunTest& test) { test.sServer->setDownloadKnobs({{"path", hostPath("nav", "nav.z01")}}); }},
+        // The byte lies in the stored inner archive: the unpacker finds the part's checksum wrong.
+        {"a part with a damaged byte",
+         {{"MAPEXE.z01", {{"flip", 30000}}}},
+         nothing,
+         nothing,
+         SCENE_DECOMPRESSION_ERROR3,
+         UMA_CANCEL,
+         {"E:10", ",ED:ZIP_MODULE_DO,", "MAPEXE.zip"},
+         [](UpdateRunTest& test) { test.addPackage(); }},
+        {"the drive pulled during the copy",
+         {{"MAPEXE.zip", {{"drip", 1000}}}},
+         nothing,
+         [](UpdateRunTest& test) {
+             if (!eventually([&] { return test.names(test.drive()).count("SW/BIN/sw.img"); })) return false;
+             std::filesystem::rename(test.drive(), test.drive() + ".pulled");
+             return true;
+         },
+         SCENE_PORTABLE_DEVICE_COPY_ERROR,
+         UMA_PortableFileCopyAbort,
+         {},
+         [](UpdateRunTest& test) {
+             std::filesystem::rename(test.drive() + ".pulled", test.drive());
+             test.sServer->setDownloadKnobs({{"path", hostPath("map", "MAPEXE.zip")}});
+         }},
+        // A drive of 200 KB: the package's files do not fit.
+        {"a full drive",
+         json::object(),
+         [](UpdateRunTest& test) {
+             test.mMounted = ::mount("tmpfs", test.drive().c_str(), "tmpfs", 0, "size=200k") == 0;
+             return test.mMounted;
+         },
+         nothing,
+         SCENE_PORTABLE_DEVICE_COPY_ERROR,
+         UMA_PortableFileCopyAbort,
+         {},
+         [](UpdateRunTest& test) {
+             ASSERT_EQ(::mount(nullptr, test.drive().c_str(), nullptr, MS_REMOUNT, "size=4m"), 0);
+         }},
+    };
+    for (const FaultCase& fault : cases) {
+        SCOPED_TRACE(fault.name);
+        TearDown();
+        SetUp();
+        QFile::remove(QString::fromStdString(ErrorLogRepository::errorLogPath()));
+        addPackage(fault.knobs);
+        if (!fault.before(*this)) {
+            ADD_FAILURE() << "the fault could not be made (a drive of limited size needs a tmpfs mount)";
+            continue;
+        }
+        startRun();
+        ASSERT_TRUE(fault.during(*this));
+        ASSERT_TRUE(eventually([&] { return ended(); }));
+        EXPECT_EQ(scenes(), std::vector<std::string>{"scene " + std::to_string(fault.scene)});
+        EXPECT_EQ(mRun->manager().getPhase(), UpdateManager::PHASE_CANCELLED);
+        ASSERT_TRUE(eventually([&] {
+            for (const std::string& part : fault.recordParts)
+                if (!contains(errorLog(), part)) return false;
+            return true;
+        })) << errorLog();
+
+        // The user closes the error page; the fault is cleared; the next run starts.
+        mRun->manager().onUpdatePageSceneState(fault.scene, fault.closeAction);
+        fault.clear(*this);
+        const std::set<std::string> complete = completeHostFiles();
+        const size_t before = sServer->downloadRequests().size();
+        startRun();
+        ASSERT_TRUE(eventually([&] { return ended(); }));
+        EXPECT_EQ(scenes(), std::vector<std::string>{"scene " + std::to_string(SCENE_UPDATE_DOWNLOAD_COMPLETE)});
+        for (const std::string& path : gets(before))
+            EXPECT_EQ(complete.count(path), 0u) << path << " fetched again";
+        std::set<std::string> expected = packageFileNames();
+        expected.insert("CARX.ver");
+        EXPECT_EQ(names(drive()), expected);
+        for (const auto& [name, bytes] : packageFiles())
+            EXPECT_TRUE(readFile(drive() + "/" + name) == bytes) << name;
+    }
+}
+
+} // namespace
