@@ -4,7 +4,8 @@
 
 UpdateRun::UpdateRun(HPlatformInterface& facade, IUpdateScreen& screen, IUpdateVehicle& vehicle,
                      UpdateTimings timings)
-    : mPlatform(facade), mContext(mPlatform, screen), mManager(mPlatform, screen, vehicle, timings)
+    : mPlatform(facade), mContext(mPlatform, screen), mTarget(mPlatform, screen), mRunScreens(screen),
+      mManager(mPlatform, screen, vehicle, timings)
 {
     INFFileData::setDescriptorContext(&mContext);
 }
@@ -12,4 +13,10 @@ UpdateRun::UpdateRun(HPlatformInterface& facade, IUpdateScreen& screen, IUpdateV
 UpdateRun::~UpdateRun()
 {
     INFFileData::setDescriptorContext(nullptr);
+}
+
+void UpdateRun::addCollaborators(PlatformCollaborators& collaborators)
+{
+    collaborators.downloadTarget = &mTarget;
+    collaborators.runScreens = &mRunScreens;
 }

@@ -10,6 +10,7 @@
 #include "managers/update/UpdateManager.h"
 #include "platform/HPlatformInterface.h"
 #include "server/errorlog/ErrorLogRepository.h"
+#include "storage/drives/DirectoryDriveBackend.h"
 #include "storage/ZipFixture.h"
 #include "support/FakeServerTest.h"
 
@@ -106,9 +107,6 @@ public:
         FileUtils::mkpath(drive().c_str());
         mNetwork = std::make_unique<downloadtest::FakeNetwork>(mDir->path().toStdString() + "/net");
 
-        mTarget.storageFolder = dl();
-        mTarget.diskIndex = 1;
-        mTarget.drivePath = drive();
         mScreen.diskIndex = 1;
         StorageDeviceInfo info;
         info.volumePath = drive();
@@ -120,14 +118,15 @@ public:
         mScreen.vehicleName = "Unit 1";
         mScreen.storageFolder = QString::fromStdString(dl());
 
-        mFacade = HPlatformInterface::create();
-        PlatformCollaborators collaborators;
-        collaborators.downloadTarget = &mTarget;
-        collaborators.runChoices = &mChoices;
-        collaborators.runScreens = &mRunScreens;
-        mFacade->setCollaborators(collaborators);
+        auto drives = std::make_unique<DirectoryDriveBackend>(mDir->path().toStdString());
+        mDrives = drives.get();
+        mFacade = HPlatformInterface::create(std::move(drives));
         mFacade->setVtlINI(inihelper::KEY_STORAGE_FOLDER, dl(), inihelper::SECTION_COMMON);
         mRun = std::make_unique<UpdateRun>(*mFacade, mScreen, mVehicle);
+        PlatformCollaborators collaborators;
+        mRun->addCollaborators(collaborators);
+        mFacade->setCollaborators(collaborators);
+        plugDrive();
     }
     void TearDown() override
     {
@@ -135,6 +134,23 @@ public:
         // The services' threads end with the facade, before the manager they call goes.
         mFacade.reset();
         mRun.reset();
+    }
+
+    // The drive folder as the system describes a USB stick.
+    void plugDrive()
+    {
+        VolumeDescription drive;
+        drive.path = this->drive();
+        drive.protocol = "USB";
+        drive.removable = true;
+        drive.name = "DRIVE";
+        drive.wholeDisk = "sdz";
+        drive.kind = "exfat";
+        drive.mediaSize = 16.0 * 1024 * 1024 * 1024;
+        drive.availableCapacity = 8.0 * 1024 * 1024 * 1024;
+        drive.readOnly = false;
+        drive.uuid = "UUID-DRIVE";
+        mDrives->insert(drive);
     }
 
     std::string dl() const { return mDir->path().toStdString() + "/dl"; }
@@ -356,11 +372,9 @@ public:
     std::unique_ptr<QTemporaryDir> mDir;
     bool mMounted = false;
     std::unique_ptr<downloadtest::FakeNetwork> mNetwork;
-    downloadtest::FakeTarget mTarget;
-    downloadtest::FakeRunChoices mChoices;
-    downloadtest::FakeRunScreens mRunScreens;
     managertest::FakeUpdateScreen mScreen;
     managertest::FakeUpdateVehicle mVehicle;
+    DirectoryDriveBackend* mDrives = nullptr;
     std::unique_ptr<HPlatformInterface> mFacade;
     std::unique_ptr<UpdateRun> mRun;
 
@@ -458,6 +472,7 @@ TEST_F(UpdateRunTest, AFaultAtEachStageEndsOnItsPageAndTheNextRunFinishesWithout
          [](UpdateRunTest& test) {
              if (!eventually([&] { return test.names(test.drive()).count("SW/BIN/sw.img"); })) return false;
              std::filesystem::rename(test.drive(), test.drive() + ".pulled");
+             test.mDrives->remove(test.drive());
              return true;
          },
          SCENE_PORTABLE_DEVICE_COPY_ERROR,
@@ -465,6 +480,7 @@ TEST_F(UpdateRunTest, AFaultAtEachStageEndsOnItsPageAndTheNextRunFinishesWithout
          {},
          [](UpdateRunTest& test) {
              std::filesystem::rename(test.drive() + ".pulled", test.drive());
+             test.plugDrive();
              test.sServer->setDownloadKnobs({{"path", hostPath("map", "MAPEXE.zip")}});
          }},
         // A drive of 200 KB: the package's files do not fit.
