@@ -2,8 +2,7 @@
 
 #include "catalogue/INFFileData.h"
 
-UpdateRun::UpdateRun(HPlatformInterface& facade, IUpdateScreen& screen, IUpdateVehicle& vehicle,
-                     UpdateTimings timings)
+UpdateRun::UpdateRun(HPlatformInterface& facade, IUpdateScreen& screen, IUpdateVehicle& vehicle, UpdateTimings timings)
     : mPlatform(facade), mContext(mPlatform, screen), mTarget(mPlatform, screen), mRunScreens(screen),
       mManager(mPlatform, screen, vehicle, timings)
 {

@@ -11,8 +11,8 @@ class IUpdateVehicle;
 
 // The update run's side of the program: the update manager, registered with the facade's events
 // and the screens, the facade adapter it works through, the descriptor's context, installed while
-// the run object lives, and what the download engine reads of the screens. The facade and the screens outlive it; the facade's services must
-// have ended (the facade destroyed) before it goes, since their threads call the manager.
+// the run object lives, and what the download engine reads of the screens. The facade and the screens outlive it; the
+// facade's services must have ended (the facade destroyed) before it goes, since their threads call the manager.
 class UpdateRun {
 public:
     UpdateRun(HPlatformInterface& facade, IUpdateScreen& screen, IUpdateVehicle& vehicle,

@@ -10,8 +10,8 @@
 #include "managers/update/UpdateManager.h"
 #include "platform/HPlatformInterface.h"
 #include "server/errorlog/ErrorLogRepository.h"
-#include "storage/drives/DirectoryDriveBackend.h"
 #include "storage/ZipFixture.h"
+#include "storage/drives/DirectoryDriveBackend.h"
 #include "support/FakeServerTest.h"
 
 #include <QCoreApplication>
@@ -25,7 +25,6 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <set>
@@ -45,8 +44,7 @@ constexpr int UMA_CANCEL = 49;
 
 std::string readFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return FileUtils::readFile(path.c_str());
 }
 
 // Waits for `predicate`, running the GUI thread's queued calls meanwhile.
@@ -222,12 +220,11 @@ public:
                         {"zipFileLastName", zip},
                         {"zipFileSize", std::to_string(zipSize)}};
         };
-        const json files = json::array(
-            {record("sw", "SW/BIN", "sw.img", sw, swCrc, 0, "", 0),
-             record("nav", "NAV", "nav.bin", static_cast<long long>(nav.uncompressed), nav.crc,
-                    sPackage->nav->partCount(), "nav.zip", sizes["nav"]),
-             record("map", "", "MAP.EXE", static_cast<long long>(map.uncompressed), map.crc,
-                    sPackage->map->partCount(), "MAPEXE.zip", sizes["map"])});
+        const json files = json::array({record("sw", "SW/BIN", "sw.img", sw, swCrc, 0, "", 0),
+                                        record("nav", "NAV", "nav.bin", static_cast<long long>(nav.uncompressed),
+                                               nav.crc, sPackage->nav->partCount(), "nav.zip", sizes["nav"]),
+                                        record("map", "", "MAP.EXE", static_cast<long long>(map.uncompressed), map.crc,
+                                               sPackage->map->partCount(), "MAPEXE.zip", sizes["map"])});
         const json data = {{"environment",
                             {{"sums", ""},
                              {"modelPrefix", "MP"},
@@ -252,12 +249,9 @@ public:
         mScreen.clearChanges();
         mRun->manager().onUpdateSceneState(UpdateStateDownloadStart, 20);
     }
-    bool ended() const
-    {
-        const std::vector<std::string> scenes = mScreen.changes("scene ");
-        return !scenes.empty();
-    }
+    // The scenes shown since the start; the run ends with the first.
     std::vector<std::string> scenes() const { return mScreen.changes("scene "); }
+    bool ended() const { return !scenes().empty(); }
     // The phases the update pages were given, in order.
     std::vector<int> statuses() const { return figures("status ", 0); }
     // Figure number `index` of every screen change that starts with `prefix`.
@@ -279,13 +273,16 @@ public:
     {
         std::vector<std::string> kinds;
         const std::string log = errorLog();
-        for (size_t open = log.find('['); open != std::string::npos; open = log.find("\n[", open + 1) ) {
+        for (size_t open = log.find('['); open != std::string::npos; open = log.find("\n[", open + 1)) {
             if (log[open] == '\n') ++open;
             kinds.push_back(log.substr(open + 1, log.find(',', open) - open - 1));
         }
         return kinds;
     }
-    static bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+    static bool contains(const std::string& text, const std::string& part)
+    {
+        return text.find(part) != std::string::npos;
+    }
     size_t serverRequests(const std::string& path) const
     {
         size_t count = 0;
@@ -301,10 +298,7 @@ public:
             if (name.back() != '/') found[name] = bytes;
         return found;
     }
-    static std::set<std::string> names(const std::string& folder)
-    {
-        return namesOf(files(folder));
-    }
+    static std::set<std::string> names(const std::string& folder) { return namesOf(files(folder)); }
     static std::set<std::string> packageFileNames() { return namesOf(packageFiles()); }
     static std::set<std::string> namesOf(const std::map<std::string, std::string>& tree)
     {
@@ -412,8 +406,8 @@ TEST_F(UpdateRunTest, APackageGoesFromTheServerOntoTheDrive)
     EXPECT_EQ(phases.back(), UpdateManager::PHASE_COMPLETE);
     EXPECT_EQ(std::count(phases.begin(), phases.end(), int(UpdateManager::PHASE_COMPLETE)), 1);
     EXPECT_EQ(std::count(phases.begin(), phases.end(), int(UpdateManager::PHASE_CANCELLED)), 0);
-    for (const int phase : {UpdateManager::PHASE_DOWNLOADING, UpdateManager::PHASE_DOWNLOADED,
-                            UpdateManager::PHASE_COPYING})
+    for (const int phase :
+         {UpdateManager::PHASE_DOWNLOADING, UpdateManager::PHASE_DOWNLOADED, UpdateManager::PHASE_COPYING})
         EXPECT_NE(std::find(phases.begin(), phases.end(), phase), phases.end()) << phase;
     EXPECT_EQ(mRun->manager().getPhase(), UpdateManager::PHASE_COMPLETE);
 
@@ -456,7 +450,9 @@ TEST_F(UpdateRunTest, AFaultAtEachStageEndsOnItsPageAndTheNextRunFinishesWithout
          SCENE_UPDATE_ERROR,
          UMA_CANCEL,
          {"E:10", ",ED:404,", "nav.z01"},
-         [](UpdateRunTest& test) { test.sServer->setDownloadKnobs({{"path", hostPath("nav", "nav.z01")}}); }},
+         [](UpdateRunTest& test) {
+             test.sServer->setDownloadKnobs({{"path", hostPath("nav", "nav.z01")}});
+         }},
         // The byte lies in the stored inner archive: the unpacker finds the part's checksum wrong.
         {"a part with a damaged byte",
          {{"MAPEXE.z01", {{"flip", 30000}}}},
