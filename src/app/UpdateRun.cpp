@@ -2,9 +2,9 @@
 
 #include "catalogue/INFFileData.h"
 
-UpdateRun::UpdateRun(HPlatformInterface& facade, IUpdateScreen& screen, IUpdateVehicle& vehicle,
-                     UpdateTimings timings)
-    : mPlatform(facade), mContext(mPlatform, screen), mManager(mPlatform, screen, vehicle, timings)
+UpdateRun::UpdateRun(HPlatformInterface& facade, IUpdateScreen& screen, IUpdateVehicle& vehicle, UpdateTimings timings)
+    : mPlatform(facade), mContext(mPlatform, screen), mTarget(mPlatform, screen), mRunScreens(screen),
+      mManager(mPlatform, screen, vehicle, timings)
 {
     INFFileData::setDescriptorContext(&mContext);
 }
@@ -12,4 +12,10 @@ UpdateRun::UpdateRun(HPlatformInterface& facade, IUpdateScreen& screen, IUpdateV
 UpdateRun::~UpdateRun()
 {
     INFFileData::setDescriptorContext(nullptr);
+}
+
+void UpdateRun::addCollaborators(PlatformCollaborators& collaborators)
+{
+    collaborators.downloadTarget = &mTarget;
+    collaborators.runScreens = &mRunScreens;
 }

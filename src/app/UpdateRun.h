@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/DescriptorContext.h"
+#include "app/DownloadTarget.h"
 #include "app/UpdatePlatform.h"
 #include "managers/update/UpdateManager.h"
 
@@ -9,9 +10,9 @@ class IUpdateScreen;
 class IUpdateVehicle;
 
 // The update run's side of the program: the update manager, registered with the facade's events
-// and the screens, the facade adapter it works through, and the descriptor's context, installed
-// while the run object lives. The facade and the screens outlive it; the facade's services must
-// have ended (the facade destroyed) before it goes, since their threads call the manager.
+// and the screens, the facade adapter it works through, the descriptor's context, installed while
+// the run object lives, and what the download engine reads of the screens. The facade and the screens outlive it; the
+// facade's services must have ended (the facade destroyed) before it goes, since their threads call the manager.
 class UpdateRun {
 public:
     UpdateRun(HPlatformInterface& facade, IUpdateScreen& screen, IUpdateVehicle& vehicle,
@@ -21,9 +22,13 @@ public:
     UpdateRun& operator=(const UpdateRun&) = delete;
 
     UpdateManager& manager() { return mManager; }
+    // Fills in the download engine's target and screens.
+    void addCollaborators(PlatformCollaborators& collaborators);
 
 private:
     UpdatePlatform mPlatform;
     DescriptorContext mContext;
+    DownloadTarget mTarget;
+    RunScreens mRunScreens;
     UpdateManager mManager;
 };

@@ -1,5 +1,7 @@
 #include "app/SceneController.h"
+#include "app/UpdateRun.h"
 #include "app/UpdateSceneController.h"
+#include "app/UpdateScreen.h"
 #include "app/VehicleSide.h"
 #include "core/log/Log.h"
 #include "core/settings/ApplicationInfo.h"
@@ -34,6 +36,21 @@ std::unique_ptr<VehicleSide> startVehicleSide(HPlatformInterface& platform)
                                          *UpdateSceneController::getInstance());
 }
 
+// The update run: its manager with the adapters through which it reaches the facade and the
+// screens, registered with the facade's events, joined with the vehicle side (its vehicle and its
+// drive flow), and what the download engine reads of the screens and the vehicles.
+std::unique_ptr<UpdateRun> startUpdateRun(HPlatformInterface& platform, VehicleSide& vehicles)
+{
+    static UpdateScreen screen(*SceneController::getInstance(), *UpdateSceneController::getInstance());
+    auto run = std::make_unique<UpdateRun>(platform, screen, vehicles.manager());
+    vehicles.connectRun(run->manager());
+    PlatformCollaborators collaborators;
+    collaborators.vehicleMatcher = &vehicles.vehicleMatcher();
+    run->addCollaborators(collaborators);
+    platform.setCollaborators(collaborators);
+    return run;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -41,11 +58,15 @@ int main(int argc, char* argv[])
     QCoreApplication::setApplicationName(APPLICATION_NAME);
     QCoreApplication app(argc, argv);
     connectLayers();
+    // The managers outlive the facade: its service threads call them until the facade has gone.
+    std::unique_ptr<VehicleSide> vehicles;
+    std::unique_ptr<UpdateRun> run;
     // The facade and its services live until the end of main, not until static destruction.
     const std::unique_ptr<HPlatformInterface> platform = HPlatformInterface::create();
     applyConfigInfo(*platform, ConfigScript::defaultPath());
     platform->setNowThisVersionRepatch();
-    const std::unique_ptr<VehicleSide> vehicles = startVehicleSide(*platform);
+    vehicles = startVehicleSide(*platform);
+    run = startUpdateRun(*platform, *vehicles);
     __brdebug(LOG_INFO, "main", "[SYSTEM] %s started; the screens are not built yet", APPLICATION_NAME);
     std::puts("Vantello: the program's start-up and screens are not built yet; only the core libraries and their tests "
               "exist so far.");
