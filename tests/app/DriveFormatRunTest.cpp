@@ -1,7 +1,7 @@
 // The drive and format flow through the real facade and storage service, on folders acting as
 // drives whose erase is the folder back end's stand-in for the erase helper: the format and the run's
 // start, a failing erase retried up to the error page, the drive pulled out afterwards, and the
-// drives refused before anything is erased.
+// drives refused before anything is erased (a package larger than the drive among them).
 #include "AppTestSupport.h"
 
 #include "app/DriveFormatScreen.h"
@@ -15,6 +15,7 @@
 #include "platform/HPlatformInterface.h"
 #include "server/errorlog/ErrorLogRepository.h"
 #include "storage/drives/DirectoryDriveBackend.h"
+#include "support/FakeServerTest.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -80,10 +81,14 @@ private:
     DriveFormatFlow& mFlow;
 };
 
-class DriveFormatRunTest : public ::testing::Test {
+// The update server (for a package descriptor) is the fake one.
+class DriveFormatRunTest : public testsupport::FakeServerTest<> {
 protected:
     void SetUp() override
     {
+        FakeServerTest::SetUp();
+        if (HasFatalFailure()) return;
+        useAsApiServer();
         ASSERT_TRUE(mDir.isValid());
         QFile::remove(QString::fromStdString(ErrorLogRepository::errorLogPath()));
         mNetwork = std::make_unique<downloadtest::FakeNetwork>(path("net"));
@@ -104,6 +109,7 @@ protected:
     }
     void TearDown() override
     {
+        if (!mFacade) return;
         mFacade->subscribeEvent(0, mEvents.get());
         mFacade->release();
         mFlow.reset();
@@ -193,6 +199,25 @@ TEST_F(DriveFormatRunTest, AFailingEraseIsTriedFiveTimesThenShowsTheErrorPage)
     EXPECT_EQ(log.rfind("[E:9,", 0), 0u) << log;
     EXPECT_NE(log.find("Format failed."), std::string::npos) << log;
     EXPECT_EQ(log.find("[E:9,", 1), std::string::npos) << "one record for the five tries: " << log;
+}
+
+TEST_F(DriveFormatRunTest, APackageLargerThanTheDriveShowsBothSizesAndErasesNothing)
+{
+    // The package of the loaded descriptor: about 18.6 GiB and a little more, for a 16 GiB drive.
+    sServer->setDescriptor({{"code", "DL1"}, {"set", {{"data.files.0.fileSize", "20000000000"}}}});
+    ASSERT_TRUE(mFacade->requestINFFileDownload(downloadtest::packageVehicle("DL1")));
+    plugInAndSelect("exfat", false);
+    mFlow->requestFormat();
+    ASSERT_TRUE(eventually([&] { return mScenes.getSceneID() == SCENE_PORTABLE_DEVICE_LACK_OF_SPACE_INFO; }));
+    EXPECT_EQ(mPages.getDiskRemainSize(), "16.00GB");
+    EXPECT_EQ(mPages.getDiskRequiredSize().left(3), "18.");
+    ASSERT_TRUE(eventually([&] { return !errorLog().empty(); }));
+    const std::string log = errorLog();
+    EXPECT_EQ(log.rfind("[E:7,", 0), 0u) << log;
+    // The three files of the package: 20000000000 + 1024 + 4096 bytes.
+    EXPECT_NE(log.find("URS:20000005120,"), std::string::npos) << log;
+    EXPECT_FALSE(oldFileGone());
+    EXPECT_TRUE(mRun.events().empty());
 }
 
 struct RefusedCase {
