@@ -14,6 +14,7 @@
 #include "managers/vehicle/IUpdateRunHandOver.h"
 #include "platform/HPlatformInterface.h"
 #include "server/errorlog/ErrorLogRepository.h"
+#include "storage/SampleSystem.h"
 #include "storage/drives/DirectoryDriveBackend.h"
 #include "support/FakeServerTest.h"
 
@@ -122,22 +123,13 @@ protected:
     // the format confirmation page.
     void plugInAndSelect(std::string const& kind, bool readOnly)
     {
-        VolumeDescription drive;
-        drive.path = path("media/STICK");
-        QDir().mkpath(QString::fromStdString(drive.path));
+        VolumeDescription drive = testsupport::folderStick(path("media"), "STICK", "sdb");
+        drive.kind = kind;
+        drive.readOnly = readOnly;
         QFile old(QString::fromStdString(drive.path + "/old.bin"));
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("old");
         old.close();
-        drive.protocol = "USB";
-        drive.removable = true;
-        drive.name = "STICK";
-        drive.wholeDisk = "sdb";
-        drive.kind = kind;
-        drive.mediaSize = 16.0 * 1024 * 1024 * 1024;
-        drive.availableCapacity = 8.0 * 1024 * 1024 * 1024;
-        drive.readOnly = readOnly;
-        drive.uuid = "UUID-STICK";
         mDrives->insert(drive);
 
         StorageDeviceList attached;
@@ -203,13 +195,13 @@ TEST_F(DriveFormatRunTest, AFailingEraseIsTriedFiveTimesThenShowsTheErrorPage)
 
 TEST_F(DriveFormatRunTest, APackageLargerThanTheDriveShowsBothSizesAndErasesNothing)
 {
-    // The package of the loaded descriptor: about 18.6 GiB and a little more, for a 16 GiB drive.
+    // The package of the loaded descriptor: about 18.6 GiB, for an 8 GiB drive.
     sServer->setDescriptor({{"code", "DL1"}, {"set", {{"data.files.0.fileSize", "20000000000"}}}});
     ASSERT_TRUE(mFacade->requestINFFileDownload(downloadtest::packageVehicle("DL1")));
     plugInAndSelect("exfat", false);
     mFlow->requestFormat();
     ASSERT_TRUE(eventually([&] { return mScenes.getSceneID() == SCENE_PORTABLE_DEVICE_LACK_OF_SPACE_INFO; }));
-    EXPECT_EQ(mPages.getDiskRemainSize(), "16.00GB");
+    EXPECT_EQ(mPages.getDiskRemainSize(), "8.00GB");
     EXPECT_EQ(mPages.getDiskRequiredSize().left(3), "18.");
     ASSERT_TRUE(eventually([&] { return !errorLog().empty(); }));
     const std::string log = errorLog();

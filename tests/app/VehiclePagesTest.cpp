@@ -10,6 +10,7 @@
 #include "platform/HPlatformInterface.h"
 #include "server/errorlog/ErrorLogRepository.h"
 #include "storage/drives/DirectoryDriveBackend.h"
+#include "storage/SampleSystem.h"
 #include "support/FakeServerTest.h"
 
 #include <QCoreApplication>
@@ -104,23 +105,13 @@ protected:
     // A folder acting as a USB stick, with the software-version file `version` when it is not empty.
     void insertDrive(std::string const& version)
     {
-        VolumeDescription drive;
-        drive.path = mDir.path().toStdString() + "/media/STICK";
+        const VolumeDescription drive = testsupport::folderStick(mDir.path().toStdString() + "/media", "STICK", "sdb");
         QDir().mkpath(QString::fromStdString(drive.path + "/swversion"));
         if (!version.empty()) {
             QFile file(QString::fromStdString(drive.path + "/swversion/swversion.info"));
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write(QByteArray::fromStdString(version + "\n"));
         }
-        drive.protocol = "USB";
-        drive.removable = true;
-        drive.name = "STICK";
-        drive.wholeDisk = "sdb";
-        drive.kind = "exfat";
-        drive.mediaSize = 16.0 * 1024 * 1024 * 1024;
-        drive.availableCapacity = 8.0 * 1024 * 1024 * 1024;
-        drive.readOnly = false;
-        drive.uuid = "UUID-STICK";
         mDrives->insert(drive);
     }
 
