@@ -393,7 +393,10 @@ TEST_F(DownloadRunTest, AHostThatGoesAwayEndsInBoundedRetriesAndALaterRunResumes
     ASSERT_TRUE(host->started()) << host->startError();
     addPackage(*host, {{"sw.img", {{"drip", 100000}}}});
     start();
-    ASSERT_TRUE(eventually([&] { return FileUtils::getStatSize(local("MAP/DATA/map.zip").c_str()) == 100000; }));
+    // Everything but the dripping file is complete before the host goes.
+    ASSERT_TRUE(eventually([&] {
+        return FileUtils::getStatSize(local("MAP/DATA/map.zip").c_str()) == 100000 && flagged("CARX", "readme.txt");
+    }));
     host.reset();
     ASSERT_TRUE(eventually([&] { return !listener->errors().empty(); }, std::chrono::seconds(20)));
     const std::vector<UpdateError> errors = listener->errors();
