@@ -10,6 +10,7 @@
 #include "storage/copy/CopyService.h"
 #include "storage/copy/ICopyPlatform.h"
 
+#include "BenchFiles.h"
 #include "BenchProcess.h"
 
 #include <QCoreApplication>
@@ -25,7 +26,6 @@
 #include <cstdio>
 #include <fstream>
 #include <mutex>
-#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,49 +34,18 @@ namespace {
 
 constexpr long long MB = 1 << 20;
 
-struct PackageFile {
-    std::string name; // below the package folder
-    long long size = 0;
-};
-
 long long fileSize(const std::string& path)
 {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 ? info.st_size : -1;
 }
 
-// Four large files take about half of the package; the rest are about 10,000 files of 2 KiB to
-// 1 MiB (most of them below 48 KiB) in 40 folders two levels deep.
+// Four large files take about half of the package, about 10,000 small files the rest; and the
+// version file.
 std::vector<PackageFile> makePackage(const std::string& folder, long long total)
 {
-    std::vector<PackageFile> files;
-    const long long large = total / 8;
-    for (int i = 0; i < 4; ++i)
-        files.push_back({"MAP/large" + std::to_string(i) + ".img", large});
-    std::mt19937_64 random(7);
-    long long left = total - 4 * large;
-    for (int i = 0; left > 0; ++i) {
-        const long long size =
-            std::min(left, random() % 100 < 15 ? 131072 + static_cast<long long>(random() % (7 * 131072))
-                                               : 2048 + static_cast<long long>(random() % 47104));
-        files.push_back({"DATA/region" + std::to_string(i % 8) + "/tile" + std::to_string(i % 5) + "/f" +
-                             std::to_string(i) + ".dat",
-                         size});
-        left -= size;
-    }
-    std::vector<char> chunk(4 * MB);
-    for (char& byte : chunk)
-        byte = static_cast<char>(random());
-    for (const PackageFile& file : files) {
-        const std::string path = folder + "/" + file.name;
-        QDir().mkpath(QString::fromStdString(path.substr(0, path.rfind('/'))));
-        std::ofstream out(path, std::ios::binary);
-        for (long long written = 0; written < file.size; written += static_cast<long long>(chunk.size()))
-            out.write(chunk.data(),
-                      static_cast<std::streamsize>(std::min<long long>(chunk.size(), file.size - written)));
-        if (!out) return {};
-    }
-    std::ofstream(folder + "/VEH.ver") << "VEH|1\n";
+    std::vector<PackageFile> files = makeFileTree(folder, total, 4);
+    if (!files.empty()) std::ofstream(folder + "/VEH.ver") << "VEH|1\n";
     return files;
 }
 

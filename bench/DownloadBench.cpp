@@ -10,23 +10,20 @@
 #include "download/DiskKind.h"
 #include "download/DownloadService.h"
 #include "download/IDownloadListener.h"
-#include "download/IDownloadTarget.h"
 
+#include "BenchFiles.h"
 #include "BenchProcess.h"
+#include "BenchServer.h"
+#include "BenchTarget.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QStandardPaths>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 
-#include <nlohmann/json.hpp>
-
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -48,13 +45,6 @@ struct Part {
     std::string name;
     long long size;
 };
-
-long long freeBytes(const std::string& folder)
-{
-    struct statvfs info {};
-    if (::statvfs(folder.c_str(), &info) != 0) return -1;
-    return static_cast<long long>(info.f_bavail) * static_cast<long long>(info.f_frsize);
-}
 
 // map.z01, map.z02, ... and last map.zip, of pseudo-random bytes, `total` in all.
 std::vector<Part> makeParts(const std::string& folder, long long total)
@@ -80,77 +70,6 @@ std::vector<Part> makeParts(const std::string& folder, long long total)
     }
     return parts;
 }
-
-int freePort()
-{
-    QTcpServer probe;
-    return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
-}
-
-// An nginx instance of its own serving `root` on 127.0.0.1:`port`, for the life of the object.
-class Nginx {
-public:
-    Nginx(const std::string& prefix, const std::string& root, int port) : mPort(port)
-    {
-        QDir().mkpath(QString::fromStdString(prefix + "/logs"));
-        std::ofstream conf(prefix + "/nginx.conf");
-        // Workers of a root master run as root, so they read the temporary folder.
-        if (::geteuid() == 0) conf << "user root root;\n";
-        conf << "daemon off;\nworker_processes auto;\npid " << prefix << "/nginx.pid;\nerror_log " << prefix
-             << "/logs/error.log;\nevents { worker_connections 256; }\nhttp {\n  access_log off;\n  sendfile on;\n"
-             << "  tcp_nopush on;\n  client_body_temp_path " << prefix << "/body;\n  proxy_temp_path " << prefix
-             << "/proxy;\n  fastcgi_temp_path " << prefix << "/fastcgi;\n  uwsgi_temp_path " << prefix
-             << "/uwsgi;\n  scgi_temp_path " << prefix << "/scgi;\n  types { }\n  default_type "
-             << "application/octet-stream;\n  server {\n    listen 127.0.0.1:" << port << ";\n    root " << root
-             << ";\n  }\n}\n";
-        conf.close();
-        QString program = QStandardPaths::findExecutable("nginx");
-        if (program.isEmpty()) program = QStandardPaths::findExecutable("nginx", {"/usr/sbin"});
-        mProcess.setProcessChannelMode(QProcess::ForwardedChannels);
-        mProcess.start(program,
-                       {"-p", QString::fromStdString(prefix), "-c", QString::fromStdString(prefix + "/nginx.conf")});
-        mProcess.waitForStarted(5000);
-        for (int i = 0; i < 100 && !mReady; ++i) {
-            QTcpSocket socket;
-            socket.connectToHost("127.0.0.1", static_cast<quint16>(port));
-            mReady = socket.waitForConnected(100);
-            if (!mReady) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-    }
-    ~Nginx()
-    {
-        mProcess.terminate(); // SIGTERM: nginx's fast shutdown
-        if (!mProcess.waitForFinished(5000)) mProcess.kill();
-        mProcess.waitForFinished(5000);
-    }
-    bool ready() const { return mReady && mProcess.state() == QProcess::Running; }
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(mPort) + "/"; }
-
-private:
-    QProcess mProcess;
-    int mPort;
-    bool mReady = false;
-};
-
-class BenchTarget : public IDownloadTarget {
-public:
-    BenchTarget(std::string folder, eDiskInfo kind) : mFolder(std::move(folder)), mKind(kind) {}
-    std::string getStorageFolder() override { return mFolder; }
-    int getSelectedDiskIndex() override { return 0; }
-    std::string getSelectDrivePath() override { return {}; }
-    bool getRemovableDriveInfo(std::string const&, StorageDeviceInfo&) override { return false; }
-    eDiskInfo getSelectedDiskType() override { return mKind; }
-    bool getFreeSize(std::string const& path, double& total, double& free) override
-    {
-        total = 0;
-        free = static_cast<double>(freeBytes(path)) / 1e9;
-        return free >= 0;
-    }
-
-private:
-    std::string mFolder;
-    eDiskInfo mKind;
-};
 
 // Waits until the archive is announced (every part present with its size), an error or the run's
 // end without it.
@@ -188,40 +107,6 @@ private:
     bool mAnnounced = false;
 };
 
-// The descriptor reply of a package whose one archive is `parts`, below `rootUrl` + "files/".
-std::string descriptorReply(const std::vector<Part>& parts, const std::string& rootUrl)
-{
-    long long total = 0;
-    for (const Part& part : parts)
-        total += part.size;
-    const nlohmann::json environment = {{"sums", ""},
-                                        {"modelPrefix", "MP"},
-                                        {"commonPrefix", "CP"},
-                                        {"downloadPrefix", "DP"},
-                                        {"downloadCode", "BENCH"},
-                                        {"updateVersion", "2025.1"},
-                                        {"downloadFileCnt", "1"},
-                                        {"downloadFileSize", std::to_string(total)},
-                                        {"destRootPath", "BENCH"},
-                                        {"downloadRootPath", rootUrl},
-                                        {"agZipNameExt", "1"},
-                                        {"isOnlineNavi", "N"}};
-    const nlohmann::json file = {{"version", "1"},
-                                 {"error", ""},
-                                 {"filePath", "files"},
-                                 {"destPath", "MAP"},
-                                 {"fileName", "map.bin"},
-                                 {"fileSize", std::to_string(total)},
-                                 {"fileCrc", "0"},
-                                 {"zipFileCnt", std::to_string(parts.size())},
-                                 {"zipFileFirstName", "map.zip"},
-                                 {"zipFileLastName", "map.zip"},
-                                 {"zipFileSize", std::to_string(total)}};
-    return nlohmann::json{
-        {"respCode", "0000"}, {"respMsg", "success"}, {"data", {{"environment", environment}, {"files", {file}}}}}
-        .dump();
-}
-
 bool downloadWithEngine(const std::string& reply, const std::string& folder, eDiskInfo kind)
 {
     VehicleInfo vehicle;
@@ -256,29 +141,12 @@ bool sameSizes(const std::vector<Part>& parts, const std::string& folder)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    for (const char* tool : {"aria2c", "curl"})
-        if (QStandardPaths::findExecutable(tool).isEmpty()) {
-            std::fprintf(stderr, "%s is missing: run bench/download_bench_setup.sh\n", tool);
-            return 1;
-        }
-    if (QStandardPaths::findExecutable("nginx").isEmpty() &&
-        QStandardPaths::findExecutable("nginx", {"/usr/sbin"}).isEmpty()) {
-        std::fprintf(stderr, "nginx is missing: run bench/download_bench_setup.sh\n");
-        return 1;
-    }
+    if (!serverToolsPresent({"aria2c", "curl"})) return 1;
     QTemporaryDir temporary;
     const std::string work = argc > 1 ? argv[1] : temporary.path().toStdString();
     const long long megabytes = argc > 2 ? std::stoll(argv[2]) : 2048;
-    QDir().mkpath(QString::fromStdString(work));
     // The served package and one download of it at a time, with room to spare.
-    const long long needed = 2 * megabytes * MIB + 512 * MIB;
-    if (freeBytes(work) < needed) {
-        std::fprintf(stderr, "%s has %lld MiB free; the bench needs %lld MiB\n", work.c_str(), freeBytes(work) / MIB,
-                     needed / MIB);
-        return 1;
-    }
-    // nginx's workers read the package: the work folder must be open to them.
-    ::chmod(work.c_str(), 0755);
+    if (!prepareServedFolder(work, 2 * megabytes * MIB + 512 * MIB)) return 1;
     const std::string served = work + "/www";
     const std::string download = work + "/download";
 
@@ -298,7 +166,9 @@ int main(int argc, char** argv)
         }
         const eDiskInfo kind = diskKindOfFolder(work);
         const size_t workers = kind == DiskInfo::HDD ? 3 : std::max<size_t>(3, std::thread::hardware_concurrency());
-        const std::string reply = descriptorReply(parts, nginx.url());
+        const DescriptorRecord record{"files",   "MAP", "map.bin", total, 0, static_cast<int>(parts.size()),
+                                      "map.zip", total};
+        const std::string reply = descriptorReply({record}, nginx.url(), "BENCH");
         const std::string engineParts = download + "/BENCH/MAP";
         QStringList curlArguments{"-s", "--fail"};
         QStringList urls;

@@ -9,6 +9,8 @@
 #include "storage/IArchiveListener.h"
 #include "storage/zipreader/ZipReader.h"
 
+#include "BenchArchive.h"
+#include "BenchFiles.h"
 #include "BenchProcess.h"
 
 #include <QCoreApplication>
@@ -24,7 +26,6 @@
 #include <cstdio>
 #include <functional>
 #include <mutex>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -32,43 +33,12 @@ namespace {
 
 constexpr qint64 MB = 1 << 20;
 
-// One package file: half the bytes random (stored by zip), half text-like (deflated to about a quarter),
-// alternating in 4 MiB runs.
-qint64 makeData(const QString& file, qint64 total)
-{
-    std::mt19937_64 random(1);
-    const char* words[] = {"road ", "tile ", "route ", "north ", "junction ", "speed ", "lane ", "exit "};
-    std::vector<char> chunk(4 * MB);
-    QFile out(file);
-    if (!out.open(QIODevice::WriteOnly)) return -1;
-    bool text = false;
-    for (qint64 written = 0; written < total; written += static_cast<qint64>(chunk.size()), text = !text) {
-        if (!text) {
-            for (size_t at = 0; at + 8 <= chunk.size(); at += 8) {
-                const uint64_t value = random();
-                std::copy_n(reinterpret_cast<const char*>(&value), 8, chunk.data() + at);
-            }
-        } else {
-            for (size_t at = 0; at < chunk.size();) {
-                for (const char* w = words[random() % 8]; *w && at < chunk.size(); ++w)
-                    chunk[at++] = *w;
-            }
-        }
-        const qint64 length = std::min<qint64>(static_cast<qint64>(chunk.size()), total - written);
-        if (out.write(chunk.data(), length) != length) return -1;
-    }
-    return total;
-}
-
 // The descriptor of the package, its one record made from the archive's one entry (name, size, CRC).
 bool describePackage(const QString& archive, INFFileData& descriptor)
 {
-    const zipreader::ArchiveHandle handle(zipreader::unzOpen(archive.toStdString().c_str()));
+    std::string name;
     unz_file_info64 info{};
-    char name[256] = {};
-    if (!handle || zipreader::unzGetCurrentFileInfo64(handle.get(), &info, name, sizeof(name) - 1, nullptr, 0, nullptr,
-                                                      0) != UNZ_OK)
-        return false;
+    if (!firstEntry(archive.toStdString(), name, info)) return false;
     descriptor.addFileRecord({{"AG_FILENAME", name},
                               {"AG_FILESIZE", std::to_string(info.uncompressed_size)},
                               {"AG_FILECRC", std::to_string(info.crc)}},

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what the download bench compares the engine with: nginx (its own instance serves the
-# package), aria2c and curl. Only the missing Debian packages are installed; a system nginx that
+# Installs what the download and update benches compare the program with: nginx (its own instance
+# serves the package), aria2c and curl, and zip and unzip for the update bench's chain. Only the missing Debian packages are installed; a system nginx that
 # the package installation starts is stopped again, so the bench's own instance is the only one.
 set -euo pipefail
 
@@ -11,6 +11,8 @@ missing=()
 command -v nginx >/dev/null || [ -x /usr/sbin/nginx ] || missing+=(nginx-light)
 command -v aria2c >/dev/null || missing+=(aria2)
 command -v curl >/dev/null || missing+=(curl)
+command -v zip >/dev/null || missing+=(zip)
+command -v unzip >/dev/null || missing+=(unzip)
 if [ "${#missing[@]}" -gt 0 ]; then
   "${sudo[@]}" apt-get update
   # No service is started while the packages are installed.
@@ -29,4 +31,4 @@ fi
 if [ -s /run/nginx.pid ] && kill -0 "$(cat /run/nginx.pid)" 2>/dev/null; then
   "${sudo[@]}" /usr/sbin/nginx -s stop || true
 fi
-echo "nginx: $(/usr/sbin/nginx -v 2>&1), aria2c: $(aria2c --version | head -1), $(curl --version | head -1)"
+echo "nginx: $(/usr/sbin/nginx -v 2>&1), aria2c: $(aria2c --version | head -1), $(curl --version | head -1), $(zip -v | sed -n 2p), $(unzip -v | head -1)"

@@ -2,9 +2,9 @@
 
 #include "catalogue/AgInfo.h"
 #include "catalogue/AgInfoOnlineNavi.h"
+#include "catalogue/VerFlagIndex.h"
 #include "domain/VehicleInfo.h"
 
-#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -192,12 +192,15 @@ public:
     // Writes D/V/DATA_ROOT.txt with the version; false when it cannot be written.
     bool createVerFileTxt(std::string downloadDir, std::string version) const;
 
-    // The flag positions of the .ver file, recorded by the archive status check.
-    void setVerFileHeaderFlagIndex(int offset) { mVerFileHeaderFlagIndex = offset; }
-    int getVerFileHeaderFlagIndex() const { return mVerFileHeaderFlagIndex; }
-    void clearVerFileVectorFlagIndex() { mVerFileVectorFlagIndex.clear(); }
+    // The flag positions of the .ver file, recorded by the archive status check. Safe to call
+    // while other threads read or write the flags.
+    void setVerFileHeaderFlagIndex(int offset) { mVerFileFlagIndex.setHeader(offset); }
+    int getVerFileHeaderFlagIndex() const { return mVerFileFlagIndex.header(); }
+    void clearVerFileVectorFlagIndex() { mVerFileFlagIndex.clearLines(); }
     void setVerFileVectorFlagIndex(std::string folder, std::string fileName, int offset);
     int getVerFileVectorFlagIndex(std::string folder, std::string fileName) const;
+    // Replaces every position at once, so no other thread sees a half-built set.
+    void setVerFileFlagIndex(const VerFlagIndex& index) { mVerFileFlagIndex = index; }
     // In-place flag writes and reads; the writers return whether the byte was written.
     bool setVerFileVectorFlag(std::string downloadDir, std::string folder, std::string fileName, char flag) const;
     char getVerFileVectorFlag(std::string downloadDir, std::string folder, std::string fileName) const;
@@ -260,7 +263,6 @@ private:
     std::vector<Record> mVectorDownloadInfoSw;
     std::vector<Record> mVectorDownloadInfoMap;
     std::vector<Record> mVectorDownloadInfoSelected;
-    int mVerFileHeaderFlagIndex = 0;
-    std::map<std::string, std::map<std::string, int>> mVerFileVectorFlagIndex;
+    VerFlagIndex mVerFileFlagIndex;
     std::string mPathToDownloadFiles;
 };

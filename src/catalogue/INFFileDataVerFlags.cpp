@@ -43,15 +43,12 @@ char readFlagAt(FilePtr& file, int offset)
 
 void INFFileData::setVerFileVectorFlagIndex(std::string folder, std::string fileName, int offset)
 {
-    mVerFileVectorFlagIndex[folder][fileName] = offset;
+    mVerFileFlagIndex.setLine(folder, fileName, offset);
 }
 
 int INFFileData::getVerFileVectorFlagIndex(std::string folder, std::string fileName) const
 {
-    const auto entries = mVerFileVectorFlagIndex.find(folder);
-    if (entries == mVerFileVectorFlagIndex.end()) return -1;
-    const auto entry = entries->second.find(fileName);
-    return entry == entries->second.end() ? -1 : entry->second;
+    return mVerFileFlagIndex.line(folder, fileName);
 }
 
 bool INFFileData::setVerFileVectorFlag(std::string downloadDir, std::string folder, std::string fileName,
@@ -96,9 +93,10 @@ bool INFFileData::setVerFileHeaderFlag(std::string downloadDir, char flag) const
                                          {LOG_ERROR, "[SET][VER][FILE][HEAD] %s not exist",
                                           "[SET][VER][FILE][HEAD][ERROR] verFileStream not opened: %s"});
     if (!file) return false;
-    if (writeFlagAt(file, mVerFileHeaderFlagIndex, flag)) return true;
+    const int offset = mVerFileFlagIndex.header();
+    if (writeFlagAt(file, offset, flag)) return true;
     __brdebug(LOG_ERROR, __func__, "[SET][VER][FILE][HEAD][ERROR] %s flag not written at %d", logPath(path).c_str(),
-              mVerFileHeaderFlagIndex);
+              offset);
     return false;
 }
 
@@ -111,7 +109,7 @@ char INFFileData::getVerFileHeaderFlag(std::string downloadDir) const
                                           "[SET][VER][FILE][HEAD][ERROR] verFileStream not opened: %s"},
                                          &present);
     if (!present) return '\0';
-    const char flag = file ? readFlagAt(file, mVerFileHeaderFlagIndex) : '0';
+    const char flag = file ? readFlagAt(file, mVerFileFlagIndex.header()) : '0';
     __brdebug(LOG_INFO, __func__, "[SET][VER][FILE][HEAD] %s verFileHeaderFlag: %c", logPath(path).c_str(), flag);
     return flag;
 }

@@ -109,10 +109,11 @@ bool DownloadService::checkDownloadArchiveStatus(INFFileData& data, long long& n
         const bool zipNameExt = data.isAgZipNameExt();
         __brdebug(LOG_INFO, FUNCTION, "[DOWNLOAD][UNZIP][STATE][CHECK][FILE] file(%s) bSums : %d,  bZipNameExt : %d",
                   shortPath.c_str(), sums ? 1 : 0, zipNameExt ? 1 : 0);
-        data.setVerFileHeaderFlagIndex(0);
-        data.clearVerFileVectorFlagIndex();
+        // The positions are gathered apart and replace the old ones at once: other threads keep
+        // reading and writing flags while the check runs.
+        VerFlagIndex flagIndex;
         std::string line;
-        if (reader.next(line)) data.setVerFileHeaderFlagIndex(static_cast<int>(line.size()) - 1);
+        if (reader.next(line)) flagIndex.setHeader(static_cast<int>(line.size()) - 1);
         if (sums) {
             __brdebug(LOG_INFO, FUNCTION,
                       "[DOWNLOAD][UNZIP][STATE][CHECK][FILE][SUMS] file(%s) DownloadFolder_version: %s",
@@ -236,11 +237,11 @@ bool DownloadService::checkDownloadArchiveStatus(INFFileData& data, long long& n
                 }
             }
             if (hasLine)
-                data.setVerFileVectorFlagIndex(
-                    verfile::destinationItem(destination), fileName,
-                    static_cast<int>(reader.lineStart() + static_cast<long long>(line.size()) - 1));
+                flagIndex.setLine(verfile::destinationItem(destination), fileName,
+                                  static_cast<int>(reader.lineStart() + static_cast<long long>(line.size()) - 1));
             nCopyTotalBytes += copyBytes;
         }
+        data.setVerFileFlagIndex(flagIndex);
 
         if (doubleCompressedDone && driveChosen) {
             std::unique_ptr<CopyBlockInfo> ownBlock;

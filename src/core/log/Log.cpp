@@ -183,7 +183,10 @@ int getLogLevel(int flags)
 
 void initLogger()
 {
-    gLogPath = QString::fromStdString(FileUtils::homePath()) + "/Applications/Vantello/log";
+    // Other threads may be logging: an unchanged folder is not written, so none of them reads
+    // the text while it is replaced.
+    const QString path = QString::fromStdString(FileUtils::homePath()) + "/Applications/Vantello/log";
+    if (gLogPath != path) gLogPath = path;
 }
 
 void __brdebug(int level, const char* function, const char* format, ...)

@@ -1,0 +1,408 @@
+// One whole update run against the chain of standard tools. Makes a package of at least 2 GB (three
+// large files, each in a split archive of parts of 256 MiB, four small ones in archives of one
+// part, and a double-compressed MAP.EXE holding about 3,800 small files), serves it and its
+// descriptor from an nginx instance of its own on 127.0.0.1, and puts it onto a folder that stands
+// for the drive three times each: with the update manager over the platform facade (from the
+// descriptor request to the completion screen: download, unpacking and copying overlap; the copy
+// engine syncs and verifies the drive), in a child process whose peak resident memory is read,
+// and with curl (one part after another), `zip -s 0` joining each split archive (Info-ZIP unzip
+// cannot read split archives), unzip, unzip of the inner archive, cp -r and sync, run one after
+// another on the same files. Prints the best of three of each, the ratio of the times and the
+// run's peak memory. Needs nginx, curl, zip and unzip: bench/download_bench_setup.sh installs them.
+//
+//     update_bench [work folder] [megabytes]
+#include "app/SceneController.h"
+#include "app/UpdateRun.h"
+#include "app/UpdateSceneController.h"
+#include "app/UpdateScreen.h"
+#include "core/ini/inihelper.h"
+#include "core/settings/ApplicationInfo.h"
+#include "domain/ApplicationContext.h"
+#include "domain/SceneIds.h"
+#include "download/DiskKind.h"
+#include "managers/update/IUpdateVehicle.h"
+#include "platform/HPlatformInterface.h"
+
+#include "BenchArchive.h"
+#include "BenchFiles.h"
+#include "BenchProcess.h"
+#include "BenchServer.h"
+#include "BenchTarget.h"
+
+#include <QCoreApplication>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr long long MIB = 1 << 20;
+constexpr char PART_SIZE[] = "256m";
+constexpr char VEHICLE[] = "BENCH";
+// Longest a run may take before it counts as failed.
+constexpr int RUN_TIMEOUT_MS = 30 * 60 * 1000;
+
+struct Package {
+    std::vector<DescriptorRecord> records;
+    long long bytes = 0; // of the files that reach the drive
+    int files = 0;
+};
+
+// The stem of an archive name ("MAPDATA0" of "MAPDATA0.zip").
+std::string stem(const std::string& name)
+{
+    return name.substr(0, name.rfind('.'));
+}
+
+// Packs `fileName` of `folder` into the split archive `served`/<stem>.zip and describes it.
+bool packRecord(const std::string& folder, const std::string& fileName, const std::string& destPath,
+                const std::string& served, std::vector<DescriptorRecord>& records)
+{
+    const std::string zipName = stem(fileName) + ".zip";
+    if (!runTool(
+            "zip",
+            {"-q", "-s", PART_SIZE, QString::fromStdString(served + "/" + zipName), QString::fromStdString(fileName)},
+            QString::fromStdString(folder)))
+        return false;
+    std::string entry;
+    unz_file_info64 info{};
+    if (!firstEntry(served + "/" + zipName, entry, info) || entry != fileName) return false;
+    DescriptorRecord record{"files",  destPath, fileName, static_cast<long long>(info.uncompressed_size),
+                            info.crc, 0,        zipName,  0};
+    const QStringList parts =
+        QDir(QString::fromStdString(served)).entryList({QString::fromStdString(stem(fileName)) + ".z*"}, QDir::Files);
+    for (const QString& part : parts)
+        record.zipSize += QFileInfo(QString::fromStdString(served) + "/" + part).size();
+    record.parts = parts.size();
+    records.push_back(record);
+    return true;
+}
+
+// Three large files of mixed data (each compressed to less than two parts, as `zip -s 0` drops
+// data of an entry that runs through more than two), four of 4 MiB, and MAP.EXE: an archive of
+// small files in nested folders that the run unpacks twice.
+Package makePackage(const std::string& work, long long megabytes)
+{
+    const std::string source = work + "/source";
+    const std::string served = work + "/www/files";
+    QDir().mkpath(QString::fromStdString(source));
+    QDir().mkpath(QString::fromStdString(served));
+    Package package;
+    const long long inner = megabytes * 2 / 11 * MIB;
+    const long long small = 4 * MIB;
+    const long long large = (megabytes * MIB - inner - 4 * small) / 3;
+    for (int i = 0; i < 3; ++i) {
+        const std::string name = "MAPDATA" + std::to_string(i) + ".BIN";
+        if (makeData(QString::fromStdString(source + "/" + name), large, i + 1) < 0 ||
+            !packRecord(source, name, "MAPDATA", served, package.records))
+            return {};
+    }
+    for (int i = 0; i < 4; ++i) {
+        const std::string name = "INFO" + std::to_string(i) + ".DAT";
+        if (makeData(QString::fromStdString(source + "/" + name), small, i + 11) < 0 ||
+            !packRecord(source, name, "INFO", served, package.records))
+            return {};
+    }
+    package.bytes = 3 * large + 4 * small + inner;
+    const std::vector<PackageFile> tree = makeFileTree(source + "/inner", inner, 0);
+    if (tree.empty() || !runTool("zip", {"-q", "-r", QString::fromStdString(source + "/MAP.EXE"), "."},
+                                 QString::fromStdString(source + "/inner")))
+        return {};
+    if (!packRecord(source, "MAP.EXE", "", served, package.records)) return {};
+    package.files = 7 + static_cast<int>(tree.size());
+    QDir(QString::fromStdString(source)).removeRecursively();
+    return package;
+}
+
+// Every file below `folder` by its relative path, with its size.
+std::map<QString, qint64> fileSizes(const QString& folder)
+{
+    std::map<QString, qint64> sizes;
+    QDirIterator files(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        files.next();
+        sizes[QDir(folder).relativeFilePath(files.filePath())] = files.fileInfo().size();
+    }
+    return sizes;
+}
+
+// Whether every file the chain put on its drive is on the run's drive with the same size; the run
+// adds only its version file.
+bool sameDrives(const QString& run, const QString& chain)
+{
+    const std::map<QString, qint64> got = fileSizes(run);
+    const std::map<QString, qint64> expected = fileSizes(chain);
+    bool same = !expected.empty();
+    for (const auto& [name, size] : expected) {
+        const auto found = got.find(name);
+        if (found == got.end() || found->second != size) {
+            std::fprintf(stderr, "%s: %s on the run's drive\n", qPrintable(name),
+                         found == got.end() ? "missing" : "another size");
+            same = false;
+        }
+    }
+    for (const auto& entry : got)
+        if (!expected.count(entry.first) && !entry.first.endsWith(".ver")) {
+            std::fprintf(stderr, "%s: only on the run's drive\n", qPrintable(entry.first));
+            same = false;
+        }
+    return same;
+}
+
+// Seconds of each step of one chain run.
+struct ChainTimes {
+    double download = 0, join = 0, unpack = 0, copy = 0;
+    double total() const { return download + join + unpack + copy; }
+};
+
+bool runChain(const Package& package, const std::string& url, const std::string& folder, ChainTimes& times)
+{
+    const QString download = QString::fromStdString(folder + "/download");
+    const QString unpacked = QString::fromStdString(folder + "/unpacked");
+    const QString drive = QString::fromStdString(folder + "/drive");
+    QDir().mkpath(download);
+    QDir().mkpath(drive);
+    QStringList curlArguments{"-s", "--fail"};
+    for (const DescriptorRecord& record : package.records) {
+        QStringList parts;
+        for (int i = 1; i < record.parts; ++i)
+            parts << QString::fromStdString(stem(record.zipName)) + QString::asprintf(".z%02d", i);
+        parts << QString::fromStdString(record.zipName);
+        for (const QString& part : parts)
+            curlArguments << "-o" << download + "/" + part << QString::fromStdString(url + "files/") + part;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    const auto lap = [&timer] { return static_cast<double>(timer.nsecsElapsed()) / 1e9; };
+    if (!runTool("curl", curlArguments)) return false;
+    times.download = lap();
+    QStringList archives;
+    for (const DescriptorRecord& record : package.records) {
+        const QString last = download + "/" + QString::fromStdString(record.zipName);
+        if (record.parts < 2) {
+            archives << last;
+            continue;
+        }
+        archives << download + "/" + QString::fromStdString(stem(record.zipName)) + "-joined.zip";
+        if (!runTool("zip", {"-q", "-s", "0", last, "--out", archives.back()})) return false;
+    }
+    times.join = lap() - times.download;
+    for (size_t i = 0; i < package.records.size(); ++i) {
+        const QString target = unpacked + "/" + QString::fromStdString(package.records[i].destPath);
+        if (!QDir().mkpath(target) || !runTool("unzip", {"-q", "-o", archives[static_cast<int>(i)], "-d", target}))
+            return false;
+    }
+    if (!runTool("unzip", {"-q", "-o", unpacked + "/MAP.EXE", "-d", unpacked + "/MAP"}) ||
+        !QFile::remove(unpacked + "/MAP.EXE"))
+        return false;
+    times.unpack = lap() - times.download - times.join;
+    if (!runTool("cp", {"-r", unpacked + "/.", drive}) || !runTool("sync", {})) return false;
+    times.copy = lap() - times.download - times.join - times.unpack;
+    return true;
+}
+
+// The vehicle side of the run: a multi-binary head unit.
+class BenchVehicle : public IUpdateVehicle {
+public:
+    bool getOneBinary() const override { return false; }
+    void setOneBinary(bool) override {}
+    void getDataParsing(std::vector<std::string>& out, std::string text) override
+    {
+        std::stringstream pieces(text);
+        for (std::string piece; std::getline(pieces, piece, '|');)
+            out.push_back(piece);
+    }
+    void setUpdateCompleteData() override {}
+};
+
+// The peak resident memory of this process in KiB, -1 when unknown.
+long long peakResidentKiB()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::stoll(line.substr(6));
+    return -1;
+}
+
+bool isErrorScene(int scene)
+{
+    return scene == SCENE_UPDATE_ERROR || scene == SCENE_DECOMPRESSION_ERROR3 || scene == SCENE_DECOMPRESSION_ERROR4 ||
+           scene == SCENE_PORTABLE_DEVICE_COPY_ERROR || scene == SCENE_PORTABLE_DEVICE_COPY_FILESIZE_ERROR ||
+           scene == SCENE_PORTABLE_DEVICE_COPY_CRC_ERROR || scene == SCENE_PORTABLE_DEVICE_COPY_REMOVE_ERROR ||
+           scene == SCENE_PORTABLE_DEVICE_LACK_OF_SPACE_INFO;
+}
+
+// The child process: one whole run of the package that `url` serves into `folder`, driven like
+// the program drives it: the screens hold the chosen vehicle and drive, the update pages raise
+// the start, the update manager leads the facade's services to the completion screen. Prints the
+// run's seconds and the process's peak resident memory (KiB).
+int runUpdate(QCoreApplication& app, const std::string& folder, const std::string& url)
+{
+    const std::string download = folder + "/download";
+    const std::string drive = folder + "/drive";
+    QDir().mkpath(QString::fromStdString(download));
+    QDir().mkpath(QString::fromStdString(drive));
+    std::unique_ptr<HPlatformInterface> platform = HPlatformInterface::create();
+    BenchTarget target(download, diskKindOfFolder(download), drive);
+    PlatformCollaborators collaborators;
+    collaborators.downloadTarget = &target;
+    platform->setCollaborators(collaborators);
+    const std::string host = url.substr(0, url.size() - 1);
+    ApplicationContext::getInstance()->setDeveloperApiHosts(host, host);
+    platform->setVtlINI(inihelper::KEY_STORAGE_FOLDER, download, inihelper::SECTION_COMMON);
+
+    VehicleInfo vehicle;
+    vehicle.commonInfoName = std::string(VEHICLE) + ".inf";
+    vehicle.mcode = VEHICLE;
+    vehicle.destPath = VEHICLE;
+    vehicle.infDownloadPath = VEHICLE;
+    SceneController& scenes = *SceneController::getInstance();
+    UpdateSceneController& pages = *UpdateSceneController::getInstance();
+    scenes.setSelectedVehicle(vehicle, {{drive, target.driveInfo()}});
+    scenes.setSelectedDiskIndex(1);
+    scenes.setSelectedStorageType(1);
+    scenes.setStorageFolder(QString::fromStdString(download));
+    UpdateScreen screen(scenes, pages);
+    BenchVehicle vehicleSide;
+    const UpdateRun run(*platform, screen, vehicleSide);
+
+    bool completed = false;
+    QObject::connect(&scenes, &SceneController::sceneIdChanged, &app, [&] {
+        const int scene = scenes.getSceneID();
+        completed = scene == SCENE_UPDATE_DOWNLOAD_COMPLETE || scene == SCENE_NO_IDLLING;
+        if (completed || isErrorScene(scene)) {
+            if (!completed) std::fprintf(stderr, "the run ended on screen %d\n", scene);
+            app.quit();
+        }
+    });
+    QTimer::singleShot(RUN_TIMEOUT_MS, &app, [&app] {
+        std::fprintf(stderr, "the run did not end in time\n");
+        app.quit();
+    });
+    QElapsedTimer timer;
+    timer.start();
+    if (platform->requestINFFileDownload(vehicle)) {
+        pages.sendDownloadStart();
+        app.exec();
+    } else {
+        std::fprintf(stderr, "the descriptor was not read (%s)\n", url.c_str());
+    }
+    const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+    const long long peak = peakResidentKiB();
+    // The services' threads call the run's manager and read the target: they end first.
+    platform->release();
+    platform.reset();
+    if (!completed) return 1;
+    std::printf("%.3f %lld\n", seconds, peak);
+    return 0;
+}
+
+// Runs the update in a child process: its seconds and peak resident memory (KiB).
+bool runEngine(const std::string& folder, const std::string& url, double& seconds, long long& peakKiB)
+{
+    QByteArray output;
+    if (!runTool(QCoreApplication::applicationFilePath(),
+                 {"--run", QString::fromStdString(folder), QString::fromStdString(url)}, {}, &output))
+        return false;
+    std::istringstream figures(output.toStdString());
+    return static_cast<bool>(figures >> seconds >> peakKiB);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The run keeps its settings and log where the program keeps them.
+    QCoreApplication::setApplicationName(APPLICATION_NAME);
+    QCoreApplication app(argc, argv);
+    if (argc == 4 && std::strcmp(argv[1], "--run") == 0) return runUpdate(app, argv[2], argv[3]);
+    if (!serverToolsPresent({"curl", "zip", "unzip"})) return 1;
+    QTemporaryDir temporary;
+    const std::string work = argc > 1 ? argv[1] : temporary.path().toStdString();
+    const long long megabytes = argc > 2 ? std::stoll(argv[2]) : 2200;
+    // The served package, one run's parts, unpacked files and drive, the chain's the same and its
+    // joined archives, with room to spare.
+    if (!prepareServedFolder(work, 6 * megabytes * MIB + 1024 * MIB)) return 1;
+    // The run's settings, log and error log stay in the work folder.
+    const QString home = QString::fromStdString(work + "/home");
+    QDir().mkpath(home);
+    qputenv("HOME", home.toUtf8());
+
+    std::printf("making a package of %lld MiB...\n", megabytes);
+    std::fflush(stdout);
+    const Package package = makePackage(work, megabytes);
+    if (package.records.empty()) return 1;
+
+    int status = 0;
+    double best[2] = {-1, -1};
+    long long peakKiB = 0;
+    ChainTimes bestChain;
+    {
+        Nginx nginx(work + "/nginx", work + "/www", freePort());
+        if (!nginx.ready()) {
+            std::fprintf(stderr, "nginx did not start (see %s/nginx/logs/error.log)\n", work.c_str());
+            status = 1;
+        }
+        const std::string descriptor = work + "/www/api/v3/car/download";
+        QDir().mkpath(QString::fromStdString(descriptor));
+        std::ofstream(descriptor + "/" + VEHICLE) << descriptorReply(package.records, nginx.url(), VEHICLE);
+        const std::string runFolder = work + "/run";
+        const std::string chainFolder = work + "/chain";
+        for (int round = 0; round < 3 && status == 0; ++round) {
+            for (int way = 0; way < 2 && status == 0; ++way) {
+                QDir(QString::fromStdString(way == 0 ? runFolder : chainFolder)).removeRecursively();
+                runTool("sync", {});
+                double seconds = 0;
+                if (way == 0) {
+                    long long peak = 0;
+                    if (!runEngine(runFolder, nginx.url(), seconds, peak)) status = 1;
+                    peakKiB = std::max(peakKiB, peak);
+                } else {
+                    ChainTimes times;
+                    if (!runChain(package, nginx.url(), chainFolder, times)) status = 1;
+                    seconds = times.total();
+                    if (best[1] < 0 || seconds < best[1]) bestChain = times;
+                    // The first round checks that both put the same files onto their drives.
+                    if (round == 0 && status == 0 &&
+                        !sameDrives(QString::fromStdString(runFolder + "/drive"),
+                                    QString::fromStdString(chainFolder + "/drive")))
+                        status = 1;
+                }
+                best[way] = best[way] < 0 ? seconds : std::min(best[way], seconds);
+            }
+        }
+        for (const std::string& folder : {runFolder, chainFolder})
+            QDir(QString::fromStdString(folder)).removeRecursively();
+    }
+    for (const char* folder : {"/www", "/nginx", "/home"})
+        QDir(QString::fromStdString(work + folder)).removeRecursively();
+    if (status != 0) return status;
+
+    const double size = static_cast<double>(package.bytes) / MIB;
+    std::printf("updated %.0f MiB in %d files from %zu archives (one double-compressed) served by nginx on "
+                "127.0.0.1 onto a folder drive (best of 3)\n",
+                size, package.files, package.records.size());
+    std::printf("whole run (overlapping; syncs, verifies):  %6.2f s  %7.1f MiB/s\n", best[0], size / best[0]);
+    std::printf("curl, zip -s 0, unzip, cp -r, sync:        %6.2f s  %7.1f MiB/s\n", best[1], size / best[1]);
+    std::printf("  curl %.2f s, zip -s 0 %.2f s, unzip %.2f s, cp -r + sync %.2f s\n", bestChain.download,
+                bestChain.join, bestChain.unpack, bestChain.copy);
+    std::printf("run / chain time: %.2f (goal: at most 0.70)\n", best[0] / best[1]);
+    std::printf("peak resident memory of the run: %.1f MiB (goal: under 256 MiB)\n",
+                static_cast<double>(peakKiB) / 1024);
+    return 0;
+}
