@@ -103,7 +103,9 @@ void INFFileData::addFileRecord(const Record& record, bool splitViews)
 
 void INFFileData::setVectorDownloadInfo(std::vector<Record> records)
 {
-    mVectorDownloadInfo = std::move(records);
+    // A restart rebuilds the same list while other threads may copy the descriptor: an unchanged
+    // list is not written.
+    if (records != mVectorDownloadInfo) mVectorDownloadInfo = std::move(records);
 }
 
 void INFFileData::selectMapSubRegion(const std::string& subRegion)

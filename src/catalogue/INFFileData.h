@@ -59,7 +59,8 @@ public:
     // map list and any other to the software list, else every record goes to the all list.
     void addDownloadVehicleInfo(const std::string& key, const std::string& value);
     void addFileRecord(const Record& record, bool splitViews);
-    // The job preparation rebuilds the all list in online-map mode.
+    // The job preparation rebuilds the all list in online-map mode. An equal list leaves the
+    // current one untouched, so a restart's rebuild writes nothing that other threads read.
     void setVectorDownloadInfo(std::vector<Record> records);
     // The selected list becomes every map-list record whose AG_SUB_REGION is `subRegion` exactly.
     void selectMapSubRegion(const std::string& subRegion);

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 using cataloguetest::FakeDescriptorContext;
 using cataloguetest::fileRecord;
 
@@ -171,6 +174,39 @@ TEST_F(JobPreparationTest, TheAllListFollowsTheOnlineMapChoice)
         EXPECT_TRUE(prepare());
         EXPECT_EQ(allList(), c.all);
     }
+}
+
+TEST_F(JobPreparationTest, ARestartLeavesTheAllListInPlaceWhileTheUpdateManagerCopiesTheDescriptor)
+{
+    context.supportOnlineMap = true;
+    context.region = Region("EU");
+    context.downloadSW = true;
+    choices.subRegion = "EU010";
+    data.addFileRecord(fileRecord("SW", "s1.bin", "1", "5", "10"), true);
+    data.addFileRecord(fileRecord("MAP", "m1.bin", "1", "5", "10", "EU", "EU010"), true);
+    data.addFileRecord(fileRecord("MAP", "m2.bin", "1", "5", "10", "EU", "EU011"), true);
+    ASSERT_TRUE(prepare());
+    const std::vector<std::string> expected{"s1.bin", "m1.bin"};
+    ASSERT_EQ(allList(), expected);
+    const INFFileData::Record* records = data.getVectorDownloadInfo().data();
+
+    // An archive event of the run before the restart copies the descriptor meanwhile.
+    std::atomic<bool> restarted{false};
+    std::atomic<int> torn{0};
+    std::thread archiveEvents([&] {
+        while (!restarted) {
+            INFFileData descriptor;
+            descriptor = data;
+            if (descriptor.getVectorDownloadInfo().size() != 2) ++torn;
+        }
+    });
+    EXPECT_TRUE(prepare());
+    restarted = true;
+    archiveEvents.join();
+
+    EXPECT_EQ(torn, 0);
+    EXPECT_EQ(data.getVectorDownloadInfo().data(), records);
+    EXPECT_EQ(allList(), expected);
 }
 
 TEST_F(JobPreparationTest, ARunNeedsDescriptorsAndADownloadFolder)
