@@ -21,6 +21,7 @@
 #include <vector>
 
 class IHSceneListener;
+class VehicleManager;
 
 // The QML-facing controller of the screens, one per process. It lives on the GUI thread; its
 // setters may be called from any thread and make their change there (as a queued call). The
@@ -187,6 +188,11 @@ public:
     void setSceneState(int state);
     // true quits the program; false closes the focus window.
     void sendFinishComplete(bool quit);
+    // The vehicle manager the pages ask: set at start-up, taken away (null) at exit.
+    void setVehicleManager(VehicleManager* manager) { mVehicleManager = manager; }
+    // Whether the storage folder already holds the selected vehicle's finished download (false
+    // without a vehicle manager).
+    Q_INVOKABLE bool checkDownloadfileInVersion();
 
 public slots:
     // Error code of the last server reply, for the system-error popups (9001, 9002, 9999).
@@ -245,6 +251,7 @@ private:
     std::atomic<int> mAuthenticatedVehicle{3};
     std::atomic<bool> mRegionInfoShow{false};
     std::atomic<bool> mDeeplinkRun{false};
+    std::atomic<VehicleManager*> mVehicleManager{nullptr};
     // Guarded by mLock.
     VehicleInfo mSelectedVehicle;
     VehicleInfo mLastUpdatedVehicle;

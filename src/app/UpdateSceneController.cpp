@@ -2,6 +2,8 @@
 
 #include "core/log/Log.h"
 #include "managers/scene/IHSceneListener.h"
+#include "managers/vehicle/DriveFormatFlow.h"
+#include "managers/vehicle/VehicleManager.h"
 #include "storage/UpdateState.h"
 
 #include <QCoreApplication>
@@ -138,4 +140,38 @@ QString UpdateSceneController::getDiskRequiredSize() const
 void UpdateSceneController::setUpdateCompleteData()
 {
     mCompleteTotalSize = mTotalSize.load();
+}
+
+void UpdateSceneController::setVehicleSide(VehicleManager* manager, DriveFormatFlow* flow)
+{
+    mVehicleManager = manager;
+    mDriveFlow = flow;
+}
+
+int UpdateSceneController::getStorageDeviceInfoRemoveState()
+{
+    DriveFormatFlow* flow = mDriveFlow;
+    return flow ? flow->getStorageDeviceInfoRemoveState() : 0;
+}
+
+QVariantMap UpdateSceneController::getVehicleMatchInfoState() const
+{
+    QVariantMap fields;
+    const VehicleManager* manager = mVehicleManager;
+    if (!manager) return fields;
+    const VehicleMatchState state = manager->getVehicleMatchState();
+    fields["RemovableState"] = state.RemovableState;
+    fields["MatchState"] = state.MatchState;
+    fields["RegisterState"] = state.RegisterState;
+    fields["RepresentativeState"] = state.RepresentativeState;
+    fields["LastModeState"] = state.LastModeState;
+    fields["OtherBrandState"] = state.OtherBrandState;
+    fields["SameSoftWareState"] = state.SameSoftWareState;
+    fields["StoragePathState"] = state.StoragePathState;
+    return fields;
+}
+
+void UpdateSceneController::sendVehicleBackKey()
+{
+    if (VehicleManager* manager = mVehicleManager) manager->vehicleChangeScreenBackKey();
 }

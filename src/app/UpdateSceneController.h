@@ -2,11 +2,14 @@
 
 #include <QObject>
 #include <QString>
+#include <QVariantMap>
 
 #include <atomic>
 #include <mutex>
 
+class DriveFormatFlow;
 class IHSceneListener;
+class VehicleManager;
 
 // The QML-facing controller of the update pages, one per process. Its state belongs to the GUI
 // thread: the setters are called there and each property change emits its signal; the getters
@@ -77,6 +80,14 @@ public:
     Q_INVOKABLE int getDealerModeJoin() const { return mDealerModeJoin; }
     void setDealerModeJoin(int mode) { mDealerModeJoin = mode; }
 
+    // The vehicle side the pages ask: set at start-up, taken away (null) at exit.
+    void setVehicleSide(VehicleManager* manager, DriveFormatFlow* flow);
+    // An eRemovableStatus: whether the selected drive is back (0 without a format flow).
+    Q_INVOKABLE int getStorageDeviceInfoRemoveState();
+    // The vehicle manager's match state, field by field (empty without a vehicle manager).
+    Q_INVOKABLE QVariantMap getVehicleMatchInfoState() const;
+    Q_INVOKABLE void sendVehicleBackKey();
+
     // The lack-of-space page's sizes (10^9 bytes), as texts with two decimals and "GB".
     void setDiskLackOfSpaceInfo(double remaining, double required);
     QString getDiskRemainSize() const;
@@ -104,6 +115,8 @@ private:
     UpdateSceneController();
 
     std::atomic<IHSceneListener*> mListener{nullptr};
+    std::atomic<VehicleManager*> mVehicleManager{nullptr};
+    std::atomic<DriveFormatFlow*> mDriveFlow{nullptr};
     std::atomic<int> mUpdateStatus{0};
     std::atomic<long long> mTotalSize{0};
     std::atomic<long long> mReceiveSize{0};

@@ -1,13 +1,16 @@
 #include "app/VehicleSide.h"
 
 #include "app/SceneController.h"
+#include "app/UpdateSceneController.h"
 #include "platform/HPlatformInterface.h"
 
 VehicleSide::VehicleSide(HPlatformInterface& facade, SceneController& scenes, UpdateSceneController& pages)
     : mFacade(facade), mScenes(scenes), mPlatform(facade), mScreen(scenes, pages, facade),
       mManager(mPlatform, mScreen), mMatcher([&scenes] { return static_cast<E_REGION_ID>(scenes.getRegionType()); }),
-      mFormatPlatform(facade), mFormatScreen(scenes, pages, facade)
+      mFormatPlatform(facade), mFormatScreen(scenes, pages, facade), mPages(pages)
 {
+    mScenes.setVehicleManager(&mManager);
+    mPages.setVehicleSide(&mManager, nullptr);
 }
 
 VehicleSide::~VehicleSide()
@@ -22,6 +25,7 @@ void VehicleSide::connectRun(UpdateManager& run)
     mHandOver = std::make_unique<UpdateRunHandOver>(run);
     mFlow = std::make_unique<DriveFormatFlow>(mFormatPlatform, mFormatScreen, *mHandOver);
     run.setDriveFlow(mFlow.get());
+    mPages.setVehicleSide(&mManager, mFlow.get());
 }
 
 void VehicleSide::stop()
@@ -30,6 +34,8 @@ void VehicleSide::stop()
     mStopped = true;
     mFacade.subscribeEvent(0, &mManager);
     mScenes.subscribeEvent(0, &mManager);
+    mScenes.setVehicleManager(nullptr);
+    mPages.setVehicleSide(nullptr, nullptr);
     if (mRun) mRun->setDriveFlow(nullptr);
     // The format worker ends before the run it hands over to.
     mFlow.reset();

@@ -38,6 +38,7 @@ private:
     VehicleMatcher mMatcher;
     DriveFormatPlatform mFormatPlatform;
     DriveFormatScreen mFormatScreen;
+    UpdateSceneController& mPages;
     UpdateManager* mRun = nullptr;
     std::unique_ptr<UpdateRunHandOver> mHandOver;
     std::unique_ptr<DriveFormatFlow> mFlow;

@@ -5,8 +5,10 @@
 #include "core/log/LogText.h"
 #include "domain/SceneIds.h"
 #include "managers/scene/IHSceneListener.h"
+#include "managers/vehicle/VehicleManager.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 std::string SceneController::getLastFileName(std::string path)
 {
@@ -231,4 +233,10 @@ void SceneController::sendFinishComplete(bool quit)
         }
         emit closeFocusWindow();
     });
+}
+
+bool SceneController::checkDownloadfileInVersion()
+{
+    VehicleManager* manager = mVehicleManager;
+    return manager && manager->checkDownloadfileInVersion(QDir::toNativeSeparators(getStorageFolder()).toStdString());
 }

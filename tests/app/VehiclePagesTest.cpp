@@ -1,5 +1,7 @@
 // After a sign-in against the fake update server, the vehicle manager, through the real facade with
 // folders acting as drives, leads to the page each account and drive call for.
+#include "AppTestSupport.h"
+
 #include "app/SceneController.h"
 #include "app/UpdateSceneController.h"
 #include "app/VehicleSide.h"
@@ -8,6 +10,7 @@
 #include "platform/HPlatformInterface.h"
 #include "server/errorlog/ErrorLogRepository.h"
 #include "storage/drives/DirectoryDriveBackend.h"
+#include "storage/SampleSystem.h"
 #include "support/FakeServerTest.h"
 
 #include <QCoreApplication>
@@ -25,23 +28,8 @@ using nlohmann::json;
 
 namespace {
 
-// Waits for `predicate`, running the GUI thread's queued calls meanwhile.
-bool eventually(const std::function<bool()>& predicate, std::chrono::milliseconds timeout = std::chrono::seconds(10))
-{
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!predicate()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
-
-std::string errorLog()
-{
-    QFile file(QString::fromStdString(ErrorLogRepository::errorLogPath()));
-    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
-}
+using apptest::errorLog;
+using apptest::eventually;
 
 // One car of a car list as the server sends it.
 json car(std::string const& brand, std::string const& mcode, std::string const& name, std::string const& pattern,
@@ -117,23 +105,13 @@ protected:
     // A folder acting as a USB stick, with the software-version file `version` when it is not empty.
     void insertDrive(std::string const& version)
     {
-        VolumeDescription drive;
-        drive.path = mDir.path().toStdString() + "/media/STICK";
+        const VolumeDescription drive = testsupport::folderStick(mDir.path().toStdString() + "/media", "STICK", "sdb");
         QDir().mkpath(QString::fromStdString(drive.path + "/swversion"));
         if (!version.empty()) {
             QFile file(QString::fromStdString(drive.path + "/swversion/swversion.info"));
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write(QByteArray::fromStdString(version + "\n"));
         }
-        drive.protocol = "USB";
-        drive.removable = true;
-        drive.name = "STICK";
-        drive.wholeDisk = "sdb";
-        drive.kind = "exfat";
-        drive.mediaSize = 16.0 * 1024 * 1024 * 1024;
-        drive.availableCapacity = 8.0 * 1024 * 1024 * 1024;
-        drive.readOnly = false;
-        drive.uuid = "UUID-STICK";
         mDrives->insert(drive);
     }
 

@@ -4,6 +4,7 @@
 #include "app/SceneController.h"
 #include "app/UpdateSceneController.h"
 #include "app/VehicleScreen.h"
+#include "app/VehicleSide.h"
 #include "domain/SceneIds.h"
 #include "managers/DriveFormatFakes.h"
 #include "managers/VehicleFakes.h"
@@ -158,6 +159,26 @@ TEST_F(VehicleScreenTest, TheFormatFlowsChangesFromTheFormatWorkerArriveOnTheGui
     EXPECT_FALSE(recorder.offGuiThread);
     EXPECT_THAT(recorder.lines, ElementsAre("format started", "scene 86"));
     EXPECT_TRUE(pages.getFormatState());
+}
+
+TEST_F(VehicleScreenTest, ThePagesAskTheVehicleSideWhileItRuns)
+{
+    {
+        VehicleSide vehicles(*sFacade, scenes, pages);
+        const QVariantMap state = pages.getVehicleMatchInfoState();
+        EXPECT_EQ(state.keys(), (QStringList{"LastModeState", "MatchState", "OtherBrandState", "RegisterState",
+                                             "RemovableState", "RepresentativeState", "SameSoftWareState",
+                                             "StoragePathState"}));
+        EXPECT_EQ(state.value("MatchState").toInt(), 0);
+        // No drive is selected: not back.
+        EXPECT_EQ(pages.getStorageDeviceInfoRemoveState(), 0);
+        EXPECT_FALSE(scenes.checkDownloadfileInVersion());
+        vehicles.stop();
+        EXPECT_TRUE(pages.getVehicleMatchInfoState().isEmpty());
+    }
+    // Gone with the side: nothing is asked of it any more.
+    pages.sendVehicleBackKey();
+    EXPECT_FALSE(scenes.checkDownloadfileInVersion());
 }
 
 } // namespace

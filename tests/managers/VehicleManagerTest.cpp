@@ -440,6 +440,20 @@ TEST_F(VehicleManagerTest, ModelListWorkerEndsWithTheManager)
     EXPECT_EQ(screen.modelListPublished, 0);
 }
 
+TEST_F(VehicleManagerTest, NoModelListIsBuiltOnceTheWorkersAreStopped)
+{
+    // At exit the workers stop before the facade they read goes; a dealer list arriving after
+    // that starts no new worker.
+    int builds = 0;
+    screen.buildModelList = [&] { ++builds; };
+    manager->stopWorkers();
+    signIn(VMA_ModelMultiSelection);
+    manager.reset();
+    settle();
+    EXPECT_EQ(builds, 0);
+    EXPECT_EQ(screen.modelListPublished, 0);
+}
+
 TEST_F(VehicleManagerTest, UpdateLimitedAnswers)
 {
     manager->onUpdateLimited("true");
