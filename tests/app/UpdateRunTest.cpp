@@ -2,6 +2,8 @@
 // from its download host, downloaded, unpacked and copied onto a folder that acts as the drive,
 // verified, the version file last, the completion screen; then the same run with a fault at each
 // stage, and the run after the fault cleared.
+#include "AppTestSupport.h"
+
 #include "app/UpdateRun.h"
 #include "core/file/FileUtils.h"
 #include "domain/SceneIds.h"
@@ -32,6 +34,8 @@
 #include <string>
 #include <vector>
 
+using apptest::errorLog;
+using apptest::eventually;
 using nlohmann::json;
 using testsupport::fileTree;
 using testsupport::ZipFixture;
@@ -47,18 +51,6 @@ constexpr int UMA_CANCEL = 49;
 std::string readFile(const std::string& path)
 {
     return FileUtils::readFile(path.c_str());
-}
-
-// Waits for `predicate`, running the GUI thread's queued calls meanwhile.
-bool eventually(const std::function<bool()>& predicate, std::chrono::milliseconds timeout = std::chrono::seconds(20))
-{
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!predicate()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
 }
 
 // One file of the package as the host serves it.
@@ -229,19 +221,7 @@ public:
                                                nav.crc, sPackage->nav->partCount(), "nav.zip", sizes["nav"]),
                                         record("map", "", "MAP.EXE", static_cast<long long>(map.uncompressed), map.crc,
                                                sPackage->map->partCount(), "MAPEXE.zip", sizes["map"])});
-        const json data = {{"environment",
-                            {{"sums", ""},
-                             {"modelPrefix", "MP"},
-                             {"commonPrefix", "CP"},
-                             {"downloadPrefix", "DP"},
-                             {"updateVersion", "2025.1"},
-                             {"downloadFileCnt", "3"},
-                             {"downloadFileSize", std::to_string(sw + sizes["nav"] + sizes["map"])},
-                             {"destRootPath", "CARX"},
-                             {"downloadRootPath", root()},
-                             {"agZipNameExt", "1"},
-                             {"isOnlineNavi", "N"},
-                             {"downloadCode", "DL1"}}},
+        const json data = {{"environment", downloadtest::packageEnvironment(root(), sw + sizes["nav"] + sizes["map"])},
                            {"files", files}};
         sServer->setDescriptor({{"code", "DL1"}, {"data", data}});
     }
@@ -271,7 +251,6 @@ public:
         }
         return values;
     }
-    static std::string errorLog() { return readFile(ErrorLogRepository::errorLogPath()); }
     // The kinds of the error-log records ("D:7", "E:10"), in order.
     static std::vector<std::string> errorLogKinds()
     {
