@@ -2,6 +2,8 @@
 // from its download host, downloaded, unpacked and copied onto a folder that acts as the drive,
 // verified, the version file last, the completion screen; then the same run with a fault at each
 // stage, and the run after the fault cleared.
+#include "AppTestSupport.h"
+
 #include "app/UpdateRun.h"
 #include "core/file/FileUtils.h"
 #include "domain/SceneIds.h"
@@ -32,31 +34,23 @@
 #include <string>
 #include <vector>
 
+using apptest::errorLog;
+using apptest::eventually;
 using nlohmann::json;
 using testsupport::fileTree;
 using testsupport::ZipFixture;
 
 namespace {
 
-// The error pages' actions: cancel on the download error pages, abort on the copy error pages.
+// The error pages' actions.
 constexpr int UMA_PortableFileCopyAbort = 43;
+constexpr int UMA_PortableFileCopyRetry = 45;
+constexpr int UMA_OK = 48;
 constexpr int UMA_CANCEL = 49;
 
 std::string readFile(const std::string& path)
 {
     return FileUtils::readFile(path.c_str());
-}
-
-// Waits for `predicate`, running the GUI thread's queued calls meanwhile.
-bool eventually(const std::function<bool()>& predicate, std::chrono::milliseconds timeout = std::chrono::seconds(20))
-{
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!predicate()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
 }
 
 // One file of the package as the host serves it.
@@ -121,6 +115,8 @@ public:
         mFacade = HPlatformInterface::create(std::move(drives));
         mFacade->setVtlINI(inihelper::KEY_STORAGE_FOLDER, dl(), inihelper::SECTION_COMMON);
         mRun = std::make_unique<UpdateRun>(*mFacade, mScreen, mVehicle);
+        mDriveFlow.removableTotalSize = packageBytes();
+        mRun->manager().setDriveFlow(&mDriveFlow);
         PlatformCollaborators collaborators;
         mRun->addCollaborators(collaborators);
         mFacade->setCollaborators(collaborators);
@@ -134,8 +130,8 @@ public:
         mRun.reset();
     }
 
-    // The drive folder as the system describes a USB stick.
-    void plugDrive()
+    // The drive folder as the system describes a USB stick of `size` bytes with `free` bytes free.
+    void plugDrive(double size = 16.0 * 1024 * 1024 * 1024, double free = 8.0 * 1024 * 1024 * 1024)
     {
         VolumeDescription drive;
         drive.path = this->drive();
@@ -144,8 +140,8 @@ public:
         drive.name = "DRIVE";
         drive.wholeDisk = "sdz";
         drive.kind = "exfat";
-        drive.mediaSize = 16.0 * 1024 * 1024 * 1024;
-        drive.availableCapacity = 8.0 * 1024 * 1024 * 1024;
+        drive.mediaSize = size;
+        drive.availableCapacity = free;
         drive.readOnly = false;
         drive.uuid = "UUID-DRIVE";
         mDrives->insert(drive);
@@ -225,19 +221,7 @@ public:
                                                nav.crc, sPackage->nav->partCount(), "nav.zip", sizes["nav"]),
                                         record("map", "", "MAP.EXE", static_cast<long long>(map.uncompressed), map.crc,
                                                sPackage->map->partCount(), "MAPEXE.zip", sizes["map"])});
-        const json data = {{"environment",
-                            {{"sums", ""},
-                             {"modelPrefix", "MP"},
-                             {"commonPrefix", "CP"},
-                             {"downloadPrefix", "DP"},
-                             {"updateVersion", "2025.1"},
-                             {"downloadFileCnt", "3"},
-                             {"downloadFileSize", std::to_string(sw + sizes["nav"] + sizes["map"])},
-                             {"destRootPath", "CARX"},
-                             {"downloadRootPath", root()},
-                             {"agZipNameExt", "1"},
-                             {"isOnlineNavi", "N"},
-                             {"downloadCode", "DL1"}}},
+        const json data = {{"environment", downloadtest::packageEnvironment(root(), sw + sizes["nav"] + sizes["map"])},
                            {"files", files}};
         sServer->setDescriptor({{"code", "DL1"}, {"data", data}});
     }
@@ -267,7 +251,6 @@ public:
         }
         return values;
     }
-    static std::string errorLog() { return readFile(ErrorLogRepository::errorLogPath()); }
     // The kinds of the error-log records ("D:7", "E:10"), in order.
     static std::vector<std::string> errorLogKinds()
     {
@@ -300,6 +283,13 @@ public:
     }
     static std::set<std::string> names(const std::string& folder) { return namesOf(files(folder)); }
     static std::set<std::string> packageFileNames() { return namesOf(packageFiles()); }
+    static long long packageBytes()
+    {
+        long long bytes = 0;
+        for (const auto& [name, content] : packageFiles())
+            bytes += static_cast<long long>(content.size());
+        return bytes;
+    }
     static std::set<std::string> namesOf(const std::map<std::string, std::string>& tree)
     {
         std::set<std::string> found;
@@ -368,6 +358,8 @@ public:
     std::unique_ptr<downloadtest::FakeNetwork> mNetwork;
     managertest::FakeUpdateScreen mScreen;
     managertest::FakeUpdateVehicle mVehicle;
+    // The drive side: the package size that passed the drive's capacity check.
+    managertest::FakeDriveFlow mDriveFlow;
     DirectoryDriveBackend* mDrives = nullptr;
     std::unique_ptr<HPlatformInterface> mFacade;
     std::unique_ptr<UpdateRun> mRun;
@@ -433,7 +425,7 @@ struct FaultCase {
     // Runs before the run starts, and while it goes on; false when the fault could not be made.
     std::function<bool(UpdateRunTest&)> before;
     std::function<bool(UpdateRunTest&)> during;
-    int scene;
+    std::vector<int> scenes; // the pages shown, the last one closed with `closeAction`
     int closeAction;
     std::vector<std::string> recordParts; // texts of the fault's error-log record
     std::function<void(UpdateRunTest&)> clear;
@@ -447,7 +439,7 @@ TEST_F(UpdateRunTest, AFaultAtEachStageEndsOnItsPageAndTheNextRunFinishesWithout
          {{"nav.z01", {{"getStatus", 404}}}},
          nothing,
          nothing,
-         SCENE_UPDATE_ERROR,
+         {SCENE_UPDATE_ERROR},
          UMA_CANCEL,
          {"E:10", ",ED:404,", "nav.z01"},
          [](UpdateRunTest& test) {
@@ -458,7 +450,7 @@ TEST_F(UpdateRunTest, AFaultAtEachStageEndsOnItsPageAndTheNextRunFinishesWithout
          {{"MAPEXE.z01", {{"flip", 30000}}}},
          nothing,
          nothing,
-         SCENE_DECOMPRESSION_ERROR3,
+         {SCENE_DECOMPRESSION_ERROR3},
          UMA_CANCEL,
          {"E:10", ",ED:ZIP_MODULE_DO,", "MAPEXE.zip"},
          [](UpdateRunTest& test) { test.addPackage(); }},
@@ -471,7 +463,7 @@ TEST_F(UpdateRunTest, AFaultAtEachStageEndsOnItsPageAndTheNextRunFinishesWithout
              test.mDrives->remove(test.drive());
              return true;
          },
-         SCENE_PORTABLE_DEVICE_COPY_ERROR,
+         {SCENE_PORTABLE_DEVICE_COPY_ERROR},
          UMA_PortableFileCopyAbort,
          {},
          [](UpdateRunTest& test) {
@@ -479,19 +471,26 @@ TEST_F(UpdateRunTest, AFaultAtEachStageEndsOnItsPageAndTheNextRunFinishesWithout
              test.plugDrive();
              test.sServer->setDownloadKnobs({{"path", hostPath("map", "MAPEXE.zip")}});
          }},
-        // A drive of 200 KB: the package's files do not fit.
+        // A drive of 200 KB: the package's files do not fit. The copy fails; its retry finds the
+        // drive too small for the package.
         {"a full drive",
          json::object(),
          [](UpdateRunTest& test) {
              test.mMounted = ::mount("tmpfs", test.drive().c_str(), "tmpfs", 0, "size=200k") == 0;
+             test.plugDrive(200 * 1024, 200 * 1024);
              return test.mMounted;
          },
-         nothing,
-         SCENE_PORTABLE_DEVICE_COPY_ERROR,
-         UMA_PortableFileCopyAbort,
-         {},
+         [](UpdateRunTest& test) {
+             if (!eventually([&] { return test.ended(); })) return false;
+             test.mRun->manager().onUpdatePageSceneState(SCENE_PORTABLE_DEVICE_COPY_ERROR, UMA_PortableFileCopyRetry);
+             return true;
+         },
+         {SCENE_PORTABLE_DEVICE_COPY_ERROR, SCENE_PORTABLE_DEVICE_LACK_OF_SPACE_INFO},
+         UMA_OK,
+         {"E:7", ",ED:URS:" + std::to_string(packageBytes()) + ",UTS:204800,"},
          [](UpdateRunTest& test) {
              ASSERT_EQ(::mount(nullptr, test.drive().c_str(), nullptr, MS_REMOUNT, "size=4m"), 0);
+             test.plugDrive();
          }},
     };
     std::vector<std::string> notMade;
@@ -506,8 +505,11 @@ TEST_F(UpdateRunTest, AFaultAtEachStageEndsOnItsPageAndTheNextRunFinishesWithout
         }
         startRun();
         ASSERT_TRUE(fault.during(*this));
-        ASSERT_TRUE(eventually([&] { return ended(); }));
-        EXPECT_EQ(scenes(), std::vector<std::string>{"scene " + std::to_string(fault.scene)});
+        std::vector<std::string> shown;
+        for (const int scene : fault.scenes)
+            shown.push_back("scene " + std::to_string(scene));
+        ASSERT_TRUE(eventually([&] { return scenes().size() >= shown.size(); }));
+        EXPECT_EQ(scenes(), shown);
         EXPECT_EQ(mRun->manager().getPhase(), UpdateManager::PHASE_CANCELLED);
         ASSERT_TRUE(eventually([&] {
             for (const std::string& part : fault.recordParts)
@@ -516,7 +518,7 @@ TEST_F(UpdateRunTest, AFaultAtEachStageEndsOnItsPageAndTheNextRunFinishesWithout
         })) << errorLog();
 
         // The user closes the error page; the fault is cleared; the next run starts.
-        mRun->manager().onUpdatePageSceneState(fault.scene, fault.closeAction);
+        mRun->manager().onUpdatePageSceneState(fault.scenes.back(), fault.closeAction);
         fault.clear(*this);
         const std::set<std::string> complete = completeHostFiles();
         const size_t before = sServer->downloadRequests().size();

@@ -13,6 +13,8 @@
 #include "server/errorlog/ErrorLog.h"
 #include "storage/ICopyListener.h"
 
+#include <nlohmann/json.hpp>
+
 #include <atomic>
 #include <fstream>
 #include <memory>
@@ -187,6 +189,24 @@ inline VehicleInfo packageVehicle(const std::string& code)
     vehicle.swVersion = "SW1.2.3";
     vehicle.infDownloadPath = code;
     return vehicle;
+}
+
+// The environment of the descriptor of packageVehicle("DL1"): three files of `totalSize` bytes in
+// all, under the host folder `downloadRoot`, to go below "CARX".
+inline nlohmann::json packageEnvironment(const std::string& downloadRoot, long long totalSize)
+{
+    return {{"sums", ""},
+            {"modelPrefix", "MP"},
+            {"commonPrefix", "CP"},
+            {"downloadPrefix", "DP"},
+            {"updateVersion", "2025.1"},
+            {"downloadFileCnt", "3"},
+            {"downloadFileSize", std::to_string(totalSize)},
+            {"destRootPath", "CARX"},
+            {"downloadRootPath", downloadRoot},
+            {"agZipNameExt", "1"},
+            {"isOnlineNavi", "N"},
+            {"downloadCode", "DL1"}};
 }
 
 // The route table and interface the connectivity check reads, in `folder`: one interface with a

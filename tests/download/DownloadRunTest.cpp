@@ -131,19 +131,8 @@ protected:
             sizes[file.name] = answer["size"];
         }
         const long long zipSize = sizes["map.z01"] + sizes["map.z02"] + sizes["map.zip"];
-        const json data = {{"environment",
-                            {{"sums", ""},
-                             {"modelPrefix", "MP"},
-                             {"commonPrefix", "CP"},
-                             {"downloadPrefix", "DP"},
-                             {"updateVersion", "2025.1"},
-                             {"downloadFileCnt", "3"},
-                             {"downloadFileSize", std::to_string(sizes["sw.img"] + sizes["readme.txt"] + zipSize)},
-                             {"destRootPath", "CARX"},
-                             {"downloadRootPath", root(host)},
-                             {"agZipNameExt", "1"},
-                             {"isOnlineNavi", "N"},
-                             {"downloadCode", "DL1"}}},
+        const json data = {{"environment", downloadtest::packageEnvironment(
+                                               root(host), sizes["sw.img"] + sizes["readme.txt"] + zipSize)},
                            {"files",
                             {{{"version", "3"},
                               {"error", ""},
