@@ -68,8 +68,8 @@ int main(int argc, char* argv[])
     vehicles = startVehicleSide(*platform);
     run = startUpdateRun(*platform, *vehicles);
     __brdebug(LOG_INFO, "main", "[SYSTEM] %s started; the screens are not built yet", APPLICATION_NAME);
-    std::puts("Vantello: the program's start-up and screens are not built yet; only the core libraries and their tests "
-              "exist so far.");
+    std::puts("Vantello: the services and managers start and stop, but the screens are not built yet, so nothing "
+              "drives an update from here.");
     // The exit sequence: the error log's upload is queued, the threaded services are released,
     // then the facade goes, finishing the upload (or cutting it at its time-out) first.
     platform->sendErrorLog();
