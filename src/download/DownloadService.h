@@ -123,6 +123,8 @@ public:
     void stopDownloadThreadFunction();
     // A stop, the end of the unpacking run and a start for the download folder's disk.
     void restartDownload();
+    // True from a successful start until its stop; a start or stop under way is waited for.
+    bool isRunning() const;
     void setOneBinary(bool oneBinary) { mOneBinary = oneBinary; }
     // Whether the chosen target is an external drive; kept for the facade, no run reads it.
     void setExternalStorageState(bool external) { mbExternalStorage = external; }
@@ -268,7 +270,7 @@ private:
     std::deque<std::function<void()>> mDownloadJobs;
     std::condition_variable mJobCondition;
     std::mutex mJobMutex;
-    std::mutex mStartStopMutex;
+    mutable std::mutex mStartStopMutex;
     std::mutex mCopyMutex;
     std::atomic<bool> mbStopped{true};
     std::atomic<bool> mbDownloadCalcDatas{true};

@@ -57,6 +57,12 @@ void DownloadService::restartDownload()
     startDownloadThreadFunction(mTarget ? mTarget->getSelectedDiskType() : DiskInfo::SSD);
 }
 
+bool DownloadService::isRunning() const
+{
+    std::lock_guard<std::mutex> startStop(mStartStopMutex);
+    return !mbStopped;
+}
+
 void DownloadService::startDownloadThreadFunctionInternal(eDiskInfo disk)
 {
     std::lock_guard<std::mutex> startStop(mStartStopMutex);

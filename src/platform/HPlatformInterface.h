@@ -287,6 +287,7 @@ public:
     eVerifyCopiedFiles verifyCopiedFiles(std::string& downloadDir, std::string& destDir, CopyBlockInfo& block,
                                          bool oneBinary) override;
     void addCopySizeError(long long expected, long long found, std::string const& dstFile) override;
+    bool isDownloadRunning() override;
     void addArchiveTotalBytes(long long bytes) override;
     void recordAutoDownloadFailure(const std::string& fileName, const std::string& errorKind,
                                    const std::string& reason) override;

@@ -660,6 +660,11 @@ void HPlatformInterface::addCopySizeError(long long expected, long long found, s
     addState(record);
 }
 
+bool HPlatformInterface::isDownloadRunning()
+{
+    return mDownload.callOr(false, [](DownloadService& s) { return s.isRunning(); });
+}
+
 void HPlatformInterface::addArchiveTotalBytes(long long bytes)
 {
     mDownload.call([&](DownloadService& s) { s.setArchiveTotalBytes(s.getArchiveTotalBytes() + bytes); });

@@ -312,6 +312,23 @@ public:
         EXPECT_EQ(fileLines, 7) << verFile;
     }
 
+    // The flag at the end of a .ver file's header line.
+    static char headerFlag(const std::string& verFile)
+    {
+        std::istringstream lines(readFile(verFile));
+        std::string header;
+        std::getline(lines, header);
+        return header.empty() ? '\0' : header.back();
+    }
+    // The drive's version file is the download folder's, complete.
+    void expectDriveVerFileComplete() const
+    {
+        const std::string onDrive = readFile(drive() + "/CARX.ver");
+        EXPECT_EQ(headerFlag(dl() + "/CARX/CARX.ver"), '1');
+        EXPECT_EQ(headerFlag(drive() + "/CARX.ver"), '1');
+        EXPECT_EQ(onDrive, readFile(dl() + "/CARX/CARX.ver"));
+    }
+
     // The package's files: the plain file and the packed file under their folders, the inner
     // files of the double-compressed package under its folder.
     static std::map<std::string, std::string> packageFiles()
@@ -390,6 +407,7 @@ TEST_F(UpdateRunTest, APackageGoesFromTheServerOntoTheDrive)
     expectEveryFileFlagged(dl() + "/CARX/CARX.ver");
     expectEveryFileFlagged(drive() + "/CARX.ver");
     EXPECT_EQ(INFFileData::getInstance().getVerFileHeaderFlag(dl()), '1');
+    expectDriveVerFileComplete();
 
     // The phases: started, downloading, all downloaded, copying, complete; nothing cancelled.
     const std::vector<int> phases = statuses();
@@ -532,6 +550,7 @@ TEST_F(UpdateRunTest, AFaultAtEachStageEndsOnItsPageAndTheNextRunFinishesWithout
         EXPECT_EQ(names(drive()), expected);
         for (const auto& [name, bytes] : packageFiles())
             EXPECT_TRUE(readFile(drive() + "/" + name) == bytes) << name;
+        expectDriveVerFileComplete();
     }
     // A drive of limited size is a tmpfs mount, which needs the right to mount.
     if (!notMade.empty()) GTEST_SKIP() << "faults not made: " << testing::PrintToString(notMade);

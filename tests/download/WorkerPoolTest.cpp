@@ -62,11 +62,13 @@ TEST_F(WorkerPoolTest, ThePoolHasThreeWorkersOnARotatingDiskElseOneAProcessor)
         SCOPED_TRACE(c.line);
         start(c.disk);
         EXPECT_FALSE(DownloadServiceProbe::isStopped(service));
+        EXPECT_TRUE(service.isRunning());
         EXPECT_EQ(DownloadServiceProbe::workers(service), c.workers);
         EXPECT_TRUE(logged(c.line));
         service.stopDownloadThreadFunction();
         DownloadServiceProbe::waitForControl(service);
         EXPECT_TRUE(DownloadServiceProbe::isStopped(service));
+        EXPECT_FALSE(service.isRunning());
         EXPECT_EQ(DownloadServiceProbe::workers(service), 0u);
     }
     EXPECT_TRUE(logged("[DOWNLOAD][THREAD][STOP] mDownloadThreads size: 3"));
@@ -94,6 +96,7 @@ TEST_F(WorkerPoolTest, TooLittleFreeSpaceShowsItsSceneOnTheGuiThread)
     target.freeGB = 2.0; // the reserve alone needs 2.5
     start(DiskInfo::SSD);
     EXPECT_TRUE(DownloadServiceProbe::isStopped(service));
+    EXPECT_FALSE(service.isRunning());
     EXPECT_EQ(DownloadServiceProbe::workers(service), 0u);
     EXPECT_TRUE(logged("Disk place small Fail!: 2.500000, 2.000000"));
     // The control thread hands the call over; it runs when the GUI thread takes its events.

@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <thread>
@@ -239,6 +240,37 @@ TEST_F(CopyServiceTest, CopiesEveryKindOfFileAndWritesTheVersionFileLast)
     EXPECT_EQ(events[events.size() - 2].total, total + fileSize(mVersionFile));
     EXPECT_GE(mPlatform.verifications(), 1);
     EXPECT_EQ(mEvents.count(FileCopyStateFinish), 1);
+}
+
+// While a download run goes on, the version file waits for the unpacking's end, when the download
+// side has completed it; a stopped download no longer holds it.
+TEST_F(CopyServiceTest, TheVersionFileWaitsForTheDownloadSideToFinishWithIt)
+{
+    const struct {
+        const char* name;
+        std::function<void(CopyService&, testsupport::FakeCopyPlatform&)> release;
+    } cases[] = {
+        {"the unpacking ends", [](CopyService& engine, auto&) { engine.setDecompressCompleted(true); }},
+        {"the download stops", [](CopyService&, auto& platform) { platform.setDownloadRunning(false); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        prepare(c.name);
+        mPlatform.setDownloadRunning(true);
+        const long long total = make({{"maps/a.img", 3 * MiB}, {"b.txt", 4000}});
+        mEngine->initCopyService(mDownload, mDrive, total, false);
+        submit({"maps/a.img", "b.txt"});
+
+        // Every file copied and verified; the version file is held.
+        ASSERT_TRUE(testsupport::eventually([&] { return mPlatform.verifications() >= 1; }, 60s));
+        expectNoFinish();
+        expectCopies({"maps/a.img", "b.txt"});
+        // The download side completes the version file, then lets it go.
+        writePattern(mVersionFile, 777, 100);
+        c.release(*mEngine, mPlatform);
+        ASSERT_TRUE(mEvents.waitForState(FileCopyStateFinish));
+        EXPECT_TRUE(sameContents(mVersionFile, dst("VEH.ver")));
+    }
 }
 
 TEST_F(CopyServiceTest, ATargetOfTheRightSizeIsKeptAndOneOfAnotherSizeIsReplacedTheVersionFileAlways)
@@ -563,6 +595,7 @@ TEST_F(CopyServiceTest, TheDescriptorsVerificationFindsAFileThatWasNeverCopied)
             return mDescriptor.verifyCopiedFiles(downloadDir, destDir, block, oneBinary);
         }
         std::string getVersionFilePath(std::string const&) override { return mVersionFile; }
+        bool isDownloadRunning() override { return false; }
         void addCopySizeError(long long, long long, std::string const&) override {}
 
     private:

@@ -116,6 +116,7 @@ public:
         mExpected.clear();
         mHook = nullptr;
         mVerifications = 0;
+        mDownloadRunning = false;
         mSizeErrors.clear();
     }
     // The files of earlier runs are no longer expected.
@@ -130,6 +131,8 @@ public:
         mVersionFile = std::move(path);
     }
     void setVerifyHook(VerifyHook hook) { mHook = std::move(hook); }
+    // A download run goes on (none by default).
+    void setDownloadRunning(bool running) { mDownloadRunning = running; }
     int verifications() const { return mVerifications; }
     std::vector<std::string> sizeErrors()
     {
@@ -157,6 +160,7 @@ public:
         std::lock_guard<std::mutex> lock(mLock);
         return mVersionFile;
     }
+    bool isDownloadRunning() override { return mDownloadRunning; }
     void addCopySizeError(long long expected, long long found, std::string const& dstFile) override
     {
         std::lock_guard<std::mutex> lock(mLock);
@@ -169,6 +173,7 @@ private:
     std::string mVersionFile;
     VerifyHook mHook;
     std::atomic<int> mVerifications{0};
+    std::atomic<bool> mDownloadRunning{false};
     std::vector<std::string> mSizeErrors;
 };
 

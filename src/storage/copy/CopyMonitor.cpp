@@ -209,9 +209,21 @@ eCopyProcessState CopyMonitor::verifyCopiedFiles(eCopyProcessState state)
 eCopyProcessState CopyMonitor::copyVerFile()
 {
     const std::string source = mService.sourceDirPath();
+    ICopyPlatform* platform = mService.platform();
+    // The download side marks the version file complete just before it declares the unpacking
+    // ended; a stopped download no longer writes it.
+    if (!mService.mDecompressCompleted && platform && platform->isDownloadRunning()) {
+        if (mLoggedWait != CopyProcessCopyVerFile) {
+            mLoggedWait = CopyProcessCopyVerFile;
+            __brdebug(LOG_INFO, "checkCopyProcess", "[COPY][FILE][PROCESS][VER][WAIT] unpacking not ended: %s",
+                      logtext::lastFileName(source).c_str());
+        }
+        std::this_thread::sleep_for(mService.timings().poll);
+        return CopyProcessCopyVerFile;
+    }
     const DriveRoot root = mService.driveRoot();
     std::string verPath;
-    if (ICopyPlatform* platform = mService.platform()) verPath = platform->getVersionFilePath(source);
+    if (platform) verPath = platform->getVersionFilePath(source);
     if (verPath.empty()) {
         __brdebug(LOG_ERROR, "checkCopyProcess", "[COPY][FILE][PROCESS][VER][ERROR] sourceVersionFilePath is empty: %s",
                   logtext::lastFileName(source).c_str());

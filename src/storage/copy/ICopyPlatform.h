@@ -19,6 +19,9 @@ public:
                                                  bool oneBinary) = 0;
     // The version file of a download folder, copied last; empty when there is none.
     virtual std::string getVersionFilePath(std::string const& dir) = 0;
+    // True while a download run goes on: until it declares the unpacking ended it may still
+    // complete the download folder's version file.
+    virtual bool isDownloadRunning() = 0;
     // Records in the error log that a copied file has `found` bytes on the drive, not `expected`.
     virtual void addCopySizeError(long long expected, long long found, std::string const& dstFile) = 0;
 };
