@@ -147,6 +147,22 @@ public:
         mDrives->insert(drive);
     }
 
+    // The drive is pulled once the first file is on it, while MAPEXE.zip still drips in.
+    bool pullDriveOnceCopying()
+    {
+        if (!eventually([&] { return names(drive()).count("SW/BIN/sw.img"); })) return false;
+        std::filesystem::rename(drive(), drive() + ".pulled");
+        mDrives->remove(drive());
+        return true;
+    }
+    // The drive comes back and the host serves MAPEXE.zip at full speed.
+    void plugDriveBack()
+    {
+        std::filesystem::rename(drive() + ".pulled", drive());
+        plugDrive();
+        sServer->setDownloadKnobs({{"path", hostPath("map", "MAPEXE.zip")}});
+    }
+
     std::string dl() const { return mDir->path().toStdString() + "/dl"; }
     std::string drive() const { return mDir->path().toStdString() + "/drive"; }
     std::string root() const { return sServer->httpUrl() + "/dl/2025.1/"; }
@@ -329,6 +345,17 @@ public:
         EXPECT_EQ(onDrive, readFile(dl() + "/CARX/CARX.ver"));
     }
 
+    // The drive holds every file of the package and the complete version file.
+    void expectPackageOnDrive() const
+    {
+        std::set<std::string> expected = packageFileNames();
+        expected.insert("CARX.ver");
+        EXPECT_EQ(names(drive()), expected);
+        for (const auto& [name, bytes] : packageFiles())
+            EXPECT_TRUE(readFile(drive() + "/" + name) == bytes) << name;
+        expectDriveVerFileComplete();
+    }
+
     // The package's files: the plain file and the packed file under their folders, the inner
     // files of the double-compressed package under its folder.
     static std::map<std::string, std::string> packageFiles()
@@ -475,20 +502,11 @@ TEST_F(UpdateRunTest, AFaultAtEachStageEndsOnItsPageAndTheNextRunFinishesWithout
         {"the drive pulled during the copy",
          {{"MAPEXE.zip", {{"drip", 1000}}}},
          nothing,
-         [](UpdateRunTest& test) {
-             if (!eventually([&] { return test.names(test.drive()).count("SW/BIN/sw.img"); })) return false;
-             std::filesystem::rename(test.drive(), test.drive() + ".pulled");
-             test.mDrives->remove(test.drive());
-             return true;
-         },
+         [](UpdateRunTest& test) { return test.pullDriveOnceCopying(); },
          {SCENE_PORTABLE_DEVICE_COPY_ERROR},
          UMA_PortableFileCopyAbort,
          {},
-         [](UpdateRunTest& test) {
-             std::filesystem::rename(test.drive() + ".pulled", test.drive());
-             test.plugDrive();
-             test.sServer->setDownloadKnobs({{"path", hostPath("map", "MAPEXE.zip")}});
-         }},
+         [](UpdateRunTest& test) { test.plugDriveBack(); }},
         // A drive of 200 KB: the package's files do not fit. The copy fails; its retry finds the
         // drive too small for the package.
         {"a full drive",
@@ -545,15 +563,35 @@ TEST_F(UpdateRunTest, AFaultAtEachStageEndsOnItsPageAndTheNextRunFinishesWithout
         EXPECT_EQ(scenes(), std::vector<std::string>{"scene " + std::to_string(SCENE_UPDATE_DOWNLOAD_COMPLETE)});
         for (const std::string& path : gets(before))
             EXPECT_EQ(complete.count(path), 0u) << path << " fetched again";
-        std::set<std::string> expected = packageFileNames();
-        expected.insert("CARX.ver");
-        EXPECT_EQ(names(drive()), expected);
-        for (const auto& [name, bytes] : packageFiles())
-            EXPECT_TRUE(readFile(drive() + "/" + name) == bytes) << name;
-        expectDriveVerFileComplete();
+        expectPackageOnDrive();
     }
     // A drive of limited size is a tmpfs mount, which needs the right to mount.
     if (!notMade.empty()) GTEST_SKIP() << "faults not made: " << testing::PrintToString(notMade);
+}
+
+// The drive pulled while the download still runs stops the download with the copy; the copy
+// retry on the error page must take up the download again, or the copy waits forever for the
+// files still to be unpacked.
+TEST_F(UpdateRunTest, ACopyRetryAfterTheDrivePulledMidDownloadFinishesTheRun)
+{
+    addPackage({{"MAPEXE.zip", {{"drip", 1000}}}});
+    startRun();
+    ASSERT_TRUE(pullDriveOnceCopying());
+    ASSERT_TRUE(eventually([&] { return ended(); }));
+    ASSERT_EQ(scenes(), std::vector<std::string>{"scene " + std::to_string(SCENE_PORTABLE_DEVICE_COPY_ERROR)});
+    ASSERT_FALSE(INFFileData::getInstance().getVerFileVectorFlag(dl(), "CARX", "MAP.EXE") == '1');
+
+    plugDriveBack();
+    const std::set<std::string> complete = completeHostFiles();
+    const size_t before = sServer->downloadRequests().size();
+    mScreen.clearChanges();
+    mRun->manager().onUpdatePageSceneState(SCENE_PORTABLE_DEVICE_COPY_ERROR, UMA_PortableFileCopyRetry);
+    ASSERT_TRUE(eventually([&] { return ended(); })) << "the copy retry never ends";
+    EXPECT_EQ(scenes(), std::vector<std::string>{"scene " + std::to_string(SCENE_UPDATE_DOWNLOAD_COMPLETE)});
+    EXPECT_EQ(mRun->manager().getPhase(), UpdateManager::PHASE_COMPLETE);
+    for (const std::string& path : gets(before))
+        EXPECT_EQ(complete.count(path), 0u) << path << " fetched again";
+    expectPackageOnDrive();
 }
 
 } // namespace

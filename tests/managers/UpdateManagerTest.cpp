@@ -160,6 +160,11 @@ TEST_F(UpdateManagerTest, ACopyRetryResumesOnlyWhenThePackageFitsTheDriveByteFor
     selectDrive("/media/usb");
     mPlatform.driveTotal = 7.9;
     mPlatform.driveFree = 1.5;
+    // Before the unpacking has ended the copy alone cannot end: the retry starts the run again.
+    mDriveFlow.removableTotalSize = 7900000000LL;
+    mManager->onUpdatePageSceneState(SCENE_PORTABLE_DEVICE_COPY_FILESIZE_ERROR, 45);
+    EXPECT_THAT(mPlatform.calls(), ElementsAre("abort", "oneBinary 0", "start"));
+    mManager->onDownloadState(FileCopyStateStarted, 0, 1, 0, 0, 0);
     struct Case {
         long long needed;
         bool fits;

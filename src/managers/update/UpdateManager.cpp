@@ -198,6 +198,7 @@ bool UpdateManager::startDownloadThreadFunctionManager()
         mDownloadRequested = false;
     }
     mCopyErrorShown = false;
+    mUnpackEnded = false;
     const eDiskInfo disk = mPlatform.getSelectedDiskType();
     mPlatform.setDownloadOneBinary(mVehicle.getOneBinary());
     mPlatform.startDownloadThreadFunction(disk);
@@ -312,7 +313,15 @@ void UpdateManager::copyRetry()
     IUpdateDriveFlow* flow = mDriveFlow;
     const long long needed = flow ? flow->selectedRemovableTotalSize() : 0;
     if (static_cast<double>(needed) <= total * BYTES_PER_GB) {
-        mPlatform.requestResumeFileCopy();
+        if (mUnpackEnded) {
+            mPlatform.requestResumeFileCopy();
+            return;
+        }
+        // The copy error stopped the download before every file was unpacked: the copy alone
+        // cannot end. Start the run again; it takes up what is not yet downloaded or unpacked.
+        __brdebug(LOG_INFO, __func__, "[FILE][COPY][RETRY] unpacking not ended, download started again");
+        mPlatform.requestAbortFileCopy();
+        startDownloadThreadFunctionManager();
         return;
     }
     setPhase(PHASE_CANCELLED);

@@ -165,6 +165,8 @@ private:
     std::atomic<int> mStorageType{0};
     // A copy error page has been asked for and no page action has come since.
     std::atomic<bool> mCopyErrorShown{false};
+    // This run's unpacking has ended and the copy engine was told so.
+    std::atomic<bool> mUnpackEnded{false};
 
     // Guards the members below, shared by the GUI thread and the service threads.
     mutable std::mutex mLock;

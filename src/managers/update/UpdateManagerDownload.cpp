@@ -99,6 +99,7 @@ void UpdateManager::onDownloadState(eHUpdateManagerState const& state, long long
         onScreen([bytesTotal](IUpdateScreen& screen) { screen.setTotalSize(bytesTotal); });
         moveToPhase(PHASE_COPYING);
         mPlatform.setDecompressCompleted(true);
+        mUnpackEnded = true;
         break;
     }
     case FileCopyStateFinish: onCopyFinished(); break;
