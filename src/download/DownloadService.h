@@ -274,8 +274,8 @@ private:
     std::mutex mCopyMutex;
     std::atomic<bool> mbStopped{true};
     std::atomic<bool> mbDownloadCalcDatas{true};
-    bool mbDownloadFinished = false;
-    bool mbUnzipFinished = false;
+    std::atomic<bool> mbDownloadFinished{false};
+    std::atomic<bool> mbUnzipFinished{false};
     std::vector<DownloadFile> mDownloadFileList;
     std::string mDownloadSavePath;
     std::atomic<bool> mbExternalStorage{false};
