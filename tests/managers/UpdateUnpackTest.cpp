@@ -151,6 +151,20 @@ TEST_F(UpdateUnpackTest, DriveProgressFeedsTheFiguresAndTheProgressBarInMiB)
     EXPECT_THAT(mScreen.changes(), ElementsAre("total 12", "copyBar 5 12 2048 40 9", "copyBar 6 12 2048 50 8"));
 }
 
+TEST_F(UpdateUnpackTest, TheCopyBarNeverGoesBackWhenTheCopyTotalGrows)
+{
+    mManager->onFileCopyState(FileCopyStateToSDProgress, 3, 5LL << 20, 12LL << 20, 2048, 42, 9, "");
+    // An unpacked archive adds its files to the copy: the engine's percentage drops.
+    mManager->onFileCopyState(FileCopyStateToSDProgress, 3, 6LL << 20, 20LL << 20, 2048, 31, 9, "");
+    mManager->onFileCopyState(FileCopyStateToSDProgress, 2, 15LL << 20, 20LL << 20, 2048, 74, 8, "");
+    EXPECT_THAT(mScreen.changes("copyBar"),
+                ElementsAre("copyBar 5 12 2048 42 9", "copyBar 6 20 2048 42 9", "copyBar 15 20 2048 74 8"));
+    // A new download run starts the bar again.
+    mManager->startDownloadThreadFunctionManager();
+    mManager->onFileCopyState(FileCopyStateToSDProgress, 3, 1LL << 20, 20LL << 20, 2048, 5, 9, "");
+    EXPECT_EQ(mScreen.changes("copyBar").back(), "copyBar 1 20 2048 5 9");
+}
+
 TEST_F(UpdateUnpackTest, CopyFinishedKeepsThePagesDataOutsideTheMultiSelection)
 {
     copyState(FileCopyStateFinish);

@@ -199,6 +199,7 @@ bool UpdateManager::startDownloadThreadFunctionManager()
     }
     mCopyErrorShown = false;
     mUnpackEnded = false;
+    mCopyProgressShown = 0;
     const eDiskInfo disk = mPlatform.getSelectedDiskType();
     mPlatform.setDownloadOneBinary(mVehicle.getOneBinary());
     mPlatform.startDownloadThreadFunction(disk);

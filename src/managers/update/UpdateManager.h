@@ -167,6 +167,9 @@ private:
     std::atomic<bool> mCopyErrorShown{false};
     // This run's unpacking has ended and the copy engine was told so.
     std::atomic<bool> mUnpackEnded{false};
+    // The copy bar's highest percentage this run: the copy's total grows while archives are
+    // unpacked, and the bar never goes back.
+    std::atomic<int> mCopyProgressShown{0};
 
     // Guards the members below, shared by the GUI thread and the service threads.
     mutable std::mutex mLock;

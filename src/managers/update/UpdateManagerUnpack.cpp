@@ -246,10 +246,14 @@ void UpdateManager::onFileCopyState(eHUpdateManagerState const& state, int const
         mPlatform.setCopySpeed(speed);
         mPlatform.setCopyRemainFiles(index);
         mPlatform.setCopyRemainSeconds(remain);
+        int shown = mCopyProgressShown.load();
+        while (shown < progress && !mCopyProgressShown.compare_exchange_weak(shown, progress)) {
+        }
+        const int bar = std::max(shown, progress);
         onScreen([=](IUpdateScreen& screen) {
             if (copying) screen.setTotalSize(total / BYTES_PER_MIB);
             screen.portableFileCopyProgressBar(copied / BYTES_PER_MIB, total / BYTES_PER_MIB, static_cast<float>(speed),
-                                               progress, remain);
+                                               bar, remain);
         });
         break;
     }
