@@ -70,6 +70,8 @@ public:
         return eVerifyCopiedFiles::Checked;
     }
     std::string getVersionFilePath(std::string const&) override { return mVersionFile; }
+    // The bench's package is complete before the copy starts.
+    bool isDownloadRunning() override { return false; }
     void addCopySizeError(long long, long long, std::string const&) override {}
 
 private:

@@ -273,7 +273,7 @@ int runUpdate(QCoreApplication& app, const std::string& folder, const std::strin
     vehicle.infDownloadPath = VEHICLE;
     SceneController& scenes = *SceneController::getInstance();
     UpdateSceneController& pages = *UpdateSceneController::getInstance();
-    scenes.setSelectedVehicle(vehicle, {{drive, target.driveInfo()}});
+    scenes.setSelectedVehicle(vehicle, {{drive, target.driveInfo()}}, 0);
     scenes.setSelectedDiskIndex(1);
     scenes.setSelectedStorageType(1);
     scenes.setStorageFolder(QString::fromStdString(download));
