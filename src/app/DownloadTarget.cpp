@@ -1,17 +1,17 @@
 #include "app/DownloadTarget.h"
 
 #include "download/DiskKind.h"
-#include "managers/update/IUpdatePlatform.h"
 #include "managers/update/IUpdateScreen.h"
+#include "platform/HPlatformInterface.h"
 
-DownloadTarget::DownloadTarget(IUpdatePlatform& platform, IUpdateScreen& screen) : mPlatform(platform), mScreen(screen)
+DownloadTarget::DownloadTarget(HPlatformInterface& facade, IUpdateScreen& screen) : mFacade(facade), mScreen(screen)
 {
 }
 
 std::string DownloadTarget::getStorageFolder()
 {
     std::string folder;
-    mPlatform.getVtlINI(inihelper::KEY_STORAGE_FOLDER, folder, inihelper::SECTION_COMMON);
+    mFacade.getVtlINI(inihelper::KEY_STORAGE_FOLDER, folder, inihelper::SECTION_COMMON);
     return folder;
 }
 
@@ -27,14 +27,7 @@ std::string DownloadTarget::getSelectDrivePath()
 
 bool DownloadTarget::getRemovableDriveInfo(std::string const& path, StorageDeviceInfo& out)
 {
-    StorageDeviceList drives;
-    mPlatform.getRemovableDriveInfo(drives);
-    for (const auto& [volumePath, drive] : drives) {
-        if (volumePath != path && drive.volumePath != path) continue;
-        out = drive;
-        return true;
-    }
-    return false;
+    return mFacade.getRemovableDriveInfo(path, out);
 }
 
 eDiskInfo DownloadTarget::getSelectedDiskType()
@@ -44,7 +37,7 @@ eDiskInfo DownloadTarget::getSelectedDiskType()
 
 bool DownloadTarget::getFreeSize(std::string const& path, double& total, double& free)
 {
-    mPlatform.getFreeSize(path, total, free);
+    mFacade.getFreeSize(path, total, free);
     return total > 0;
 }
 

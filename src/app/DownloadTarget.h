@@ -3,14 +3,14 @@
 #include "download/IDownloadTarget.h"
 #include "download/IRunScreens.h"
 
-class IUpdatePlatform;
+class HPlatformInterface;
 class IUpdateScreen;
 
 // Where a run puts its files, as the download engine asks: the download folder of the settings,
 // the drive chosen on the update screens and what the facade knows of the drives.
 class DownloadTarget : public IDownloadTarget {
 public:
-    DownloadTarget(IUpdatePlatform& platform, IUpdateScreen& screen);
+    DownloadTarget(HPlatformInterface& facade, IUpdateScreen& screen);
 
     std::string getStorageFolder() override;
     int getSelectedDiskIndex() override;
@@ -20,7 +20,7 @@ public:
     bool getFreeSize(std::string const& path, double& total, double& free) override;
 
 private:
-    IUpdatePlatform& mPlatform;
+    HPlatformInterface& mFacade;
     IUpdateScreen& mScreen;
 };
 

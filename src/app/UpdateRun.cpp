@@ -3,7 +3,7 @@
 #include "catalogue/INFFileData.h"
 
 UpdateRun::UpdateRun(HPlatformInterface& facade, IUpdateScreen& screen, IUpdateVehicle& vehicle, UpdateTimings timings)
-    : mPlatform(facade), mContext(mPlatform, screen), mTarget(mPlatform, screen), mRunScreens(screen),
+    : mPlatform(facade), mContext(mPlatform, screen), mTarget(facade, screen), mRunScreens(screen),
       mManager(mPlatform, screen, vehicle, timings)
 {
     INFFileData::setDescriptorContext(&mContext);
