@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Configures and builds the project. Options: --sanitize (ASan+UBSan, build/sanitize), --tsan
 # (ThreadSanitizer, build/tsan), --werror, --label NAME (only the test programs with that CTest label).
-# Prints the build folder on its last line.
+# Prints the build folder on its last line. VTL_JOBS caps the parallel jobs (default: the processor count).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -41,5 +41,5 @@ if [ -n "$label" ]; then
   [ ${#targets[@]} -gt 0 ] || { echo "no test program has the label $label" >&2; exit 1; }
   targets=(--target "${targets[@]}")
 fi
-cmake --build "$build" --parallel "$(nproc)" "${targets[@]}" >&2
+cmake --build "$build" --parallel "${VTL_JOBS:-$(nproc)}" "${targets[@]}" >&2
 echo "$build"

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test.
+# VTL_JOBS caps the parallel jobs (default: the processor count).
 # Options: --sanitize (AddressSanitizer + UndefinedBehaviorSanitizer), --tsan (ThreadSanitizer: only
 # the test programs labelled "threads"), --werror.
 set -euo pipefail
@@ -20,4 +21,4 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/scripts/tsan.supp"
-ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 300 "${selection[@]}"
+ctest --test-dir "$build" --output-on-failure --parallel "${VTL_JOBS:-$(nproc)}" --timeout 300 "${selection[@]}"
