@@ -1,7 +1,9 @@
 #include "FileTestSupport.h"
 
+#include "core/file/FileDescriptor.h"
 #include "core/file/FileUtils.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -153,7 +155,9 @@ TEST_F(FileUtilsCopyTest, CopyOntoItselfKeepsTheFile)
     EXPECT_TRUE(contains(testsupport::readLog(), "[FILE][COPY][SAME][ERROR]"));
 }
 
-TEST_F(FileUtilsCopyTest, CopyFileCopiesAndClearsCompanions)
+// A copy by path clears the destination's own companion only: the folders above it may lie
+// outside what the caller writes to (a drive's mount point, the user's home).
+TEST_F(FileUtilsCopyTest, CopyFileCopiesAndClearsOnlyItsOwnCompanion)
 {
     for (const char* folder : {"STICK", "STICK/MAP"})
         ASSERT_EQ(::mkdir(at(folder).c_str(), 0755), 0);
@@ -165,8 +169,43 @@ TEST_F(FileUtilsCopyTest, CopyFileCopiesAndClearsCompanions)
 
     EXPECT_EQ(FileUtils::copyFile(at("src").c_str(), at("STICK/MAP/data.bin").c_str()), 0);
     EXPECT_EQ(read(at("STICK/MAP/data.bin")), data);
-    for (const char* junk : {"._STICK", "STICK/._MAP", "STICK/MAP/._data.bin"})
-        EXPECT_FALSE(exists(at(junk))) << junk;
+    EXPECT_FALSE(exists(at("STICK/MAP/._data.bin")));
+    EXPECT_TRUE(exists(at("STICK/._MAP")));
+    EXPECT_TRUE(exists(at("._STICK")));
+}
+
+// Within a folder tree opened as its root: the companions of the folders below the root and of the
+// file go; the root's own, outside the tree, stays, and nothing is reached off the tree.
+TEST_F(FileUtilsCopyTest, CompanionsBelowARoot)
+{
+    for (const char* folder : {"STICK", "STICK/MAP", "STICK/MAP/SUB", "outside"})
+        ASSERT_EQ(::mkdir(at(folder).c_str(), 0755), 0);
+    for (const char* junk : {"._STICK", "STICK/._MAP", "STICK/MAP/._SUB", "STICK/MAP/SUB/._data.bin", "outside/._x",
+                             "._outside"})
+        write(at(junk), "junk");
+    ASSERT_EQ(::symlink(at("outside").c_str(), at("STICK/link").c_str()), 0);
+    const FileDescriptor root(::open(at("STICK").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_TRUE(root.isOpen());
+
+    EXPECT_TRUE(FileUtils::macDoubleFileJunkClearAll(root.get(), "MAP/SUB/data.bin"));
+    for (const char* gone : {"STICK/._MAP", "STICK/MAP/._SUB", "STICK/MAP/SUB/._data.bin"})
+        EXPECT_FALSE(exists(at(gone))) << gone;
+    EXPECT_TRUE(exists(at("._STICK"))) << "the root's companion lies outside the tree";
+    EXPECT_TRUE(contains(testsupport::readLog(), "[LOG_INFO]macDoubleFileJunkClear [MAC][FILE][DOUBLE][JUNK][CLEAR]"
+                                                 "[DELETE] DELETE: MAP/._SUB : 0\n"));
+
+    struct Case {
+        const char* relative;
+        bool result;
+    };
+    const Case cases[] = {
+        {"", true}, {"MAP/missing/data.bin", false}, {"../outside/x", false}, {"MAP/../../outside/x", false},
+        {"link/x", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FileUtils::macDoubleFileJunkClearAll(root.get(), c.relative), c.result) << c.relative;
+    EXPECT_TRUE(exists(at("outside/._x")));
+    EXPECT_TRUE(exists(at("._outside")));
 }
 
 TEST_F(FileUtilsCopyTest, CompanionPaths)
@@ -175,7 +214,6 @@ TEST_F(FileUtilsCopyTest, CompanionPaths)
     EXPECT_FALSE(FileUtils::macDoubleFileJunkClear("name", "._"));
     EXPECT_FALSE(FileUtils::macDoubleFileJunkClear("", "._"));
     EXPECT_FALSE(FileUtils::macDoubleFileJunkClear(at("x").c_str(), ""));
-    EXPECT_FALSE(FileUtils::macDoubleFileJunkClearAll(""));
     EXPECT_TRUE(FileUtils::macDoubleFileJunkClear(at("no-companion").c_str(), "._"));
 
     // A path ending with '/' names the bare prefix inside the folder.
@@ -185,7 +223,7 @@ TEST_F(FileUtilsCopyTest, CompanionPaths)
     EXPECT_TRUE(FileUtils::macDoubleFileJunkClear((at("F") + "/").c_str(), "._"));
     EXPECT_FALSE(exists(at("F/._")));
     EXPECT_TRUE(exists(at("._F")));
-    EXPECT_TRUE(FileUtils::macDoubleFileJunkClearAll((at("F") + "/").c_str()));
+    EXPECT_TRUE(FileUtils::macDoubleFileJunkClear(at("F").c_str(), "._"));
     EXPECT_FALSE(exists(at("._F")));
     EXPECT_TRUE(contains(
         testsupport::readLog(),

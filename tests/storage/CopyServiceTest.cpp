@@ -5,6 +5,7 @@
 #include "catalogue/CopyFileInfo.h"
 #include "catalogue/INFFileData.h"
 #include "storage/UpdateState.h"
+#include "storage/copy/DriveRoot.h"
 #include "support/Eventually.h"
 #include "support/LogReader.h"
 
@@ -14,16 +15,26 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
+#include <iostream>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -101,6 +112,101 @@ bool hasState(const std::vector<CopyEvent>& events, int state)
     return false;
 }
 
+size_t occurrences(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
+// Waits until the log holds `text` at least `times` times: a marker the engine writes on its way.
+bool logged(const std::string& text, size_t times = 1)
+{
+    return testsupport::eventually([&] { return occurrences(testsupport::readLog(), text) >= times; },
+                                   std::chrono::seconds(60));
+}
+
+// The bytes of every file below `folder` (temporary copies too); 0 when it is missing.
+long long bytesBelow(const std::string& folder)
+{
+    std::error_code error;
+    long long total = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, error))
+        if (entry.is_regular_file()) total += static_cast<long long>(entry.file_size());
+    return total;
+}
+
+// The names below `folder`, relative to it, sorted.
+std::vector<std::string> namesBelow(const std::string& folder)
+{
+    std::error_code error;
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, error))
+        names.push_back(std::filesystem::relative(entry.path(), folder).string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Holds an engine thread inside a call of the test's fakes until the test lets it go. Shared with
+// the fake's hook, so that it lives as long as the engine may call it; `Release` lets go also when
+// the test ends early.
+struct Hold {
+    std::mutex lock;
+    std::condition_variable changed;
+    bool open = false;
+    std::atomic<bool> entered{false};
+    std::atomic<bool> left{false};
+
+    // The first caller waits until the hold opens; later ones pass.
+    void pass()
+    {
+        if (entered.exchange(true)) return;
+        std::unique_lock<std::mutex> guard(lock);
+        changed.wait(guard, [this] { return open; });
+        left = true;
+    }
+    void release()
+    {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            open = true;
+        }
+        changed.notify_all();
+    }
+    struct Release {
+        std::shared_ptr<Hold> hold;
+        ~Release() { hold->release(); }
+    };
+};
+
+// A tmpfs mounted at a folder (as root); unmounted again when it goes.
+class TmpfsMount {
+public:
+    explicit TmpfsMount(std::string folder) : mFolder(std::move(folder))
+    {
+        mMounted = ::mount("vtl-test", mFolder.c_str(), "tmpfs", 0, "size=512m") == 0;
+        if (!mMounted) mWhyNot = std::strerror(errno);
+    }
+    ~TmpfsMount() { pull(); }
+    TmpfsMount(const TmpfsMount&) = delete;
+    TmpfsMount& operator=(const TmpfsMount&) = delete;
+
+    bool mounted() const { return mMounted; }
+    const std::string& whyNot() const { return mWhyNot; }
+    // Unmounts lazily, as when a drive is pulled: whoever still holds it keeps it until they let go.
+    void pull()
+    {
+        if (mMounted) ::umount2(mFolder.c_str(), MNT_DETACH);
+        mMounted = false;
+    }
+
+private:
+    std::string mFolder;
+    bool mMounted = false;
+    std::string mWhyNot;
+};
+
 // Progress reports never go back, stay below the total until the last one, and the last one shows
 // the whole total, followed by the finish as the very last report.
 void expectProgressToTheFinish(const std::vector<CopyEvent>& events)
@@ -141,13 +247,15 @@ protected:
         prepare("run");
     }
 
-    // A new engine between a download folder and a drive folder of their own below `name`.
-    void prepare(const std::string& name)
+    // A new engine between a download folder and a drive folder of their own below `name`; the
+    // log starts empty.
+    void prepare(const std::string& name, CopyTimings timings = fastTimings())
     {
         mEngine.reset();
         mEvents.reset();
         mPlatform.reset();
         mSizes.clear();
+        testsupport::clearLog();
         const std::string base = mTemp.path().toStdString() + "/" + name;
         mDownload = base + "/download/VEH";
         mDrive = base + "/drive";
@@ -155,7 +263,7 @@ protected:
         ASSERT_TRUE(QDir().mkpath(QString::fromStdString(mDrive)));
         writePattern(mVersionFile, 777, 99);
         mPlatform.setVersionFile(mVersionFile);
-        mEngine = std::make_unique<CopyService>(&mEvents, &mPlatform, fastTimings());
+        mEngine = std::make_unique<CopyService>(&mEvents, &mPlatform, timings);
     }
 
     std::string src(const std::string& name) const { return mDownload + "/" + name; }
@@ -203,11 +311,31 @@ protected:
             EXPECT_TRUE(sameContents(src(name), dst(name))) << name;
     }
 
-    // Nothing arrives for a while.
-    void expectNoFinish()
+    // Pauses the run once the monitor has taken it up: before, a pause does nothing.
+    void pauseRun()
     {
-        EXPECT_FALSE(mEvents.waitForState(FileCopyStateFinish, 400ms));
+        ASSERT_TRUE(testsupport::eventually([&] {
+            mEngine->pauseCopyService();
+            return !mEngine->statusCopyService();
+        }));
+    }
+
+    // Nothing has finished the run yet: no finish reported, no version file on the drive.
+    void expectUnfinished()
+    {
+        EXPECT_FALSE(hasState(mEvents.events(), FileCopyStateFinish));
         EXPECT_FALSE(exists(dst("VEH.ver"))) << "the version file was written";
+    }
+
+    // The user stops the run. The engine reports the abort once its workers have let go and the
+    // run is reset, after every other report of the run: what the run did before is all there.
+    void abortRun()
+    {
+        EXPECT_EQ(mEngine->stopCopyService(), 0);
+        ASSERT_TRUE(mEvents.waitForState(FileCopyStateAborted));
+        EXPECT_EQ(mEvents.events().back().state, FileCopyStateAborted);
+        EXPECT_EQ(mEvents.count(FileCopyStateAborted), 1);
+        expectUnfinished();
     }
 };
 
@@ -261,9 +389,11 @@ TEST_F(CopyServiceTest, TheVersionFileWaitsForTheDownloadSideToFinishWithIt)
         mEngine->initCopyService(mDownload, mDrive, total, false);
         submit({"maps/a.img", "b.txt"});
 
-        // Every file copied and verified; the version file is held.
-        ASSERT_TRUE(testsupport::eventually([&] { return mPlatform.verifications() >= 1; }, 60s));
-        expectNoFinish();
+        // Every file copied and verified; the version file is held: the monitor has looked twice
+        // whether the download side still runs.
+        ASSERT_TRUE(testsupport::eventually([&] { return mPlatform.downloadRunningAsked() >= 2; }, 60s));
+        EXPECT_GE(mPlatform.verifications(), 1);
+        expectUnfinished();
         expectCopies({"maps/a.img", "b.txt"});
         // The download side completes the version file, then lets it go.
         writePattern(mVersionFile, 777, 100);
@@ -316,17 +446,14 @@ TEST_F(CopyServiceTest, PauseHoldsTheWriterAndResumeGoesOnWithoutCopyingAgain)
     mEngine->pauseCopyService();
     EXPECT_FALSE(mEngine->statusCopyService());
     submit(after);
-    std::this_thread::sleep_for(300ms);
+    // The worker with the writer holds: before its small file, or after the large file's first
+    // block; the others wait for the writer. The monitor has seen the pause and publishes nothing.
+    ASSERT_TRUE(logged("is paused"));
+    ASSERT_TRUE(logged("[COPY][FILE][PROCESS] paused: no progress until resumed"));
     const size_t reports = mEvents.events().size();
-    long long held = 0;
-    for (const std::string& name : after)
-        held += std::max(0LL, fileSize(dst(name)));
+    const long long held = bytesBelow(dst("b"));
     EXPECT_LE(held, MiB) << "more than one block was written while paused";
-    std::this_thread::sleep_for(300ms);
-    long long stillHeld = 0;
-    for (const std::string& name : after)
-        stillHeld += std::max(0LL, fileSize(dst(name)));
-    EXPECT_EQ(stillHeld, held) << "the drive was written while paused";
+    EXPECT_EQ(bytesBelow(dst("b")), held) << "the drive was written while paused";
     EXPECT_EQ(mEvents.events().size(), reports) << "progress was reported while paused";
 
     mEngine->resumeCopyService();
@@ -343,7 +470,7 @@ TEST_F(CopyServiceTest, StopEndsTheRunWithinItsBoundAndTheEngineRunsAgain)
 {
     const long long total = make({{"large.img", 150 * MiB}, {"next.bin", 1000}});
     mEngine->initCopyService(mDownload, mDrive, total, false);
-    mEngine->pauseCopyService();
+    ASSERT_NO_FATAL_FAILURE(pauseRun());
     submit({"large.img"});
     // The worker holds after its first block, written under a temporary name beside the destination.
     const auto driveNames = [&] { return QDir(QString::fromStdString(mDrive)).entryList(QDir::Files); };
@@ -352,13 +479,10 @@ TEST_F(CopyServiceTest, StopEndsTheRunWithinItsBoundAndTheEngineRunsAgain)
         return !names.isEmpty() && fileSize(dst(names.front().toStdString())) > 0;
     }));
 
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(mEngine->stopCopyService(), 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+    ASSERT_NO_FATAL_FAILURE(abortRun());
     // The stopped copy leaves nothing under the final name and nothing beside it.
     EXPECT_EQ(fileSize(dst("large.img")), -1);
     EXPECT_TRUE(driveNames().filter("large.img").isEmpty()) << driveNames().join(" ").toStdString();
-    EXPECT_FALSE(mEvents.waitForState(FileCopyStateFinish, 300ms));
 
     // A new run is not cleared by the reset that follows the stop.
     mPlatform.forget();
@@ -370,35 +494,71 @@ TEST_F(CopyServiceTest, StopEndsTheRunWithinItsBoundAndTheEngineRunsAgain)
     EXPECT_TRUE(sameContents(mVersionFile, dst("VEH.ver")));
 }
 
-TEST_F(CopyServiceTest, StopGivesUpAfterItsBoundWhenAWorkerDoesNotLetGo)
+// A worker held in the middle of a file (here inside the error-log record of a wrong size, until
+// the test lets it go) does not hold the user's stop: the call returns at once, the engine waits
+// for the worker on its own threads and reports the abort once the worker has let go.
+TEST_F(CopyServiceTest, TheStopReturnsWhileAWorkerIsHeldInTheMiddleOfAFile)
 {
-    std::mutex gate;
-    std::unique_lock<std::mutex> held(gate);
-    std::atomic<bool> entered{false};
-    std::atomic<bool> left{false};
-    mEvents.setHook([&](const CopyEvent& event) {
-        if (event.state != FileCopyStateFileExistError) return;
-        entered = true;
-        {
-            std::lock_guard<std::mutex> wait(gate);
-        }
-        left = true;
+    CopyTimings patient = fastTimings();
+    patient.stopPeriod = std::chrono::hours(1); // the engine would wait for the worker that long
+    prepare("held", patient);
+    auto hold = std::make_shared<Hold>();
+    const Hold::Release release{hold};
+    mPlatform.setSizeErrorHook([hold] { hold->pass(); });
+    auto leftBeforeTheAbort = std::make_shared<std::atomic<bool>>(false);
+    mEvents.setHook([hold, leftBeforeTheAbort](const CopyEvent& event) {
+        if (event.state == FileCopyStateAborted) *leftBeforeTheAbort = hold->left.load();
+    });
+    make({{"maps/held.bin", 2000}});
+    mSizes["maps/held.bin"] = 2500; // the copy's size check fails: the worker records it
+    mEngine->initCopyService(mDownload, mDrive, 2500, false);
+    submit({"maps/held.bin"});
+    ASSERT_TRUE(testsupport::eventually([&] { return hold->entered.load(); }));
+
+    // The stop on a thread of its own, so that a stop that waits cannot hold the test for good.
+    auto stop = std::async(std::launch::async, [this] { return mEngine->stopCopyService(); });
+    EXPECT_EQ(stop.wait_for(60s), std::future_status::ready) << "the stop waited for the worker";
+    EXPECT_FALSE(hold->left.load());
+    EXPECT_FALSE(hasState(mEvents.events(), FileCopyStateAborted)) << "the abort came before the worker let go";
+
+    hold->release();
+    EXPECT_EQ(stop.get(), 0);
+    ASSERT_TRUE(mEvents.waitForState(FileCopyStateAborted));
+    EXPECT_TRUE(leftBeforeTheAbort->load());
+    EXPECT_EQ(mEvents.events().back().state, FileCopyStateAborted);
+    EXPECT_FALSE(hasState(mEvents.events(), FileCopyStateFinish));
+
+    // The engine runs again.
+    mPlatform.forget();
+    make({{"next.bin", 1000}});
+    mEngine->initCopyService(mDownload, mDrive, 1000, false);
+    submit({"next.bin"});
+    ASSERT_TRUE(mEvents.waitForState(FileCopyStateFinish));
+    expectCopies({"next.bin"});
+}
+
+// A worker that does not let go within five stop periods is given up by the engine's own thread,
+// which then resets the run; the caller of the stop never waits.
+TEST_F(CopyServiceTest, TheEngineGivesUpWaitingForAWorkerThatDoesNotLetGo)
+{
+    auto hold = std::make_shared<Hold>();
+    const Hold::Release release{hold};
+    mEvents.setHook([hold](const CopyEvent& event) {
+        if (event.state == FileCopyStateFileExistError) hold->pass();
     });
     mSizes["never.bin"] = 10;
     mEngine->initCopyService(mDownload, mDrive, 10, false);
     submit({"never.bin"});
     // The worker reports the missing source after five tries and is held inside the report.
-    ASSERT_TRUE(testsupport::eventually([&] { return entered.load(); }));
+    ASSERT_TRUE(testsupport::eventually([&] { return hold->entered.load(); }));
 
-    testsupport::clearLog();
-    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(mEngine->stopCopyService(), 0);
-    const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(took, 450ms);
-    EXPECT_LT(took, 3s);
-    EXPECT_NE(testsupport::readLog().find("[COPY][FILE][STOP][ERROR] retry:6"), std::string::npos);
-    held.unlock();
-    ASSERT_TRUE(testsupport::eventually([&] { return left.load(); }));
+    EXPECT_FALSE(hold->left.load());
+    ASSERT_TRUE(logged("[COPY][FILE][STOP][ERROR] retry:6"));
+    ASSERT_TRUE(mEvents.waitForState(FileCopyStateAborted));
+    EXPECT_FALSE(hold->left.load()) << "the engine waited for the worker after all";
+    hold->release();
+    ASSERT_TRUE(testsupport::eventually([&] { return hold->left.load(); }));
 }
 
 // The drive folder vanishes between two blocks: the next file finds it gone, the error is reported,
@@ -424,10 +584,9 @@ TEST_F(CopyServiceTest, ADriveThatVanishesGivesACopyErrorAndNoFinish)
         EXPECT_EQ(error.fileName, "1");
         EXPECT_TRUE(testsupport::eventually([&] { return !mEngine->statusCopyService(); }))
             << "the engine waits for the user";
-        expectNoFinish();
+        ASSERT_NO_FATAL_FAILURE(abortRun());
         EXPECT_EQ(exists(mDrive), recreated);
         EXPECT_FALSE(exists(dst("maps"))) << "the drive's folders were made again where it was";
-        mEngine->stopCopyService();
     }
 }
 
@@ -447,8 +606,132 @@ TEST_F(CopyServiceTest, APulledDriveGivesACopyErrorAndNothingLandsOnTheComputer)
     submit({"maps/b/1"});
 
     ASSERT_TRUE(mEvents.waitForState(FileCopyStateDirectoryExistError));
-    expectNoFinish();
+    // The stop also lets go of the drive, which the run held.
+    ASSERT_NO_FATAL_FAILURE(abortRun());
     EXPECT_TRUE(QDir(QString::fromStdString(mDrive)).isEmpty()) << "the copy went on onto the computer's disk";
+}
+
+// The drive's folder is replaced while the run is paused: by another folder at its path, or by
+// another file system mounted where the first one was pulled. After the resume the copy is an
+// error and nothing is written in the new folder, whether the worker waited before its file or in
+// the middle of it.
+TEST_F(CopyServiceTest, ADriveReplacedDuringAPauseGetsNothingAfterTheResume)
+{
+    struct Case {
+        const char* name;
+        bool mounted;     // the drive is a file system of its own, pulled and replaced by another
+        long long size;   // small files wait for the pause before they are written, large ones after a block
+        const char* held; // the worker's log line when it holds for the pause
+    };
+    const Case cases[] = {
+        {"folder, before the file", false, 5000, "copyFileService is paused"},
+        {"folder, in the middle of the file", false, 150 * MiB, "[COPY][FILE][PAUSE] TotalFileSize:"},
+        {"mount, before the file", true, 5000, "copyFileService is paused"},
+        {"mount, in the middle of the file", true, 150 * MiB, "[COPY][FILE][PAUSE] TotalFileSize:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prepare(c.name);
+        std::unique_ptr<TmpfsMount> first;
+        std::unique_ptr<TmpfsMount> second;
+        if (c.mounted) {
+            first = std::make_unique<TmpfsMount>(mDrive);
+            if (!first->mounted()) {
+                std::cout << "[  SKIPPED ] " << c.name << ": no tmpfs (" << first->whyNot() << ")" << std::endl;
+                continue;
+            }
+        }
+        const long long total = make({{"maps/b/file", c.size}});
+        mEngine->initCopyService(mDownload, mDrive, total, false);
+        ASSERT_NO_FATAL_FAILURE(pauseRun());
+        submit({"maps/b/file"});
+        // The worker has made the folder on the drive and holds for the pause.
+        ASSERT_TRUE(logged(c.held));
+        ASSERT_TRUE(exists(dst("maps/b")));
+
+        if (c.mounted) {
+            first->pull();
+            second = std::make_unique<TmpfsMount>(mDrive);
+            ASSERT_TRUE(second->mounted()) << second->whyNot();
+        } else {
+            ASSERT_EQ(::rename(mDrive.c_str(), (mDrive + ".old").c_str()), 0);
+            ASSERT_TRUE(QDir().mkpath(QString::fromStdString(mDrive)));
+        }
+        mEngine->resumeCopyService();
+        ASSERT_TRUE(mEvents.waitForState(FileCopyStateDirectoryExistError));
+        ASSERT_NO_FATAL_FAILURE(abortRun());
+        EXPECT_EQ(namesBelow(mDrive), std::vector<std::string>{}) << "the copy went on in the new folder";
+        if (!c.mounted) {
+            EXPECT_EQ(namesBelow(mDrive + ".old"), (std::vector<std::string>{"maps", "maps/b"}))
+                << "the copy was finished where the drive no longer is";
+        }
+    }
+}
+
+// A file larger than the drive's file system takes is written once, not five times, and the error
+// names the file and the file system. The limit here is the process's own (RLIMIT_FSIZE), which
+// makes writes past it fail with EFBIG, as FAT32 does past 4 GiB - 1.
+TEST_F(CopyServiceTest, AFileTooLargeForTheFileSystemIsWrittenOnceAndNamesTheFileSystem)
+{
+    constexpr rlim_t kLimit = 4 * MiB;
+    make({{"maps/small.bin", 3000}});
+    // A sparse source above the limit.
+    std::ofstream(src("maps/big.img")).close();
+    std::filesystem::resize_file(src("maps/big.img"), 6 * MiB);
+    mSizes["maps/big.img"] = 6 * MiB;
+    const std::string fileSystem = DriveRoot(mDrive).fileSystemName();
+    ASSERT_FALSE(fileSystem.empty());
+
+    struct rlimit before {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    struct Restore {
+        struct rlimit limit;
+        void (*handler)(int);
+        ~Restore()
+        {
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            std::signal(SIGXFSZ, handler);
+        }
+    } restore{before, std::signal(SIGXFSZ, SIG_IGN)};
+    struct rlimit limited = before;
+    limited.rlim_cur = kLimit;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+
+    mEngine->initCopyService(mDownload, mDrive, 6 * MiB + 3000, false);
+    submit({"maps/small.bin", "maps/big.img"});
+    ASSERT_TRUE(mEvents.waitForState(FileCopyStateSizeError));
+    const CopyEvent error = mEvents.events().back();
+    EXPECT_EQ(error.fileName, "big.img (" + fileSystem + ")");
+    EXPECT_EQ(error.index, 1);
+    ASSERT_NO_FATAL_FAILURE(abortRun());
+    const std::string log = testsupport::readLog();
+    EXPECT_EQ(occurrences(log, "[FILE][COPY][WRITE][ERROR]"), 1u) << "the file was written more than once";
+    EXPECT_EQ(occurrences(log, "[COPY][FILE][THREAD][ERROR][TOO][LARGE]"), 1u);
+    EXPECT_TRUE(sameContents(src("maps/small.bin"), dst("maps/small.bin")));
+    EXPECT_EQ(namesBelow(dst("maps")), std::vector<std::string>{"small.bin"}) << "a piece of the large copy was left";
+}
+
+// The AppleDouble companions the copy clears are those of the files and folders on the drive; the
+// drive folder's own companion and those of the folders above lie outside the drive.
+TEST_F(CopyServiceTest, OnlyCompanionsOnTheDriveAreCleared)
+{
+    const std::string base = mTemp.path().toStdString();
+    const std::vector<std::string> outside = {base + "/._run", base + "/run/._drive"};
+    const std::vector<std::string> inside = {dst("._maps"), dst("maps/._a"), dst("maps/a/._file.bin")};
+    make({{"maps/a/file.bin", 3000}});
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(dst("maps/a"))));
+    for (const auto& group : {outside, inside})
+        for (const std::string& path : group)
+            std::ofstream(path) << "junk";
+
+    mEngine->initCopyService(mDownload, mDrive, 3000, false);
+    submit({"maps/a/file.bin"});
+    ASSERT_TRUE(mEvents.waitForState(FileCopyStateFinish));
+    expectCopies({"maps/a/file.bin"});
+    for (const std::string& path : inside)
+        EXPECT_FALSE(exists(path)) << path;
+    for (const std::string& path : outside)
+        EXPECT_TRUE(exists(path)) << path << " lies outside the drive";
 }
 
 // "Finished" means on the device: the drive is synced before it is verified and before the finish.
@@ -512,10 +795,12 @@ TEST_F(CopyServiceTest, VerificationOutcomes)
         submit({"maps/1", "maps/2"});
 
         ASSERT_TRUE(mEvents.waitForState(c.error));
+        // The monitor waits for the user.
+        ASSERT_TRUE(logged("wait for ui event of pause / stop"));
         EXPECT_EQ(mPlatform.verifications(), c.verificationsAtError);
         EXPECT_EQ(mEvents.events().back().state, c.error) << "one report, then the engine waits";
-        EXPECT_TRUE(testsupport::eventually([&] { return !mEngine->statusCopyService(); }));
-        expectNoFinish();
+        EXPECT_FALSE(mEngine->statusCopyService());
+        expectUnfinished();
 
         // The user goes on: the step is tried again and, the cause gone, the copy finishes.
         mPlatform.setVersionFile(mVersionFile);
@@ -554,7 +839,8 @@ TEST_F(CopyServiceTest, AFileThatCannotBeCopiedIsReportedOnceAfterFiveTries)
         submit({"maps/bad", "maps/also-bad"});
 
         ASSERT_TRUE(mEvents.waitForState(c.error));
-        std::this_thread::sleep_for(300ms);
+        // Both workers hold until the user decides: after their fifth failure, or before a copy.
+        ASSERT_TRUE(logged("[COPY][FILE][THREAD] copyFileService is paused", 2));
         EXPECT_EQ(mEvents.count(c.error), 1) << "two failing files, one report until the user resumes";
         const CopyEvent error = mEvents.events().back();
         EXPECT_EQ(error.fileName, error.index == 0 ? "bad" : "also-bad");
@@ -572,8 +858,7 @@ TEST_F(CopyServiceTest, AFileThatCannotBeCopiedIsReportedOnceAfterFiveTries)
             },
             10s))
             << "after the resume the files are tried again and may be reported again";
-        expectNoFinish();
-        mEngine->stopCopyService();
+        ASSERT_NO_FATAL_FAILURE(abortRun());
     }
 }
 
@@ -614,8 +899,9 @@ TEST_F(CopyServiceTest, TheDescriptorsVerificationFindsAFileThatWasNeverCopied)
     submit({"maps/1", "maps/2"});
 
     ASSERT_TRUE(mEvents.waitForState(FileCopyStateVerifyError));
+    ASSERT_TRUE(logged("wait for ui event of pause / stop for verify error"));
     EXPECT_FALSE(exists(dst("maps/3")));
-    expectNoFinish();
+    expectUnfinished();
     mEngine->resumeCopyService();
     ASSERT_TRUE(mEvents.waitForState(FileCopyStateFinish));
     expectCopies({"maps/1", "maps/2", "maps/3"});
@@ -671,15 +957,15 @@ TEST_F(CopyServiceTest, RefusedInputAndCallsAtTheWrongMoment)
     mEngine->resumeCopyService();
     EXPECT_TRUE(mEngine->statusCopyService());
 
-    // After the close nothing runs again.
+    // After the close nothing runs again: no thread is started.
     const long long total = make({{"late", 100}});
     mEngine->initCopyService(mDownload, mDrive, total, false);
+    ASSERT_EQ(occurrences(testsupport::readLog(), "[COPY][FILE][CREATE] mNumCopyFileServices"), 1u);
     mEngine->closeCopyService();
     mEngine->initCopyService(mDownload, mDrive, total, false);
     submit({"late"});
-    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(occurrences(testsupport::readLog(), "[COPY][FILE][CREATE] mNumCopyFileServices"), 1u);
     EXPECT_FALSE(exists(dst("late")));
-    EXPECT_TRUE(mEvents.events().empty() || !hasState(mEvents.events(), FileCopyStateFinish));
 }
 
 } // namespace

@@ -115,7 +115,9 @@ public:
         std::lock_guard<std::mutex> lock(mLock);
         mExpected.clear();
         mHook = nullptr;
+        mSizeErrorHook = nullptr;
         mVerifications = 0;
+        mDownloadRunningAsked = 0;
         mDownloadRunning = false;
         mSizeErrors.clear();
     }
@@ -131,9 +133,13 @@ public:
         mVersionFile = std::move(path);
     }
     void setVerifyHook(VerifyHook hook) { mHook = std::move(hook); }
+    // Called on the worker's thread at every record of a wrong size, before it is kept.
+    void setSizeErrorHook(std::function<void()> hook) { mSizeErrorHook = std::move(hook); }
     // A download run goes on (none by default).
     void setDownloadRunning(bool running) { mDownloadRunning = running; }
     int verifications() const { return mVerifications; }
+    // How often the engine asked whether a download runs.
+    int downloadRunningAsked() const { return mDownloadRunningAsked; }
     std::vector<std::string> sizeErrors()
     {
         std::lock_guard<std::mutex> lock(mLock);
@@ -160,9 +166,14 @@ public:
         std::lock_guard<std::mutex> lock(mLock);
         return mVersionFile;
     }
-    bool isDownloadRunning() override { return mDownloadRunning; }
+    bool isDownloadRunning() override
+    {
+        ++mDownloadRunningAsked;
+        return mDownloadRunning;
+    }
     void addCopySizeError(long long expected, long long found, std::string const& dstFile) override
     {
+        if (mSizeErrorHook) mSizeErrorHook();
         std::lock_guard<std::mutex> lock(mLock);
         mSizeErrors.push_back(dstFile + ":" + std::to_string(expected) + ":" + std::to_string(found));
     }
@@ -172,7 +183,9 @@ private:
     std::vector<std::pair<std::string, std::string>> mExpected;
     std::string mVersionFile;
     VerifyHook mHook;
+    std::function<void()> mSizeErrorHook;
     std::atomic<int> mVerifications{0};
+    std::atomic<int> mDownloadRunningAsked{0};
     std::atomic<bool> mDownloadRunning{false};
     std::vector<std::string> mSizeErrors;
 };

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <exception>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -79,12 +80,23 @@ public:
 
     // Copy, AppleDouble clean-up and CRC check. The copies return 0 when done or stopped by the routine and -1
     // when the source cannot be read or the destination written (logged; no partial destination is left).
+    // copyFile and copyFileEx clear the destination's own companion only: the folders above it may
+    // lie outside what the caller writes to.
     static int copyFile(const char* src, const char* dst);
     static int copyFileEx(const char* src, const char* dst, CopyProgressRoutine routine, void* data, int* cancel,
                           unsigned long flags);
+    // copyFileEx into the folder open as `folder` (O_PATH is enough) under `name`, so that the copy
+    // goes where that folder is even when another takes its path. The copy takes the name only when
+    // `commit` (if set) still agrees at the end. No companion is cleared. -1 leaves errno set:
+    // EFBIG when the destination's file system refused the size, ECANCELED when `commit` refused.
+    static int copyFileAt(const char* src, int folder, const char* name, CopyProgressRoutine routine, void* data,
+                          const std::function<bool()>& commit);
     static int copyDirectory(const char* path);
     static bool macDoubleFileJunkClear(const char* path, const char* prefix);
-    static bool macDoubleFileJunkClearAll(const char* path);
+    // The companions of `relative` and of every folder on it, inside the folder tree open as `root`;
+    // the root's own companion lies outside the tree and is kept. False when a companion cannot be
+    // removed, a folder on the way is missing or `relative` leaves the tree ("." or "..").
+    static bool macDoubleFileJunkClearAll(int root, const std::string& relative);
     // 1 when the file's CRC-32 equals `expected`, 0 when it differs, -1 when the file cannot be read.
     static int CheckCRC(std::string path, const unsigned long& expected);
 

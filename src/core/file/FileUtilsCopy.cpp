@@ -77,55 +77,67 @@ long long openedSize(int fd)
     return ::fstat(fd, &info) == 0 ? info.st_size : 0;
 }
 
-// A name next to `dst` that no other copy uses: "<dst>.<process>.<number>.tmp".
-std::string temporaryName(const char* dst)
+// A name next to `name` that no other copy uses: "<name>.<process>.<number>.tmp".
+std::string temporaryName(const char* name)
 {
     static std::atomic<unsigned> sCount{0};
-    return std::string(dst) + "." + std::to_string(::getpid()) + "." + std::to_string(sCount++) + ".tmp";
+    return std::string(name) + "." + std::to_string(::getpid()) + "." + std::to_string(sCount++) + ".tmp";
 }
 
-// Copies src to dst in pieces of 1 MiB, through a temporary file in the destination's folder that
-// takes the destination's name only when complete. 0 when done or stopped (a stopped copy leaves
-// the destination as it was); -1 on a failure, which is logged under the caller's name and also
-// leaves the destination as it was.
-int copyContents(const char* function, const char* src, const char* dst, const AfterPiece& afterPiece)
+// Copies src to `name` in the folder `folder` (AT_FDCWD: `name` is a path) in pieces of 1 MiB,
+// through a temporary file beside the destination that takes its name only when complete and when
+// `commit` (if set) agrees. 0 when done or stopped (a stopped copy leaves the destination as it
+// was); -1 with errno set on a failure, which is logged under the caller's name and also leaves
+// the destination as it was.
+int copyContents(const char* function, const char* src, int folder, const char* name, const AfterPiece& afterPiece,
+                 const std::function<bool()>& commit)
 {
-    if (!src || !dst) {
+    if (!src || !name) {
         __brdebug(LOG_ERROR, function, "[FILE][COPY][ERROR] src or dst is nullptr");
+        errno = EINVAL;
         return -1;
     }
     const FileDescriptor in(::open(src, O_RDONLY | O_CLOEXEC));
     struct stat source {};
     if (!in.isOpen() || ::fstat(in.get(), &source) != 0) {
-        __brdebug(LOG_ERROR, function, "[FILE][COPY][OPEN][ERROR] %s, %s", src, std::strerror(errno));
+        const int err = errno;
+        __brdebug(LOG_ERROR, function, "[FILE][COPY][OPEN][ERROR] %s, %s", src, std::strerror(err));
+        errno = err;
         return -1;
     }
     // Replacing the destination would replace the source when both are the same file.
     struct stat target {};
-    if (::stat(dst, &target) == 0 && target.st_dev == source.st_dev && target.st_ino == source.st_ino) {
-        __brdebug(LOG_ERROR, function, "[FILE][COPY][SAME][ERROR] %s, %s", src, dst);
+    if (::fstatat(folder, name, &target, 0) == 0 && target.st_dev == source.st_dev && target.st_ino == source.st_ino) {
+        __brdebug(LOG_ERROR, function, "[FILE][COPY][SAME][ERROR] %s, %s", src, name);
+        errno = EEXIST;
         return -1;
     }
-    std::string temporary = temporaryName(dst);
-    FileDescriptor out(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    std::string temporary = temporaryName(name);
+    const auto create = [&] {
+        return FileDescriptor(::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    };
+    FileDescriptor out = create();
     while (!out.isOpen() && errno == EEXIST) {
-        temporary = temporaryName(dst);
-        out = FileDescriptor(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        temporary = temporaryName(name);
+        out = create();
     }
     if (!out.isOpen()) {
-        __brdebug(LOG_ERROR, function, "[FILE][COPY][OPEN][ERROR] %s, %s", dst, std::strerror(errno));
+        const int err = errno;
+        __brdebug(LOG_ERROR, function, "[FILE][COPY][OPEN][ERROR] %s, %s", name, std::strerror(err));
+        errno = err;
         return -1;
     }
     ::posix_fadvise(in.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
 
     const auto discard = [&] {
         out.reset();
-        ::unlink(temporary.c_str());
+        ::unlinkat(folder, temporary.c_str(), 0);
     };
     const auto fail = [&](const char* what, const char* path, int err) {
         __brdebug(LOG_ERROR, function, "[FILE][COPY][%s][ERROR] %s, %s", what, path,
                   err ? std::strerror(err) : "source ended before its size");
         discard();
+        errno = err ? err : EIO;
         return -1;
     };
     bool inKernel = true;
@@ -134,36 +146,66 @@ int copyContents(const char* function, const char* src, const char* dst, const A
         const long long piece = std::min(remaining, kCopyPiece);
         bool readFailed = false;
         if (!copyPiece(in.get(), out.get(), piece, inKernel, buffer, readFailed))
-            return readFailed ? fail("READ", src, errno) : fail("WRITE", dst, errno);
+            return readFailed ? fail("READ", src, errno) : fail("WRITE", name, errno);
         remaining -= piece;
         if (afterPiece && afterPiece(openedSize(out.get()))) {
             discard();
             return 0;
         }
     }
-    if (::close(out.release()) != 0) return fail("WRITE", dst, errno);
-    if (::rename(temporary.c_str(), dst) != 0) return fail("WRITE", dst, errno);
+    if (::close(out.release()) != 0) return fail("WRITE", name, errno);
+    if (commit && !commit()) return fail("COMMIT", name, ECANCELED);
+    if (::renameat(folder, temporary.c_str(), folder, name) != 0) return fail("WRITE", name, errno);
     return 0;
 }
+
+// The progress routine's answer after a piece: 1 stops the copy.
+AfterPiece routineAfterPiece(CopyProgressRoutine routine, void* data)
+{
+    if (!routine) return {};
+    return [routine, data](long long written) {
+        return routine(0, written, 0, 0, 0, 0, nullptr, nullptr, data) == 1;
+    };
+}
+
+// Removes the companion `companion` in `folder` (AT_FDCWD: a path) when it exists, a file or an
+// empty folder; `shown` names it in the log.
+bool removeCompanion(int folder, const std::string& companion, const std::string& shown)
+{
+    struct stat info {};
+    if (::fstatat(folder, companion.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return true;
+    const int result = ::unlinkat(folder, companion.c_str(), S_ISDIR(info.st_mode) ? AT_REMOVEDIR : 0);
+    __brdebug(LOG_INFO, "macDoubleFileJunkClear", "[MAC][FILE][DOUBLE][JUNK][CLEAR][DELETE] DELETE: %s : %d",
+              shown.c_str(), result);
+    return result == 0;
+}
+
+constexpr const char* kCompanionPrefix = "._";
 
 } // namespace
 
 int FileUtils::copyFile(const char* src, const char* dst)
 {
-    const int result = copyContents(__func__, src, dst, {});
-    macDoubleFileJunkClearAll(dst);
+    const int result = copyContents(__func__, src, AT_FDCWD, dst, {}, {});
+    macDoubleFileJunkClear(dst, kCompanionPrefix);
     return result;
 }
 
-int FileUtils::copyFileEx(const char* src, const char* dst, CopyProgressRoutine routine, void* data, int* cancel,
-                          unsigned long flags)
+int FileUtils::copyFileEx(const char* src, const char* dst, CopyProgressRoutine routine, void* data, int*,
+                          unsigned long)
 {
     __brdebug(LOG_DEBUG, __func__, "[FILE][COPY][EX] copy progress cp src: %s dst: %s", src ? src : "", dst ? dst : "");
-    const int result = copyContents(__func__, src, dst, [&](long long written) {
-        return routine && routine(0, written, 0, 0, 0, 0, nullptr, nullptr, data) == 1;
-    });
-    macDoubleFileJunkClearAll(dst);
+    const int result = copyContents(__func__, src, AT_FDCWD, dst, routineAfterPiece(routine, data), {});
+    macDoubleFileJunkClear(dst, kCompanionPrefix);
     return result;
+}
+
+int FileUtils::copyFileAt(const char* src, int folder, const char* name, CopyProgressRoutine routine, void* data,
+                          const std::function<bool()>& commit)
+{
+    __brdebug(LOG_DEBUG, __func__, "[FILE][COPY][EX] copy progress cp src: %s dst: %s", src ? src : "",
+              name ? name : "");
+    return copyContents(__func__, src, folder, name, routineAfterPiece(routine, data), commit);
 }
 
 bool FileUtils::macDoubleFileJunkClear(const char* path, const char* prefix)
@@ -174,20 +216,30 @@ bool FileUtils::macDoubleFileJunkClear(const char* path, const char* prefix)
     const size_t separator = text.find_last_of("/\\");
     if (separator == std::string::npos || separator == 0) return false;
     const std::string companion = text.substr(0, separator + 1) + prefix + text.substr(separator + 1);
-    if (!fileExists(companion.c_str())) return true;
-    const int result = std::remove(companion.c_str());
-    __brdebug(LOG_INFO, __func__, "[MAC][FILE][DOUBLE][JUNK][CLEAR][DELETE] DELETE: %s : %d", companion.c_str(),
-              result);
-    return result == 0;
+    return removeCompanion(AT_FDCWD, companion, companion);
 }
 
-bool FileUtils::macDoubleFileJunkClearAll(const char* path)
+bool FileUtils::macDoubleFileJunkClearAll(int root, const std::string& relative)
 {
-    if (!path || !*path) return false;
-    const std::string text(path);
-    for (size_t i = 1; i < text.size(); ++i)
-        if (text[i] == '/' || text[i] == '\\') macDoubleFileJunkClear(text.substr(0, i).c_str(), "._");
-    return macDoubleFileJunkClear(path, "._");
+    __brdebug(LOG_DEBUG, __func__, "[MAC][FILE][DOUBLE][JUNK][CLEAR][DELETE] DELETE TARGET: %s", relative.c_str());
+    FileDescriptor current(::openat(root, ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!current.isOpen()) return false;
+    bool cleared = true;
+    std::string shown;
+    for (size_t begin = 0; begin < relative.size();) {
+        const size_t end = std::min(relative.find_first_of("/\\", begin), relative.size());
+        const std::string piece = relative.substr(begin, end - begin);
+        begin = end + 1;
+        if (piece.empty()) continue;
+        if (piece == "." || piece == "..") return false;
+        cleared = removeCompanion(current.get(), kCompanionPrefix + piece, shown + kCompanionPrefix + piece) && cleared;
+        shown += piece + "/";
+        if (begin >= relative.size()) break;
+        FileDescriptor next(::openat(current.get(), piece.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!next.isOpen()) return false;
+        current = std::move(next);
+    }
+    return cleared;
 }
 
 int FileUtils::CheckCRC(std::string path, const unsigned long& expected)

@@ -10,8 +10,10 @@
 #include "storage/copy/ICopyPlatform.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 
 namespace {
@@ -142,19 +144,19 @@ void CopyFileService::copyFile(CopyFileInfo& file)
         }
         if (mStopCopyFileService) {
             __brdebug(LOG_INFO, __func__, "[COPY][FILE][THREAD][STOP] %s is stopped_idx: %d, %lld / %lld",
-                      logPath(file.dstFile).c_str(), file.idx, FileUtils::getStatSize(file.dstFile.c_str()),
+                      logPath(file.dstFile).c_str(), file.idx, root.fileSize(file.dstFile),
                       file.fileTotalBytes);
             return;
         }
         switch (step) {
         case Step::Source: step = checkSource(file, tries); break;
         case Step::Folder: step = makeFolder(file, root, tries); break;
-        case Step::Copy: step = copyContents(file, tries); break;
-        case Step::SizeCheck: step = checkSize(file, tries); break;
-        case Step::Retry: step = retry(file, tries); break;
+        case Step::Copy: step = copyContents(file, root, tries); break;
+        case Step::SizeCheck: step = checkSize(file, root, tries); break;
+        case Step::Retry: step = retry(file, root, tries); break;
         case Step::Done:
             __brdebug(LOG_INFO, __func__, "[COPY][FILE][THREAD][FINISH] %s is copied: %d, %lld / %lld",
-                      logPath(file.dstFile).c_str(), file.idx, FileUtils::getStatSize(file.dstFile.c_str()),
+                      logPath(file.dstFile).c_str(), file.idx, root.fileSize(file.dstFile),
                       file.fileTotalBytes);
             mCopyService.addNumCopiedFiles(1);
             return;
@@ -179,66 +181,79 @@ CopyFileService::Step CopyFileService::checkSource(const CopyFileInfo& file, int
 
 CopyFileService::Step CopyFileService::makeFolder(const CopyFileInfo& file, const DriveRoot& root, int& tries)
 {
+    if (root.makeFolders(FileUtils::dirname(file.dstFile.c_str()))) return Step::Copy;
+    return folderFailed(file, root, tries);
+}
+
+CopyFileService::Step CopyFileService::folderFailed(const CopyFileInfo& file, const DriveRoot& root, int& tries)
+{
     // A drive pulled or a folder deleted is never recreated: the copy would go on elsewhere.
     if (!root.isMounted()) {
-        __brdebug(LOG_ERROR, __func__, "[COPY][FILE][THREAD][ERROR]  removable drive %s is removed",
+        __brdebug(LOG_ERROR, "makeFolder", "[COPY][FILE][THREAD][ERROR]  removable drive %s is removed",
                   logPath(root.path()).c_str());
         tries = kMaxTries;
         report(FileCopyStateDirectoryExistError, file);
         return Step::Retry;
     }
-    const std::string folder = FileUtils::dirname(file.dstFile.c_str());
-    if (FileUtils::fileExists(folder.c_str()) || root.makeFolders(folder)) return Step::Copy;
-    __brdebug(LOG_ERROR, __func__, "[COPY][FILE][THREAD][ERROR]  mkpath(%s) retry:%d fail", logPath(folder).c_str(),
-              tries);
+    __brdebug(LOG_ERROR, "makeFolder", "[COPY][FILE][THREAD][ERROR]  mkpath(%s) retry:%d fail",
+              logPath(FileUtils::dirname(file.dstFile.c_str())).c_str(), tries);
     if (tries == kMaxTries) report(FileCopyStateDirectoryExistError, file);
     return Step::Retry;
 }
 
-CopyFileService::Step CopyFileService::copyContents(const CopyFileInfo& file, int tries)
+CopyFileService::Step CopyFileService::copyContents(const CopyFileInfo& file, const DriveRoot& root, int& tries)
 {
     prefetchSource(file);
     // One file is written at a time; a paused worker keeps the others waiting here.
     std::lock_guard<std::mutex> writer(mCopyService.fileCopyMutex());
-    const char* dst = file.dstFile.c_str();
-    if (FileUtils::fileExists(dst)) {
-        const long long size = FileUtils::getStatSize(dst);
+    const bool blockWise = file.fileTotalBytes > kBlockCopyThreshold;
+    if (!blockWise && (!waitWhilePaused() || endOrStop())) {
+        __brdebug(LOG_INFO, __func__, "[COPY][FILE][THREAD] copyFileService is stopped");
+        return Step::Copy; // the flags end the file
+    }
+    // Looked up after the waits: a drive pulled or replaced meanwhile gets nothing, and the copy
+    // goes into the folder found here whatever comes to its path later.
+    const DriveRoot::Place place = root.locate(file.dstFile);
+    if (!place.found()) return folderFailed(file, root, tries);
+    struct stat existing {};
+    if (::fstatat(place.folder.get(), place.name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
         __brdebug(LOG_DEBUG, __func__, "[COPY][FILE][THREAD][RUN][WARNING] %s is exist already: %lld",
-                  logPath(file.dstFile).c_str(), size);
-        if (size == file.fileTotalBytes) {
-            mCopyService.addCopyedBytes(size);
-            mFileCopyedBytes = size;
+                  logPath(file.dstFile).c_str(), static_cast<long long>(existing.st_size));
+        if (existing.st_size == file.fileTotalBytes) {
+            mCopyService.addCopyedBytes(existing.st_size);
+            mFileCopyedBytes = existing.st_size;
             return Step::Done;
         }
     }
+    const long long largest = root.largestFileSize();
+    if (largest >= 0 && file.fileTotalBytes > largest) return tooLarge(file, root, tries);
+
     mFileCopyedBytes = 0;
-    int result = 0;
-    if (file.fileTotalBytes > kBlockCopyThreshold) {
-        result = FileUtils::copyFileEx(file.srcFile.c_str(), dst, copyFileExProgressCallback, this, nullptr, 0);
-    } else {
-        if (!waitWhilePaused() || endOrStop()) {
-            __brdebug(LOG_INFO, __func__, "[COPY][FILE][THREAD] copyFileService is stopped");
-            return Step::Copy; // the flags end the file
-        }
-        result = FileUtils::copyFile(file.srcFile.c_str(), dst);
-    }
+    const int result =
+        FileUtils::copyFileAt(file.srcFile.c_str(), place.folder.get(), place.name.c_str(),
+                              blockWise ? copyFileExProgressCallback : nullptr, this, [&root] { return root.isMounted(); });
+    const int error = errno;
     // A stopped copy leaves the destination as it was.
     if (result == 0 && endOrStop()) return Step::Copy; // the flags end the file
     if (result != 0) {
+        if (!root.isMounted()) return folderFailed(file, root, tries);
+        if (error == EFBIG) return tooLarge(file, root, tries);
         __brdebug(LOG_ERROR, __func__, "[COPY][FILE][THREAD][ERROR] copyFileEx(%s) retry:%d fail: exception error",
                   logPath(file.dstFile).c_str(), tries);
         if (tries == kMaxTries) report(FileCopyStateCopyingError, file);
         return Step::Retry;
     }
-    if (!FileUtils::fileExists(dst)) {
+    root.clearCompanions(file.dstFile);
+    struct stat copied {};
+    if (::fstatat(place.folder.get(), place.name.c_str(), &copied, AT_SYMLINK_NOFOLLOW) != 0) {
         __brdebug(LOG_ERROR, __func__, "[COPY][FILE][THREAD][ERROR] copyFileEx dstPath(%s) retry:%d is not exist",
                   logPath(file.dstFile).c_str(), tries);
         if (tries == kMaxTries) report(FileCopyStateCopyingError, file);
         return Step::Retry;
     }
-    const long long size = FileUtils::getStatSize(dst);
+    const long long size = copied.st_size;
     if (size != mFileCopyedBytes) {
-        if (file.fileTotalBytes > kBlockCopyThreshold)
+        if (blockWise)
             __brdebug(LOG_ERROR, __func__,
                       "[COPY][FILE][THREAD][ERROR] dstFile:%s, copy file callback copied bytes error: %lld, %lld",
                       logPath(file.dstFile).c_str(), size, mFileCopyedBytes);
@@ -251,6 +266,22 @@ CopyFileService::Step CopyFileService::copyContents(const CopyFileInfo& file, in
     return Step::SizeCheck;
 }
 
+CopyFileService::Step CopyFileService::tooLarge(const CopyFileInfo& file, const DriveRoot& root, int& tries)
+{
+    const std::string fileSystem = root.fileSystemName();
+    __brdebug(LOG_ERROR, __func__,
+              "[COPY][FILE][THREAD][ERROR][TOO][LARGE] %s: %lld bytes are too large for the file system %s of the "
+              "drive %s",
+              logPath(file.dstFile).c_str(), file.fileTotalBytes, fileSystem.empty() ? "?" : fileSystem.c_str(),
+              logPath(root.path()).c_str());
+    // Another try would write as much again to no avail: the user decides at once.
+    tries = kMaxTries;
+    const std::string name = FileUtils::fileName(file.dstFile.c_str());
+    mCopyService.reportCopyError(FileCopyStateSizeError, file.idx,
+                                 fileSystem.empty() ? name : name + " (" + fileSystem + ")");
+    return Step::Retry;
+}
+
 void CopyFileService::prefetchSource(const CopyFileInfo& file)
 {
     // While another worker writes, the disk can already read the start of this worker's source.
@@ -259,10 +290,11 @@ void CopyFileService::prefetchSource(const CopyFileInfo& file)
         ::posix_fadvise(source.get(), 0, std::min(file.fileTotalBytes, kPrefetchBytes), POSIX_FADV_WILLNEED);
 }
 
-CopyFileService::Step CopyFileService::checkSize(const CopyFileInfo& file, int tries)
+CopyFileService::Step CopyFileService::checkSize(const CopyFileInfo& file, const DriveRoot& root, int& tries)
 {
-    const long long size = FileUtils::getStatSize(file.dstFile.c_str());
+    const long long size = root.fileSize(file.dstFile);
     if (size == file.fileTotalBytes) return Step::Done;
+    if (!root.isMounted()) return folderFailed(file, root, tries);
     __brdebug(LOG_ERROR, __func__,
               "[COPY][FILE][THREAD][ERROR][SIZE][CHK] file:%s fail, retry:%d, srcSize:%lld, dstSize:%lld",
               logPath(file.dstFile).c_str(), tries, file.fileTotalBytes, size);
@@ -272,7 +304,7 @@ CopyFileService::Step CopyFileService::checkSize(const CopyFileInfo& file, int t
     return Step::Retry;
 }
 
-CopyFileService::Step CopyFileService::retry(const CopyFileInfo& file, int& tries)
+CopyFileService::Step CopyFileService::retry(const CopyFileInfo& file, const DriveRoot& root, int& tries)
 {
     if (tries < kMaxTries) {
         ++tries;
@@ -283,8 +315,9 @@ CopyFileService::Step CopyFileService::retry(const CopyFileInfo& file, int& trie
         if (!waitWhilePaused()) return Step::Retry; // the flags end the file
         tries = 1;
     }
-    // The partial copy goes, and its bytes leave the progress count.
-    if (FileUtils::fileExists(file.dstFile.c_str())) FileUtils::removeFile(file.dstFile.c_str());
+    // The partial copy goes, and its bytes leave the progress count; on a drive that is gone
+    // nothing is removed where it was.
+    root.removeFile(file.dstFile);
     mCopyService.addCopyedBytes(-mFileCopyedBytes);
     mFileCopyedBytes = 0;
     std::this_thread::sleep_for(mCopyService.timings().poll);

@@ -46,10 +46,16 @@ private:
     void copyFile(CopyFileInfo& file);
     Step checkSource(const CopyFileInfo& file, int tries);
     Step makeFolder(const CopyFileInfo& file, const DriveRoot& root, int& tries);
-    Step copyContents(const CopyFileInfo& file, int tries);
+    // The target folder could not be made or found: the drive is gone (reported at once) or the
+    // folder is missing (reported at the fifth try).
+    Step folderFailed(const CopyFileInfo& file, const DriveRoot& root, int& tries);
+    Step copyContents(const CopyFileInfo& file, const DriveRoot& root, int& tries);
+    // The file is larger than the drive's file system takes: reported at once, naming that file
+    // system, and not tried again until the user resumes.
+    Step tooLarge(const CopyFileInfo& file, const DriveRoot& root, int& tries);
     static void prefetchSource(const CopyFileInfo& file);
-    Step checkSize(const CopyFileInfo& file, int tries);
-    Step retry(const CopyFileInfo& file, int& tries);
+    Step checkSize(const CopyFileInfo& file, const DriveRoot& root, int& tries);
+    Step retry(const CopyFileInfo& file, const DriveRoot& root, int& tries);
     // Holds while the engine is paused; false when end or stop came first.
     bool waitWhilePaused();
     bool endOrStop() const { return mEndCopyFileService || mStopCopyFileService; }

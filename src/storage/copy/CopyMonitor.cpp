@@ -32,8 +32,12 @@ void CopyMonitor::run()
               mService.mEndCopyService.load(), mService.mStopCopyService.load(), mService.mCopyTotalBytes.load());
     eCopyProcessState state = CopyProcessIdle;
     while (!mService.mEndCopyService) {
-        if (mService.mStopCopyService) {
+        if (runEnding()) {
             waitForReset(false);
+            if (mService.mStopCopyService) continue; // the reset is late: the run is not over yet
+            mRun = mService.mRunGeneration;
+            // Behind every other report of the aborted run: the workers had let go before the reset.
+            if (mService.mAbortToReport.exchange(false)) publish(FileCopyStateAborted, 0, 0, 0, 0, 0, 0);
             state = CopyProcessIdle;
         }
         mService.mCopyProcessState = state;
@@ -68,6 +72,7 @@ eCopyProcessState CopyMonitor::idle()
     mNextPublishTime = {};
     mNextLogTime = {};
     mLoggedWait = CopyProcessNone;
+    mPauseLogged = false;
     return CopyProcessSendCopyStatusMessage;
 }
 
@@ -120,8 +125,12 @@ eCopyProcessState CopyMonitor::sendCopyStatusMessage()
     if (mService.mPauseCopyService) {
         mMeter.pause(now);
         mNextLogTime = {};
+        if (!mPauseLogged)
+            __brdebug(LOG_INFO, "checkCopyProcess", "[COPY][FILE][PROCESS] paused: no progress until resumed");
+        mPauseLogged = true;
         return CopyProcessSendCopyStatusMessage;
     }
+    mPauseLogged = false;
     const long long filesLeft = filesRequested - filesCopied;
     mMeter.update(now, copied, total, filesLeft);
     const int percent = CopyProgressMeter::percent(copied, total);
@@ -237,7 +246,7 @@ eCopyProcessState CopyMonitor::copyVerFile()
     std::string target = root.path() + "/" + FileUtils::fileName(verPath.c_str());
     // The drive's earlier version file goes first, so the one on the drive at the finish is this
     // run's, written after every other file.
-    if (FileUtils::fileExists(target.c_str())) FileUtils::removeFile(target.c_str());
+    root.removeFile(target);
 
     std::unique_ptr<CopyBlockInfo> block(mService.newCopyBlockInfo());
     const long long size = FileUtils::getStatSize(verPath.c_str());
@@ -262,8 +271,7 @@ eCopyProcessState CopyMonitor::waitCopyVerFile()
         __brdebug(LOG_INFO, "checkCopyProcess", "[COPY][FILE][PROCESS] checkCopyProcess state: WaitCopyVerFile");
     }
     // Every file requested, the version file last, is done, and the version file is whole.
-    if (mService.numCopiedFiles >= mService.numRequestCopy && FileUtils::fileExists(mVerTarget.c_str()) &&
-        FileUtils::getStatSize(mVerTarget.c_str()) == mVerSize) {
+    if (mService.numCopiedFiles >= mService.numRequestCopy && mService.driveRoot().fileSize(mVerTarget) == mVerSize) {
         __brdebug(LOG_INFO, "checkCopyProcess", "[COPY][FILE][PROCESS][VER][WAIT] checkCopyProcess state: %s",
                   copyProcessStateName(CopyProcessWaitCopyFileFinish));
         return CopyProcessWaitCopyFileFinish;
@@ -378,7 +386,7 @@ void CopyMonitor::waitForReset(bool finishing)
 
 bool CopyMonitor::runEnding() const
 {
-    return mService.mEndCopyService || mService.mStopCopyService;
+    return mService.mEndCopyService || mService.mStopCopyService || mService.mRunGeneration != mRun;
 }
 
 void CopyMonitor::pause() const

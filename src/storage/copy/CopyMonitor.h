@@ -13,7 +13,8 @@ class CopyService;
 // verifies it (files missing or of the wrong size are copied again), copies the version file last,
 // syncs again and announces the finish. Whatever keeps the run from being verified or finished
 // (the drive gone, no version file, a failed sync) is a copy error: reported once, the engine is
-// paused, and the step is tried again when the user resumes, or the run ends when they stop.
+// paused, and the step is tried again when the user resumes, or the run ends when they stop. A run
+// the user stopped ends with FileCopyStateAborted once the engine is reset.
 class CopyMonitor {
 public:
     explicit CopyMonitor(CopyService& service);
@@ -42,6 +43,7 @@ private:
     bool waitWhilePaused() const;
     // Waits (bounded) until the dispatcher has reset the stopped run; `finishing` picks the log line.
     void waitForReset(bool finishing);
+    // The engine ends, the run is being stopped or was reset since the monitor took it up.
     bool runEnding() const;
     void pause() const;
 
@@ -53,4 +55,6 @@ private:
     std::string mVerTarget;
     long long mVerSize = 0;
     eCopyProcessState mLoggedWait = CopyProcessNone;
+    bool mPauseLogged = false;
+    unsigned long long mRun = 0; // the engine's reset count when the monitor took up the run
 };

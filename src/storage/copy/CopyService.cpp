@@ -14,6 +14,9 @@
 
 namespace {
 
+// A stop is sent to the workers again after each period without success; five periods in all.
+constexpr int kStopPeriods = 5;
+
 unsigned long long address(const void* object)
 {
     return static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(object));
@@ -63,8 +66,9 @@ void CopyService::startThreads()
 
 void CopyService::waitPendingReset()
 {
-    // A stop (the user's, or the monitor's after a finish) is followed by the dispatcher's reset.
-    const auto deadline = std::chrono::steady_clock::now() + mTimings.resetWait;
+    // A stop (the user's, or the monitor's after a finish) is followed by the dispatcher's reset,
+    // once the workers have let go of their files.
+    const auto deadline = std::chrono::steady_clock::now() + mTimings.resetWait + kStopPeriods * mTimings.stopPeriod;
     while (mStopCopyService && !mEndCopyService && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(mTimings.poll);
 }
@@ -103,6 +107,8 @@ void CopyService::resetCopyRun(std::string sourceDir, std::string destDir, long 
             block->clearCopyBlockInfo();
         }
         mCopyTotalBytes = copyTotalBytes;
+        if (mAbortRequested.exchange(false)) mAbortToReport = true;
+        ++mRunGeneration;
         mStopCopyService = false; // last: the reset is done
     }
     __brdebug(LOG_INFO, "initCopyService",
@@ -203,12 +209,13 @@ void CopyService::queueBlock(std::unique_ptr<CopyBlockInfo> block, bool notify)
               mEndCopyService.load(), mStopCopyService.load(), blockAddress, files, notify);
 }
 
-void CopyService::changeCopyConditionVar(bool end, bool stop)
+void CopyService::changeCopyConditionVar(bool end, bool stop, bool abort)
 {
     {
         std::lock_guard<std::mutex> lock(mCopyServiceMutex);
         mEndCopyService = end;
         mStopCopyService = stop;
+        if (abort) mAbortRequested = true;
     }
     mCopyServiceCondVar.notify_all();
     __brdebug(LOG_INFO, __func__,
@@ -242,27 +249,32 @@ void CopyService::resumeCopyService()
 long CopyService::stopCopyService()
 {
     if (mCopyProcessState == CopyProcessIdle) return 0;
-    changeCopyConditionVar(mEndCopyService, true);
+    changeCopyConditionVar(mEndCopyService, true, true);
+    // The workers drop their files at their next step; the dispatcher waits for them, not the caller.
     stopWorkers();
-    __brdebug(LOG_DEBUG, __func__, "[COPY][FILE][STOP] wait all CopyFileService is stopped");
-    constexpr int kPeriods = 5;
+    return 0;
+}
+
+void CopyService::waitForWorkers()
+{
+    stopWorkers();
+    __brdebug(LOG_DEBUG, "stopCopyService", "[COPY][FILE][STOP] wait all CopyFileService is stopped");
     for (int period = 1; !allWorkersFree(); ++period) {
         const auto deadline = std::chrono::steady_clock::now() + mTimings.stopPeriod;
-        while (!allWorkersFree() && std::chrono::steady_clock::now() < deadline)
+        while (!allWorkersFree() && !mEndCopyService && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(mTimings.poll);
-        if (allWorkersFree()) break;
-        if (period == kPeriods) {
-            __brdebug(LOG_ERROR, __func__,
+        if (allWorkersFree() || mEndCopyService) break;
+        if (period == kStopPeriods) {
+            __brdebug(LOG_ERROR, "stopCopyService",
                       "[COPY][FILE][STOP][ERROR] retry:%d, timeout(%d seconds) to wait all CopyFileService is stopped",
-                      kPeriods + 1,
+                      kStopPeriods + 1,
                       static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(mTimings.stopPeriod).count() *
-                                       kPeriods));
+                                       kStopPeriods));
             break;
         }
         stopWorkers();
     }
-    __brdebug(LOG_INFO, __func__, "[COPY][FILE][STOP] CopyService stopped");
-    return 0;
+    __brdebug(LOG_INFO, "stopCopyService", "[COPY][FILE][STOP] CopyService stopped");
 }
 
 void CopyService::stopWorkers()
@@ -341,6 +353,9 @@ void CopyService::runDispatcher()
         if (mStopCopyService) {
             __brdebug(LOG_DEBUG, __func__, "[COPY][FILE][RUN] copy stopped, mCopyBlockInfoQueue size: 0x%X",
                       static_cast<unsigned>(queued));
+            // No worker may still count into the next run; a file handed over while the stop came
+            // is stopped here too.
+            waitForWorkers();
             resetCopyRun({}, {}, 0, false);
             continue;
         }

@@ -58,7 +58,9 @@ public:
     // Pause and stop do nothing while no run is under way; resume nothing unless paused.
     void pauseCopyService();
     void resumeCopyService();
-    // Abandons the run: waits (bounded) until no worker holds a file; the dispatcher then resets.
+    // Abandons the run and returns at once. The engine's dispatcher waits (bounded) until no
+    // worker holds a file and resets; the monitor then reports FileCopyStateAborted, after every
+    // other report of the run.
     long stopCopyService();
     // False once the run has been paused, until the next reset.
     bool statusCopyService() const { return !mPauseCopyService && !mResumeCopyService; }
@@ -89,10 +91,13 @@ private:
     // Prepares a run; with empty folders and 0 it is the reset at the end of a run.
     void resetCopyRun(std::string sourceDir, std::string destDir, long long copyTotalBytes, bool oneBinary);
     void waitPendingReset();
+    // On the dispatcher, after a stop: sends the stop to the workers and waits until none holds a
+    // file, sending it again after each period without success; gives up after five.
+    void waitForWorkers();
     // Queues a block and counts its files and bytes.
     void queueBlock(std::unique_ptr<CopyBlockInfo> block, bool notify);
-    // Sets the end and stop flags and wakes the dispatcher.
-    void changeCopyConditionVar(bool end, bool stop);
+    // Sets the end and stop flags (and marks the stop as the user's abort) and wakes the dispatcher.
+    void changeCopyConditionVar(bool end, bool stop, bool abort = false);
     void stopWorkers();
     bool allWorkersFree() const;
 
@@ -126,6 +131,11 @@ private:
 
     std::atomic<bool> mEndCopyService{false};
     std::atomic<bool> mStopCopyService{false};
+    // The pending stop is an abort; when the reset has ended that run the monitor reports it.
+    std::atomic<bool> mAbortRequested{false};
+    std::atomic<bool> mAbortToReport{false};
+    // Counts the resets, so that the monitor notices one even when it missed the stop before it.
+    std::atomic<unsigned long long> mRunGeneration{0};
     std::atomic<bool> mPauseCopyService{false};
     std::atomic<bool> mResumeCopyService{false};
     std::atomic<bool> mCopyErrorReported{false};

@@ -1,19 +1,25 @@
 #include "storage/copy/DriveRoot.h"
 
+#include "core/file/FileUtils.h"
 #include "core/log/Log.h"
 #include "core/log/LogText.h"
+#include "platform_shims/apple/MountInfo.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <sstream>
 
 namespace {
+
+// FAT keeps a file's size in 32 bits.
+constexpr long long kFatLargestFile = 4294967295LL;
 
 std::string withoutEndSeparators(std::string path)
 {
@@ -34,18 +40,23 @@ bool isMountPoint(const std::string& path, dev_t device, ino_t inode)
 
 bool DriveRoot::Identity::operator==(const Identity& other) const
 {
-    return device == other.device && inode == other.inode && hasBirth == other.hasBirth &&
-           birthSeconds == other.birthSeconds && birthNanoseconds == other.birthNanoseconds;
+    return device == other.device && inode == other.inode && hasMount == other.hasMount && mount == other.mount &&
+           hasBirth == other.hasBirth && birthSeconds == other.birthSeconds &&
+           birthNanoseconds == other.birthNanoseconds;
 }
 
 bool DriveRoot::identify(int dirFd, const char* path, Identity& identity)
 {
     struct statx info {};
     const int flags = *path ? 0 : AT_EMPTY_PATH;
-    if (::statx(dirFd, path, flags, STATX_TYPE | STATX_INO | STATX_BTIME, &info) != 0 || !S_ISDIR(info.stx_mode))
+    if (::statx(dirFd, path, flags, STATX_TYPE | STATX_INO | STATX_BTIME | STATX_MNT_ID, &info) != 0 ||
+        !S_ISDIR(info.stx_mode))
         return false;
     identity.device = makedev(info.stx_dev_major, info.stx_dev_minor);
     identity.inode = info.stx_ino;
+    // While the root is held its mount cannot go, so no other mount gets its number.
+    identity.hasMount = (info.stx_mask & STATX_MNT_ID) != 0;
+    identity.mount = identity.hasMount ? info.stx_mnt_id : 0;
     identity.hasBirth = (info.stx_mask & STATX_BTIME) != 0;
     identity.birthSeconds = identity.hasBirth ? info.stx_btime.tv_sec : 0;
     identity.birthNanoseconds = identity.hasBirth ? info.stx_btime.tv_nsec : 0;
@@ -54,7 +65,10 @@ bool DriveRoot::identify(int dirFd, const char* path, Identity& identity)
 
 DriveRoot::DriveRoot(std::string path) : mPath(withoutEndSeparators(std::move(path)))
 {
-    if (mPath.empty() || !identify(AT_FDCWD, mPath.c_str(), mIdentity)) return;
+    if (mPath.empty()) return;
+    auto root = std::make_shared<FileDescriptor>(::open(mPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!root->isOpen() || !identify(root->get(), "", mIdentity)) return;
+    mRoot = std::move(root);
     mChosen = true;
     mMountPoint = isMountPoint(mPath, mIdentity.device, mIdentity.inode);
 }
@@ -66,59 +80,115 @@ bool DriveRoot::isMounted() const
            (!mMountPoint || isMountPoint(mPath, now.device, now.inode));
 }
 
-FileDescriptor DriveRoot::openChosen() const
+bool DriveRoot::relativeOf(const std::string& path, std::string& relative) const
+{
+    const std::string target = withoutEndSeparators(path);
+    if (target == mPath) {
+        relative.clear();
+        return true;
+    }
+    if (target.compare(0, mPath.size() + 1, mPath + "/") != 0) {
+        __brdebug(LOG_ERROR, "makeFolders", "[COPY][DRIVE][FOLDER][ERROR] %s is not below the drive %s",
+                  logtext::lastFileName(path).c_str(), logtext::lastFileName(mPath).c_str());
+        return false;
+    }
+    relative = target.substr(mPath.size() + 1);
+    return true;
+}
+
+FileDescriptor DriveRoot::openBelow(const std::string& relative, bool create, const std::string& shown) const
 {
     if (!isMounted()) return FileDescriptor();
-    FileDescriptor root(::open(mPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    Identity opened;
-    if (!root.isOpen() || !identify(root.get(), "", opened) || !(opened == mIdentity)) return FileDescriptor();
-    return root;
+    FileDescriptor current(::openat(mRoot->get(), ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    for (size_t begin = 0; current.isOpen() && begin < relative.size();) {
+        const size_t end = std::min(relative.find('/', begin), relative.size());
+        const std::string piece = relative.substr(begin, end - begin);
+        begin = end + 1;
+        if (piece.empty()) continue;
+        if (piece == "." || piece == "..") {
+            __brdebug(LOG_ERROR, "makeFolders", "[COPY][DRIVE][FOLDER][ERROR] %s leaves the drive",
+                      logtext::lastFileName(shown).c_str());
+            return FileDescriptor();
+        }
+        if (create && ::mkdirat(current.get(), piece.c_str(), 0755) != 0 && errno != EEXIST) {
+            __brdebug(LOG_ERROR, "makeFolders", "[COPY][DRIVE][FOLDER][ERROR] %s: %s",
+                      logtext::lastFileName(shown).c_str(), std::strerror(errno));
+            return FileDescriptor();
+        }
+        // A link on the drive is not followed: it could lead off the drive.
+        current = FileDescriptor(::openat(current.get(), piece.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!current.isOpen() && create)
+            __brdebug(LOG_ERROR, "makeFolders", "[COPY][DRIVE][FOLDER][ERROR] %s: %s",
+                      logtext::lastFileName(shown).c_str(), std::strerror(errno));
+    }
+    return current;
 }
 
 bool DriveRoot::makeFolders(const std::string& folder) const
 {
-    const std::string target = withoutEndSeparators(folder);
-    if (target != mPath && target.compare(0, mPath.size() + 1, mPath + "/") != 0) {
-        __brdebug(LOG_ERROR, __func__, "[COPY][DRIVE][FOLDER][ERROR] %s is not below the drive %s",
-                  logtext::lastFileName(folder).c_str(), logtext::lastFileName(mPath).c_str());
-        return false;
-    }
-    FileDescriptor current = openChosen();
-    if (!current.isOpen()) return false;
-    std::istringstream pieces(target.substr(std::min(target.size(), mPath.size() + 1)));
-    for (std::string piece; std::getline(pieces, piece, '/');) {
-        if (piece.empty()) continue;
-        if (piece == "." || piece == "..") {
-            __brdebug(LOG_ERROR, __func__, "[COPY][DRIVE][FOLDER][ERROR] %s leaves the drive",
-                      logtext::lastFileName(folder).c_str());
-            return false;
-        }
-        if (::mkdirat(current.get(), piece.c_str(), 0755) != 0 && errno != EEXIST) {
-            __brdebug(LOG_ERROR, __func__, "[COPY][DRIVE][FOLDER][ERROR] %s: %s", logtext::lastFileName(folder).c_str(),
-                      std::strerror(errno));
-            return false;
-        }
-        FileDescriptor next(::openat(current.get(), piece.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (!next.isOpen()) {
-            __brdebug(LOG_ERROR, __func__, "[COPY][DRIVE][FOLDER][ERROR] %s: %s", logtext::lastFileName(folder).c_str(),
-                      std::strerror(errno));
-            return false;
-        }
-        current = std::move(next);
-    }
-    return true;
+    std::string relative;
+    return relativeOf(folder, relative) && openBelow(relative, true, folder).isOpen();
+}
+
+DriveRoot::Place DriveRoot::locate(const std::string& file) const
+{
+    std::string relative;
+    if (!relativeOf(file, relative) || relative.empty()) return Place();
+    const size_t separator = relative.rfind('/');
+    Place place;
+    place.name = separator == std::string::npos ? relative : relative.substr(separator + 1);
+    if (place.name == "." || place.name == "..") return Place();
+    place.folder = openBelow(separator == std::string::npos ? std::string() : relative.substr(0, separator), false, file);
+    return place;
+}
+
+long long DriveRoot::fileSize(const std::string& file) const
+{
+    const Place place = locate(file);
+    struct stat info {};
+    if (!place.found() || ::fstatat(place.folder.get(), place.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return -1;
+    return info.st_size;
+}
+
+bool DriveRoot::removeFile(const std::string& file) const
+{
+    const Place place = locate(file);
+    if (!place.found()) return false;
+    return ::unlinkat(place.folder.get(), place.name.c_str(), 0) == 0 || errno == ENOENT;
+}
+
+bool DriveRoot::clearCompanions(const std::string& file) const
+{
+    std::string relative;
+    return relativeOf(file, relative) && isMounted() && FileUtils::macDoubleFileJunkClearAll(mRoot->get(), relative);
 }
 
 bool DriveRoot::sync() const
 {
-    const FileDescriptor root = openChosen();
-    if (!root.isOpen()) return false;
+    if (!isMounted()) return false;
+    const FileDescriptor root(::openat(mRoot->get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     // syncfs writes back the whole file system; the folder's fsync also reaches file systems in
     // user space whose own sync does not flush their device.
-    if (::syncfs(root.get()) != 0 || (::fsync(root.get()) != 0 && errno != EINVAL && errno != EROFS)) {
+    if (!root.isOpen() || ::syncfs(root.get()) != 0 ||
+        (::fsync(root.get()) != 0 && errno != EINVAL && errno != EROFS)) {
         __brdebug(LOG_ERROR, __func__, "[COPY][DRIVE][SYNC][ERROR] %s: %s", logtext::lastFileName(mPath).c_str(),
                   std::strerror(errno));
         return false;
     }
     return true;
+}
+
+std::string DriveRoot::fileSystemName() const
+{
+    if (!mChosen) return {};
+    for (const apple::MountEntry& mount : apple::readMountInfo("/proc/self/mountinfo"))
+        if (makedev(mount.major, mount.minor) == mIdentity.device) return mount.fsType;
+    return {};
+}
+
+long long DriveRoot::largestFileSize() const
+{
+    struct statfs info {};
+    if (!mChosen || ::fstatfs(mRoot->get(), &info) != 0) return -1;
+    return info.f_type == MSDOS_SUPER_MAGIC ? kFatLargestFile : -1;
 }
