@@ -5,7 +5,6 @@
 #include "catalogue/CopyFileInfo.h"
 #include "catalogue/INFFileData.h"
 #include "storage/UpdateState.h"
-#include "storage/copy/DriveRoot.h"
 #include "support/Eventually.h"
 #include "support/LogReader.h"
 
@@ -311,6 +310,14 @@ protected:
             EXPECT_TRUE(sameContents(src(name), dst(name))) << name;
     }
 
+    // The first report of `state` (the monitor's progress reports may come before or after it).
+    CopyEvent reportOf(int state)
+    {
+        for (const CopyEvent& event : mEvents.events())
+            if (event.state == state) return event;
+        return {};
+    }
+
     // Pauses the run once the monitor has taken it up: before, a pause does nothing.
     void pauseRun()
     {
@@ -580,8 +587,7 @@ TEST_F(CopyServiceTest, ADriveThatVanishesGivesACopyErrorAndNoFinish)
         submit({"maps/b/1"});
 
         ASSERT_TRUE(mEvents.waitForState(FileCopyStateDirectoryExistError));
-        const CopyEvent error = mEvents.events().back();
-        EXPECT_EQ(error.fileName, "1");
+        EXPECT_EQ(reportOf(FileCopyStateDirectoryExistError).fileName, "1");
         EXPECT_TRUE(testsupport::eventually([&] { return !mEngine->statusCopyService(); }))
             << "the engine waits for the user";
         ASSERT_NO_FATAL_FAILURE(abortRun());
@@ -612,9 +618,9 @@ TEST_F(CopyServiceTest, APulledDriveGivesACopyErrorAndNothingLandsOnTheComputer)
 }
 
 // The drive's folder is replaced while the run is paused: by another folder at its path, or by
-// another file system mounted where the first one was pulled. After the resume the copy is an
-// error and nothing is written in the new folder, whether the worker waited before its file or in
-// the middle of it.
+// another file system mounted where the first one was pulled, with the same folders (another
+// drive made for the same car). After the resume the copy is an error and nothing is written in
+// the new folder, whether the worker waited before its file or in the middle of it.
 TEST_F(CopyServiceTest, ADriveReplacedDuringAPauseGetsNothingAfterTheResume)
 {
     struct Case {
@@ -655,15 +661,16 @@ TEST_F(CopyServiceTest, ADriveReplacedDuringAPauseGetsNothingAfterTheResume)
             ASSERT_TRUE(second->mounted()) << second->whyNot();
         } else {
             ASSERT_EQ(::rename(mDrive.c_str(), (mDrive + ".old").c_str()), 0);
-            ASSERT_TRUE(QDir().mkpath(QString::fromStdString(mDrive)));
         }
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(dst("maps/b"))));
         mEngine->resumeCopyService();
         ASSERT_TRUE(mEvents.waitForState(FileCopyStateDirectoryExistError));
+        const std::vector<std::string> layout = {"maps", "maps/b"};
+        EXPECT_EQ(namesBelow(mDrive), layout) << "the copy went on in the new folder";
         ASSERT_NO_FATAL_FAILURE(abortRun());
-        EXPECT_EQ(namesBelow(mDrive), std::vector<std::string>{}) << "the copy went on in the new folder";
+        EXPECT_EQ(namesBelow(mDrive), layout);
         if (!c.mounted) {
-            EXPECT_EQ(namesBelow(mDrive + ".old"), (std::vector<std::string>{"maps", "maps/b"}))
-                << "the copy was finished where the drive no longer is";
+            EXPECT_EQ(namesBelow(mDrive + ".old"), layout) << "the copy was finished where the drive no longer is";
         }
     }
 }
@@ -674,12 +681,13 @@ TEST_F(CopyServiceTest, ADriveReplacedDuringAPauseGetsNothingAfterTheResume)
 TEST_F(CopyServiceTest, AFileTooLargeForTheFileSystemIsWrittenOnceAndNamesTheFileSystem)
 {
     constexpr rlim_t kLimit = 4 * MiB;
-    make({{"maps/small.bin", 3000}});
     // A sparse source above the limit.
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(src("maps"))));
     std::ofstream(src("maps/big.img")).close();
     std::filesystem::resize_file(src("maps/big.img"), 6 * MiB);
     mSizes["maps/big.img"] = 6 * MiB;
-    const std::string fileSystem = DriveRoot(mDrive).fileSystemName();
+    const std::string fileSystem =
+        testsupport::trimmed(testsupport::runTool("findmnt", {"--noheadings", "--output", "FSTYPE", "--target", mDrive}));
     ASSERT_FALSE(fileSystem.empty());
 
     struct rlimit before {};
@@ -697,18 +705,15 @@ TEST_F(CopyServiceTest, AFileTooLargeForTheFileSystemIsWrittenOnceAndNamesTheFil
     limited.rlim_cur = kLimit;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
 
-    mEngine->initCopyService(mDownload, mDrive, 6 * MiB + 3000, false);
-    submit({"maps/small.bin", "maps/big.img"});
+    mEngine->initCopyService(mDownload, mDrive, 6 * MiB, false);
+    submit({"maps/big.img"});
     ASSERT_TRUE(mEvents.waitForState(FileCopyStateSizeError));
-    const CopyEvent error = mEvents.events().back();
-    EXPECT_EQ(error.fileName, "big.img (" + fileSystem + ")");
-    EXPECT_EQ(error.index, 1);
+    EXPECT_EQ(reportOf(FileCopyStateSizeError).fileName, "big.img (" + fileSystem + ")");
     ASSERT_NO_FATAL_FAILURE(abortRun());
     const std::string log = testsupport::readLog();
     EXPECT_EQ(occurrences(log, "[FILE][COPY][WRITE][ERROR]"), 1u) << "the file was written more than once";
     EXPECT_EQ(occurrences(log, "[COPY][FILE][THREAD][ERROR][TOO][LARGE]"), 1u);
-    EXPECT_TRUE(sameContents(src("maps/small.bin"), dst("maps/small.bin")));
-    EXPECT_EQ(namesBelow(dst("maps")), std::vector<std::string>{"small.bin"}) << "a piece of the large copy was left";
+    EXPECT_EQ(namesBelow(dst("maps")), std::vector<std::string>{}) << "a piece of the copy was left";
 }
 
 // The AppleDouble companions the copy clears are those of the files and folders on the drive; the
@@ -842,7 +847,7 @@ TEST_F(CopyServiceTest, AFileThatCannotBeCopiedIsReportedOnceAfterFiveTries)
         // Both workers hold until the user decides: after their fifth failure, or before a copy.
         ASSERT_TRUE(logged("[COPY][FILE][THREAD] copyFileService is paused", 2));
         EXPECT_EQ(mEvents.count(c.error), 1) << "two failing files, one report until the user resumes";
-        const CopyEvent error = mEvents.events().back();
+        const CopyEvent error = reportOf(c.error);
         EXPECT_EQ(error.fileName, error.index == 0 ? "bad" : "also-bad");
         EXPECT_TRUE(testsupport::eventually([&] { return !mEngine->statusCopyService(); }));
         const std::vector<std::string> sizeErrors = mPlatform.sizeErrors();

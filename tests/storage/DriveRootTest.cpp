@@ -50,6 +50,13 @@ TEST_F(DriveRootTest, AFolderDriveStaysMountedUntilItIsDeletedOrReplaced)
     EXPECT_FALSE(root.isMounted());
     EXPECT_FALSE(root.makeFolders(mDrive + "/a"));
     EXPECT_FALSE(isFolder(mDrive + "/a"));
+    // What lies in the new folder is neither seen nor removed through the root.
+    std::ofstream(mDrive + "/file").put('x');
+    EXPECT_EQ(root.fileSize(mDrive + "/file"), -1);
+    EXPECT_FALSE(root.removeFile(mDrive + "/file"));
+    EXPECT_FALSE(root.locate(mDrive + "/file").found());
+    EXPECT_FALSE(root.clearCompanions(mDrive + "/file"));
+    EXPECT_EQ(std::ifstream(mDrive + "/file").get(), 'x');
 }
 
 TEST_F(DriveRootTest, AMissingFolderIsNeverChosen)
@@ -72,6 +79,13 @@ TEST_F(DriveRootTest, MakesFoldersOnlyBelowTheRoot)
     EXPECT_TRUE(isFolder(mDrive + "/a/b/c"));
     EXPECT_TRUE(root.makeFolders(mDrive + "/a/b/c")) << "existing folders are fine";
     EXPECT_TRUE(root.makeFolders(mDrive + "/")) << "the root itself needs nothing";
+    std::ofstream(mDrive + "/a/b/c/file") << "12345";
+    EXPECT_EQ(root.fileSize(mDrive + "/a/b/c/file"), 5);
+    EXPECT_TRUE(root.locate(mDrive + "/a/b/c/file").found());
+    EXPECT_TRUE(root.removeFile(mDrive + "/a/b/c/file"));
+    EXPECT_TRUE(root.removeFile(mDrive + "/a/b/c/file")) << "a missing file is gone already";
+    EXPECT_EQ(root.fileSize(mDrive + "/a/b/c/file"), -1);
+    EXPECT_FALSE(root.locate(mDrive).found()) << "the root is no file";
 
     struct Case {
         std::string folder;
@@ -87,6 +101,7 @@ TEST_F(DriveRootTest, MakesFoldersOnlyBelowTheRoot)
     for (const Case& c : refused) {
         EXPECT_FALSE(root.makeFolders(c.folder)) << c.folder;
         EXPECT_FALSE(isFolder(c.mustNotExist)) << c.folder;
+        EXPECT_FALSE(root.locate(c.folder + "/file").found()) << c.folder;
     }
 
     // A link on the drive is not followed out of it.

@@ -231,7 +231,7 @@ void CopyService::setDecompressCompleted(bool completed)
 
 void CopyService::pauseCopyService()
 {
-    if (mCopyProcessState == CopyProcessIdle) return;
+    if (!runUnderWay()) return;
     mPauseCopyService = true;
     mResumeCopyService = false;
     __brdebug(LOG_INFO, __func__, "[COPY][FILE][PAUSE] CopyService paused");
@@ -248,7 +248,7 @@ void CopyService::resumeCopyService()
 
 long CopyService::stopCopyService()
 {
-    if (mCopyProcessState == CopyProcessIdle) return 0;
+    if (!runUnderWay()) return 0;
     changeCopyConditionVar(mEndCopyService, true, true);
     // The workers drop their files at their next step; the dispatcher waits for them, not the caller.
     stopWorkers();

@@ -100,6 +100,9 @@ private:
     void changeCopyConditionVar(bool end, bool stop, bool abort = false);
     void stopWorkers();
     bool allWorkersFree() const;
+    // A run has bytes to copy. Asked of the total itself, not of the monitor's state, which takes
+    // up a new run only at its next pass: a pause or stop in between would be lost.
+    bool runUnderWay() const { return mCopyTotalBytes > 0; }
 
     // Dispatcher thread.
     void runDispatcher();
