@@ -175,17 +175,17 @@ Case makeCase(const std::vector<Part>& parts, long long total, const std::string
     return run;
 }
 
-// The best of three seconds of the engine, aria2c and curl; false when a download failed.
-bool timeCase(const Case& run, const std::string& download, eDiskInfo kind, double (&best)[3])
+// The best of three runs of the engine, aria2c and curl; false when a download failed.
+bool timeCase(const Case& run, const std::string& download, eDiskInfo kind, BestRun (&best)[3])
 {
     const std::string engineParts = download + "/BENCH/MAP";
-    for (double& seconds : best)
-        seconds = -1;
     for (int round = 0; round < 3; ++round) {
         for (int tool = 0; tool < 3; ++tool) {
             QDir(QString::fromStdString(download)).removeRecursively();
             QDir().mkpath(QString::fromStdString(download));
             runTool("sync", {});
+            // The engine runs in this process, the tools in waited-for children.
+            const double cpu = cpuSeconds(RUSAGE_SELF) + cpuSeconds(RUSAGE_CHILDREN);
             QElapsedTimer timer;
             timer.start();
             bool ok = false;
@@ -194,20 +194,24 @@ bool timeCase(const Case& run, const std::string& download, eDiskInfo kind, doub
             if (tool == 2) ok = runTool("curl", run.curlArguments) && sameSizes(run.parts, download);
             const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
             if (!ok) return false;
-            best[tool] = best[tool] < 0 ? seconds : std::min(best[tool], seconds);
+            best[tool].add(seconds, cpuSeconds(RUSAGE_SELF) + cpuSeconds(RUSAGE_CHILDREN) - cpu);
         }
     }
     return true;
 }
 
-void printCase(const double (&best)[3], double mebibytes, size_t workers, double ariaGoal, double curlGoal)
+void printCase(const BestRun (&best)[3], double mebibytes, size_t workers, double ariaGoal, double curlGoal)
 {
-    std::printf("engine, %zu workers:        %6.2f s  %7.1f MiB/s\n", workers, best[0], mebibytes / best[0]);
-    std::printf("aria2c -j%zu -x1:            %6.2f s  %7.1f MiB/s\n", workers, best[1], mebibytes / best[1]);
-    std::printf("curl, one part at a time:  %6.2f s  %7.1f MiB/s\n", best[2], mebibytes / best[2]);
-    std::printf("engine / aria2c throughput: %.2f", best[1] / best[0]);
+    const char* format = "%-27s %6.2f s  %7.1f MiB/s  (processor %5.2f s)\n";
+    const std::string engine = "engine, " + std::to_string(workers) + " workers:";
+    const std::string aria = "aria2c -j" + std::to_string(workers) + " -x1:";
+    std::printf(format, engine.c_str(), best[0].seconds, mebibytes / best[0].seconds, best[0].cpu);
+    std::printf(format, aria.c_str(), best[1].seconds, mebibytes / best[1].seconds, best[1].cpu);
+    std::printf(format, "curl, one part at a time:", best[2].seconds, mebibytes / best[2].seconds, best[2].cpu);
+    std::printf("engine / aria2c throughput: %.2f", best[1].seconds / best[0].seconds);
     if (ariaGoal > 0) std::printf(" (goal: at least %.2f)", ariaGoal);
-    std::printf("\nengine / curl throughput:   %.2f (goal: at least %.2f)\n", best[2] / best[0], curlGoal);
+    std::printf("\nengine / curl throughput:   %.2f (goal: at least %.2f)\n", best[2].seconds / best[0].seconds,
+                curlGoal);
     std::fflush(stdout);
 }
 
@@ -246,7 +250,7 @@ int main(int argc, char** argv)
             status = 1;
             break;
         }
-        double best[3];
+        BestRun best[3];
         if (!timeCase(makeCase(parts, total, nginx.url(), work, download, workers), download, kind, best)) {
             status = 1;
             break;

@@ -371,7 +371,7 @@ int main(int argc, char** argv)
 
     int status = 0;
     // The run, the Info-ZIP chain, the 7-Zip chain.
-    double best[3] = {-1, -1, -1};
+    BestRun best[3];
     long long peakKiB = 0;
     ChainTimes bestChain[2];
     {
@@ -389,6 +389,8 @@ int main(int argc, char** argv)
             for (int way = 0; way < 3 && status == 0; ++way) {
                 QDir(QString::fromStdString(way == 0 ? runFolder : chainFolder)).removeRecursively();
                 runTool("sync", {});
+                // The run's process and the chains' tools are waited-for children.
+                const double cpu = cpuSeconds(RUSAGE_CHILDREN);
                 double seconds = 0;
                 if (way == 0) {
                     long long peak = 0;
@@ -399,14 +401,14 @@ int main(int argc, char** argv)
                     const Unpacker unpacker = way == 1 ? Unpacker::InfoZip : Unpacker::SevenZip;
                     if (!runChain(package, nginx.url(), chainFolder, unpacker, times)) status = 1;
                     seconds = times.total();
-                    if (best[way] < 0 || seconds < best[way]) bestChain[way - 1] = times;
+                    if (best[way].seconds < 0 || seconds < best[way].seconds) bestChain[way - 1] = times;
                     // The first round checks that the run and each chain put the same files onto their drives.
                     if (round == 0 && status == 0 &&
                         !sameDrives(QString::fromStdString(runFolder + "/drive"),
                                     QString::fromStdString(chainFolder + "/drive")))
                         status = 1;
                 }
-                best[way] = best[way] < 0 ? seconds : std::min(best[way], seconds);
+                best[way].add(seconds, cpuSeconds(RUSAGE_CHILDREN) - cpu);
             }
         }
         for (const std::string& folder : {runFolder, chainFolder})
@@ -420,15 +422,17 @@ int main(int argc, char** argv)
     std::printf("updated %.0f MiB in %d files from %zu archives (one double-compressed) served by nginx on "
                 "127.0.0.1 onto a folder drive (best of 3)\n",
                 size, package.files, package.records.size());
-    std::printf("whole run (overlapping; syncs, verifies):  %6.2f s  %7.1f MiB/s\n", best[0], size / best[0]);
-    std::printf("curl, zip -s 0, unzip, cp -r, sync:        %6.2f s  %7.1f MiB/s\n", best[1], size / best[1]);
+    const char* format = "%-42s %6.2f s  %7.1f MiB/s  (processor %5.2f s)\n";
+    std::printf(format, "whole run (overlapping; syncs, verifies):", best[0].seconds, size / best[0].seconds,
+                best[0].cpu);
+    std::printf(format, "curl, zip -s 0, unzip, cp -r, sync:", best[1].seconds, size / best[1].seconds, best[1].cpu);
     std::printf("  curl %.2f s, zip -s 0 %.2f s, unzip %.2f s, cp -r + sync %.2f s\n", bestChain[0].download,
                 bestChain[0].join, bestChain[0].unpack, bestChain[0].copy);
-    std::printf("curl, 7z x, cp -r, sync:                   %6.2f s  %7.1f MiB/s\n", best[2], size / best[2]);
+    std::printf(format, "curl, 7z x, cp -r, sync:", best[2].seconds, size / best[2].seconds, best[2].cpu);
     std::printf("  curl %.2f s, 7z x %.2f s, cp -r + sync %.2f s\n", bestChain[1].download, bestChain[1].unpack,
                 bestChain[1].copy);
-    std::printf("run / Info-ZIP chain time: %.2f (goal: at most 0.70)\n", best[0] / best[1]);
-    std::printf("run / 7-Zip chain time:    %.2f (goal: at most 0.70)\n", best[0] / best[2]);
+    std::printf("run / Info-ZIP chain time: %.2f (goal: at most 0.70)\n", best[0].seconds / best[1].seconds);
+    std::printf("run / 7-Zip chain time:    %.2f (goal: at most 0.70)\n", best[0].seconds / best[2].seconds);
     std::printf("peak resident memory of the run: %.1f MiB (goal: under 256 MiB)\n",
                 static_cast<double>(peakKiB) / 1024);
     return 0;
