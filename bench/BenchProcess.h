@@ -5,7 +5,19 @@
 #include <QString>
 #include <QStringList>
 
+#include <sys/resource.h>
+
 #include <cstdio>
+
+// Processor seconds (user and system) used so far by this process (RUSAGE_SELF: every thread) or
+// by its ended and waited-for children (RUSAGE_CHILDREN).
+inline double cpuSeconds(int who)
+{
+    struct rusage usage {};
+    ::getrusage(who, &usage);
+    const auto seconds = [](const timeval& time) { return static_cast<double>(time.tv_sec) + time.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
 
 // Runs a tool to its end in `folder` (the current one when empty), its errors shown and its
 // output kept in `output` when given; false when it could not run or failed.
@@ -23,3 +35,15 @@ inline bool runTool(const QString& program, const QStringList& arguments, const 
     if (output) *output = process.readAllStandardOutput();
     return true;
 }
+
+// The fastest of a bench's runs of one tool: its seconds and the processor seconds it used.
+struct BestRun {
+    double seconds = -1;
+    double cpu = 0;
+    void add(double runSeconds, double runCpu)
+    {
+        if (seconds >= 0 && runSeconds >= seconds) return;
+        seconds = runSeconds;
+        cpu = runCpu;
+    }
+};

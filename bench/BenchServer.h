@@ -65,10 +65,12 @@ inline bool prepareServedFolder(const std::string& work, long long needed)
     return true;
 }
 
-// An nginx instance of its own serving `root` on 127.0.0.1:`port`, for the life of the object.
+// An nginx instance of its own serving `root` on 127.0.0.1:`port`, for the life of the object;
+// with `limitRate` bytes per second (0: none), each connection is sent at most that fast, as many
+// download servers do (nginx's `limit_rate`).
 class Nginx {
 public:
-    Nginx(const std::string& prefix, const std::string& root, int port) : mPort(port)
+    Nginx(const std::string& prefix, const std::string& root, int port, long long limitRate = 0) : mPort(port)
     {
         QDir().mkpath(QString::fromStdString(prefix + "/logs"));
         std::ofstream conf(prefix + "/nginx.conf");
@@ -80,7 +82,9 @@ public:
              << "/proxy;\n  fastcgi_temp_path " << prefix << "/fastcgi;\n  uwsgi_temp_path " << prefix
              << "/uwsgi;\n  scgi_temp_path " << prefix << "/scgi;\n  types { }\n  default_type "
              << "application/octet-stream;\n  server {\n    listen 127.0.0.1:" << port << ";\n    root " << root
-             << ";\n  }\n}\n";
+             << ";\n";
+        if (limitRate > 0) conf << "    limit_rate " << limitRate << ";\n";
+        conf << "  }\n}\n";
         conf.close();
         mProcess.setProcessChannelMode(QProcess::ForwardedChannels);
         mProcess.start(nginxProgram(),

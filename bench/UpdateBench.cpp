@@ -5,10 +5,12 @@
 // for the drive three times each: with the update manager over the platform facade (from the
 // descriptor request to the completion screen: download, unpacking and copying overlap; the copy
 // engine syncs and verifies the drive), in a child process whose peak resident memory is read,
-// and with curl (one part after another), `zip -s 0` joining each split archive (Info-ZIP unzip
-// cannot read split archives), unzip, unzip of the inner archive, cp -r and sync, run one after
-// another on the same files. Prints the best of three of each, the ratio of the times and the
-// run's peak memory. Needs nginx, curl, zip and unzip: bench/download_bench_setup.sh installs them.
+// and with two chains of standard tools run one after another on the same files: curl (one part
+// after another), `zip -s 0` joining each split archive (Info-ZIP unzip cannot read split
+// archives), unzip, unzip of the inner archive, cp -r and sync; and curl, `7z x` of each archive
+// (7-Zip reads split zip archives) and of the inner one, cp -r and sync. Prints the best of three
+// of each, the ratios of the times and the run's peak memory. Needs nginx, curl, zip, unzip and 7z:
+// bench/download_bench_setup.sh installs them.
 //
 //     update_bench [work folder] [megabytes]
 #include "app/SceneController.h"
@@ -164,13 +166,25 @@ bool sameDrives(const QString& run, const QString& chain)
     return same;
 }
 
-// Seconds of each step of one chain run.
+// The unpacker of a chain: Info-ZIP's unzip after `zip -s 0` has joined each split archive, or
+// 7-Zip, which reads the split archives as they are.
+enum class Unpacker { InfoZip, SevenZip };
+
+// Seconds of each step of one chain run (no joining with 7-Zip).
 struct ChainTimes {
     double download = 0, join = 0, unpack = 0, copy = 0;
     double total() const { return download + join + unpack + copy; }
 };
 
-bool runChain(const Package& package, const std::string& url, const std::string& folder, ChainTimes& times)
+// Unpacks `archive` into `target` with the chain's unpacker.
+bool unpack(Unpacker unpacker, const QString& archive, const QString& target)
+{
+    if (unpacker == Unpacker::InfoZip) return runTool("unzip", {"-q", "-o", archive, "-d", target});
+    return runTool("7z", {"x", "-y", "-bd", "-bso0", "-bsp0", "-o" + target, archive});
+}
+
+bool runChain(const Package& package, const std::string& url, const std::string& folder, Unpacker unpacker,
+              ChainTimes& times)
 {
     const QString download = QString::fromStdString(folder + "/download");
     const QString unpacked = QString::fromStdString(folder + "/unpacked");
@@ -194,7 +208,7 @@ bool runChain(const Package& package, const std::string& url, const std::string&
     QStringList archives;
     for (const DescriptorRecord& record : package.records) {
         const QString last = download + "/" + QString::fromStdString(record.zipName);
-        if (record.parts < 2) {
+        if (record.parts < 2 || unpacker == Unpacker::SevenZip) {
             archives << last;
             continue;
         }
@@ -204,12 +218,17 @@ bool runChain(const Package& package, const std::string& url, const std::string&
     times.join = lap() - times.download;
     for (size_t i = 0; i < package.records.size(); ++i) {
         const QString target = unpacked + "/" + QString::fromStdString(package.records[i].destPath);
-        if (!QDir().mkpath(target) || !runTool("unzip", {"-q", "-o", archives[static_cast<int>(i)], "-d", target}))
+        if (!QDir().mkpath(target)) {
+            std::fprintf(stderr, "%s cannot be made\n", qPrintable(target));
             return false;
+        }
+        if (!unpack(unpacker, archives[static_cast<int>(i)], target)) return false;
     }
-    if (!runTool("unzip", {"-q", "-o", unpacked + "/MAP.EXE", "-d", unpacked + "/MAP"}) ||
-        !QFile::remove(unpacked + "/MAP.EXE"))
+    if (!unpack(unpacker, unpacked + "/MAP.EXE", unpacked + "/MAP")) return false;
+    if (!QFile::remove(unpacked + "/MAP.EXE")) {
+        std::fprintf(stderr, "%s/MAP.EXE cannot be removed\n", qPrintable(unpacked));
         return false;
+    }
     times.unpack = lap() - times.download - times.join;
     if (!runTool("cp", {"-r", unpacked + "/.", drive}) || !runTool("sync", {})) return false;
     times.copy = lap() - times.download - times.join - times.unpack;
@@ -320,7 +339,9 @@ bool runEngine(const std::string& folder, const std::string& url, double& second
                  {"--run", QString::fromStdString(folder), QString::fromStdString(url)}, {}, &output))
         return false;
     std::istringstream figures(output.toStdString());
-    return static_cast<bool>(figures >> seconds >> peakKiB);
+    if (figures >> seconds >> peakKiB) return true;
+    std::fprintf(stderr, "the run's figures cannot be read: %s\n", output.constData());
+    return false;
 }
 
 } // namespace
@@ -331,12 +352,12 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(APPLICATION_NAME);
     QCoreApplication app(argc, argv);
     if (argc == 4 && std::strcmp(argv[1], "--run") == 0) return runUpdate(app, argv[2], argv[3]);
-    if (!serverToolsPresent({"curl", "zip", "unzip"})) return 1;
+    if (!serverToolsPresent({"curl", "zip", "unzip", "7z"})) return 1;
     QTemporaryDir temporary;
     const std::string work = argc > 1 ? argv[1] : temporary.path().toStdString();
     const long long megabytes = argc > 2 ? std::stoll(argv[2]) : 2200;
-    // The served package, one run's parts, unpacked files and drive, the chain's the same and its
-    // joined archives, with room to spare.
+    // The served package, one run's parts, unpacked files and drive, a chain's the same and its
+    // joined archives (the chains run one after another in one folder), with room to spare.
     if (!prepareServedFolder(work, 6 * megabytes * MIB + 1024 * MIB)) return 1;
     // The run's settings, log and error log stay in the work folder.
     const QString home = QString::fromStdString(work + "/home");
@@ -349,9 +370,10 @@ int main(int argc, char** argv)
     if (package.records.empty()) return 1;
 
     int status = 0;
-    double best[2] = {-1, -1};
+    // The run, the Info-ZIP chain, the 7-Zip chain.
+    BestRun best[3];
     long long peakKiB = 0;
-    ChainTimes bestChain;
+    ChainTimes bestChain[2];
     {
         Nginx nginx(work + "/nginx", work + "/www", freePort());
         if (!nginx.ready()) {
@@ -364,9 +386,11 @@ int main(int argc, char** argv)
         const std::string runFolder = work + "/run";
         const std::string chainFolder = work + "/chain";
         for (int round = 0; round < 3 && status == 0; ++round) {
-            for (int way = 0; way < 2 && status == 0; ++way) {
+            for (int way = 0; way < 3 && status == 0; ++way) {
                 QDir(QString::fromStdString(way == 0 ? runFolder : chainFolder)).removeRecursively();
                 runTool("sync", {});
+                // The run's process and the chains' tools are waited-for children.
+                const double cpu = cpuSeconds(RUSAGE_CHILDREN);
                 double seconds = 0;
                 if (way == 0) {
                     long long peak = 0;
@@ -374,16 +398,17 @@ int main(int argc, char** argv)
                     peakKiB = std::max(peakKiB, peak);
                 } else {
                     ChainTimes times;
-                    if (!runChain(package, nginx.url(), chainFolder, times)) status = 1;
+                    const Unpacker unpacker = way == 1 ? Unpacker::InfoZip : Unpacker::SevenZip;
+                    if (!runChain(package, nginx.url(), chainFolder, unpacker, times)) status = 1;
                     seconds = times.total();
-                    if (best[1] < 0 || seconds < best[1]) bestChain = times;
-                    // The first round checks that both put the same files onto their drives.
+                    if (best[way].seconds < 0 || seconds < best[way].seconds) bestChain[way - 1] = times;
+                    // The first round checks that the run and each chain put the same files onto their drives.
                     if (round == 0 && status == 0 &&
                         !sameDrives(QString::fromStdString(runFolder + "/drive"),
                                     QString::fromStdString(chainFolder + "/drive")))
                         status = 1;
                 }
-                best[way] = best[way] < 0 ? seconds : std::min(best[way], seconds);
+                best[way].add(seconds, cpuSeconds(RUSAGE_CHILDREN) - cpu);
             }
         }
         for (const std::string& folder : {runFolder, chainFolder})
@@ -397,11 +422,17 @@ int main(int argc, char** argv)
     std::printf("updated %.0f MiB in %d files from %zu archives (one double-compressed) served by nginx on "
                 "127.0.0.1 onto a folder drive (best of 3)\n",
                 size, package.files, package.records.size());
-    std::printf("whole run (overlapping; syncs, verifies):  %6.2f s  %7.1f MiB/s\n", best[0], size / best[0]);
-    std::printf("curl, zip -s 0, unzip, cp -r, sync:        %6.2f s  %7.1f MiB/s\n", best[1], size / best[1]);
-    std::printf("  curl %.2f s, zip -s 0 %.2f s, unzip %.2f s, cp -r + sync %.2f s\n", bestChain.download,
-                bestChain.join, bestChain.unpack, bestChain.copy);
-    std::printf("run / chain time: %.2f (goal: at most 0.70)\n", best[0] / best[1]);
+    const char* format = "%-42s %6.2f s  %7.1f MiB/s  (processor %5.2f s)\n";
+    std::printf(format, "whole run (overlapping; syncs, verifies):", best[0].seconds, size / best[0].seconds,
+                best[0].cpu);
+    std::printf(format, "curl, zip -s 0, unzip, cp -r, sync:", best[1].seconds, size / best[1].seconds, best[1].cpu);
+    std::printf("  curl %.2f s, zip -s 0 %.2f s, unzip %.2f s, cp -r + sync %.2f s\n", bestChain[0].download,
+                bestChain[0].join, bestChain[0].unpack, bestChain[0].copy);
+    std::printf(format, "curl, 7z x, cp -r, sync:", best[2].seconds, size / best[2].seconds, best[2].cpu);
+    std::printf("  curl %.2f s, 7z x %.2f s, cp -r + sync %.2f s\n", bestChain[1].download, bestChain[1].unpack,
+                bestChain[1].copy);
+    std::printf("run / Info-ZIP chain time: %.2f (goal: at most 0.70)\n", best[0].seconds / best[1].seconds);
+    std::printf("run / 7-Zip chain time:    %.2f (goal: at most 0.70)\n", best[0].seconds / best[2].seconds);
     std::printf("peak resident memory of the run: %.1f MiB (goal: under 256 MiB)\n",
                 static_cast<double>(peakKiB) / 1024);
     return 0;
