@@ -3,6 +3,8 @@
 #include "SampleSystem.h"
 #include "core/process/ProcessUtils.h"
 
+#include <QRandomGenerator>
+
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -108,6 +110,15 @@ std::unique_ptr<LoopDrive> mountExfatDrive(const std::string& image, const std::
 void LoopDrive::pull()
 {
     unmountAll(MNT_DETACH);
+}
+
+std::string uniqueVolumeLabel()
+{
+    const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::string label = "VTL";
+    while (label.size() < 11)
+        label += letters[QRandomGenerator::global()->bounded(36)];
+    return label;
 }
 
 long long LoopDrive::bytesWritten() const

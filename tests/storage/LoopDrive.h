@@ -47,6 +47,9 @@ private:
     std::vector<std::filesystem::path> mFolders;
 };
 
+// A volume label of A-Z and 0-9 that no other run of the tests uses.
+std::string uniqueVolumeLabel();
+
 // A drive of its own, exFAT, mounted at `folder`, or null. Null with `whyNot` set when this machine
 // cannot make one (the test is skipped); null with `whyNot` empty when making it failed.
 std::unique_ptr<LoopDrive> mountExfatDrive(const std::string& image, const std::string& folder, std::string& whyNot);

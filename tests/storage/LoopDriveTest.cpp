@@ -101,22 +101,23 @@ TEST_F(LoopDriveTest, PlugFormatAndWriteARealDrive)
     EXPECT_EQ(chosen.fileSystemName, "EXFAT");
     ASSERT_FALSE(chosen.serialNumber.empty());
 
-    // Formatted on a worker while the GUI thread goes on.
+    // Formatted on a worker while the GUI thread goes on, under a name no other run uses.
+    const std::string label = testsupport::uniqueVolumeLabel();
     chosen.fileSystemName = "exfat";
-    chosen.volumeName = "VTL NEW";
+    chosen.volumeName = label;
     listener.clear();
     StorageDeviceInfo formatted;
     auto result = std::async(std::launch::async, [&] { return service.doFormat({{mountPoint, chosen}}, formatted); });
     while (result.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
         QCoreApplication::processEvents();
     ASSERT_TRUE(result.get());
-    const std::string newMount = volumeFolder + "/VTL NEW";
+    const std::string newMount = volumeFolder + "/" + label;
     drive.removeLater(newMount);
     eventually([] { return false; }, std::chrono::seconds(1));
     EXPECT_EQ(listener.formatStates(), (std::vector<int>{62, 18}));
     EXPECT_TRUE(listener.driveEvents().empty()) << "the format's own unmount and mount are not plug events";
 
-    EXPECT_EQ(formatted.volumeName, "VTL NEW");
+    EXPECT_EQ(formatted.volumeName, label);
     EXPECT_EQ(formatted.volumePath, newMount);
     EXPECT_EQ(formatted.volumeLabel, drive.disk());
     EXPECT_EQ(formatted.fileSystemName, "EXFAT");
