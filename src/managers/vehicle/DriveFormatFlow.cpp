@@ -6,6 +6,7 @@
 #include "managers/vehicle/IDriveFormatScreen.h"
 #include "managers/vehicle/IUpdateRunHandOver.h"
 #include "domain/SceneIds.h"
+#include "platform_shims/apple/FileSystemName.h"
 #include "server/errorlog/ErrorLog.h"
 
 #include <QDir>
@@ -136,13 +137,13 @@ void DriveFormatFlow::requestDoFormat()
     StorageDeviceInfo& target = drives.front().second;
     __brdebug(LOG_INFO, __func__, "file system type: %s", target.fileSystemName.c_str());
 
-    if (target.fileSystemName.find("NTFS") != std::string::npos) {
+    if (apple::fileSystemNameContains(target.fileSystemName, "NTFS")) {
         __brdebug(LOG_INFO, __func__, "NTFS != npos");
         show(SCENE_VEHICLE_REMOVABLE_STORAGE_NOT_SUPPORT_NTFS);
         mPlatform.addState(std::move(errorlog::ErrorLog(1, 7).addArgument(errorlog::_ErrorDetail("NTFS"))));
         return;
     }
-    if (target.fileSystemName.find("HFS") != std::string::npos) {
+    if (apple::fileSystemNameContains(target.fileSystemName, "HFS")) {
         __brdebug(LOG_INFO, __func__, "HFS != npos");
         show(SCENE_VEHICLE_REMOVABLE_STORAGE_NOT_SUPPORT_OS_EXTENTED);
         mPlatform.addState(std::move(errorlog::ErrorLog(1, 7).addArgument(errorlog::_ErrorDetail("MacOSExtended"))));

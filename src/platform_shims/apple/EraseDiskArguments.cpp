@@ -1,25 +1,16 @@
 #include "platform_shims/apple/EraseDiskArguments.h"
 
 #include "platform_shims/apple/DiskArbitration.h"
+#include "platform_shims/apple/FileSystemName.h"
 
 #include <algorithm>
 
 namespace apple {
-namespace {
-
-bool equalsIgnoringAsciiCase(const std::string& a, const std::string& b)
-{
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
-}
-
-} // namespace
 
 std::optional<EraseFileSystem> eraseFileSystemFromText(const std::string& text)
 {
     for (EraseFileSystem fileSystem : {EraseFileSystem::ExFat, EraseFileSystem::Fat32})
-        if (equalsIgnoringAsciiCase(text, eraseFileSystemText(fileSystem))) return fileSystem;
+        if (sameFileSystemName(text, eraseFileSystemText(fileSystem))) return fileSystem;
     return std::nullopt;
 }
 
