@@ -112,6 +112,36 @@ void LoopDrive::pull()
     unmountAll(MNT_DETACH);
 }
 
+bool LoopDrive::plugAnotherImage(const std::string& image)
+{
+    for (int attempt = 0; attempt < 20 && unmountAll(0); ++attempt)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    int status = 0;
+    runTool("losetup", {"--detach", mDevice}, &status);
+    if (status != 0) return false;
+    // A FUSE volume's program may hold the device a moment after its unmount: it is detached then.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        runTool("losetup", {"--partscan", mDevice, image}, &status);
+        if (status == 0) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (status != 0) {
+        mDevice.clear(); // someone else's now
+        return false;
+    }
+    runTool("partx", {"--update", mDevice});
+    return true;
+}
+
+std::string fileStart(const std::string& path, size_t bytes)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::string start(bytes, '\0');
+    file.read(start.data(), static_cast<std::streamsize>(bytes));
+    start.resize(static_cast<size_t>(file.gcount()));
+    return start;
+}
+
 std::string uniqueVolumeLabel()
 {
     const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";

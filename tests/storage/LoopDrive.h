@@ -35,6 +35,9 @@ public:
     void pull();
     // Bytes the device has been asked to write so far.
     long long bytesWritten() const;
+    // Pulls the drive and attaches `image` (which the test removes) under the same device name, as
+    // another disk plugged in meanwhile; false when the name was taken by someone else first.
+    bool plugAnotherImage(const std::string& image);
     // Removes `folder` when the test is over, if empty.
     void removeLater(const std::filesystem::path& folder) { mFolders.push_back(folder); }
 
@@ -46,6 +49,9 @@ private:
     std::string mDevice;
     std::vector<std::filesystem::path> mFolders;
 };
+
+// The first `bytes` bytes of a file.
+std::string fileStart(const std::string& path, size_t bytes);
 
 // A volume label of A-Z and 0-9 that no other run of the tests uses.
 std::string uniqueVolumeLabel();

@@ -1,6 +1,5 @@
 #include "platform_shims/apple/EraseDiskArguments.h"
 
-#include "platform_shims/apple/DiskArbitration.h"
 #include "platform_shims/apple/FileSystemName.h"
 
 #include <algorithm>
@@ -28,13 +27,14 @@ bool isAcceptableVolumeName(const std::string& name)
 
 std::vector<std::string> eraseDiskArguments(const EraseRequest& request)
 {
-    return {"eraseDisk", eraseFileSystemText(request.fileSystem), request.name, "MBRFormat", request.disk};
+    return {"eraseDisk",  eraseFileSystemText(request.fileSystem), request.name, "MBRFormat",
+            request.disk, diskIdentityText(request.identity)};
 }
 
 std::optional<EraseRequest> parseEraseDiskArguments(const std::vector<std::string>& arguments, std::string& error)
 {
-    if (arguments.size() != 5 || arguments[0] != "eraseDisk" || arguments[3] != "MBRFormat") {
-        error = "usage: eraseDisk exFAT|FAT32 NAME MBRFormat DISK";
+    if (arguments.size() != 6 || arguments[0] != "eraseDisk" || arguments[3] != "MBRFormat") {
+        error = "usage: eraseDisk exFAT|FAT32 NAME MBRFormat DISK MAJOR:MINOR:SEQUENCE";
         return std::nullopt;
     }
     EraseRequest request;
@@ -54,6 +54,12 @@ std::optional<EraseRequest> parseEraseDiskArguments(const std::vector<std::strin
         error = "disk must be the kernel name of a whole disk";
         return std::nullopt;
     }
+    const auto identity = parseDiskIdentity(arguments[5]);
+    if (!identity) {
+        error = "the disk's identity must be MAJOR:MINOR:SEQUENCE";
+        return std::nullopt;
+    }
+    request.identity = *identity;
     return request;
 }
 
