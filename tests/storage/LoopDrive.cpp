@@ -88,6 +88,14 @@ std::string LoopDrive::partition()
     return node.string();
 }
 
+std::string LoopDrive::exfatPartition(const std::string& label)
+{
+    const std::string node = partition();
+    int status = 1;
+    if (!node.empty()) runTool("mkfs.exfat", {"-L", label, node}, &status);
+    return status == 0 ? node : std::string();
+}
+
 bool LoopDrive::mountExfat(const std::string& folder)
 {
     int status = 0;

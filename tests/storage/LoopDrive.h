@@ -29,6 +29,9 @@ public:
     std::string disk() const { return mDevice.substr(5); }
     // The first partition's node, made when nothing else made it.
     std::string partition();
+    // The first partition with an exFAT file system labelled `label` made on it: its node, or ""
+    // when either failed.
+    std::string exfatPartition(const std::string& label);
     // Makes an exFAT file system on the whole device and mounts it at `folder` (made here).
     bool mountExfat(const std::string& folder);
     // Unmounts lazily, as when the drive is pulled: the mount point stays behind.

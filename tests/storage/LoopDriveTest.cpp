@@ -100,11 +100,9 @@ TEST_F(LoopDriveTest, PlugFormatAndWriteARealDrive)
     const bool mediaExisted = fs::exists("/media");
     LoopDrive drive(std::string(VTL_TEST_LOOP_FOLDER) + "/stick-" + std::to_string(::getpid()) + ".img", true);
     ASSERT_TRUE(drive.ok());
-    const std::string partition = drive.partition();
+    const std::string partition = drive.exfatPartition("VTLTEST");
     ASSERT_FALSE(partition.empty());
     int status = 0;
-    runTool("mkfs.exfat", {"-L", "VTLTEST", partition}, &status);
-    ASSERT_EQ(status, 0);
 
     LinuxDriveBackend::Options options;
     options.roots.loopImageFolder = VTL_TEST_LOOP_FOLDER;
@@ -220,11 +218,9 @@ TEST_F(LoopDriveTest, AnotherDiskPluggedInUnderTheChosenNameDuringThePromptIsNot
     // The chosen stick, mounted.
     LoopDrive drive(image("chosen"), true);
     ASSERT_TRUE(drive.ok());
-    const std::string partition = drive.partition();
+    const std::string partition = drive.exfatPartition("CHOSEN");
     ASSERT_FALSE(partition.empty());
     int status = 0;
-    runTool("mkfs.exfat", {"-L", "CHOSEN", partition}, &status);
-    ASSERT_EQ(status, 0);
     QTemporaryDir mountFolder;
     const std::string mountPoint = mountFolder.path().toStdString() + "/CHOSEN";
     fs::create_directories(mountPoint);
@@ -236,8 +232,7 @@ TEST_F(LoopDriveTest, AnotherDiskPluggedInUnderTheChosenNameDuringThePromptIsNot
     const std::string other = image("other");
     LoopDrive made(other + ".made", true);
     ASSERT_TRUE(made.ok());
-    runTool("mkfs.exfat", {"-L", "OTHER", made.partition()}, &status);
-    ASSERT_EQ(status, 0);
+    ASSERT_FALSE(made.exfatPartition("OTHER").empty());
     fs::copy_file(other + ".made", other, fs::copy_options::overwrite_existing);
     struct Remove {
         std::string path;
@@ -286,11 +281,8 @@ TEST_P(LoopDriveInUseTest, IsRefusedBeforeAnythingIsWritten)
     const InUseCase& c = GetParam();
     LoopDrive drive(image("inuse"), true);
     ASSERT_TRUE(drive.ok());
-    const std::string partition = drive.partition();
+    const std::string partition = drive.exfatPartition("INUSE");
     ASSERT_FALSE(partition.empty());
-    int status = 0;
-    runTool("mkfs.exfat", {"-L", "INUSE", partition}, &status);
-    ASSERT_EQ(status, 0);
     const std::function<void()> stop = c.use(partition);
     ASSERT_TRUE(stop) << "the use could not be started";
     struct Stop {
