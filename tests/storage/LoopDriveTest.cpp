@@ -284,7 +284,7 @@ TEST_P(LoopDriveInUseTest, IsRefusedBeforeAnythingIsWritten)
     const std::string partition = drive.exfatPartition("INUSE");
     ASSERT_FALSE(partition.empty());
     const std::function<void()> stop = c.use(partition);
-    ASSERT_TRUE(stop) << "the use could not be started";
+    if (!stop) GTEST_SKIP() << c.name << " cannot be set up on this machine";
     struct Stop {
         const std::function<void()>& stop;
         ~Stop() { stop(); }
