@@ -8,6 +8,8 @@
 #include "managers/vehicle/IDriveFormatScreen.h"
 #include "managers/vehicle/IUpdateRunHandOver.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -65,7 +67,6 @@ public:
     int formatStateSignals = 0;
     std::pair<double, double> lackOfSpace{-1, -1};
     int portableResets = 0;
-
 };
 
 // The facade for the format flow. The format itself is scripted: `formatResults` gives the outcome
@@ -97,8 +98,17 @@ public:
     StorageDeviceList getRemovableDriveInfo() override { return read(attached); }
     bool getRemovableDriveInfo(std::string const& volumeName, StorageDeviceInfo& out) override
     {
-        std::lock_guard<std::mutex> lock(mStateLock);
+        std::unique_lock<std::mutex> lock(mStateLock);
         ++lookups;
+        lookupThreads.push_back(std::this_thread::get_id());
+        if (lookupsHeld) {
+            ++heldLookups;
+            mLookupGate.notify_all();
+            if (!mLookupGate.wait_for(lock, std::chrono::seconds(5), [this] { return !lookupsHeld; })) {
+                lookupHoldTimedOut = true;
+                lookupsHeld = false;
+            }
+        }
         if (failedLookups > 0) {
             --failedLookups;
             return false;
@@ -115,6 +125,8 @@ public:
     void removeOldDownladedData(INFFileData const&, std::string const& folder) override
     {
         record("remove old " + folder);
+        std::lock_guard<std::mutex> lock(mStateLock);
+        removalThreads.push_back(std::this_thread::get_id());
     }
     int checkVerFileVectorFlagStatus(std::string const& path) override
     {
@@ -134,11 +146,36 @@ public:
         events.push_back(event);
     }
 
+    // Look-ups wait from now on until released (or, when nobody releases them, 5 s have passed:
+    // noted in lookupHoldTimedOut).
+    void holdLookups()
+    {
+        std::lock_guard<std::mutex> lock(mStateLock);
+        lookupsHeld = true;
+    }
+    void releaseLookups()
+    {
+        std::lock_guard<std::mutex> lock(mStateLock);
+        lookupsHeld = false;
+        mLookupGate.notify_all();
+    }
+    // Whether a look-up has come to the hold within 10 s.
+    bool waitForAHeldLookup()
+    {
+        std::unique_lock<std::mutex> lock(mStateLock);
+        return mLookupGate.wait_for(lock, std::chrono::seconds(10), [this] { return heldLookups > 0; });
+    }
+
     DriveFormatFlow* flow = nullptr;
     std::vector<bool> formatResults;
     StorageDeviceList attached;
     int failedLookups = 0;
     int lookups = 0;
+    std::vector<std::thread::id> lookupThreads;
+    bool lookupsHeld = false;
+    int heldLookups = 0;
+    bool lookupHoldTimedOut = false;
+    std::vector<std::thread::id> removalThreads;
     std::vector<INFFileData> descriptors;
     bool network = true;
     int unfinished = 0;
@@ -147,6 +184,8 @@ public:
     std::vector<std::thread::id> formatThreads;
     std::vector<std::string> events;
 
+private:
+    std::condition_variable mLookupGate;
 };
 
 // The update run, recording what the flow asks of it into the platform's event list.

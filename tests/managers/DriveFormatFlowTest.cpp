@@ -21,6 +21,8 @@ using Strings = std::vector<std::string>;
 
 constexpr int COMMON = FakeFormatPlatform::COMMON;
 constexpr double kGiB = 1024.0 * 1024.0 * 1024.0;
+// The look-ups of one attempt that does not find the drive.
+constexpr int kLookupsOfOneAttempt = 5;
 
 void settle()
 {
@@ -123,10 +125,10 @@ TEST_P(DriveFormatRefusalTest, ShowsItsPageAndFormatsNothing)
     platform.descriptors = {descriptorOf(c.packageBytes)};
     platform.network = c.network;
     flow->requestFormat();
-    settle();
+    const Strings records = c.record[0] ? Strings{c.record} : Strings{};
+    ASSERT_TRUE(until([&] { return !screen.read(screen.scenes).empty() && platform.records() == records; }));
 
     EXPECT_EQ(screen.scenes, std::vector<int>{c.scene});
-    EXPECT_EQ(platform.records(), c.record[0] ? Strings{c.record} : Strings{});
     EXPECT_TRUE(platform.formatRequests.empty());
     EXPECT_EQ(platform.lookups, 0);
 }
@@ -137,6 +139,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"Ntfs", "NTFS", false, 1024, true, SCENE_VEHICLE_REMOVABLE_STORAGE_NOT_SUPPORT_NTFS, "E:7 ED:NTFS"},
         RefusedCase{"Hfs", "HFS+", false, 1024, true, SCENE_VEHICLE_REMOVABLE_STORAGE_NOT_SUPPORT_OS_EXTENTED,
                     "E:7 ED:MacOSExtended"},
+        RefusedCase{"NtfsInLowerCase", "ntfs", false, 1024, true, SCENE_VEHICLE_REMOVABLE_STORAGE_NOT_SUPPORT_NTFS,
+                    "E:7 ED:NTFS"},
+        RefusedCase{"HfsInLowerCase", "hfsplus", false, 1024, true,
+                    SCENE_VEHICLE_REMOVABLE_STORAGE_NOT_SUPPORT_OS_EXTENTED, "E:7 ED:MacOSExtended"},
         RefusedCase{"ReadOnly", "exFAT", true, 1024, true, SCENE_VEHICLE_REMOVABLE_STORAGE_DRIVER_LOCK, "E:7 ED:LOCK"},
         RefusedCase{"TooLarge", "exFAT", false, 16LL * 1024 * 1024 * 1024 + 1, true,
                     SCENE_PORTABLE_DEVICE_LACK_OF_SPACE_INFO,
@@ -148,7 +154,7 @@ TEST_F(DriveFormatFlowTest, TooLargeDriveTellsTheLackOfSpacePageBothSizes)
 {
     platform.descriptors = {descriptorOf(20LL * 1024 * 1024 * 1024)};
     flow->requestFormat();
-    settle();
+    ASSERT_TRUE(until([&] { return screen.read(screen.lackOfSpace).first >= 0; }));
     EXPECT_DOUBLE_EQ(screen.lackOfSpace.first, 16.0);
     EXPECT_DOUBLE_EQ(screen.lackOfSpace.second, 20.0);
     EXPECT_EQ(flow->selectedRemovableTotalSize(), 0);
@@ -235,6 +241,47 @@ TEST_F(DriveFormatFlowTest, DriveGoneBeforeTheFormatIsLookedForAgainAfterTheFail
     EXPECT_EQ(platform.formatRequests.size(), 1u);
 }
 
+// The user confirms the format while the drive is gone: the call returns while the worker still
+// looks for the drive; the waits, the retry and the deletion of an older download run there, and
+// the screens change in the same order as ever.
+TEST_F(DriveFormatFlowTest, ConfirmingReturnsWhileTheWorkerLooksForTheDrive)
+{
+    platform.failedLookups = kLookupsOfOneAttempt;
+    platform.holdLookups();
+    flow->requestFormat();
+    // Back here while the worker's first look-up is held.
+    ASSERT_TRUE(platform.waitForAHeldLookup());
+    platform.releaseLookups();
+    ASSERT_TRUE(until([&] { return contains(platform.read(platform.events), "scene state 5,0"); }));
+    settle();
+    EXPECT_FALSE(platform.read(platform.lookupHoldTimedOut)) << "the confirming call waited for the look-up";
+
+    const auto gui = std::this_thread::get_id();
+    const auto lookupThreads = platform.read(platform.lookupThreads);
+    EXPECT_EQ(lookupThreads.size(), kLookupsOfOneAttempt + 1u);
+    EXPECT_TRUE(std::none_of(lookupThreads.begin(), lookupThreads.end(), [&](auto id) { return id == gui; }));
+    const auto removals = platform.read(platform.removalThreads);
+    ASSERT_EQ(removals.size(), 1u);
+    EXPECT_NE(removals[0], gui);
+
+    const Strings events = platform.read(platform.events);
+    const Strings order = {"remove old /downloads/",
+                           "ver /downloads/CAR01/CAR01.ver",
+                           "phase 1",
+                           "download stamp",
+                           "last mode",
+                           "format",
+                           "format returned",
+                           "scene state 5,0"};
+    for (size_t i = 1; i < order.size(); ++i)
+        EXPECT_LT(indexOf(events, order[i - 1]), indexOf(events, order[i])) << order[i];
+    EXPECT_EQ(screen.scenes, std::vector<int>{SCENE_PORTABLE_DEVICE_COPY});
+    EXPECT_EQ(screen.formatStates, (std::vector<bool>{false, true}));
+    EXPECT_EQ(screen.formatStateSignals, 2);
+    EXPECT_EQ(screen.portableResets, 1);
+    EXPECT_TRUE(platform.records().empty());
+}
+
 TEST_F(DriveFormatFlowTest, SavedDriveAloneIsNeverFormatted)
 {
     screen.selectDisks.clear();
@@ -243,7 +290,7 @@ TEST_F(DriveFormatFlowTest, SavedDriveAloneIsNeverFormatted)
     platform.set(COMMON, inihelper::SECTION_COMMON, inihelper::KEY_TOTAL_SIZE, "16.0");
     platform.set(COMMON, inihelper::SECTION_COMMON, inihelper::KEY_FREE_SIZE, "8.5");
     flow->requestFormat();
-    settle();
+    ASSERT_TRUE(until([&] { return !screen.read(screen.scenes).empty() && !platform.records().empty(); }));
     EXPECT_TRUE(platform.formatRequests.empty());
     EXPECT_EQ(screen.scenes, std::vector<int>{SCENE_PORTABLE_DEVICE_FORMAT_ERROR});
     EXPECT_EQ(platform.records(), Strings{"E:9 VN:U,UF:exFAT,UCS:32768,ED:Format failed."});
@@ -275,7 +322,7 @@ TEST_F(DriveFormatFlowTest, SavedDriveSizesThatAreNotNumbersReadAsZero)
     platform.set(COMMON, inihelper::SECTION_COMMON, inihelper::KEY_TOTAL_SIZE, "");
     platform.set(COMMON, inihelper::SECTION_COMMON, inihelper::KEY_READ_ONLY, "");
     flow->requestFormat();
-    settle();
+    ASSERT_TRUE(until([&] { return !screen.read(screen.scenes).empty(); }));
     EXPECT_EQ(screen.scenes, std::vector<int>{SCENE_PORTABLE_DEVICE_LACK_OF_SPACE_INFO});
 }
 

@@ -83,7 +83,8 @@ TEST(Fat32Platform, TableFormatThenTheExFatCodes)
         const char* table;
         bool fat32;
     } cases[] = {{"12", "", true},       {"13", "", false},      {"23", "", false},     {"110", "", true},
-                 {"5", "exFAT", false},  {"5", "FAT32", true},   {"5", "exfat", true}, {"13", "FAT32", true}};
+                 {"5", "exFAT", false},  {"5", "FAT32", true},   {"13", "FAT32", true}, {"5", "exfat", false},
+                 {"5", "EXFAT", false},  {"5", "fat32", true}};
     for (const Case& c : cases)
         EXPECT_EQ(vehiclestart::isFat32Platform(c.code, c.table), c.fat32) << c.code << " " << c.table;
 }
@@ -253,7 +254,8 @@ TEST_F(VehicleSelectionTest, LargeDriveConfirmationDependsOnThePlatformsFileSyst
         {"12", {{12, ""}}, 64, SCENE_VEHICLE_REMOVABLE_STORAGE_NOT_SUPPORT_32GB, true},
         {"13", {{13, ""}}, 64, SCENE_UPDATE_SD_CARD_FORMAT_INFO, false},
         {"12", {}, 64, SCENE_UPDATE_SD_CARD_FORMAT_INFO, false},
-        {"12", {{12, "exfat"}}, 64, SCENE_VEHICLE_REMOVABLE_STORAGE_NOT_SUPPORT_32GB, true},
+        {"12", {{12, "exfat"}}, 64, SCENE_UPDATE_SD_CARD_FORMAT_INFO, false},
+        {"13", {{13, "fat32"}}, 64, SCENE_VEHICLE_REMOVABLE_STORAGE_NOT_SUPPORT_32GB, true},
         {"12", {{12, ""}}, 32, SCENE_UPDATE_SD_CARD_FORMAT_INFO, false},
     };
     for (const Case& c : cases) {

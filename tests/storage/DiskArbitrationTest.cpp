@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace {
 
@@ -27,6 +28,7 @@ protected:
     {
         apple::DeviceRoots roots = mSample.options().roots;
         roots.loopImageFolder = loopFolder;
+        roots.swaps = mSample.path("swaps");
         return apple::DiskArbitration(roots);
     }
 
@@ -65,6 +67,59 @@ TEST_F(DiskArbitrationTest, DescribesTheDiskAndBusOfEachDevice)
         EXPECT_EQ(disk->minor, c.minor);
     }
     EXPECT_FALSE(arbitration.describeDevice(0, 21)) << "no block device";
+}
+
+TEST_F(DiskArbitrationTest, TheWholeDiskIsKnownByItsNumberAndSequenceNumber)
+{
+    const apple::DiskArbitration arbitration = disks();
+    EXPECT_EQ(arbitration.describeDevice(8, 17)->wholeDiskIdentity, (apple::DiskIdentity{8, 16, 9}));
+    EXPECT_EQ(arbitration.describeDevice(8, 16)->wholeDiskIdentity, (apple::DiskIdentity{8, 16, 9}));
+    EXPECT_EQ(arbitration.describeWholeDisk("mmcblk0")->wholeDiskIdentity, (apple::DiskIdentity{179, 0, 11}));
+    std::filesystem::remove(mSample.path("sys/block/sdb/diskseq"));
+    EXPECT_FALSE(arbitration.describeDevice(8, 17)->wholeDiskIdentity) << "a kernel that does not tell it";
+    std::ofstream(mSample.path("sys/block/sdb/diskseq")) << "nine\n";
+    EXPECT_FALSE(arbitration.describeDevice(8, 17)->wholeDiskIdentity);
+}
+
+TEST_F(DiskArbitrationTest, UsesOfADiskBesidesItsMounts)
+{
+    const std::string swapsHeading = "Filename\t\t\t\tType\t\tSize\t\tUsed\t\tPriority\n";
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        std::vector<std::string> uses;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, {}},
+        {"device mapper on a partition",
+         [&] { std::filesystem::create_directories(mSample.path("sys/block/sdb/sdb1/holders/dm-0")); },
+         {"sdb1 is held by dm-0"}},
+        {"RAID on the whole disk",
+         [&] { std::filesystem::create_directories(mSample.path("sys/block/sdb/holders/md0")); },
+         {"sdb is held by md0"}},
+        {"loop device on a partition",
+         [&] { setLoopBackingFile(mSample.path("dev/sdb1")); },
+         {"sdb1 backs the loop device loop0"}},
+        {"loop device on another disk", [&] { setLoopBackingFile(mSample.path("dev/sda1")); }, {}},
+        {"swap on a partition",
+         [&] {
+             std::ofstream(mSample.path("swaps"))
+                 << swapsHeading << mSample.path("dev/sdb1") << " partition\t1024\t0\t-2\n";
+         },
+         {"sdb1 is active swap"}},
+        {"swap file elsewhere",
+         [&] { std::ofstream(mSample.path("swaps")) << swapsHeading << "/swapfile file\t1024\t0\t-2\n"; },
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* made :
+             {"sys/block/sdb/sdb1/holders", "sys/block/sdb/holders", "sys/block/loop0/loop", "swaps"})
+            std::filesystem::remove_all(mSample.path(made));
+        c.arrange();
+        EXPECT_EQ(disks().stackedUses("sdb"), c.uses);
+    }
+    EXPECT_TRUE(disks().stackedUses("../sdb").empty());
 }
 
 TEST_F(DiskArbitrationTest, WholeDisksOnlyBySafeKernelNames)

@@ -20,34 +20,58 @@ TEST(EraseArgumentsTest, EveryArgumentIsChecked)
     struct Case {
         std::vector<std::string> arguments;
         bool accepted;
-        std::string fileSystem, name, disk;
+        std::string fileSystem, name, disk, identity;
     };
     const Case cases[] = {
-        {{"eraseDisk", "exFAT", "MY STICK", "MBRFormat", "sdb"}, true, "exFAT", "MY STICK", "sdb"},
-        {{"eraseDisk", "exfat", "A", "MBRFormat", "mmcblk0"}, true, "exFAT", "A", "mmcblk0"},
-        {{"eraseDisk", "Fat32", "ABCDEFGHIJK", "MBRFormat", "sdc"}, true, "FAT32", "ABCDEFGHIJK", "sdc"},
-        {{"eraseDisk", "NTFS", "A", "MBRFormat", "sdb"}, false, "", "", ""},
-        {{"eraseDisk", "FAT", "A", "MBRFormat", "sdb"}, false, "", "", ""},
-        {{"eraseDisk", "exFAT ", "A", "MBRFormat", "sdb"}, false, "", "", ""},
-        {{"eraseDisk", "exFAT", "ABCDEFGHIJKL", "MBRFormat", "sdb"}, false, "", "", ""},
-        {{"eraseDisk", "exFAT", "my stick", "MBRFormat", "sdb"}, false, "", "", ""},
-        {{"eraseDisk", "exFAT", "", "MBRFormat", "sdb"}, false, "", "", ""},
-        {{"eraseDisk", "exFAT", "A;REBOOT", "MBRFormat", "sdb"}, false, "", "", ""},
-        {{"eraseDisk", "exFAT", "../A", "MBRFormat", "sdb"}, false, "", "", ""},
-        {{"eraseDisk", "exFAT", "A", "MBRFormat", "/dev/sdb"}, false, "", "", ""},
-        {{"eraseDisk", "exFAT", "A", "MBRFormat", ".."}, false, "", "", ""},
-        {{"eraseDisk", "exFAT", "A", "MBRFormat", "sdb1;reboot"}, false, "", "", ""},
-        {{"eraseDisk", "exFAT", "A", "MBRFormat", ""}, false, "", "", ""},
-        {{"eraseDisk", "exFAT", "A", "GPTFormat", "sdb"}, false, "", "", ""},
-        {{"partitionDisk", "exFAT", "A", "MBRFormat", "sdb"}, false, "", "", ""},
-        {{"eraseDisk", "exFAT", "A", "MBRFormat", "sdb", "--loop"}, false, "", "", ""},
-        {{"eraseDisk", "exFAT", "A", "MBRFormat"}, false, "", "", ""},
+        {{"eraseDisk", "exFAT", "MY STICK", "MBRFormat", "sdb", "8:16:9"}, true, "exFAT", "MY STICK", "sdb", "8:16:9"},
+        {{"eraseDisk", "exfat", "A", "MBRFormat", "mmcblk0", "179:0:18446744073709551615"},
+         true,
+         "exFAT",
+         "A",
+         "mmcblk0",
+         "179:0:18446744073709551615"},
+        {{"eraseDisk", "Fat32", "ABCDEFGHIJK", "MBRFormat", "sdc", "8:32:0"},
+         true,
+         "FAT32",
+         "ABCDEFGHIJK",
+         "sdc",
+         "8:32:0"},
+        {{"eraseDisk", "NTFS", "A", "MBRFormat", "sdb", "8:16:9"}, false, "", "", "", ""},
+        {{"eraseDisk", "FAT", "A", "MBRFormat", "sdb", "8:16:9"}, false, "", "", "", ""},
+        {{"eraseDisk", "exFAT ", "A", "MBRFormat", "sdb", "8:16:9"}, false, "", "", "", ""},
+        {{"eraseDisk", "exFAT", "ABCDEFGHIJKL", "MBRFormat", "sdb", "8:16:9"}, false, "", "", "", ""},
+        {{"eraseDisk", "exFAT", "my stick", "MBRFormat", "sdb", "8:16:9"}, false, "", "", "", ""},
+        {{"eraseDisk", "exFAT", "", "MBRFormat", "sdb", "8:16:9"}, false, "", "", "", ""},
+        {{"eraseDisk", "exFAT", "A;REBOOT", "MBRFormat", "sdb", "8:16:9"}, false, "", "", "", ""},
+        {{"eraseDisk", "exFAT", "../A", "MBRFormat", "sdb", "8:16:9"}, false, "", "", "", ""},
+        {{"eraseDisk", "exFAT", "A", "MBRFormat", "/dev/sdb", "8:16:9"}, false, "", "", "", ""},
+        {{"eraseDisk", "exFAT", "A", "MBRFormat", "..", "8:16:9"}, false, "", "", "", ""},
+        {{"eraseDisk", "exFAT", "A", "MBRFormat", "sdb1;reboot", "8:16:9"}, false, "", "", "", ""},
+        {{"eraseDisk", "exFAT", "A", "MBRFormat", "", "8:16:9"}, false, "", "", "", ""},
+        {{"eraseDisk", "exFAT", "A", "GPTFormat", "sdb", "8:16:9"}, false, "", "", "", ""},
+        {{"partitionDisk", "exFAT", "A", "MBRFormat", "sdb", "8:16:9"}, false, "", "", "", ""},
+        // The disk's identity: three decimal numbers, nothing else.
+        {{"eraseDisk", "exFAT", "A", "MBRFormat", "sdb"}, false, "", "", "", ""},
+        {{"eraseDisk", "exFAT", "A", "MBRFormat", "sdb", ""}, false, "", "", "", ""},
+        {{"eraseDisk", "exFAT", "A", "MBRFormat", "sdb", "8:16"}, false, "", "", "", ""},
+        {{"eraseDisk", "exFAT", "A", "MBRFormat", "sdb", "8:16:9:1"}, false, "", "", "", ""},
+        {{"eraseDisk", "exFAT", "A", "MBRFormat", "sdb", "8:16:-9"}, false, "", "", "", ""},
+        {{"eraseDisk", "exFAT", "A", "MBRFormat", "sdb", "8:+16:9"}, false, "", "", "", ""},
+        {{"eraseDisk", "exFAT", "A", "MBRFormat", "sdb", "8: 16:9"}, false, "", "", "", ""},
+        {{"eraseDisk", "exFAT", "A", "MBRFormat", "sdb", "8:16:9 "}, false, "", "", "", ""},
+        {{"eraseDisk", "exFAT", "A", "MBRFormat", "sdb", "8:16:18446744073709551616"}, false, "", "", "", ""},
+        {{"eraseDisk", "exFAT", "A", "MBRFormat", "sdb", "4294967296:16:9"}, false, "", "", "", ""},
+        {{"eraseDisk", "exFAT", "A", "MBRFormat", "sdb", "sdb"}, false, "", "", "", ""},
+        {{"eraseDisk", "exFAT", "A", "MBRFormat", "sdb", "8:16:9", "--loop"}, false, "", "", "", ""},
+        {{"eraseDisk", "exFAT", "A", "MBRFormat"}, false, "", "", "", ""},
     };
     for (const Case& test : cases) {
+        std::string joined;
+        for (const std::string& argument : test.arguments)
+            joined += argument + "|";
+        SCOPED_TRACE(joined);
         std::string error;
         const auto request = apple::parseEraseDiskArguments(test.arguments, error);
-        SCOPED_TRACE(test.arguments.size() > 4 ? test.arguments[1] + "|" + test.arguments[2] + "|" + test.arguments[4]
-                                               : "short");
         ASSERT_EQ(request.has_value(), test.accepted);
         if (!request) {
             EXPECT_FALSE(error.empty());
@@ -56,9 +80,64 @@ TEST(EraseArgumentsTest, EveryArgumentIsChecked)
         EXPECT_EQ(apple::eraseFileSystemText(request->fileSystem), test.fileSystem);
         EXPECT_EQ(request->name, test.name);
         EXPECT_EQ(request->disk, test.disk);
-        EXPECT_EQ(apple::eraseDiskArguments(*request),
-                  (std::vector<std::string>{"eraseDisk", test.fileSystem, test.name, "MBRFormat", test.disk}));
+        EXPECT_EQ(apple::diskIdentityText(request->identity), test.identity);
+        EXPECT_EQ(
+            apple::eraseDiskArguments(*request),
+            (std::vector<std::string>{"eraseDisk", test.fileSystem, test.name, "MBRFormat", test.disk, test.identity}));
     }
+}
+
+// The first sector of an image file whose partition map sfdisk wrote from `layout`.
+std::string sectorOfMap(const std::string& folder, const std::string& layout)
+{
+    const std::string image = folder + "/map.img";
+    std::ofstream(image, std::ios::trunc).close();
+    std::filesystem::resize_file(image, 64 * 1024 * 1024);
+    std::ofstream(image + ".layout", std::ios::trunc) << layout;
+    std::string output;
+    ProcessUtils::runSyncUnix(
+        testsupport::SampleSystem::tool("sh"),
+        {"-c", "\"$0\" --quiet \"$1\" < \"$2\"", testsupport::SampleSystem::tool("sfdisk"), image, image + ".layout"},
+        output);
+    std::ifstream file(image, std::ios::binary);
+    std::string sector(512, '\0');
+    file.read(sector.data(), 512);
+    return sector;
+}
+
+// The helper reads the map back after sfdisk: only the one partition it asked for passes.
+TEST(EraseHelperTest, TheMapReadBackMustHoldExactlyTheOnePartitionWritten)
+{
+    QTemporaryDir folder;
+    const std::string root = folder.path().toStdString();
+    constexpr uint64_t kDisk = 131072; // sectors of 64 MiB
+    using apple::EraseFileSystem;
+    struct Case {
+        const char* name;
+        std::string layout;
+        EraseFileSystem fileSystem;
+        uint64_t diskSectors;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"exFAT", "label: dos\ntype=7\n", EraseFileSystem::ExFat, kDisk, true},
+        {"FAT32", "label: dos\ntype=c\n", EraseFileSystem::Fat32, kDisk, true},
+        {"type of the other file system", "label: dos\ntype=7\n", EraseFileSystem::Fat32, kDisk, false},
+        {"two partitions", "label: dos\nsize=32M, type=7\ntype=7\n", EraseFileSystem::ExFat, kDisk, false},
+        {"partition beyond the disk", "label: dos\ntype=7\n", EraseFileSystem::ExFat, kDisk / 2, false},
+        {"no map", "label: gpt\ntype=linux\n", EraseFileSystem::ExFat, kDisk, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string sector = sectorOfMap(root, c.layout);
+        const auto partition = erasehelper::singlePartitionOf(sector, c.fileSystem, c.diskSectors);
+        ASSERT_EQ(partition.has_value(), c.accepted);
+        if (!partition) continue;
+        EXPECT_EQ(partition->start, 2048u);
+        EXPECT_EQ(partition->sectors, kDisk - 2048);
+    }
+    EXPECT_FALSE(erasehelper::singlePartitionOf(std::string(512, '\0'), EraseFileSystem::ExFat, kDisk));
+    EXPECT_FALSE(erasehelper::singlePartitionOf("short", EraseFileSystem::ExFat, kDisk));
 }
 
 // The volume label in a FAT32 boot sector (BS_VolLab, 11 bytes at offset 71).
@@ -108,10 +187,13 @@ TEST(EraseHelperTest, Fat32GetsTheLabelTheNameRulesChose)
 TEST(EraseHelperTest, TheHelperRefusesBadArgumentsAndDisksThatAreNotRemovable)
 {
     std::string output;
-    EXPECT_EQ(ProcessUtils::runSyncUnix(VTL_ERASE_HELPER, {"eraseDisk", "exFAT", "A", "MBRFormat", "../sda"}, output),
+    EXPECT_EQ(ProcessUtils::runSyncUnix(VTL_ERASE_HELPER, {"eraseDisk", "exFAT", "A", "MBRFormat", "../sda", "8:0:1"},
+                                        output),
               1);
     EXPECT_NE(output.find("Error: disk must be the kernel name of a whole disk"), std::string::npos) << output;
-    EXPECT_EQ(ProcessUtils::runSyncUnix(VTL_ERASE_HELPER, {"eraseDisk", "ext4", "A", "MBRFormat", "sda"}, output), 1);
+    EXPECT_EQ(
+        ProcessUtils::runSyncUnix(VTL_ERASE_HELPER, {"eraseDisk", "ext4", "A", "MBRFormat", "sda", "8:0:1"}, output),
+        1);
     EXPECT_NE(output.find("Error: file system must be exFAT or FAT32"), std::string::npos) << output;
 
     const apple::DiskArbitration disks;
@@ -121,7 +203,10 @@ TEST(EraseHelperTest, TheHelperRefusesBadArgumentsAndDisksThatAreNotRemovable)
         const auto description = disks.describeWholeDisk(disk);
         if (!description || description->isRemovable()) continue;
         SCOPED_TRACE(disk);
-        EXPECT_EQ(ProcessUtils::runSyncUnix(VTL_ERASE_HELPER, {"eraseDisk", "exFAT", "A", "MBRFormat", disk}, output),
+        const std::string identity =
+            apple::diskIdentityText(description->wholeDiskIdentity.value_or(apple::DiskIdentity{}));
+        EXPECT_EQ(ProcessUtils::runSyncUnix(VTL_ERASE_HELPER, {"eraseDisk", "exFAT", "A", "MBRFormat", disk, identity},
+                                            output),
                   1);
         EXPECT_TRUE(output.find("Error: " + disk + " is not a removable disk") != std::string::npos ||
                     output.find("Error: erasing a disk needs administrator rights") != std::string::npos)

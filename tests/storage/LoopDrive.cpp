@@ -3,6 +3,8 @@
 #include "SampleSystem.h"
 #include "core/process/ProcessUtils.h"
 
+#include <QRandomGenerator>
+
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -86,6 +88,14 @@ std::string LoopDrive::partition()
     return node.string();
 }
 
+std::string LoopDrive::exfatPartition(const std::string& label)
+{
+    const std::string node = partition();
+    int status = 1;
+    if (!node.empty()) runTool("mkfs.exfat", {"-L", label, node}, &status);
+    return status == 0 ? node : std::string();
+}
+
 bool LoopDrive::mountExfat(const std::string& folder)
 {
     int status = 0;
@@ -108,6 +118,45 @@ std::unique_ptr<LoopDrive> mountExfatDrive(const std::string& image, const std::
 void LoopDrive::pull()
 {
     unmountAll(MNT_DETACH);
+}
+
+bool LoopDrive::plugAnotherImage(const std::string& image)
+{
+    for (int attempt = 0; attempt < 20 && unmountAll(0); ++attempt)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    int status = 0;
+    runTool("losetup", {"--detach", mDevice}, &status);
+    if (status != 0) return false;
+    // A FUSE volume's program may hold the device a moment after its unmount: it is detached then.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        runTool("losetup", {"--partscan", mDevice, image}, &status);
+        if (status == 0) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (status != 0) {
+        mDevice.clear(); // someone else's now
+        return false;
+    }
+    runTool("partx", {"--update", mDevice});
+    return true;
+}
+
+std::string fileStart(const std::string& path, size_t bytes)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::string start(bytes, '\0');
+    file.read(start.data(), static_cast<std::streamsize>(bytes));
+    start.resize(static_cast<size_t>(file.gcount()));
+    return start;
+}
+
+std::string uniqueVolumeLabel()
+{
+    const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::string label = "VTL";
+    while (label.size() < 11)
+        label += letters[QRandomGenerator::global()->bounded(36)];
+    return label;
 }
 
 long long LoopDrive::bytesWritten() const

@@ -29,12 +29,18 @@ public:
     std::string disk() const { return mDevice.substr(5); }
     // The first partition's node, made when nothing else made it.
     std::string partition();
+    // The first partition with an exFAT file system labelled `label` made on it: its node, or ""
+    // when either failed.
+    std::string exfatPartition(const std::string& label);
     // Makes an exFAT file system on the whole device and mounts it at `folder` (made here).
     bool mountExfat(const std::string& folder);
     // Unmounts lazily, as when the drive is pulled: the mount point stays behind.
     void pull();
     // Bytes the device has been asked to write so far.
     long long bytesWritten() const;
+    // Pulls the drive and attaches `image` (which the test removes) under the same device name, as
+    // another disk plugged in meanwhile; false when the name was taken by someone else first.
+    bool plugAnotherImage(const std::string& image);
     // Removes `folder` when the test is over, if empty.
     void removeLater(const std::filesystem::path& folder) { mFolders.push_back(folder); }
 
@@ -46,6 +52,12 @@ private:
     std::string mDevice;
     std::vector<std::filesystem::path> mFolders;
 };
+
+// The first `bytes` bytes of a file.
+std::string fileStart(const std::string& path, size_t bytes);
+
+// A volume label of A-Z and 0-9 that no other run of the tests uses.
+std::string uniqueVolumeLabel();
 
 // A drive of its own, exFAT, mounted at `folder`, or null. Null with `whyNot` set when this machine
 // cannot make one (the test is skipped); null with `whyNot` empty when making it failed.

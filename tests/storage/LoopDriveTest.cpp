@@ -1,18 +1,23 @@
 // A real drive: an image file on a loop device, made, mounted, plugged in, formatted through the
-// erase helper and written to. Runs only as root with loop devices, /dev/fuse and the drive
-// tools; says so and is skipped otherwise.
+// erase helper and written to; and the disks the helper refuses to erase: another disk plugged in
+// under the chosen one's name, and disks in use through stacked devices. Runs only as root with
+// loop devices, /dev/fuse and the drive tools; says so and is skipped otherwise.
 #include "LoopDrive.h"
 #include "RecordingStorageListener.h"
 #include "SampleSystem.h"
 #include "core/process/ProcessUtils.h"
+#include "platform_shims/FileDescriptor.h"
+#include "platform_shims/apple/DiskArbitration.h"
 #include "storage/drives/LinuxDriveBackend.h"
 #include "storage/drives/StorageService.h"
+#include "support/LogReader.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -20,14 +25,17 @@
 #include <fstream>
 #include <future>
 #include <iterator>
+#include <memory>
 #include <thread>
 
 namespace fs = std::filesystem;
 
 namespace {
 
+using testsupport::fileStart;
 using testsupport::LoopDrive;
 using testsupport::runTool;
+using testsupport::trimmed;
 
 constexpr double kGiB = 1024.0 * 1024.0 * 1024.0;
 
@@ -42,6 +50,10 @@ bool eventually(const std::function<bool()>& condition, std::chrono::seconds lim
     return true;
 }
 
+// The start of an image up to its partition's first 4 KiB: the partition map and the volume's
+// first blocks (the boot sector, the swap header), which any erase rewrites.
+constexpr size_t kImageStart = 2048 * 512 + 4096;
+
 class LoopDriveTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -50,6 +62,37 @@ protected:
         if (!missing.empty()) GTEST_SKIP() << "the loop-device drive test cannot run: " << missing;
         fs::create_directories(VTL_TEST_LOOP_FOLDER);
     }
+
+    static std::string image(const std::string& name)
+    {
+        return std::string(VTL_TEST_LOOP_FOLDER) + "/" + name + "-" + std::to_string(::getpid()) + ".img";
+    }
+
+    // The loop device's identity as the program reads it.
+    static std::string identity(const std::string& disk)
+    {
+        const auto description = apple::DiskArbitration().describeWholeDisk(disk);
+        return description && description->wholeDiskIdentity ? apple::diskIdentityText(*description->wholeDiskIdentity)
+                                                             : "";
+    }
+};
+
+// The system's drives, with something done between the program's checks of the chosen drive and
+// the erase helper's start: where the password prompt waits.
+class BackendWithPrompt : public LinuxDriveBackend {
+public:
+    BackendWithPrompt(Options options, std::function<bool()> duringPrompt)
+        : LinuxDriveBackend(std::move(options)), mDuringPrompt(std::move(duringPrompt))
+    {
+    }
+    EraseResult eraseDisk(const std::vector<std::string>& arguments) override
+    {
+        if (!mDuringPrompt()) return {1, "nothing done during the prompt"};
+        return LinuxDriveBackend::eraseDisk(arguments);
+    }
+
+private:
+    std::function<bool()> mDuringPrompt;
 };
 
 TEST_F(LoopDriveTest, PlugFormatAndWriteARealDrive)
@@ -57,11 +100,9 @@ TEST_F(LoopDriveTest, PlugFormatAndWriteARealDrive)
     const bool mediaExisted = fs::exists("/media");
     LoopDrive drive(std::string(VTL_TEST_LOOP_FOLDER) + "/stick-" + std::to_string(::getpid()) + ".img", true);
     ASSERT_TRUE(drive.ok());
-    const std::string partition = drive.partition();
+    const std::string partition = drive.exfatPartition("VTLTEST");
     ASSERT_FALSE(partition.empty());
     int status = 0;
-    runTool("mkfs.exfat", {"-L", "VTLTEST", partition}, &status);
-    ASSERT_EQ(status, 0);
 
     LinuxDriveBackend::Options options;
     options.roots.loopImageFolder = VTL_TEST_LOOP_FOLDER;
@@ -101,22 +142,23 @@ TEST_F(LoopDriveTest, PlugFormatAndWriteARealDrive)
     EXPECT_EQ(chosen.fileSystemName, "EXFAT");
     ASSERT_FALSE(chosen.serialNumber.empty());
 
-    // Formatted on a worker while the GUI thread goes on.
+    // Formatted on a worker while the GUI thread goes on, under a name no other run uses.
+    const std::string label = testsupport::uniqueVolumeLabel();
     chosen.fileSystemName = "exfat";
-    chosen.volumeName = "VTL NEW";
+    chosen.volumeName = label;
     listener.clear();
     StorageDeviceInfo formatted;
     auto result = std::async(std::launch::async, [&] { return service.doFormat({{mountPoint, chosen}}, formatted); });
     while (result.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
         QCoreApplication::processEvents();
     ASSERT_TRUE(result.get());
-    const std::string newMount = volumeFolder + "/VTL NEW";
+    const std::string newMount = volumeFolder + "/" + label;
     drive.removeLater(newMount);
     eventually([] { return false; }, std::chrono::seconds(1));
     EXPECT_EQ(listener.formatStates(), (std::vector<int>{62, 18}));
     EXPECT_TRUE(listener.driveEvents().empty()) << "the format's own unmount and mount are not plug events";
 
-    EXPECT_EQ(formatted.volumeName, "VTL NEW");
+    EXPECT_EQ(formatted.volumeName, label);
     EXPECT_EQ(formatted.volumePath, newMount);
     EXPECT_EQ(formatted.volumeLabel, drive.disk());
     EXPECT_EQ(formatted.fileSystemName, "EXFAT");
@@ -151,7 +193,9 @@ TEST_F(LoopDriveTest, HelpersRefuseLoopDevicesOutsideTheTestsFolder)
     for (const auto& [helper, disk] : cases) {
         SCOPED_TRACE(helper + " " + disk);
         std::string output;
-        EXPECT_EQ(ProcessUtils::runSyncUnix(helper, {"eraseDisk", "exFAT", "NOPE", "MBRFormat", disk}, output), 1);
+        EXPECT_EQ(ProcessUtils::runSyncUnix(helper, {"eraseDisk", "exFAT", "NOPE", "MBRFormat", disk, identity(disk)},
+                                            output),
+                  1);
         EXPECT_NE(output.find("Error: " + disk + " is not a removable disk"), std::string::npos) << output;
     }
 
@@ -160,12 +204,134 @@ TEST_F(LoopDriveTest, HelpersRefuseLoopDevicesOutsideTheTestsFolder)
     const std::string known((std::istreambuf_iterator<char>(fileSystems)), std::istreambuf_iterator<char>());
     if (known.find("\tvfat\n") == std::string::npos) {
         std::string output;
-        EXPECT_EQ(ProcessUtils::runSyncUnix(VTL_TEST_ERASE_HELPER,
-                                            {"eraseDisk", "FAT32", "NOPE", "MBRFormat", inside.disk()}, output),
+        EXPECT_EQ(ProcessUtils::runSyncUnix(
+                      VTL_TEST_ERASE_HELPER,
+                      {"eraseDisk", "FAT32", "NOPE", "MBRFormat", inside.disk(), identity(inside.disk())}, output),
                   1);
         EXPECT_NE(output.find("Error: this system has no driver to mount FAT32"), std::string::npos) << output;
         EXPECT_EQ(output.find("Started erase"), std::string::npos);
     }
 }
+
+TEST_F(LoopDriveTest, AnotherDiskPluggedInUnderTheChosenNameDuringThePromptIsNotErased)
+{
+    // The chosen stick, mounted.
+    LoopDrive drive(image("chosen"), true);
+    ASSERT_TRUE(drive.ok());
+    const std::string partition = drive.exfatPartition("CHOSEN");
+    ASSERT_FALSE(partition.empty());
+    int status = 0;
+    QTemporaryDir mountFolder;
+    const std::string mountPoint = mountFolder.path().toStdString() + "/CHOSEN";
+    fs::create_directories(mountPoint);
+    drive.removeLater(mountPoint);
+    runTool("mount.exfat-fuse", {partition, mountPoint}, &status);
+    ASSERT_EQ(status, 0);
+
+    // Another removable disk with a partition map and data of its own.
+    const std::string other = image("other");
+    LoopDrive made(other + ".made", true);
+    ASSERT_TRUE(made.ok());
+    ASSERT_FALSE(made.exfatPartition("OTHER").empty());
+    fs::copy_file(other + ".made", other, fs::copy_options::overwrite_existing);
+    struct Remove {
+        std::string path;
+        ~Remove() { fs::remove(path); }
+    } removeOther{other};
+    const std::string before = fileStart(other, kImageStart);
+
+    LinuxDriveBackend::Options options;
+    options.roots.loopImageFolder = VTL_TEST_LOOP_FOLDER;
+    options.helperPath = VTL_TEST_ERASE_HELPER;
+    bool swapped = false;
+    StorageService service(nullptr, std::make_unique<BackendWithPrompt>(options, [&] {
+                               swapped = drive.plugAnotherImage(other);
+                               return swapped;
+                           }));
+    StorageDeviceInfo chosen;
+    ASSERT_TRUE(service.getRemovableDriveInfo(mountPoint, chosen));
+    chosen.fileSystemName = "exFAT";
+    chosen.volumeName = testsupport::uniqueVolumeLabel();
+    testsupport::clearLog();
+    StorageDeviceInfo formatted;
+    service.doFormat({{mountPoint, chosen}}, formatted);
+    if (!swapped) GTEST_SKIP() << "another run took the loop device between its detach and attach";
+
+    EXPECT_FALSE(StorageService::formatSucceeded());
+    const std::string log = testsupport::readLog();
+    EXPECT_NE(log.find("Error: " + drive.disk() + " is not the disk that was chosen"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Started erase"), std::string::npos) << log;
+    EXPECT_TRUE(fileStart(other, kImageStart) == before) << "the other disk was written to";
+    EXPECT_FALSE(fs::exists(options.mediaRoot + "/" + ::getpwuid(0)->pw_name + "/" + chosen.volumeName));
+}
+
+// A whole disk whose partition is used through something else than a mount; `use` starts the use
+// and gives what ends it.
+struct InUseCase {
+    const char* name;
+    std::function<std::function<void()>(const std::string& partition)> use;
+    const char* refusal;
+    bool refusedBeforeStart;
+};
+
+class LoopDriveInUseTest : public LoopDriveTest, public ::testing::WithParamInterface<InUseCase> {};
+
+TEST_P(LoopDriveInUseTest, IsRefusedBeforeAnythingIsWritten)
+{
+    const InUseCase& c = GetParam();
+    LoopDrive drive(image("inuse"), true);
+    ASSERT_TRUE(drive.ok());
+    const std::string partition = drive.exfatPartition("INUSE");
+    ASSERT_FALSE(partition.empty());
+    const std::function<void()> stop = c.use(partition);
+    if (!stop) GTEST_SKIP() << c.name << " cannot be set up on this machine";
+    struct Stop {
+        const std::function<void()>& stop;
+        ~Stop() { stop(); }
+    } stopLater{stop};
+    runTool("sync", {});
+    const std::string before = fileStart(image("inuse"), kImageStart);
+
+    std::string output;
+    EXPECT_EQ(ProcessUtils::runSyncUnix(VTL_TEST_ERASE_HELPER,
+                                        {"eraseDisk", "exFAT", testsupport::uniqueVolumeLabel(), "MBRFormat",
+                                         drive.disk(), identity(drive.disk())},
+                                        output),
+              1);
+    EXPECT_NE(output.find(std::string(c.refusal)), std::string::npos) << output;
+    EXPECT_EQ(output.find("Started erase") == std::string::npos, c.refusedBeforeStart) << output;
+    runTool("sync", {});
+    EXPECT_TRUE(fileStart(image("inuse"), kImageStart) == before) << "the disk was written to";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Uses, LoopDriveInUseTest,
+    ::testing::Values(
+        InUseCase{"LoopDeviceOnThePartition",
+                  [](const std::string& partition) -> std::function<void()> {
+                      int status = 0;
+                      const std::string loop = trimmed(runTool("losetup", {"--find", "--show", partition}, &status));
+                      if (status != 0) return nullptr;
+                      return [loop] { runTool("losetup", {"--detach", loop}); };
+                  },
+                  "backs the loop device", true},
+        InUseCase{"ActiveSwap",
+                  [](const std::string& partition) -> std::function<void()> {
+                      int status = 0;
+                      runTool("mkswap", {partition}, &status);
+                      if (status == 0) runTool("swapon", {partition}, &status);
+                      if (status != 0) return nullptr;
+                      return [partition] { runTool("swapoff", {partition}); };
+                  },
+                  "is active swap", true},
+        // Nothing the helper can name holds the partition: reading the partition map again fails.
+        InUseCase{"OpenPartition",
+                  [](const std::string& partition) -> std::function<void()> {
+                      auto open = std::make_shared<FileDescriptor>(::open(partition.c_str(), O_RDONLY | O_CLOEXEC));
+                      if (!open->isOpen()) return nullptr;
+                      return [open] { open->reset(); };
+                  },
+                  "is in use; nothing was written", false}),
+    [](const ::testing::TestParamInfo<InUseCase>& param) { return std::string(param.param.name); });
 
 } // namespace

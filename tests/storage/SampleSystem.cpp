@@ -4,6 +4,7 @@
 
 #include <QStandardPaths>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 
@@ -81,11 +82,12 @@ void SampleSystem::addDevice(const std::string& device, const std::string& subsy
 }
 
 void SampleSystem::addDisk(const std::string& device, const std::string& disk, unsigned major, unsigned minor,
-                           uint64_t sectors)
+                           uint64_t sectors, uint64_t sequence)
 {
     const std::string folder = "sys/devices/" + device + "/block/" + disk;
     mDiskFolders[disk] = folder;
     writeFile(path(folder + "/dev"), number(major, minor) + "\n");
+    writeFile(path(folder + "/diskseq"), std::to_string(sequence) + "\n");
     writeFile(path(folder + "/size"), std::to_string(sectors) + "\n");
     fs::create_directory_symlink("../devices/" + device + "/block/" + disk, path("sys/block/" + disk));
     fs::create_directory_symlink("../../devices/" + device + "/block/" + disk,
@@ -108,29 +110,29 @@ void SampleSystem::addSampleDevices()
     addDevice(kUsbPort, "usb", {{"serial", "4C530001230915112453ABCDEF"}});
     addDevice(std::string(kUsbPort) + "/1-1:1.0", "usb");
     addDevice(kUsbDisk, "scsi");
-    addDisk(kUsbDisk, "sdb", 8, 16, 15633408);
+    addDisk(kUsbDisk, "sdb", 8, 16, 15633408, 9);
     addPartition("sdb", "sdb1", 1, 8, 17, 15631360);
 
     addDevice(kSdCard, "mmc", {{"type", "SD"}, {"serial", "0x1234abcd"}});
-    addDisk(kSdCard, "mmcblk0", 179, 0, 62333952);
+    addDisk(kSdCard, "mmcblk0", 179, 0, 62333952, 11);
     addPartition("mmcblk0", "mmcblk0p1", 1, 179, 1, 62331904);
 
     addDevice(kEmmc, "mmc", {{"type", "MMC"}, {"serial", "0x00000001"}});
-    addDisk(kEmmc, "mmcblk1", 179, 8, 61071360);
+    addDisk(kEmmc, "mmcblk1", 179, 8, 61071360, 3);
     addPartition("mmcblk1", "mmcblk1p1", 1, 179, 9, 61069312);
 
     addDevice(kSataDisk, "scsi", {{"serial", "not-a-usb-serial"}});
-    addDisk(kSataDisk, "sda", 8, 0, 1000215216);
+    addDisk(kSataDisk, "sda", 8, 0, 1000215216, 1);
     addPartition("sda", "sda2", 2, 8, 2, 1000000000);
     addPartition("sda", "sda1", 1, 8, 1, 204800);
 
     addDevice("pci0000:00/0000:00:14.0/usb2/2-1", "usb");
     addDevice("pci0000:00/0000:00:14.0/usb2/2-1/2-1:1.0", "usb");
     addDevice(kUsbReader, "scsi");
-    addDisk(kUsbReader, "sdc", 8, 32, 3906250);
+    addDisk(kUsbReader, "sdc", 8, 32, 3906250, 12);
 
     addDevice("virtual", "");
-    addDisk("virtual", "loop0", 7, 0, 131072);
+    addDisk("virtual", "loop0", 7, 0, 131072, 20);
     addPartition("loop0", "loop0p1", 1, 259, 0, 129024);
 }
 
@@ -198,7 +200,11 @@ VolumeDescription folderStick(const std::string& parent, const std::string& name
     drive.protocol = "USB";
     drive.removable = true;
     drive.name = name;
-    if (!disk.empty()) drive.wholeDisk = disk;
+    if (!disk.empty()) {
+        static std::atomic<uint64_t> sequence{1000};
+        drive.wholeDisk = disk;
+        drive.diskIdentity = apple::DiskIdentity{8, 16, ++sequence};
+    }
     drive.kind = "exfat";
     drive.mediaSize = 8.0 * 1024 * 1024 * 1024;
     drive.availableCapacity = 2.0 * 1024 * 1024 * 1024;

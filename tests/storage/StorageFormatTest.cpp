@@ -11,6 +11,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -105,6 +106,9 @@ TEST(StorageFormatTest, RefusedTargetsSend21AndRunNothing)
          "file system [exFAT; rm -rf /] is neither"},
         {"empty file system", [](StorageDeviceInfo& d, FormatFixture&) { d.fileSystemName.clear(); },
          "file system [] is neither"},
+        {"disk without sequence number",
+         [](StorageDeviceInfo&, FormatFixture& f) { std::remove(f.mSample.path("sys/block/sdb/diskseq").c_str()); },
+         "[FORMAT][ERROR] the system does not tell which disk sdb is"},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
@@ -137,17 +141,17 @@ TEST(StorageFormatTest, TheHelperGetsTheMountedDiskAFileSystemFromTheListAndAnAc
         std::string arguments;
     };
     const Case cases[] = {
-        {"as chosen", "MY STICK", "sdb", "exFAT", "eraseDisk|exFAT|MY STICK|MBRFormat|sdb|"},
-        {"stale disk name", "MY STICK", "sda", "exFAT", "eraseDisk|exFAT|MY STICK|MBRFormat|sdb|"},
-        {"disk name as a path", "MY STICK", "../../dev/sda", "exFAT", "eraseDisk|exFAT|MY STICK|MBRFormat|sdb|"},
-        {"file system in other case", "MY STICK", "sdb", "fat32", "eraseDisk|FAT32|MY STICK|MBRFormat|sdb|"},
-        {"server's exfat", "MY STICK", "sdb", "exfat", "eraseDisk|exFAT|MY STICK|MBRFormat|sdb|"},
-        {"digits and blanks", "CAR 2024", "sdb", "exFAT", "eraseDisk|exFAT|CAR 2024|MBRFormat|sdb|"},
-        {"eleven characters", "ABCDEFGHIJK", "sdb", "exFAT", "eraseDisk|exFAT|ABCDEFGHIJK|MBRFormat|sdb|"},
-        {"lower case", "my stick", "sdb", "exFAT", "eraseDisk|exFAT|UNTITLED2|MBRFormat|sdb|"},
-        {"twelve characters", "ABCDEFGHIJKL", "sdb", "exFAT", "eraseDisk|exFAT|UNTITLED2|MBRFormat|sdb|"},
-        {"empty", "", "sdb", "exFAT", "eraseDisk|exFAT|UNTITLED2|MBRFormat|sdb|"},
-        {"shell text", "A;$(reboot)", "sdb", "exFAT", "eraseDisk|exFAT|UNTITLED2|MBRFormat|sdb|"},
+        {"as chosen", "MY STICK", "sdb", "exFAT", "eraseDisk|exFAT|MY STICK|MBRFormat|sdb|8:16:9|"},
+        {"stale disk name", "MY STICK", "sda", "exFAT", "eraseDisk|exFAT|MY STICK|MBRFormat|sdb|8:16:9|"},
+        {"disk name as a path", "MY STICK", "../../dev/sda", "exFAT", "eraseDisk|exFAT|MY STICK|MBRFormat|sdb|8:16:9|"},
+        {"file system in other case", "MY STICK", "sdb", "fat32", "eraseDisk|FAT32|MY STICK|MBRFormat|sdb|8:16:9|"},
+        {"server's exfat", "MY STICK", "sdb", "exfat", "eraseDisk|exFAT|MY STICK|MBRFormat|sdb|8:16:9|"},
+        {"digits and blanks", "CAR 2024", "sdb", "exFAT", "eraseDisk|exFAT|CAR 2024|MBRFormat|sdb|8:16:9|"},
+        {"eleven characters", "ABCDEFGHIJK", "sdb", "exFAT", "eraseDisk|exFAT|ABCDEFGHIJK|MBRFormat|sdb|8:16:9|"},
+        {"lower case", "my stick", "sdb", "exFAT", "eraseDisk|exFAT|UNTITLED2|MBRFormat|sdb|8:16:9|"},
+        {"twelve characters", "ABCDEFGHIJKL", "sdb", "exFAT", "eraseDisk|exFAT|UNTITLED2|MBRFormat|sdb|8:16:9|"},
+        {"empty", "", "sdb", "exFAT", "eraseDisk|exFAT|UNTITLED2|MBRFormat|sdb|8:16:9|"},
+        {"shell text", "A;$(reboot)", "sdb", "exFAT", "eraseDisk|exFAT|UNTITLED2|MBRFormat|sdb|8:16:9|"},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);

@@ -2,10 +2,11 @@
 
 #include "catalogue/INFFileData.h"
 #include "core/log/Log.h"
+#include "domain/SceneIds.h"
 #include "managers/vehicle/IDriveFormatPlatform.h"
 #include "managers/vehicle/IDriveFormatScreen.h"
 #include "managers/vehicle/IUpdateRunHandOver.h"
-#include "domain/SceneIds.h"
+#include "platform_shims/apple/FileSystemName.h"
 #include "server/errorlog/ErrorLog.h"
 
 #include <QDir>
@@ -16,6 +17,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <string_view>
+#include <thread>
 
 namespace {
 
@@ -87,35 +89,29 @@ void DriveFormatFlow::show(int sceneId)
     mGui.run([this, sceneId] { mScreen.sendCurrentViewMode(sceneId); });
 }
 
-bool DriveFormatFlow::onFormatWorker() const
+void DriveFormatFlow::postToFormatWorker(std::function<void()> task)
 {
-    return mFormatWorkerThread.load() == std::this_thread::get_id();
+    // One worker for every request: replacing it would wait for the format it may be running.
+    std::lock_guard<std::mutex> lock(mWorkerLock);
+    if (mStopping) return;
+    if (!mFormatHandler) mFormatHandler = std::make_unique<Handler>();
+    mFormatHandler->post(std::move(task), -1);
 }
 
-void DriveFormatFlow::postToFormatWorker(std::function<void()> task, bool newWorker)
+bool DriveFormatFlow::pause(std::chrono::milliseconds duration) const
 {
-    auto tagged = [this, task = std::move(task)] {
-        mFormatWorkerThread = std::this_thread::get_id();
-        task();
-    };
-    std::unique_ptr<Handler> previous;
-    {
-        std::lock_guard<std::mutex> lock(mWorkerLock);
-        if (newWorker || !mFormatHandler) {
-            previous = std::move(mFormatHandler);
-            mFormatWorkerThread = std::thread::id();
-            mFormatHandler = std::make_unique<Handler>();
-        }
-        mFormatHandler->post(std::move(tagged), -1);
-    }
-    // The previous worker ends outside the lock: its last task may still post.
-    previous.reset();
+    const auto until = std::chrono::steady_clock::now() + duration;
+    while (std::chrono::steady_clock::now() < until && !mStopping)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return !mStopping;
 }
 
 void DriveFormatFlow::requestFormat()
 {
     mFormatTryCount = 1;
-    requestDoFormat();
+    // The caller is the GUI thread: the waits for the drive and the deletion of an older download
+    // run on the worker, which reports to the screens through the GUI queue.
+    postToFormatWorker([this] { requestDoFormat(); });
 }
 
 void DriveFormatFlow::requestDoFormat()
@@ -136,20 +132,21 @@ void DriveFormatFlow::requestDoFormat()
     StorageDeviceInfo& target = drives.front().second;
     __brdebug(LOG_INFO, __func__, "file system type: %s", target.fileSystemName.c_str());
 
-    if (target.fileSystemName.find("NTFS") != std::string::npos) {
+    if (apple::fileSystemNameContains(target.fileSystemName, "NTFS")) {
         __brdebug(LOG_INFO, __func__, "NTFS != npos");
         show(SCENE_VEHICLE_REMOVABLE_STORAGE_NOT_SUPPORT_NTFS);
         mPlatform.addState(std::move(errorlog::ErrorLog(1, 7).addArgument(errorlog::_ErrorDetail("NTFS"))));
         return;
     }
-    if (target.fileSystemName.find("HFS") != std::string::npos) {
+    if (apple::fileSystemNameContains(target.fileSystemName, "HFS")) {
         __brdebug(LOG_INFO, __func__, "HFS != npos");
         show(SCENE_VEHICLE_REMOVABLE_STORAGE_NOT_SUPPORT_OS_EXTENTED);
         mPlatform.addState(std::move(errorlog::ErrorLog(1, 7).addArgument(errorlog::_ErrorDetail("MacOSExtended"))));
         return;
     }
     if (target.readOnly) {
-        __brdebug(LOG_INFO, __func__, "[DISK][REQUEST][FORMAT][START] isReadOnly[name:%s,fileSysName:%s,path:%s,Lebel:%s]",
+        __brdebug(LOG_INFO, __func__,
+                  "[DISK][REQUEST][FORMAT][START] isReadOnly[name:%s,fileSysName:%s,path:%s,Lebel:%s]",
                   target.volumeName.c_str(), target.fileSystemName.c_str(), target.volumePath.c_str(),
                   target.volumeLabel.c_str());
         show(SCENE_VEHICLE_REMOVABLE_STORAGE_DRIVER_LOCK);
@@ -196,7 +193,8 @@ void DriveFormatFlow::requestDoFormat()
     if (restored) {
         // Only the drive the user chose is ever erased: a drive known from the settings alone may
         // be another one by now.
-        __brdebug(LOG_ERROR, __func__, "[FORMAT][EXFAT][ERROR] no drive is selected; the saved drive %s is not formatted",
+        __brdebug(LOG_ERROR, __func__,
+                  "[FORMAT][EXFAT][ERROR] no drive is selected; the saved drive %s is not formatted",
                   target.volumeName.c_str());
         reportFormatFailure();
         return;
@@ -206,11 +204,12 @@ void DriveFormatFlow::requestDoFormat()
     StorageDeviceInfo attached;
     while (!mPlatform.getRemovableDriveInfo(target.volumeName, attached)) {
         if (++failedLookups == kDriveLookups) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        if (!pause(std::chrono::milliseconds(500))) return;
     }
     __brdebug(LOG_INFO, __func__, "[FORMAT][EXFAT] countCheck %d", failedLookups);
     if (failedLookups == kDriveLookups) {
-        __brdebug(LOG_ERROR, __func__, "[FORMAT][EXFAT][ERROR] removable drive %s is not valid", target.volumeName.c_str());
+        __brdebug(LOG_ERROR, __func__, "[FORMAT][EXFAT][ERROR] removable drive %s is not valid",
+                  target.volumeName.c_str());
         mPlatform.onFormatState(FormatStateError);
         return;
     }
@@ -220,20 +219,19 @@ void DriveFormatFlow::requestDoFormat()
         mScreen.setFormatState(false);
         mScreen.formatStateChanged();
     });
-    postToFormatWorker(
-        [this, drives] {
-            StorageDeviceInfo formatted;
-            const bool done = mPlatform.requestDoFormat(drives, formatted);
-            if (done && !formatted.volumePath.empty()) {
-                const std::pair<std::string, StorageDeviceInfo> updated(drives.front().first, formatted);
-                mGui.run([this, updated] { mScreen.updateSelectedDiskInfo(updated); });
-                __brdebug(LOG_INFO, "requestDoFormat", "[FORMAT][EXFAT] updateDriveInfo volumeName [%s], serialNumber [%s]",
-                          formatted.volumeName.c_str(), formatted.serialNumber.c_str());
-            } else if (!done) {
-                __brdebug(LOG_INFO, "requestDoFormat", "[FORMAT][EXFAT][ERROR] Fail requestDoFormat");
-            }
-        },
-        !onFormatWorker());
+    // Behind this attempt, on the same worker.
+    postToFormatWorker([this, drives] {
+        StorageDeviceInfo formatted;
+        const bool done = mPlatform.requestDoFormat(drives, formatted);
+        if (done && !formatted.volumePath.empty()) {
+            const std::pair<std::string, StorageDeviceInfo> updated(drives.front().first, formatted);
+            mGui.run([this, updated] { mScreen.updateSelectedDiskInfo(updated); });
+            __brdebug(LOG_INFO, "requestDoFormat", "[FORMAT][EXFAT] updateDriveInfo volumeName [%s], serialNumber [%s]",
+                      formatted.volumeName.c_str(), formatted.serialNumber.c_str());
+        } else if (!done) {
+            __brdebug(LOG_INFO, "requestDoFormat", "[FORMAT][EXFAT][ERROR] Fail requestDoFormat");
+        }
+    });
 
     std::string folder;
     mPlatform.getVtlINI(inihelper::KEY_STORAGE_FOLDER, folder, inihelper::SECTION_COMMON);
@@ -245,7 +243,8 @@ void DriveFormatFlow::requestDoFormat()
     const bool onRunPage = scene == SCENE_UPDATE_DOWNLOAD || scene == SCENE_PORTABLE_DEVICE_FORMAT_ERROR;
     if (unfinished != 0) {
         if (!onRunPage) show(SCENE_UPDATE_DOWNLOAD);
-        __brdebug(LOG_INFO, __func__, "[FORMAT][FILE][STATE][SCENEID] getFormatState() => formatState[%d], nSceneID: %d",
+        __brdebug(LOG_INFO, __func__,
+                  "[FORMAT][FILE][STATE][SCENEID] getFormatState() => formatState[%d], nSceneID: %d",
                   mFormatState ? 1 : 0, scene);
         if (!mFormatState) mGui.run([this] { mScreen.formatStateChanged(); });
     } else {
@@ -270,11 +269,12 @@ void DriveFormatFlow::reportFormatFailure()
         volumeName = mFormatVolumeName;
         fileSystem = mFormatFileSystem;
     }
-    mPlatform.addState(std::move(errorlog::ErrorLog(1, 9)
-                                     .addArgument(errorlog::_VolumnName(volumeName))
-                                     .addArgument(errorlog::_UsbFormat(fileSystem))
-                                     .addArgument(errorlog::_UsbClusterSize(std::to_string(mPlatform.getFormatClusterSize())))
-                                     .addArgument(errorlog::_ErrorDetail("Format failed."))));
+    mPlatform.addState(
+        std::move(errorlog::ErrorLog(1, 9)
+                      .addArgument(errorlog::_VolumnName(volumeName))
+                      .addArgument(errorlog::_UsbFormat(fileSystem))
+                      .addArgument(errorlog::_UsbClusterSize(std::to_string(mPlatform.getFormatClusterSize())))
+                      .addArgument(errorlog::_ErrorDetail("Format failed."))));
 }
 
 void DriveFormatFlow::startDownloadAfterFormat()
@@ -285,13 +285,6 @@ void DriveFormatFlow::startDownloadAfterFormat()
         mScreen.setFormatState(true);
         mScreen.formatStateChanged();
     });
-}
-
-void DriveFormatFlow::waitBeforeRetry()
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-    while (std::chrono::steady_clock::now() < until && !mStopping)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
 void DriveFormatFlow::onFormatState(eHUpdateManagerState const& state)
@@ -308,15 +301,17 @@ void DriveFormatFlow::onFormatState(eHUpdateManagerState const& state)
                 posted = true;
             }
         }
-        if (!posted) startDownloadAfterFormat();
+        if (!posted && !mStopping) startDownloadAfterFormat();
         break;
     }
     case FormatStateNotDevice:
     case FormatStateError: {
         const int tried = mFormatTryCount++;
         if (tried < kLastFormatTry) {
-            waitBeforeRetry();
-            if (!mStopping) requestDoFormat();
+            // On the worker, after the task that reported the failure has returned.
+            postToFormatWorker([this] {
+                if (pause(std::chrono::seconds(1))) requestDoFormat();
+            });
             break;
         }
         const int scene = mScreen.getSceneID();
@@ -338,8 +333,8 @@ void DriveFormatFlow::onDetectDriverInfo(StorageDeviceList const& drives, eDetec
     const int scene = mScreen.getSceneID();
     __brdebug(LOG_INFO, __func__, "[DRIVE][DETECT][REMOVE] sceneid[%d], state[REMOVE]", scene);
     // The download, copy and their failure pages.
-    static constexpr std::array<int, 6> kRunScenes = {SCENE_UPDATE_DOWNLOAD, 50, SCENE_PORTABLE_DEVICE_COPY, 84, 85,
-                                                      SCENE_PORTABLE_DEVICE_COPY_REMOVE_ERROR};
+    static constexpr std::array<int, 6> kRunScenes = {
+        SCENE_UPDATE_DOWNLOAD, 50, SCENE_PORTABLE_DEVICE_COPY, 84, 85, SCENE_PORTABLE_DEVICE_COPY_REMOVE_ERROR};
     if (std::find(kRunScenes.begin(), kRunScenes.end(), scene) == kRunScenes.end()) return;
     const StorageDeviceList selected = mScreen.getSelectDiskInfo();
     if (selected.empty() || drives.empty()) return;
@@ -386,7 +381,8 @@ int DriveFormatFlow::getStorageDeviceInfoRemoveState()
     const StorageDeviceInfo& chosen = selected.front().second;
     for (const auto& drive : attached) {
         __brdebug(LOG_DEBUG, __func__,
-                  "[STORAGE][DEVICE][REMOVE][STATE] selectedDriveInfo->second.serialNumber [%s, %s] it->second.serialNumber [%s, %s]",
+                  "[STORAGE][DEVICE][REMOVE][STATE] selectedDriveInfo->second.serialNumber [%s, %s] "
+                  "it->second.serialNumber [%s, %s]",
                   chosen.volumePath.c_str(), chosen.serialNumber.c_str(), drive.second.volumePath.c_str(),
                   drive.second.serialNumber.c_str());
         if (drive.second.serialNumber != chosen.serialNumber) continue;

@@ -7,10 +7,10 @@
 #include "storage/UpdateState.h"
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 
 class IDriveFormatPlatform;
 class IDriveFormatScreen;
@@ -24,14 +24,15 @@ std::string chooseFormatFileSystem(std::string const& platformCode, std::string 
 // its own and starts the download afterwards, retries a failed format, stops the run when the drive
 // is pulled out, and answers whether the selected drive is back. The update manager passes it the
 // format and drive events and the format confirmation. Create and destroy it on the GUI thread.
+// The checks, the waits for the drive, the clean-up of an older download, the format and its
+// retries all run on the format worker, one after another; the screens change on the GUI thread.
 class DriveFormatFlow : public IUpdateDriveFlow {
 public:
     DriveFormatFlow(IDriveFormatPlatform& platform, IDriveFormatScreen& screen, IUpdateRunHandOver& run);
     ~DriveFormatFlow() override;
 
-    // The user confirmed the format: the first attempt.
+    // The user confirmed the format: the first attempt, handed to the format worker.
     void requestFormat() override;
-    void requestDoFormat();
     // Format states, on the thread that reports them.
     void onFormatState(eHUpdateManagerState const& state) override;
     // Drive changes, on the GUI thread.
@@ -45,14 +46,15 @@ public:
     long long selectedRemovableTotalSize() const override { return mRemovableTotalSize; }
 
 private:
+    // One attempt, on the format worker.
+    void requestDoFormat();
     // Shows the page and records the failed format.
     void reportFormatFailure();
     void startDownloadAfterFormat();
-    void waitBeforeRetry();
-    // Posts `task` to the format worker. A new worker replaces the previous one, unless the call
-    // comes from that worker itself, which then takes the task after the running one.
-    void postToFormatWorker(std::function<void()> task, bool newWorker);
-    bool onFormatWorker() const;
+    // Waits on the format worker; false when the flow is being destroyed meanwhile.
+    bool pause(std::chrono::milliseconds duration) const;
+    // Posts `task` to the format worker (made at the first post), behind what it has to do.
+    void postToFormatWorker(std::function<void()> task);
     void show(int sceneId);
 
     IDriveFormatPlatform& mPlatform;
@@ -69,8 +71,7 @@ private:
     std::atomic<bool> mStopping{false};
 
     GuiQueue mGui;
-    // The format worker and its thread; last, so that it ends first.
+    // The format worker; last, so that it ends first.
     std::mutex mWorkerLock;
-    std::atomic<std::thread::id> mFormatWorkerThread{};
     std::unique_ptr<Handler> mFormatHandler;
 };

@@ -1,6 +1,7 @@
 #include "managers/vehicle/VehicleStartCheck.h"
 
 #include "domain/SceneIds.h"
+#include "platform_shims/apple/FileSystemName.h"
 
 #include <array>
 #include <string_view>
@@ -60,7 +61,7 @@ StartCheckResult checkStart(StartCheckInput const& input)
 
 bool isFat32Platform(std::string const& platformCode, std::string const& plfFmt)
 {
-    if (!plfFmt.empty()) return plfFmt != "exFAT";
+    if (!plfFmt.empty()) return !apple::sameFileSystemName(plfFmt, "exFAT");
     for (const std::string_view code : kExFatPlatforms)
         if (platformCode == code) return false;
     return true;

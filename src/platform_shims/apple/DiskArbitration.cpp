@@ -1,8 +1,13 @@
 #include "platform_shims/apple/DiskArbitration.h"
 
+#include "platform_shims/apple/MountInfo.h"
+
 #include <blkid/blkid.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -147,6 +152,11 @@ DiskDescription DiskArbitration::describe(const std::string& deviceDirText) cons
     }
     const fs::path diskDir = fs::exists(deviceDir / "partition", error) ? deviceDir.parent_path() : deviceDir;
     disk.wholeDisk = diskDir.filename().string();
+    const auto wholeNumber = parseDeviceNumber(readLine(diskDir / "dev").value_or(""));
+    const auto sequence = readLine(diskDir / "diskseq");
+    if (wholeNumber && sequence)
+        disk.wholeDiskIdentity = parseDiskIdentity(std::to_string(wholeNumber->first) + ":" +
+                                                   std::to_string(wholeNumber->second) + ":" + *sequence);
 
     const fs::path devices = canonicalOrEmpty(fs::path(mRoots.sysfs) / "devices");
     for (fs::path dir = diskDir.parent_path(); !devices.empty() && isBelow(dir, devices); dir = dir.parent_path()) {
@@ -212,8 +222,16 @@ std::vector<Partition> DiskArbitration::partitions(const std::string& disk) cons
         const auto number = readLine(entry.path() / "partition");
         const auto device = parseDeviceNumber(readLine(entry.path() / "dev").value_or(""));
         if (!number || !device) continue;
+        const auto sectorsIn = [&entry](const char* file) -> uint64_t {
+            try {
+                return std::stoull(readLine(entry.path() / file).value_or("0"));
+            } catch (const std::exception&) {
+                return 0;
+            }
+        };
         try {
-            found.push_back({entry.path().filename().string(), device->first, device->second, std::stoi(*number)});
+            found.push_back({entry.path().filename().string(), device->first, device->second, std::stoi(*number),
+                             sectorsIn("start"), sectorsIn("size")});
         } catch (const std::exception&) {
         }
     }
@@ -224,6 +242,80 @@ std::vector<Partition> DiskArbitration::partitions(const std::string& disk) cons
 std::string DiskArbitration::deviceNode(const std::string& device) const
 {
     return (fs::path(mRoots.dev) / device).string();
+}
+
+std::vector<std::string> DiskArbitration::stackedUses(const std::string& disk) const
+{
+    std::vector<std::string> uses;
+    if (!isPlainDiskName(disk)) return uses;
+    struct Device {
+        std::string name;
+        fs::path folder;
+        unsigned major, minor;
+    };
+    std::vector<Device> devices;
+    const fs::path diskFolder = fs::path(mRoots.sysfs) / "block" / disk;
+    if (const auto number = parseDeviceNumber(readLine(diskFolder / "dev").value_or("")))
+        devices.push_back({disk, diskFolder, number->first, number->second});
+    for (const Partition& partition : partitions(disk))
+        devices.push_back({partition.name, diskFolder / partition.name, partition.major, partition.minor});
+    // The device a path (a loop device's backing file, a swap area) names: its node, or any node
+    // of its number.
+    const auto deviceAt = [&](const std::string& path) -> const Device* {
+        struct stat info {};
+        const bool isNode = ::stat(path.c_str(), &info) == 0 && S_ISBLK(info.st_mode);
+        for (const Device& device : devices)
+            if (path == deviceNode(device.name) ||
+                (isNode && ::major(info.st_rdev) == device.major && ::minor(info.st_rdev) == device.minor))
+                return &device;
+        return nullptr;
+    };
+
+    std::error_code error;
+    for (const Device& device : devices)
+        for (const fs::directory_entry& holder : fs::directory_iterator(device.folder / "holders", error))
+            uses.push_back(device.name + " is held by " + holder.path().filename().string());
+    for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(mRoots.sysfs) / "block", error)) {
+        const auto backing = readLine(entry.path() / "loop" / "backing_file");
+        if (!backing) continue;
+        if (const Device* device = deviceAt(*backing))
+            uses.push_back(device->name + " backs the loop device " + entry.path().filename().string());
+    }
+    std::ifstream swaps(mRoots.swaps);
+    std::string line;
+    std::getline(swaps, line); // the heading
+    while (std::getline(swaps, line)) {
+        const std::string path = decodeMountField(line.substr(0, line.find_first_of(" \t")));
+        if (const Device* device = deviceAt(path)) uses.push_back(device->name + " is active swap");
+    }
+    return uses;
+}
+
+std::string diskIdentityText(const DiskIdentity& identity)
+{
+    return std::to_string(identity.major) + ":" + std::to_string(identity.minor) + ":" +
+           std::to_string(identity.sequence);
+}
+
+std::optional<DiskIdentity> parseDiskIdentity(const std::string& text)
+{
+    DiskIdentity identity;
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    // A decimal number (no sign or blank), then `separator` or, for the last, the end of the text.
+    const auto field = [&](auto& value, char separator) {
+        if (at == end || *at < '0' || *at > '9') return false;
+        const auto [next, error] = std::from_chars(at, end, value);
+        if (error != std::errc()) return false;
+        at = next;
+        if (separator == '\0') return at == end;
+        if (at == end || *at != separator) return false;
+        ++at;
+        return true;
+    };
+    if (!field(identity.major, ':') || !field(identity.minor, ':') || !field(identity.sequence, '\0'))
+        return std::nullopt;
+    return identity;
 }
 
 std::string volumeKind(const std::string& blkidType)

@@ -12,6 +12,7 @@ struct DeviceRoots {
     std::string sysfs = "/sys";
     std::string dev = "/dev";
     std::string udevData = "/run/udev/data";
+    std::string swaps = "/proc/swaps";
     // Test-only relaxation: a loop device backed by a file directly in this folder counts as a
     // removable disk. Empty (the default) switches it off; only code can set it.
     std::string loopImageFolder;
@@ -20,6 +21,23 @@ struct DeviceRoots {
 // The bus texts of the removable test.
 inline constexpr const char* kProtocolUsb = "USB";
 inline constexpr const char* kProtocolSecureDigital = "Secure Digital";
+
+// Which disk a whole disk is: its device number and the kernel's sequence number of the medium
+// (diskseq: new for every disk the kernel sets up, also for another disk at the same name and number).
+struct DiskIdentity {
+    unsigned major = 0;
+    unsigned minor = 0;
+    uint64_t sequence = 0;
+
+    bool operator==(const DiskIdentity& other) const
+    {
+        return major == other.major && minor == other.minor && sequence == other.sequence;
+    }
+    bool operator!=(const DiskIdentity& other) const { return !(*this == other); }
+};
+// "major:minor:sequence", and back; nullopt for any other text.
+std::string diskIdentityText(const DiskIdentity& identity);
+std::optional<DiskIdentity> parseDiskIdentity(const std::string& text);
 
 // What Disk Arbitration tells about the disk of one block device.
 struct DiskDescription {
@@ -31,6 +49,7 @@ struct DiskDescription {
     bool testLoopDevice = false;       // a loop device accepted by the test-only relaxation
     std::optional<uint64_t> mediaSize; // bytes of the device
     std::string serialNumber;          // of the nearest device above the disk that has one; may be empty
+    std::optional<DiskIdentity> wholeDiskIdentity; // nullopt when the system does not tell the sequence number
 
     // Ejectable media on a USB or Secure Digital bus (or the test's loop device).
     bool isRemovable() const;
@@ -48,6 +67,8 @@ struct Partition {
     unsigned major = 0;
     unsigned minor = 0;
     int number = 0;
+    uint64_t start = 0;   // first sector (512 bytes) on the disk; 0 when not told
+    uint64_t sectors = 0; // length in sectors; 0 when not told
 };
 
 // Stand-in for Disk Arbitration and the IOKit registry: block devices as sysfs describes them,
@@ -66,6 +87,10 @@ public:
     std::vector<Partition> partitions(const std::string& disk) const;
     // Path of the device's node below the device root.
     std::string deviceNode(const std::string& device) const;
+    // What keeps the whole disk or one of its partitions in use besides a mount: a stacked block
+    // device (sysfs holders: device mapper, RAID), a loop device backed by it, active swap. One
+    // text for each ("sdb1 is held by dm-0"); empty when nothing does.
+    std::vector<std::string> stackedUses(const std::string& disk) const;
 
     const DeviceRoots& roots() const { return mRoots; }
 

@@ -1,25 +1,15 @@
 #include "platform_shims/apple/EraseDiskArguments.h"
 
-#include "platform_shims/apple/DiskArbitration.h"
+#include "platform_shims/apple/FileSystemName.h"
 
 #include <algorithm>
 
 namespace apple {
-namespace {
-
-bool equalsIgnoringAsciiCase(const std::string& a, const std::string& b)
-{
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
-}
-
-} // namespace
 
 std::optional<EraseFileSystem> eraseFileSystemFromText(const std::string& text)
 {
     for (EraseFileSystem fileSystem : {EraseFileSystem::ExFat, EraseFileSystem::Fat32})
-        if (equalsIgnoringAsciiCase(text, eraseFileSystemText(fileSystem))) return fileSystem;
+        if (sameFileSystemName(text, eraseFileSystemText(fileSystem))) return fileSystem;
     return std::nullopt;
 }
 
@@ -37,13 +27,14 @@ bool isAcceptableVolumeName(const std::string& name)
 
 std::vector<std::string> eraseDiskArguments(const EraseRequest& request)
 {
-    return {"eraseDisk", eraseFileSystemText(request.fileSystem), request.name, "MBRFormat", request.disk};
+    return {"eraseDisk",  eraseFileSystemText(request.fileSystem), request.name, "MBRFormat",
+            request.disk, diskIdentityText(request.identity)};
 }
 
 std::optional<EraseRequest> parseEraseDiskArguments(const std::vector<std::string>& arguments, std::string& error)
 {
-    if (arguments.size() != 5 || arguments[0] != "eraseDisk" || arguments[3] != "MBRFormat") {
-        error = "usage: eraseDisk exFAT|FAT32 NAME MBRFormat DISK";
+    if (arguments.size() != 6 || arguments[0] != "eraseDisk" || arguments[3] != "MBRFormat") {
+        error = "usage: eraseDisk exFAT|FAT32 NAME MBRFormat DISK MAJOR:MINOR:SEQUENCE";
         return std::nullopt;
     }
     EraseRequest request;
@@ -63,6 +54,12 @@ std::optional<EraseRequest> parseEraseDiskArguments(const std::vector<std::strin
         error = "disk must be the kernel name of a whole disk";
         return std::nullopt;
     }
+    const auto identity = parseDiskIdentity(arguments[5]);
+    if (!identity) {
+        error = "the disk's identity must be MAJOR:MINOR:SEQUENCE";
+        return std::nullopt;
+    }
+    request.identity = *identity;
     return request;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform_shims/apple/DiskArbitration.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -7,7 +9,9 @@
 namespace apple {
 
 // The argument contract of the whole-disk erase ("diskutil eraseDisk" on macOS, our erase helper
-// on Linux): eraseDisk <file system> <volume name> MBRFormat <disk>. The erase prints
+// on Linux): eraseDisk <file system> <volume name> MBRFormat <disk> <identity>. The identity
+// (diskIdentityText) is the disk's as the program saw it when it checked the chosen volume; the
+// erase refuses a disk of that name that is another one by now. The erase prints
 // eraseFinishedLine(disk) when it has made and mounted the new volume.
 
 enum class EraseFileSystem { ExFat, Fat32 };
@@ -26,6 +30,7 @@ struct EraseRequest {
     EraseFileSystem fileSystem = EraseFileSystem::ExFat;
     std::string name;
     std::string disk; // kernel name of the whole disk ("sdb"), never a path
+    DiskIdentity identity;
 };
 
 std::vector<std::string> eraseDiskArguments(const EraseRequest& request);

@@ -94,6 +94,8 @@ IDriveBackend::EraseResult DirectoryDriveBackend::eraseDisk(const std::vector<st
         const auto it = std::find_if(mDrives.begin(), mDrives.end(),
                                      [&](const VolumeDescription& known) { return known.wholeDisk == request->disk; });
         if (it == mDrives.end()) return {1, "Error: " + request->disk + " is not a whole disk\n"};
+        if (it->diskIdentity != request->identity)
+            return {1, "Error: " + request->disk + " is not the disk that was chosen; nothing was erased\n"};
         if (mEraseFails) return {1, "Error: could not write the partition map\n"};
         drive = *it;
         mDrives.erase(it);

@@ -7,10 +7,10 @@
 // Folders acting as drives, for tests: each is plugged in with the description the system would
 // give (its path is the folder; `wholeDisk` names it for erasing; what is left empty counts as not
 // told; free space of a path inside a drive without sizes is the folder's file system's) and
-// reported as mounted or unmounted like a real drive. An erase empties
-// the folder and gives the drive the new name, kind and a new UUID, unmounting and mounting it
-// again as a real erase does. Drives may be plugged from any thread, but not while the service that
-// watches them is destroyed.
+// reported as mounted or unmounted like a real drive. An erase of a drive whose `diskIdentity`
+// is the request's empties the folder and gives the drive the new name, kind and a new UUID,
+// unmounting and mounting it again as a real erase does. Drives may be plugged from any thread,
+// but not while the service that watches them is destroyed.
 class DirectoryDriveBackend : public IDriveBackend {
 public:
     explicit DirectoryDriveBackend(std::string volumeFolder);

@@ -57,6 +57,7 @@ std::vector<VolumeDescription> LinuxDriveBackend::describeVolumes() const
         volume.removable = disk.isRemovable();
         volume.protocol = disk.testLoopDevice ? kTestLoopProtocol : disk.protocol;
         if (!disk.wholeDisk.empty()) volume.wholeDisk = disk.wholeDisk;
+        volume.diskIdentity = disk.wholeDiskIdentity;
         if (disk.mediaSize) volume.mediaSize = static_cast<double>(*disk.mediaSize);
         volume.readOnly = mount.readOnly;
         volume.serialNumber = disk.serialNumber;

@@ -3,6 +3,7 @@
 #include "core/file/FileUtils.h"
 #include "core/log/Log.h"
 #include "core/log/LogText.h"
+#include "platform_shims/apple/FileSystemName.h"
 #include "storage/drives/DrivePaths.h"
 #include "storage/drives/LinuxDriveBackend.h"
 #include "storage/drives/MDWorkspaceWatcher.h"
@@ -133,7 +134,7 @@ std::optional<StorageDeviceInfo> StorageService::describeDrive(const VolumeDescr
     } else {
         __brdebug(LOG_ERROR, function, "  CFDictionaryGetValue(kDADiskDescriptionVolumeUUIDKey) fail");
         // Only an NTFS volume may lack a UUID.
-        if (fileSystem != "NTFS") return std::nullopt;
+        if (!apple::sameFileSystemName(fileSystem, "NTFS")) return std::nullopt;
         __brdebug(LOG_INFO, function, "file system NTFS, set volumeUUID null");
     }
     if (!complete) return std::nullopt;

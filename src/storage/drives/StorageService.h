@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform_shims/apple/EraseDiskArguments.h"
 #include "storage/IStorageListener.h"
 #include "storage/StorageDeviceInfo.h"
 #include "storage/UpdateState.h"
@@ -39,7 +40,8 @@ public:
 
     // Formats the first drive of `drives` with its fileSystemName ("exFAT" or "FAT32", any letter
     // case) and its volume name. The disk erased is the one the drive's volume is mounted from now,
-    // which must be removable and carry the drive's serialNumber (its volume UUID). Sends 62, then
+    // which must be removable and carry the drive's serialNumber (its volume UUID); the erase is
+    // told that disk's identity and refuses another disk found under its name by then. Sends 62, then
     // 18 or 21 to the listener (21 alone when the drive is refused). False when nothing was
     // started; `info` gets the drive's new description after a successful format.
     bool doFormat(const StorageDeviceList& drives, StorageDeviceInfo& info);
@@ -71,8 +73,8 @@ private:
     void sendFormatState(eHUpdateManagerState state);
     std::optional<StorageDeviceInfo> describeDrive(const VolumeDescription& volume);
     std::optional<VolumeDescription> removableVolumeAt(const std::string& volumePath);
-    void doformat(const std::string& name, const std::string& path, const std::string& disk,
-                  const std::string& fileSystem);
+    // Runs the erase of `request` (the new volume's path for the log) and reports its states.
+    void doformat(const apple::EraseRequest& request, const std::string& path);
 
     static std::atomic<bool> sFormatSucceeded;
     static std::atomic<bool> mbFormatStatus;

@@ -50,6 +50,14 @@ bool StorageService::doFormat(const StorageDeviceList& drives, StorageDeviceInfo
         sendFormatState(eHUpdateManagerState::FormatStateError);
         return false;
     }
+    // The erase is told which disk that is now, so that it refuses another disk plugged in under
+    // the same name meanwhile (the password prompt may wait long).
+    if (!volume->diskIdentity) {
+        __brdebug(LOG_ERROR, function, "[FORMAT][ERROR] the system does not tell which disk %s is",
+                  volume->wholeDisk->c_str());
+        sendFormatState(eHUpdateManagerState::FormatStateError);
+        return false;
+    }
     const std::string disk = *volume->wholeDisk;
     if (disk != target.volumeLabel)
         __brdebug(LOG_INFO, function, "disk of the mounted volume: %s (the drive record names %s)", disk.c_str(),
@@ -74,7 +82,12 @@ bool StorageService::doFormat(const StorageDeviceList& drives, StorageDeviceInfo
         }
     }
 
-    doformat(name, path, disk, apple::eraseFileSystemText(*fileSystem));
+    apple::EraseRequest request;
+    request.fileSystem = *fileSystem;
+    request.name = name;
+    request.disk = disk;
+    request.identity = *volume->diskIdentity;
+    doformat(request, path);
 
     if (sFormatSucceeded) {
         if (getRemovableDriveInfo(name, info))
@@ -85,18 +98,14 @@ bool StorageService::doFormat(const StorageDeviceList& drives, StorageDeviceInfo
     return true;
 }
 
-void StorageService::doformat(const std::string& name, const std::string& path, const std::string& disk,
-                              const std::string& fileSystem)
+void StorageService::doformat(const apple::EraseRequest& request, const std::string& path)
 {
     const char* const function = "doformat";
     mWatcher->formatStarted();
-    __brdebug(LOG_INFO, function, "disk: %s, path: %s, fileSystem: %s", disk.c_str(),
-              logtext::lastFileName(path).c_str(), fileSystem.c_str());
-    const std::string currentBsdName = disk;
-    apple::EraseRequest request;
-    request.fileSystem = *apple::eraseFileSystemFromText(fileSystem);
-    request.name = name;
-    request.disk = disk;
+    __brdebug(LOG_INFO, function, "disk: %s (%s), path: %s, fileSystem: %s", request.disk.c_str(),
+              apple::diskIdentityText(request.identity).c_str(), logtext::lastFileName(path).c_str(),
+              apple::eraseFileSystemText(request.fileSystem));
+    const std::string currentBsdName = request.disk;
 
     __brdebug(LOG_INFO, function, "Format start");
     sendFormatState(eHUpdateManagerState::FormatStateStarted);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform_shims/apple/DiskArbitration.h"
+
 #include <optional>
 #include <string>
 
@@ -17,6 +19,8 @@ struct VolumeDescription {
     std::optional<bool> readOnly;
     std::optional<std::string> uuid;
     std::string serialNumber; // of the device, for the log only; may be empty
+    // Which disk holds the volume, read before its file system was looked at.
+    std::optional<apple::DiskIdentity> diskIdentity;
 };
 
 // A mounted volume as the mount and unmount events see it.

@@ -3,7 +3,9 @@
 #include "platform_shims/apple/MountInfo.h"
 
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <pwd.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -81,6 +83,32 @@ bool canMount(apple::EraseFileSystem fileSystem)
            (fileSystem == apple::EraseFileSystem::ExFat && !toolPath("mount.exfat-fuse").empty());
 }
 
+// The DOS partition type: 0x07 for exFAT, 0x0c (FAT32 with LBA) for FAT32.
+unsigned char partitionType(apple::EraseFileSystem fileSystem)
+{
+    return fileSystem == apple::EraseFileSystem::Fat32 ? 0x0c : 0x07;
+}
+
+uint32_t littleEndian32(const std::string& bytes, size_t at)
+{
+    uint32_t value = 0;
+    for (size_t i = 0; i < 4; ++i)
+        value |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
+    return value;
+}
+
+// Runs `step` (true when it succeeded, else errno tells why) again while it fails with EBUSY, for
+// up to 5 seconds: a FUSE volume's program or a probe of the system may hold a device a moment.
+template <typename Step>
+bool whileBusy(Step step)
+{
+    for (int attempt = 1;; ++attempt) {
+        if (step()) return true;
+        if (errno != EBUSY || attempt == 20) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+}
+
 } // namespace
 
 int runTool(const std::string& tool, const std::vector<std::string>& arguments, const std::string& input)
@@ -131,6 +159,25 @@ int runTool(const std::string& tool, const std::vector<std::string>& arguments, 
     return WEXITSTATUS(status);
 }
 
+std::optional<MapPartition> singlePartitionOf(const std::string& sector, apple::EraseFileSystem fileSystem,
+                                              uint64_t diskSectors)
+{
+    constexpr size_t kTable = 446;
+    constexpr size_t kEntry = 16;
+    if (sector.size() < 512 || static_cast<unsigned char>(sector[510]) != 0x55 ||
+        static_cast<unsigned char>(sector[511]) != 0xaa)
+        return std::nullopt;
+    for (size_t entry = 1; entry < 4; ++entry)
+        if (sector.compare(kTable + entry * kEntry, kEntry, std::string(kEntry, '\0')) != 0) return std::nullopt;
+    MapPartition partition;
+    partition.start = littleEndian32(sector, kTable + 8);
+    partition.sectors = littleEndian32(sector, kTable + 12);
+    if (static_cast<unsigned char>(sector[kTable + 4]) != partitionType(fileSystem) || partition.start == 0 ||
+        partition.sectors == 0 || partition.start + partition.sectors > diskSectors)
+        return std::nullopt;
+    return partition;
+}
+
 bool makeFileSystem(apple::EraseFileSystem fileSystem, const std::string& name, const std::string& target)
 {
     if (fileSystem == apple::EraseFileSystem::Fat32) return runTool("mkfs.vfat", {"-F", "32", "-n", name, target}) == 0;
@@ -177,28 +224,78 @@ int EraseHelper::run(const apple::EraseRequest& request, const Owner& owner) con
         fail(std::string("this system has no driver to mount ") + apple::eraseFileSystemText(request.fileSystem));
         return 1;
     }
+    // Held open to the end: a loop device cannot be given another image meanwhile.
+    const FileDescriptor chosen = openOnChosenDisk(
+        mDisks.deviceNode(request.disk), makedev(request.identity.major, request.identity.minor), request, O_RDONLY);
+    if (!chosen.isOpen()) return 1;
+    const std::vector<std::string> uses = mDisks.stackedUses(request.disk);
+    if (!uses.empty()) {
+        std::string list;
+        for (const std::string& use : uses)
+            list += (list.empty() ? "" : ", ") + use;
+        fail(request.disk + " is in use (" + list + "); nothing was erased");
+        return 1;
+    }
     say("Started erase on " + request.disk);
     say("Unmounting disk");
     if (!unmountDisk(request.disk)) return 1;
-    say("Creating the partition map");
-    if (!writePartitionMap(request)) return 1;
-    const auto node = firstPartitionNode(request.disk);
-    if (!node) return 1;
-    say(std::string("Formatting ") + *node + " as " + apple::eraseFileSystemText(request.fileSystem) + " with name " +
+    {
+        const FileDescriptor held = holdExclusively(request);
+        if (!held.isOpen()) return 1;
+        say("Creating the partition map");
+        if (!writePartitionMap(request, held)) return 1;
+    }
+    const auto partition = firstPartition(request.disk);
+    if (!partition) return 1;
+    const auto& [node, device] = *partition;
+    if (!openOnChosenDisk(node, device, request, O_RDONLY).isOpen()) return 1;
+    say(std::string("Formatting ") + node + " as " + apple::eraseFileSystemText(request.fileSystem) + " with name " +
         request.name);
-    if (!makeFileSystem(request.fileSystem, request.name, *node)) {
+    if (!makeFileSystem(request.fileSystem, request.name, node)) {
         fail("could not create the file system");
         return 1;
     }
     say("Mounting disk");
+    if (!openOnChosenDisk(node, device, request, O_RDONLY).isOpen()) return 1;
     const auto mountPoint = makeMountPoint(owner, request.name);
     if (!mountPoint) return 1;
-    if (!mountVolume(request.fileSystem, *node, *mountPoint, owner)) {
+    if (!mountVolume(request.fileSystem, node, *mountPoint, owner)) {
         ::rmdir(mountPoint->c_str());
         return 1;
     }
     say(apple::eraseFinishedLine(request.disk));
     return 0;
+}
+
+FileDescriptor EraseHelper::openOnChosenDisk(const std::string& node, dev_t device, const apple::EraseRequest& request,
+                                             int flags) const
+{
+    FileDescriptor opened;
+    if (!whileBusy([&] {
+            opened = FileDescriptor(::open(node.c_str(), flags | O_CLOEXEC | O_NOFOLLOW));
+            return opened.isOpen();
+        })) {
+        fail("could not open " + node + ": " + std::strerror(errno));
+        return opened;
+    }
+    struct stat info {};
+    uint64_t sequence = 0;
+    if (::fstat(opened.get(), &info) != 0 || !S_ISBLK(info.st_mode) || info.st_rdev != device) {
+        fail(node + " is not the device of the chosen disk " + request.disk + "; nothing was erased");
+        return FileDescriptor();
+    }
+    if (::ioctl(opened.get(), BLKGETDISKSEQ, &sequence) != 0) {
+        fail("the system does not tell the sequence number of " + request.disk + ": " + std::strerror(errno));
+        return FileDescriptor();
+    }
+    // The sequence number is new for every disk the kernel sets up: another disk at the same name
+    // and number has another one.
+    if (sequence != request.identity.sequence) {
+        fail(request.disk + " is not the disk that was chosen (sequence number " + std::to_string(sequence) +
+             ", chosen " + std::to_string(request.identity.sequence) + "); nothing was erased");
+        return FileDescriptor();
+    }
+    return opened;
 }
 
 bool EraseHelper::unmountDisk(const std::string& disk) const
@@ -224,22 +321,67 @@ bool EraseHelper::unmountDisk(const std::string& disk) const
     return true;
 }
 
-bool EraseHelper::writePartitionMap(const apple::EraseRequest& request) const
+FileDescriptor EraseHelper::holdExclusively(const apple::EraseRequest& request) const
 {
-    // One partition over the whole disk: 0x07 for exFAT, 0x0c (FAT32 with LBA) for FAT32.
-    const std::string type = request.fileSystem == apple::EraseFileSystem::Fat32 ? "c" : "7";
+    FileDescriptor held =
+        openOnChosenDisk(mDisks.deviceNode(request.disk), makedev(request.identity.major, request.identity.minor),
+                         request, O_RDWR | O_EXCL);
+    if (!held.isOpen()) return held;
+    // Reading the partition map again succeeds only while no partition is open: a loop device or
+    // any program may use one without a mount.
+    if (!whileBusy([&] { return ::ioctl(held.get(), BLKRRPART) == 0; })) {
+        fail(errno == EBUSY ? "a partition of " + request.disk + " is in use; nothing was written"
+                            : "the partitions of " + request.disk + " cannot be read again: " + std::strerror(errno));
+        return FileDescriptor();
+    }
+    return held;
+}
+
+bool EraseHelper::writePartitionMap(const apple::EraseRequest& request, const FileDescriptor& disk) const
+{
     const std::string node = mDisks.deviceNode(request.disk);
-    if (runTool("sfdisk", {"--quiet", "--wipe", "always", "--wipe-partitions", "always", node},
-                "label: dos\ntype=" + type + "\n") != 0) {
+    // sfdisk neither checks the disk's use (done above, on the held disk) nor tells the kernel:
+    // that is done here, through the held disk, and checked.
+    char type[8];
+    std::snprintf(type, sizeof type, "%x", partitionType(request.fileSystem));
+    if (runTool("sfdisk",
+                {"--quiet", "--no-reread", "--no-tell-kernel", "--wipe", "always", "--wipe-partitions", "always", node},
+                std::string("label: dos\ntype=") + type + "\n") != 0) {
         fail("could not write the partition map");
         return false;
     }
-    // Without udev nothing tells the kernel about the new partition for sure: partx does.
+    // sfdisk's exit status alone does not tell that the map is on the disk: read it back. The map
+    // counts logical sectors, sysfs 512-byte ones.
+    std::string sector(512, '\0');
+    uint64_t bytes = 0;
+    int sectorBytes = 0;
+    const auto partition =
+        ::pread(disk.get(), sector.data(), sector.size(), 0) == static_cast<ssize_t>(sector.size()) &&
+                ::ioctl(disk.get(), BLKGETSIZE64, &bytes) == 0 && ::ioctl(disk.get(), BLKSSZGET, &sectorBytes) == 0 &&
+                sectorBytes >= 512
+            ? singlePartitionOf(sector, request.fileSystem, bytes / static_cast<uint64_t>(sectorBytes))
+            : std::nullopt;
+    if (!partition) {
+        fail("the partition map of " + request.disk + " is not the one written");
+        return false;
+    }
+    if (!whileBusy([&] { return ::ioctl(disk.get(), BLKRRPART) == 0; })) {
+        fail("the kernel did not read the new partition map of " + request.disk + ": " + std::strerror(errno));
+        return false;
+    }
+    // Without udev and without the kernel's own reader of DOS maps, partx tells the kernel.
     runTool("partx", {"--update", node});
+    const uint64_t scale = static_cast<uint64_t>(sectorBytes) / 512;
+    const std::vector<apple::Partition> seen = mDisks.partitions(request.disk);
+    if (seen.size() != 1 || seen.front().number != 1 || seen.front().start != partition->start * scale ||
+        seen.front().sectors != partition->sectors * scale) {
+        fail("the kernel does not show the new partition map of " + request.disk);
+        return false;
+    }
     return true;
 }
 
-std::optional<std::string> EraseHelper::firstPartitionNode(const std::string& disk) const
+std::optional<std::pair<std::string, dev_t>> EraseHelper::firstPartition(const std::string& disk) const
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     for (;;) {
@@ -252,7 +394,7 @@ std::optional<std::string> EraseHelper::firstPartitionNode(const std::string& di
             if (::lstat(node.c_str(), &info) != 0 && errno == ENOENT &&
                 ::mknod(node.c_str(), S_IFBLK | 0600, device) == 0)
                 ::lstat(node.c_str(), &info);
-            if (S_ISBLK(info.st_mode) && info.st_rdev == device) return node;
+            if (S_ISBLK(info.st_mode) && info.st_rdev == device) return std::make_pair(node, device);
             fail(node + " is not the device of partition " + partition.name);
             return std::nullopt;
         }

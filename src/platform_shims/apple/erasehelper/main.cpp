@@ -1,4 +1,4 @@
-// vtl-erase-helper eraseDisk <exFAT|FAT32> <NAME> MBRFormat <disk>
+// vtl-erase-helper eraseDisk <exFAT|FAT32> <NAME> MBRFormat <disk> <major:minor:sequence>
 // Run as root (through pkexec). Every argument is checked here again.
 #include "platform_shims/apple/erasehelper/EraseHelper.h"
 
