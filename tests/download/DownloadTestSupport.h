@@ -46,6 +46,8 @@ public:
     static long long archiveBytes(DownloadService& service) { return service.mArchiveBytes; }
     static long long copyTotalBytes(DownloadService& service) { return service.mCopyTotalBytes; }
     static void tick(DownloadService& service, int64_t previousTick) { service.loopForCheckingState(previousTick); }
+    // What a transfer that ends the run does: the stop, then the error.
+    static void stopWithError(DownloadService& service, UpdateError const& error) { service.stopWithError(error); }
     static void unzipCheck(DownloadService& service, const std::string& archivePath, bool isLastCheck)
     {
         service.requestDownloadUnzipCheck(archivePath, isLastCheck);
