@@ -9,6 +9,7 @@
 #include "download/IOnlineMapSwitches.h"
 #include "download/IVehicleMatcher.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -41,6 +42,14 @@ public:
     {
         std::lock_guard<std::mutex> lock(service.mJobMutex);
         return service.mDownloadThreads.size();
+    }
+    // Every worker of the pool waits for a job.
+    static bool poolIdle(DownloadService& service)
+    {
+        std::lock_guard<std::mutex> lock(service.mJobMutex);
+        return service.mThreadState.size() == service.mDownloadThreads.size() &&
+               std::none_of(service.mThreadState.begin(), service.mThreadState.end(),
+                            [](auto const& worker) { return worker.second.busy; });
     }
     static long long receivedBytes(DownloadService& service) { return service.mDownloadReceivedBytes; }
     static long long archiveBytes(DownloadService& service) { return service.mArchiveBytes; }

@@ -144,6 +144,8 @@ TEST_F(WorkerPoolTest, AStopAskedForBeforeOrDuringARestartWins)
         SCOPED_TRACE(static_cast<int>(stop));
         start(DiskInfo::SSD);
         ASSERT_FALSE(DownloadServiceProbe::isStopped(service));
+        // No transfer left: the tick below finds the run short of bytes with nothing to wait for.
+        ASSERT_TRUE(eventually([&] { return DownloadServiceProbe::poolIdle(service); }));
         testsupport::clearLog();
         // The control thread waits until the stop and the restart are both asked for: their order
         // alone decides.
@@ -156,6 +158,7 @@ TEST_F(WorkerPoolTest, AStopAskedForBeforeOrDuringARestartWins)
         if (stop == Stop::CancelDuring) unzipRun.onFinish = [this] { service.stopDownloadThreadFunction(); };
         DownloadServiceProbe::setDownload(service, 100, 50);
         DownloadServiceProbe::tick(service, 0);
+        EXPECT_TRUE(logged("Re-examine files to download"));
         unzipRun.onFinish = nullptr;
         release.set_value();
         DownloadServiceProbe::waitForControl(service);
