@@ -38,15 +38,26 @@ void DownloadService::publish(eHUpdateManagerState const& state, long long recei
                               int progress, int remain)
 {
     if (!mListener) return;
-    mPublishHandler.post([listener = mListener, state, received, total, speed, progress, remain] {
-        listener->onDownloadState(state, received, total, speed, progress, remain);
+    mPublishHandler.post([this, run = mRunNumber.load(), state, received, total, speed, progress, remain] {
+        if (isEarlierRun(run, static_cast<int>(state))) return;
+        mListener->onDownloadState(state, received, total, speed, progress, remain);
     });
 }
 
 void DownloadService::publish(UpdateError const& error)
 {
     if (!mListener) return;
-    mPublishHandler.post([listener = mListener, error] { listener->onDownloadError(error); });
+    mPublishHandler.post([this, run = mRunNumber.load(), error] {
+        if (isEarlierRun(run, -static_cast<int>(error.type))) return;
+        mListener->onDownloadError(error);
+    });
+}
+
+bool DownloadService::isEarlierRun(unsigned long long run, int state) const
+{
+    if (run == mRunNumber) return false;
+    __brdebug(LOG_INFO, "publish", "[DOWNLOAD][PUBLISH] state %d of an earlier run dropped", state);
+    return true;
 }
 
 void DownloadService::setDownloadSavePath(std::string path)

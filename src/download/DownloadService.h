@@ -70,7 +70,7 @@ public:
     void setUnzipRun(IUnzipRun* unzipRun) { mUnzipRun = unzipRun; }
 
     // Reports to the listener on the publish thread; returns at once. Dropped once the service is
-    // being destroyed.
+    // being destroyed, and when another run has begun before the listener is called.
     void publish(eHUpdateManagerState const& state, long long received, long long total, float speed, int progress,
                  int remain);
     void publish(UpdateError const& error);
@@ -121,10 +121,15 @@ public:
     void startDownloadThreadFunction(eDiskInfo const& disk);
     // Also reports the TLS connection failures counted since the last stop request.
     void stopDownloadThreadFunction();
-    // A stop, the end of the unpacking run and a start for the download folder's disk.
+    // A stop, the end of the unpacking run and a start for the download folder's disk. A stop asked
+    // for since the run's start was asked for wins over the restart: the restart does nothing, and
+    // its start is dropped when such a stop comes before the start has run.
     void restartDownload();
     // True from a successful start until its stop; a start or stop under way is waited for.
     bool isRunning() const;
+    // The number of the run: it changes when a start begins a new run (a restart too). What an
+    // earlier run asked for reports nothing once it has changed.
+    unsigned long long getRunNumber() const { return mRunNumber; }
     void setOneBinary(bool oneBinary) { mOneBinary = oneBinary; }
     // Whether the chosen target is an external drive; kept for the facade, no run reads it.
     void setExternalStorageState(bool external) { mbExternalStorage = external; }
@@ -197,9 +202,14 @@ private:
 
     class FileTransfer;
 
+    // Posts the start task; `stopsSeen` is the count of stop requests when the start was asked for.
+    void postStart(eDiskInfo disk, bool restart, unsigned long long stopsSeen);
+    // Posts the stop task in place of a pending one and reports the counted TLS failures.
+    void postStop();
     // The start task: prepares the run, checks the free space and starts the pool and the jobs.
-    // Runs on the control thread only.
-    void startDownloadThreadFunctionInternal(eDiskInfo disk);
+    // A restart's start does nothing when a stop was asked for after `stopsSeen`. Runs on the
+    // control thread only.
+    void startDownloadThreadFunctionInternal(eDiskInfo disk, bool restart, unsigned long long stopsSeen);
     // The stop task: refuses new jobs, drops the queued ones and the run's inner thread, and waits
     // for the workers. Runs on the control thread only.
     void stopDownloadThreadFunctionInternal();
@@ -213,6 +223,9 @@ private:
     // A failed transfer of `file`: queued again, after a pause that grows while the file gets no
     // further, or, once the attempts are used up, the end of the run.
     void retryTransfer(DownloadFile file, bool progressed);
+    // Whether a report made in run `run` comes too late: another run has begun (logged with
+    // `state`, an error as its negative type).
+    bool isEarlierRun(unsigned long long run, int state) const;
     // Stops the run and reports `error` to the listener.
     void stopWithError(UpdateError const& error);
     // A worker runs a job or a transfer waits for its retry: the run has not run out of work.
@@ -307,6 +320,11 @@ private:
     std::atomic<int64_t> mCopyRemainFiles{0};
     std::atomic<int64_t> mCopyRemainSeconds{0};
     std::atomic<int64_t> mSslConnectErrorCount{0};
+    // Stop requests so far (a restart's own stop is not one), the count the running run's start
+    // request saw, and the run's number.
+    std::atomic<unsigned long long> mStopRequests{0};
+    std::atomic<unsigned long long> mRunStopRequests{0};
+    std::atomic<unsigned long long> mRunNumber{0};
     // Transfers whose retry waits for its pause on the inner thread.
     std::atomic<int> mDelayedTransfers{0};
     double mNeededSpace = 0; // GB

@@ -31,11 +31,24 @@ const char* diskName(eDiskInfo disk)
 
 void DownloadService::startDownloadThreadFunction(eDiskInfo const& disk)
 {
+    postStart(disk, false, mStopRequests);
+}
+
+void DownloadService::postStart(eDiskInfo disk, bool restart, unsigned long long stopsSeen)
+{
     mControlHandler.removeMessages(START_MESSAGE);
-    mControlHandler.post([this, disk] { startDownloadThreadFunctionInternal(disk); }, START_MESSAGE);
+    mControlHandler.post(
+        [this, disk, restart, stopsSeen] { startDownloadThreadFunctionInternal(disk, restart, stopsSeen); },
+        START_MESSAGE);
 }
 
 void DownloadService::stopDownloadThreadFunction()
+{
+    ++mStopRequests;
+    postStop();
+}
+
+void DownloadService::postStop()
 {
     mControlHandler.removeMessages(STOP_MESSAGE);
     mControlHandler.post([this] { stopDownloadThreadFunctionInternal(); }, STOP_MESSAGE);
@@ -52,9 +65,16 @@ void DownloadService::stopDownloadThreadFunction()
 
 void DownloadService::restartDownload()
 {
-    stopDownloadThreadFunction();
+    // The run's stop, by its user or by its own error, may come while a tick decides on a restart:
+    // the stop wins, and the run is not taken up again behind it.
+    const unsigned long long stopsSeen = mRunStopRequests;
+    if (mStopRequests != stopsSeen) {
+        __brdebug(LOG_INFO, __func__, "[DOWNLOAD][THREAD][RESTART] the run's stop was asked for: no restart");
+        return;
+    }
+    postStop();
     if (mUnzipRun) mUnzipRun->requestUnZipArchivedFinish();
-    startDownloadThreadFunction(mTarget ? mTarget->getSelectedDiskType() : DiskInfo::SSD);
+    postStart(mTarget ? mTarget->getSelectedDiskType() : DiskInfo::SSD, true, stopsSeen);
 }
 
 bool DownloadService::isRunning() const
@@ -63,13 +83,20 @@ bool DownloadService::isRunning() const
     return !mbStopped;
 }
 
-void DownloadService::startDownloadThreadFunctionInternal(eDiskInfo disk)
+void DownloadService::startDownloadThreadFunctionInternal(eDiskInfo disk, bool restart, unsigned long long stopsSeen)
 {
     std::lock_guard<std::mutex> startStop(mStartStopMutex);
+    if (restart && mStopRequests != stopsSeen) {
+        __brdebug(LOG_INFO, __func__, "[DOWNLOAD][THREAD][START] a stop came after the restart: the run stays stopped");
+        return;
+    }
     if (!mbStopped) {
         __brdebug(LOG_INFO, __func__, "[DOWNLOAD][THREAD][START] Download thread has already started");
         return;
     }
+    // A new run: what the earlier one asked for and has not been reported yet is dropped.
+    ++mRunNumber;
+    mRunStopRequests = stopsSeen;
     mSpeedSamples.clear();
     mDownloadSpeedBytes = 0;
     mCopySpeedBytes = 0;

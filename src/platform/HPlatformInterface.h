@@ -291,6 +291,7 @@ public:
     void addArchiveTotalBytes(long long bytes) override;
     void recordAutoDownloadFailure(const std::string& fileName, const std::string& errorKind,
                                    const std::string& reason) override;
+    unsigned long long downloadRunNumber() override;
 
 private:
     explicit HPlatformInterface(std::unique_ptr<IDriveBackend> drives);

@@ -670,6 +670,11 @@ void HPlatformInterface::addArchiveTotalBytes(long long bytes)
     mDownload.call([&](DownloadService& s) { s.setArchiveTotalBytes(s.getArchiveTotalBytes() + bytes); });
 }
 
+unsigned long long HPlatformInterface::downloadRunNumber()
+{
+    return mDownload.callOr(0ULL, [](DownloadService& s) { return s.getRunNumber(); });
+}
+
 void HPlatformInterface::recordAutoDownloadFailure(const std::string& fileName, const std::string& errorKind,
                                                    const std::string& reason)
 {

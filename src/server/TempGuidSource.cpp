@@ -2,6 +2,7 @@
 
 #include "core/log/Log.h"
 #include "server/ApiSession.h"
+#include "server/GuidRule.h"
 #include "server/ReplyJson.h"
 #include "server/ServerCodes.h"
 
@@ -23,6 +24,12 @@ bool TempGuidSource::fetchTempGuid(std::string const& url, std::string& guid)
     const std::string issued = replyjson::memberText(data, "guid");
     if (issued.empty()) {
         __brdebug(LOG_ERROR, "getTempGuid", "[GUID][GET][ERROR] guid error");
+        return false;
+    }
+    if (!guidrule::isWellFormed(issued)) {
+        __brdebug(LOG_ERROR, "getTempGuid",
+                  "[GUID][GET][ERROR] guid refused: %zu characters, not only letters, digits and '-' up to %zu",
+                  issued.size(), guidrule::MAX_LENGTH);
         return false;
     }
     guid = issued;

@@ -4,6 +4,7 @@
 #include "core/log/Log.h"
 #include "core/log/LogText.h"
 #include "core/thread/Handler.h"
+#include "storage/IArchiveFacade.h"
 #include "storage/IArchiveListener.h"
 
 #include <cctype>
@@ -92,11 +93,10 @@ void ArchiveService::unZipArChivedFile(const std::string& src, const std::string
     __brdebug(LOG_INFO, __func__, "[UNZIP][FILE] nVectorIndex:%d, srcPath:%s, dstPath:%s", nVectorIndex,
               shortPath(src).c_str(), shortPath(dst).c_str());
     if (!mControlHandler) return;
-    mControlHandler->post(
-        [this, task = UnZipTask{src, dst, std::move(data), nVectorIndex}]() mutable {
-            unZipArChivedFileInternal(std::move(task));
-        },
-        -1);
+    const unsigned long long run = mFacade ? mFacade->downloadRunNumber() : 0;
+    mControlHandler->post([this, task = UnZipTask{src, dst, std::move(data), nVectorIndex,
+                                                  run}]() mutable { unZipArChivedFileInternal(std::move(task)); },
+                          -1);
 }
 
 void ArchiveService::unZipArChivedFileInternal(UnZipTask task)
@@ -112,7 +112,7 @@ void ArchiveService::unZipArChivedFileInternal(UnZipTask task)
                 // Without a work thread nothing queued would run: every waiting package is reported.
                 __brdebug(LOG_ERROR, __func__, "[UNZIP][THREAD][ERROR] work thread not started: %s", e.what());
                 for (const UnZipTask& waiting : mUnZipTaskQueue)
-                    publishError({ArchiveStateError, waiting.src, "ZIP_MODULE_DO", {}, {}});
+                    publishError(waiting.run, {ArchiveStateError, waiting.src, "ZIP_MODULE_DO", {}, {}});
                 mUnZipTaskQueue.clear();
             }
         }
@@ -147,8 +147,8 @@ void ArchiveService::runTask(const UnZipTask& task)
         fileSize = task.data.getAgFileSize(task.nVectorIndex);
         result = unpacker.startUnZip(
             task.src, task.dst,
-            [this](int state, int index, long long unzipped, long long total) {
-                publish(state, index, static_cast<unsigned long long>(unzipped),
+            [this, run = task.run](int state, int index, long long unzipped, long long total) {
+                publish(run, state, index, static_cast<unsigned long long>(unzipped),
                         static_cast<unsigned long long>(total));
             },
             task.nVectorIndex, task.data);
@@ -160,7 +160,7 @@ void ArchiveService::runTask(const UnZipTask& task)
         __brdebug(LOG_ERROR, __func__, "[UNZIP][START][ERROR] vectorIndex: %d, unknown exception", task.nVectorIndex);
         result = {ArchiveStateError, task.src, "ZIP_EXCEPTION", {}, {}};
     }
-    if (result.type != ArchiveStateNone) publishError(result);
+    if (result.type != ArchiveStateNone) publishError(task.run, result);
 
     const long long elapsedMs =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
@@ -212,19 +212,32 @@ bool ArchiveService::makeDblDecomCopyFileInfo(const std::string& zipPath, std::s
     return mZminizip.makeDblDecomCopyFileInfo(zipPath, std::move(srcDir), std::move(dstDir), out);
 }
 
-void ArchiveService::publish(const int& state, const int& index, const unsigned long long& unzippedBytes,
-                             const unsigned long long& totalBytes)
+void ArchiveService::publish(unsigned long long run, int state, int index, unsigned long long unzippedBytes,
+                             unsigned long long totalBytes)
 {
     if (!mPublishHandler || !mListener) return;
     mPublishHandler->post(
-        [listener = mListener, state, index, unzippedBytes, totalBytes] {
-            listener->onFileArchiveState(static_cast<eHUpdateManagerState>(state), index, unzippedBytes, totalBytes);
+        [this, run, state, index, unzippedBytes, totalBytes] {
+            // A finish of an earlier run would delete the parts that the new run resumes.
+            if (isEarlierRun(run, state)) return;
+            mListener->onFileArchiveState(static_cast<eHUpdateManagerState>(state), index, unzippedBytes, totalBytes);
         },
         -1);
 }
 
-void ArchiveService::publishError(const UpdateError& error)
+void ArchiveService::publishError(unsigned long long run, const UpdateError& error)
 {
     if (!mPublishHandler || !mListener) return;
-    mPublishHandler->post([listener = mListener, error] { listener->onFileArchiveError(error); }, -1);
+    mPublishHandler->post(
+        [this, run, error] {
+            if (!isEarlierRun(run, error.type)) mListener->onFileArchiveError(error);
+        },
+        -1);
+}
+
+bool ArchiveService::isEarlierRun(unsigned long long run, int state) const
+{
+    if (!mFacade || mFacade->downloadRunNumber() == run) return false;
+    __brdebug(LOG_INFO, "publish", "[UNZIP][PUBLISH] state %d of an earlier download run dropped", state);
+    return true;
 }

@@ -36,7 +36,8 @@ public:
     ArchiveService& operator=(const ArchiveService&) = delete;
 
     // Queues the unpack of package `nVectorIndex` of the descriptor `data` from `src` (its last part) into `dst`;
-    // returns at once.
+    // returns at once. The unpack belongs to the facade's download run at this call: once another run has begun,
+    // its states and failures are dropped, also those already queued for the listener.
     void unZipArChivedFile(const std::string& src, const std::string& dst, INFFileData data, int nVectorIndex);
     // Drops the queued packages and stops the running one, which then reports neither an error nor a finish.
     void unZipArChivedFinish();
@@ -49,17 +50,21 @@ public:
     bool makeDblDecomCopyFileInfo(const std::string& zipPath, std::string srcDir, std::string dstDir,
                                   std::vector<CopyFileInfo>& out);
 
-    void publish(const int& state, const int& index, const unsigned long long& unzippedBytes,
-                 const unsigned long long& totalBytes);
-    void publishError(const UpdateError& error);
-
 private:
     struct UnZipTask {
         std::string src;
         std::string dst;
         INFFileData data;
         int nVectorIndex = 0;
+        unsigned long long run = 0; // the download run that asked for it
     };
+
+    // Report to the listener on the publish thread, unless download run `run` has ended by then.
+    void publish(unsigned long long run, int state, int index, unsigned long long unzippedBytes,
+                 unsigned long long totalBytes);
+    void publishError(unsigned long long run, const UpdateError& error);
+    // Whether a report of `run` comes too late (logged with `state`); on the publish thread.
+    bool isEarlierRun(unsigned long long run, int state) const;
     class RunningEntry;
 
     void unZipArChivedFileInternal(UnZipTask task);

@@ -14,4 +14,7 @@ public:
     // and its current item has no failure yet.
     virtual void recordAutoDownloadFailure(const std::string& fileName, const std::string& errorKind,
                                            const std::string& reason) = 0;
+    // The number of the download run; it changes when a new run begins (a restart too). An unpack asked
+    // for in an earlier run reports nothing more. Also called on the archive service's publish thread.
+    virtual unsigned long long downloadRunNumber() = 0;
 };

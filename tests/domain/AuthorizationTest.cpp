@@ -118,6 +118,8 @@ struct GuidCase {
     const char* logLine; // nullptr: nothing logged
 };
 
+const std::string kLongGuidBody = R"({"data":{"guid":"KR)" + std::string(63, '7') + R"("}})";
+
 const GuidCase kGuidCases[] = {
     {"ok", 200, R"({"data":{"guid":"KR1234"}})", "KR1234", nullptr},
     {"partial", 499, R"({"data":{"guid":"EU99"}})", "EU99", nullptr},
@@ -131,6 +133,8 @@ const GuidCase kGuidCases[] = {
     {"noData", 200, "{}", nullptr, "[GUID][GET][ERROR] json_data is null"},
     {"dataArray", 200, R"({"data":["KR1"]})", nullptr, nullptr},
     {"emptyGuid", 200, R"({"data":{"guid":""}})", nullptr, "[GUID][GET][ERROR] guid error"},
+    {"tooLong", 200, kLongGuidBody.c_str(), nullptr, "[GUID][GET][ERROR] guid refused: 65 characters"},
+    {"badCharacter", 200, R"({"data":{"guid":"KR 12"}})", nullptr, "[GUID][GET][ERROR] guid refused: 5 characters"},
 };
 
 TEST_F(AuthorizationTest, TemporaryGuidReplies)

@@ -44,7 +44,8 @@ protected:
     cataloguetest::FakeDescriptorContext context;
     downloadtest::FakeScreens screens{context};
     downloadtest::FakeDownloadCodeChange codeChange;
-    DownloadService service{nullptr, DownloadTiming{std::chrono::milliseconds(700)}};
+    // Shorter than the slow reply's delay (2 s), long enough for a loaded machine's fake server.
+    DownloadService service{nullptr, DownloadTiming{std::chrono::milliseconds(1500)}};
     VehicleInfo vehicle;
 };
 

@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -165,8 +166,14 @@ private:
 
 class FakeUnzipRun : public IUnzipRun {
 public:
-    void requestUnZipArchivedFinish() override { ++finished; }
+    void requestUnZipArchivedFinish() override
+    {
+        ++finished;
+        if (onFinish) onFinish();
+    }
     std::atomic<int> finished{0};
+    // Runs in the middle of a restart, between its stop and its start.
+    std::function<void()> onFinish;
 };
 
 class FakeCopyListener : public ICopyListener {

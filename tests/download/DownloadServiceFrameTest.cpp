@@ -55,12 +55,14 @@ TEST(DownloadServiceFrame, DestructionWithQueuedTasksIsPromptAndCallsTheListener
     DownloadServiceProbe::startRun(*service);
     DownloadServiceProbe::addIdleWorker(*service);
     DownloadService* raw = service.get();
+    // Every task holds a share of `queued`: a task still queued anywhere keeps its share.
+    const auto queued = std::make_shared<int>(0);
     for (HandlerSlot* slot : {&DownloadServiceProbe::control(*service), &DownloadServiceProbe::inner(*service)}) {
-        slot->postDelayed([&late] { ++late; }, 30000);
-        slot->post([&late] { ++late; }, 7);
+        slot->postDelayed([&late, queued] { ++late; }, 30000);
+        slot->post([&late, queued] { ++late; }, 7);
     }
     // A run tick that keeps itself going and reports.
-    std::function<void()> tick = [&] {
+    std::function<void()> tick = [&, queued] {
         raw->publish(UpdateStateDownloading, -1, 0, 0, 0, 0);
         DownloadServiceProbe::inner(*raw).postDelayed(tick, 5);
     };
@@ -70,12 +72,10 @@ TEST(DownloadServiceFrame, DestructionWithQueuedTasksIsPromptAndCallsTheListener
     const auto begin = Clock::now();
     service.reset();
     EXPECT_LT(Clock::now() - begin, std::chrono::seconds(3));
-    const size_t calls = listener.count();
-    const int ran = late.load();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_EQ(listener.count(), calls);
-    EXPECT_LT(calls, 100u);
-    EXPECT_EQ(late.load(), ran);
+    EXPECT_LT(listener.count(), 100u);
+    // Nothing is left to run later: every queued task went with its thread (the local tick holds
+    // the one share left besides ours).
+    EXPECT_EQ(queued.use_count(), 2);
     EXPECT_NE(testsupport::readLog().find("[DOWNLOAD][THREAD][STOP] mDownloadThreads size: 1"), std::string::npos);
 }
 
@@ -84,23 +84,23 @@ TEST(DownloadServiceFrame, AReleasedHandlerTakesNoMoreTasks)
     HandlerSlot slot;
     EXPECT_FALSE(slot.post([] {}));
     slot.create();
-    std::atomic<bool> running{false}, releasing{false}, afterRan{false};
+    std::atomic<bool> running{false};
     std::atomic<int> postedDuringRelease{-1};
+    // The refused tasks hold a share of `refused`: a refused task is dropped at once, not kept.
+    const auto refused = std::make_shared<int>(0);
     ASSERT_TRUE(slot.post([&] {
         running = true;
-        while (!releasing)
+        // The release has taken the Handler away and waits for this task.
+        while (slot.exists())
             std::this_thread::yield();
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        postedDuringRelease = slot.post([&] { afterRan = true; }) ? 1 : 0;
+        postedDuringRelease = slot.post([refused] {}) ? 1 : 0;
     }));
     ASSERT_TRUE(eventually([&] { return running.load(); }));
-    releasing = true;
     slot.release();
     EXPECT_EQ(postedDuringRelease.load(), 0);
     EXPECT_FALSE(slot.exists());
-    EXPECT_FALSE(slot.postDelayed([&] { afterRan = true; }, 0));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_FALSE(afterRan.load());
+    EXPECT_FALSE(slot.postDelayed([refused] {}, 0));
+    EXPECT_EQ(refused.use_count(), 1);
 }
 
 TEST(DownloadServiceFrame, TheStoppedPoolRefusesJobsAndItsHandlerGoesOn)

@@ -9,6 +9,7 @@
 #include "download/IOnlineMapSwitches.h"
 #include "download/IVehicleMatcher.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -42,10 +43,20 @@ public:
         std::lock_guard<std::mutex> lock(service.mJobMutex);
         return service.mDownloadThreads.size();
     }
+    // Every worker of the pool waits for a job.
+    static bool poolIdle(DownloadService& service)
+    {
+        std::lock_guard<std::mutex> lock(service.mJobMutex);
+        return service.mThreadState.size() == service.mDownloadThreads.size() &&
+               std::none_of(service.mThreadState.begin(), service.mThreadState.end(),
+                            [](auto const& worker) { return worker.second.busy; });
+    }
     static long long receivedBytes(DownloadService& service) { return service.mDownloadReceivedBytes; }
     static long long archiveBytes(DownloadService& service) { return service.mArchiveBytes; }
     static long long copyTotalBytes(DownloadService& service) { return service.mCopyTotalBytes; }
     static void tick(DownloadService& service, int64_t previousTick) { service.loopForCheckingState(previousTick); }
+    // What a transfer that ends the run does: the stop, then the error.
+    static void stopWithError(DownloadService& service, UpdateError const& error) { service.stopWithError(error); }
     static void unzipCheck(DownloadService& service, const std::string& archivePath, bool isLastCheck)
     {
         service.requestDownloadUnzipCheck(archivePath, isLastCheck);

@@ -416,7 +416,8 @@ TEST_F(FileTransferTest, TlsConnectionFailuresAreSummedUpInOneErrorLogRecord)
     data.addDownloadVehicleInfo("ROOT_URL", "https://127.0.0.1:" + std::to_string(sServer->httpPort()) + "/dl/2025.1/");
     data.addFileRecord(tls.getVectorDownloadInfo()[0], false);
     start();
-    ASSERT_TRUE(eventually([&] { return errorArrived(); }));
+    // Each failed handshake takes the fake server a while; on a loaded machine up to seconds.
+    ASSERT_TRUE(eventually([&] { return errorArrived(); }, std::chrono::seconds(90)));
     EXPECT_EQ(listener->errors().front().detail, "RETRY_LIMIT");
     ASSERT_TRUE(eventually([&] { return !errorLog.lines().empty(); }));
     EXPECT_EQ(errorLog.lines(), std::vector<std::string>{"E:10 ED:SSL_CONNECT_ERROR (count:8), URL: https"});

@@ -70,6 +70,21 @@ protected:
         ASSERT_TRUE(data.setVerFileVectorFlag(dl(), "CARX\\SW", "sw.img", '1'));
         ASSERT_TRUE(data.setVerFileVectorFlag(dl(), "CARX\\MAP", "map.bin", '1'));
     }
+    // Makes `change` on the run's inner thread, between two looks of the unzip check, and returns
+    // once the next look has been made and what it reported has reached the listener.
+    void afterNextLook(const std::function<void()>& change)
+    {
+        std::promise<void> looked;
+        HandlerSlot& inner = DownloadServiceProbe::inner(service);
+        ASSERT_TRUE(inner.post([&] {
+            change();
+            // Queued behind the pending look, which is due within a tick.
+            inner.postDelayed([&looked] { looked.set_value(); },
+                              static_cast<unsigned>(quickTicks().tickInterval.count()));
+        }));
+        looked.get_future().wait();
+        DownloadServiceProbe::waitForPublish(service);
+    }
     void tick()
     {
         DownloadServiceProbe::tick(service, nowMs() - 1000);
@@ -97,9 +112,9 @@ TEST_F(RunMonitorTest, ASplitArchiveIsAnnouncedOnlyWithAllItsPartsAtTheirSize)
     placePart("Map.z02", 100);
     placePart("Map.zip", 99);
     DownloadServiceProbe::unzipCheck(service, archive, false);
-    placePart("Map.zip", 101);
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
     DownloadServiceProbe::waitForPublish(service);
+    EXPECT_TRUE(listener.states().empty());
+    afterNextLook([&] { placePart("Map.zip", 101); });
     EXPECT_TRUE(listener.states().empty());
     // The right size; the path told in other letter case still names the archive.
     placePart("Map.zip", 100);

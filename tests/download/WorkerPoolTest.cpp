@@ -15,6 +15,14 @@ using testsupport::eventually;
 
 namespace {
 
+// The run monitor's first tick comes only when a test calls it.
+DownloadTiming noTicks()
+{
+    DownloadTiming timing;
+    timing.tickInterval = std::chrono::hours(1);
+    return timing;
+}
+
 class WorkerPoolTest : public filetest::FileTest {
 protected:
     void SetUp() override
@@ -41,8 +49,9 @@ protected:
     downloadtest::FakeTarget target;
     downloadtest::FakeRunScreens screens;
     downloadtest::FakeUnzipRun unzipRun;
+    downloadtest::RecordingDownloadListener listener;
     INFFileData data;
-    DownloadService service{nullptr};
+    DownloadService service{&listener, noTicks()};
 };
 
 } // namespace
@@ -123,4 +132,76 @@ TEST_F(WorkerPoolTest, ARestartStopsEndsTheUnpackingAndStartsForTheDisk)
     EXPECT_EQ(DownloadServiceProbe::workers(service), 3u);
     const std::string log = testsupport::readLog();
     EXPECT_LT(log.find("[DOWNLOAD][THREAD][STOP] mDownloadThreads clear"), log.find("SelectredDiskInfoType(HDD)"));
+}
+
+// A tick that finds the transfers ended short of the total restarts the run. A stop asked for
+// before that restart (the stop a transfer's error asks for, or the user's cancel) or while it is
+// under way wins: the run stays stopped, and the error is reported once.
+TEST_F(WorkerPoolTest, AStopAskedForBeforeOrDuringARestartWins)
+{
+    enum class Stop { ErrorBefore, CancelBefore, CancelDuring };
+    for (Stop stop : {Stop::ErrorBefore, Stop::CancelBefore, Stop::CancelDuring}) {
+        SCOPED_TRACE(static_cast<int>(stop));
+        start(DiskInfo::SSD);
+        ASSERT_FALSE(DownloadServiceProbe::isStopped(service));
+        // No transfer left: the tick below finds the run short of bytes with nothing to wait for.
+        ASSERT_TRUE(eventually([&] { return DownloadServiceProbe::poolIdle(service); }));
+        testsupport::clearLog();
+        // The control thread waits until the stop and the restart are both asked for: their order
+        // alone decides.
+        std::promise<void> release;
+        DownloadServiceProbe::control(service).post([held = release.get_future().share()] { held.wait(); });
+        if (stop == Stop::ErrorBefore)
+            DownloadServiceProbe::stopWithError(service,
+                                                UpdateError{UpdateStateDownloadError, "map.z01", "404", "", ""});
+        if (stop == Stop::CancelBefore) service.stopDownloadThreadFunction();
+        if (stop == Stop::CancelDuring) unzipRun.onFinish = [this] { service.stopDownloadThreadFunction(); };
+        DownloadServiceProbe::setDownload(service, 100, 50);
+        DownloadServiceProbe::tick(service, 0);
+        EXPECT_TRUE(logged("Re-examine files to download"));
+        unzipRun.onFinish = nullptr;
+        release.set_value();
+        DownloadServiceProbe::waitForControl(service);
+        EXPECT_TRUE(DownloadServiceProbe::isStopped(service));
+        EXPECT_EQ(DownloadServiceProbe::workers(service), 0u);
+        EXPECT_FALSE(logged("SelectredDiskInfoType"));
+    }
+    DownloadServiceProbe::waitForPublish(service);
+    ASSERT_EQ(listener.errors().size(), 1u);
+    EXPECT_EQ(listener.errors()[0].detail, "404");
+}
+
+// Reports of a run that the listener has not heard yet when another run begins are dropped: an
+// archive announced just before a restart is not handed to unpacking beside the new run.
+TEST_F(WorkerPoolTest, ReportsOfAnEarlierRunAreDroppedOnceANewRunHasBegun)
+{
+    start(DiskInfo::SSD);
+    DownloadServiceProbe::waitForPublish(service);
+    const size_t before = listener.count();
+    // The listener is held in a first report while the run announces an archive and restarts.
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> holding{false};
+    listener.onState = [&] {
+        if (!holding.exchange(true)) released.wait();
+    };
+    service.publish(UpdateStateDownloading, 1, 0, 0, 0, 0);
+    ASSERT_TRUE(eventually([&] { return holding.load(); }));
+    service.publish(UpdateStateDownloadComplete, 0, 0, 0, 0, 0);
+    service.publish(UpdateError{UpdateStateDownloadRenameError, "map.zip", "ZIP_DIFF", "", ""});
+    service.restartDownload();
+    DownloadServiceProbe::waitForControl(service);
+    ASSERT_FALSE(DownloadServiceProbe::isStopped(service));
+    release.set_value();
+    // The new run's own report comes behind them.
+    service.publish(UpdateStateDownloading, 2, 0, 0, 0, 0);
+    DownloadServiceProbe::waitForPublish(service);
+    // Heard: the report in hand, the new run's start and its report.
+    const std::vector<downloadtest::RecordingDownloadListener::Call> calls = listener.waitFor(0);
+    std::vector<int> heard;
+    for (size_t i = before; i < calls.size(); ++i)
+        heard.push_back(calls[i].state);
+    EXPECT_EQ(heard, (std::vector<int>{UpdateStateDownloading, UpdateStateDownloadStart, UpdateStateDownloading}));
+    EXPECT_EQ(calls.back().received, 2);
+    EXPECT_TRUE(listener.errors().empty());
 }

@@ -1,9 +1,12 @@
 #include "UpdateTestSupport.h"
 
+#include "core/log/Log.h"
 #include "domain/SceneIds.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <QDateTime>
 
 using namespace managertest;
 using ::testing::ElementsAre;
@@ -91,16 +94,24 @@ TEST_F(UpdateDownloadStatesTest, AllDownloadedLeavesThePhaseOnTheMultiSelectionA
 
 TEST_F(UpdateDownloadStatesTest, TheStartTimeStaysForTheSameVehicleAndChangesWithTheVehicle)
 {
+    // The local time, as the log and the start-time text read it.
+    struct LocalTime {
+        void set(int second)
+        {
+            const QDateTime time(QDate(2026, 1, 2), QTime(10, 0, second));
+            setLogClock([time] { return time; });
+        }
+        ~LocalTime() { setLogClock({}); }
+    } local;
+    local.set(0);
     state(UpdateStateDownloadStart);
-    const std::string first = mManager->getDownloadStartTimeText();
-    EXPECT_EQ(first.size(), 14U);
-    EXPECT_EQ(first.find_first_not_of("0123456789"), std::string::npos);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    EXPECT_EQ(mManager->getDownloadStartTimeText(), "20260102100000");
+    local.set(5);
     state(UpdateStateDownloadStart);
-    EXPECT_EQ(mManager->getDownloadStartTimeText(), first);
+    EXPECT_EQ(mManager->getDownloadStartTimeText(), "20260102100000");
     mScreen.set(mScreen.vehicleName, QString("Unit 2"));
     state(UpdateStateDownloadStart);
-    EXPECT_NE(mManager->getDownloadStartTimeText(), first);
+    EXPECT_EQ(mManager->getDownloadStartTimeText(), "20260102100005");
 }
 
 TEST_F(UpdateDownloadStatesTest, AFinishedArchiveIsHandedToUnpackingFromItsFolder)

@@ -45,9 +45,10 @@ TEST_F(UpdateReportTest, TheSpeedUsesTheFirstDownloadCompletionOfTheRun)
 {
     mPlatform.receivedBytes = 50LL << 20;
     mManager->setStartDownloadCrateAtTime();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    advanceClock(std::chrono::seconds(1));
     mManager->setCompleteDownloadCrateAtTime();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    advanceClock(std::chrono::seconds(1));
+    // A later unpacking report does not move the completion (2 s would give 25MB/s).
     mManager->onDownloadState(ArchiveStateProgress, 1, 2, 0, 0, -1);
     EXPECT_EQ(mManager->getCompleteDownloadSpeed(), "50MB/s");
 }

@@ -7,6 +7,8 @@
 #include "managers/update/UpdateManager.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <thread>
 
@@ -28,9 +30,16 @@ protected:
         mPlatform.savePath = mDownloadDir;
         mPlatform.descriptor = descriptor();
         mScreen.vehicle = vehicle();
-        mManager = std::make_unique<UpdateManager>(mPlatform, mScreen, mVehicle, timings());
+        UpdateTimings run = timings();
+        run.clock = [this] {
+            return std::chrono::steady_clock::time_point(std::chrono::milliseconds(mClockMs.load()));
+        };
+        mManager = std::make_unique<UpdateManager>(mPlatform, mScreen, mVehicle, run);
         mManager->setDriveFlow(&mDriveFlow);
     }
+
+    // Moves the run's clock on.
+    void advanceClock(std::chrono::milliseconds by) { mClockMs += by.count(); }
 
     static UpdateTimings timings()
     {
@@ -86,6 +95,8 @@ protected:
     FakeUpdateScreen mScreen;
     FakeUpdateVehicle mVehicle;
     FakeDriveFlow mDriveFlow;
+    // The run's clock (ms); it stands still unless a test moves it on.
+    std::atomic<long long> mClockMs{0};
     std::unique_ptr<UpdateManager> mManager;
 };
 

@@ -191,6 +191,13 @@ TEST(FacadeGuidTest, AGuidReplyIsStoredWithoutListenersAndOnlyWhenAccepted)
     refused->resultCode = 905;
     facade->onFinish(refused);
     EXPECT_EQ(INI().getTable(inihelper::SECTION_GUID).count("BR"), 0u);
+
+    // A GUID too long to be one is a bad reply: nothing of it is stored.
+    auto tooLong = std::make_shared<GuidResponse>(R"({"respCode":"0000","data":{"guid":"TR)" +
+                                                  std::string(200000, '7') + R"("}})");
+    ASSERT_EQ(tooLong->resultCode, 905);
+    facade->onFinish(tooLong);
+    EXPECT_EQ(INI().getTable(inihelper::SECTION_GUID).count("TR"), 0u);
 }
 
 } // namespace

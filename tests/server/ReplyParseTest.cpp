@@ -66,6 +66,38 @@ TEST(GuidResponseTest, RegionLettersAndFailures)
     EXPECT_TRUE(logged("[VTL_001][GUID][PARSE][ERROR] mData: ab12"));
 }
 
+// A GUID is stored and sent in later requests: one of more than 64 characters, or with a character other
+// than a letter, a digit or '-', is a bad reply and nothing of it is kept.
+TEST(GuidResponseTest, OnlyShortGuidsOfLettersDigitsAndDashesAreTaken)
+{
+    struct Case {
+        json guid;
+        const char* data; // nullptr: refused
+    };
+    const std::string longest = "KR" + std::string(62, '7');
+    const Case cases[] = {
+        {longest, longest.c_str()},
+        {"KR-7f3a-90AB", "KR-7f3a-90AB"},
+        {123, "123"},
+        {longest + "7", nullptr},
+        {"KR" + std::string(200000, 'a'), nullptr},
+        {"KR 7f", nullptr},
+        {"KR_7f", nullptr},
+        {"KR7f\n", nullptr},
+        {"KR7f\u00e9", nullptr},
+        {"KR/../7f", nullptr},
+        {json{{"a", 1}}, nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::string shown = c.guid.dump().substr(0, 80);
+        const GuidResponse response(reply({{"guid", c.guid}}));
+        EXPECT_EQ(response.resultCode, c.data ? 200 : kRefused) << shown;
+        EXPECT_EQ(response.mData, c.data ? c.data : "") << shown;
+        EXPECT_EQ(response.mAdditional.empty(), !c.data || c.guid.is_number()) << shown;
+    }
+    EXPECT_TRUE(logged("[VTL_001][GUID][PARSE][ERROR] guid refused: 200002 characters"));
+}
+
 // ---- Car list ----------------------------------------------------------------------------------
 
 json car(const std::string& number, const std::string& platform)
@@ -392,9 +424,10 @@ TEST(VehicleNoticeTest, NoticeAndServerCodes)
 // Server texts of any length are read by plain scans; deep nesting is refused, not followed.
 TEST_F(InfoResponseTest, HostileRepliesAreReadWithoutExhaustingTheStack)
 {
+    // A GUID that long is a bad reply, measured before any scan.
     const GuidResponse longGuid(reply({{"guid", "7f" + std::string(200000, 'K') + std::string(200000, 'x')}}));
-    EXPECT_EQ(longGuid.resultCode, 200);
-    EXPECT_EQ(longGuid.mAdditional, std::string(200000, 'K'));
+    EXPECT_EQ(longGuid.resultCode, kRefused);
+    EXPECT_TRUE(longGuid.mAdditional.empty());
 
     const json platforms = {{{"platformCode", "11"},
                              {"platformImgName", "a" + std::string(100000, ' ') + "b.png"},

@@ -3,6 +3,7 @@
 #include "storage/IArchiveFacade.h"
 #include "storage/IArchiveListener.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -28,6 +29,7 @@ public:
     void onFileArchiveState(eHUpdateManagerState const& state, int const& index, unsigned long long const& unzipped,
                             unsigned long long const& total) override
     {
+        if (onEvent) onEvent(state, index);
         record([&] {
             mEvents.push_back({state, index, static_cast<long long>(unzipped), static_cast<long long>(total),
                                std::this_thread::get_id()});
@@ -67,6 +69,9 @@ public:
         std::lock_guard<std::mutex> lock(mLock);
         return mErrors;
     }
+
+    // Called first with each state the listener receives, on its thread; set before the first request.
+    std::function<void(int state, int index)> onEvent;
 
     static size_t countOf(const std::vector<ArchiveEvent>& events, int state, int index)
     {
@@ -111,6 +116,8 @@ public:
         mFailures.push_back({fileName, errorKind, reason});
     }
 
+    unsigned long long downloadRunNumber() override { return run; }
+
     long long addedTotal()
     {
         std::lock_guard<std::mutex> lock(mLock);
@@ -121,6 +128,8 @@ public:
         std::lock_guard<std::mutex> lock(mLock);
         return mFailures;
     }
+
+    std::atomic<unsigned long long> run{1};
 
 private:
     std::mutex mLock;

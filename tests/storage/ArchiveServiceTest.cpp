@@ -4,13 +4,17 @@
 
 #include "ArchiveRecorders.h"
 #include "ZipFixture.h"
+#include "support/Eventually.h"
+#include "support/LogReader.h"
 
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -190,6 +194,33 @@ TEST_F(ArchiveServiceTest, AFinishWhileAPackageIsFinishedOffDropsItsFinish)
     mService->unZipArChivedFinish();
     requestPackage(1);
     ASSERT_TRUE(mListener.waitForState(ArchiveStateFinish, 1));
+    EXPECT_EQ(count(ArchiveStateFinish, 0), 0u);
+    EXPECT_TRUE(mListener.errors().empty());
+}
+
+TEST_F(ArchiveServiceTest, ReportsQueuedWhenANewDownloadRunBeginsAreDropped)
+{
+    // The listener is held in the package's first report until the unpack has ended and its finish waits in
+    // the queue; then the download restarts: a new run begins and the unpacking is ended.
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> holding{false};
+    mListener.onEvent = [&](int state, int) {
+        if (state == ArchiveStateStarted && !holding.exchange(true)) released.wait();
+    };
+    testsupport::clearLog();
+    requestPackage(0);
+    ASSERT_TRUE(testsupport::eventually(
+        [] { return testsupport::readLog().find("startUnZip result: 1, vectorIndex: 0") != std::string::npos; }));
+    ASSERT_TRUE(holding.load());
+    mFacade.run = 2;
+    mService->unZipArChivedFinish();
+    release.set_value();
+    // The new run's package is reported behind them.
+    requestPackage(1);
+    ASSERT_TRUE(mListener.waitForState(ArchiveStateFinish, 1));
+    EXPECT_EQ(count(ArchiveStateStarted, 0), 1u);
+    EXPECT_EQ(count(ArchiveStateProgress, 0), 0u);
     EXPECT_EQ(count(ArchiveStateFinish, 0), 0u);
     EXPECT_TRUE(mListener.errors().empty());
 }

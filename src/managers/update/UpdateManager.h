@@ -22,7 +22,7 @@ class IUpdatePlatform;
 class IUpdateScreen;
 class IUpdateVehicle;
 
-// The waits of a run; tests shorten them.
+// The waits and the clock of a run; tests shorten the waits and set the clock.
 struct UpdateTimings {
     // An unattended run's span error waits this long before it pauses the copy.
     std::chrono::milliseconds spanErrorWait{20000};
@@ -30,6 +30,8 @@ struct UpdateTimings {
     std::chrono::milliseconds closeWait{200};
     // At most one copy progress line per this span.
     std::chrono::milliseconds copyLogSpan{3000};
+    // The clock of the run's timing stamps (the download statistics).
+    std::function<std::chrono::steady_clock::time_point()> clock = [] { return std::chrono::steady_clock::now(); };
 };
 
 // One update run: turns the update screens' events into download, unpack and copy requests and

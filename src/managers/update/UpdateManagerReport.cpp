@@ -31,7 +31,7 @@ long long secondsBetween(std::chrono::steady_clock::time_point from, std::chrono
 void UpdateManager::setStartDownloadCrateAtTime()
 {
     std::lock_guard<std::mutex> lock(mLock);
-    mStartTime = Clock::now();
+    mStartTime = mTimings.clock();
     mDownloadCompleteStamped = false;
 }
 
@@ -40,13 +40,13 @@ void UpdateManager::setCompleteDownloadCrateAtTime()
     std::lock_guard<std::mutex> lock(mLock);
     if (mDownloadCompleteStamped) return;
     mDownloadCompleteStamped = true;
-    mDownloadCompleteTime = Clock::now();
+    mDownloadCompleteTime = mTimings.clock();
 }
 
 void UpdateManager::setCompleteAllCreateAtTime()
 {
     std::lock_guard<std::mutex> lock(mLock);
-    mCompleteAllTime = Clock::now();
+    mCompleteAllTime = mTimings.clock();
 }
 
 std::string UpdateManager::getDownloadStartTimeText() const

@@ -1,6 +1,7 @@
 #include "server/responses/GuidResponse.h"
 
 #include "core/log/Log.h"
+#include "server/GuidRule.h"
 
 #include <algorithm>
 
@@ -28,6 +29,14 @@ GuidResponse::GuidResponse(const std::string& body) : IResponse(AuthenticationCo
         replyjson::Document root, data;
         if (!readRoot(function, tag, body, root) || !readData(function, tag, root.value, data)) return;
         const std::string guid = replyjson::memberText(data.value, "guid");
+        if (!guidrule::isWellFormed(guid)) {
+            __brdebug(LOG_ERROR, function,
+                      "[VTL_001][GUID][PARSE][ERROR] guid refused: %zu characters, not only letters, digits and '-' "
+                      "up to %zu",
+                      guid.size(), guidrule::MAX_LENGTH);
+            refuse();
+            return;
+        }
         mAdditional = firstCapitals(guid);
         if (!mAdditional.empty()) {
             __brdebug(LOG_INFO, function, "[VTL_001][GUID][PARSE] mAdditional: %s", mAdditional.c_str());
