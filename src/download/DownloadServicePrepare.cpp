@@ -110,6 +110,7 @@ bool DownloadService::requestDownloadDataInitial()
     mAverageSpeed = 0;
     mRemainSeconds = 0;
     mDownloadFileList.clear();
+    mInnerArchivesReady.clear();
     // Retries of an earlier run went with its inner thread.
     mDelayedTransfers = 0;
     mSpeedSamples.clear();

@@ -48,7 +48,7 @@ public:
     bool unzipFiles(std::string targetPath, bool overwrite);
     bool closeUnZipFile();
     // Sum of the uncompressed sizes of the archive's entries, -1 on any failure.
-    long long getUncompressedSize(std::string zipPath);
+    static long long getUncompressedSize(std::string zipPath);
     // Lists the files of an inner archive as copy records: sources below `srcDir`, destinations below `dstDir`.
     // False when the archive cannot be read or holds an entry name that leaves its folder or a link.
     bool makeDblDecomCopyFileInfo(const std::string& zipPath, std::string srcDir, std::string dstDir,
