@@ -1,6 +1,7 @@
 #include "catalogue/VerFileLayout.h"
 
 #include "catalogue/INFFileData.h"
+#include "catalogue/LineReader.h"
 #include "core/file/FileUtils.h"
 #include "core/log/Log.h"
 #include "core/log/LogText.h"
@@ -32,6 +33,16 @@ FilePtr openExisting(const std::string& path, const char* mode, const char* func
     FilePtr file(std::fopen(INFFileData::toUtf16(path).c_str(), mode));
     if (!file) __brdebug(LOG_ERROR, function, texts.notOpened, shortPath.c_str());
     return file;
+}
+
+bool isUnreadable(const std::string& path)
+{
+    if (!FileUtils::fileExists(path.c_str())) return false;
+    LineReader reader(path);
+    std::string line;
+    while (reader.next(line)) {
+    }
+    return !reader.isOpen() || reader.failed();
 }
 
 std::string line(const std::vector<std::string>& items, char flag)

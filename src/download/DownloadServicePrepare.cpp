@@ -126,8 +126,17 @@ bool DownloadService::requestDownloadDataInitial()
     std::string copySource;
     const IDescriptorContext& context = INFFileData::context();
     for (INFFileData* data : mINFFileDataList) {
+        const std::string verFilePath = data->getVerFilePath(mDownloadSavePath);
+        // The state of an earlier download that cannot be read says neither what is done nor that it
+        // is outdated: nothing is removed or fetched again, and the run ends with the error.
+        if (verfile::isUnreadable(verFilePath)) {
+            __brdebug(LOG_ERROR, __func__, "[DOWNLOAD][REQUEST][DATA][INIT][VER][ERROR] %s cannot be read",
+                      logtext::lastFileName(verFilePath).c_str());
+            publish(UpdateError{UpdateStateDownloadError, verFilePath, "VER_FILE_READ", "", ""});
+            return false;
+        }
         if (!context.isDealerBatch() && context.isSupportOnlineMap()) prepareOnlineMapList(*data);
-        reconcileEarlierDownload(*data, data->getVerFilePath(mDownloadSavePath));
+        reconcileEarlierDownload(*data, verFilePath);
 
         std::string vehicleDir = mDownloadSavePath + "/" + data->getVehicleName() + "/";
         INFFileData::replaceAll(vehicleDir, "//", "/");

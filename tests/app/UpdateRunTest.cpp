@@ -595,6 +595,29 @@ TEST_F(UpdateRunTest, ACopyRetryAfterTheDrivePulledMidDownloadFinishesTheRun)
     expectPackageOnDrive();
 }
 
+// An earlier download whose state file cannot be read (here a folder in its place): the run ends
+// on the download error page with its record, and nothing is removed or fetched again.
+TEST_F(UpdateRunTest, AnUnreadableStateFileIsAnErrorAndRemovesNothing)
+{
+    addPackage();
+    startRun();
+    ASSERT_TRUE(eventually([&] { return ended(); }));
+    const std::string verFile = dl() + "/CARX/CARX.ver";
+    std::filesystem::rename(verFile, verFile + ".moved");
+    std::filesystem::create_directory(verFile);
+    const std::map<std::string, std::string> before = files(dl());
+    const size_t requests = sServer->downloadRequests().size();
+
+    startRun();
+    ASSERT_TRUE(eventually([&] { return ended(); }));
+    EXPECT_EQ(scenes(), std::vector<std::string>{"scene " + std::to_string(SCENE_UPDATE_ERROR)});
+    EXPECT_EQ(mRun->manager().getPhase(), UpdateManager::PHASE_CANCELLED);
+    EXPECT_TRUE(eventually([&] { return contains(errorLog(), ",ED:VER_FILE_READ,"); })) << errorLog();
+    EXPECT_TRUE(contains(errorLog(), "CARX.ver")) << errorLog();
+    EXPECT_TRUE(files(dl()) == before);
+    EXPECT_TRUE(gets(requests).empty());
+}
+
 // A run that ended between the two passes of the double-compressed package (a cancel, the
 // program's exit or a pulled drive during the second pass): the next run takes up the inner archive
 // the first pass made, unpacks and copies it, and fetches none of the package's parts again.
