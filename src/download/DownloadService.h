@@ -257,9 +257,9 @@ private:
     bool requestDownloadDataInitial();
     // The online-map part of the preparation for one descriptor: its all list rebuilt from the
     // user's choice, and an earlier download's .ver file rewritten or else an outdated download
-    // removed.
+    // removed. False when the rewritten .ver file could not be written (nothing was removed).
     void prepareOnlineMapList(INFFileData& data);
-    void reconcileEarlierDownload(INFFileData& data, std::string const& verFilePath);
+    bool reconcileEarlierDownload(INFFileData& data, std::string const& verFilePath);
     // Records a refused descriptor on the unattended mode's current item and prints its line.
     void recordDescriptorFailure(std::string const& errorKind, std::string const& reason, char const* marker);
 

@@ -136,7 +136,10 @@ bool DownloadService::requestDownloadDataInitial()
             return false;
         }
         if (!context.isDealerBatch() && context.isSupportOnlineMap()) prepareOnlineMapList(*data);
-        reconcileEarlierDownload(*data, verFilePath);
+        if (!reconcileEarlierDownload(*data, verFilePath)) {
+            publish(UpdateError{UpdateStateDownloadError, verFilePath, "FILE_WRITE", "", ""});
+            return false;
+        }
 
         std::string vehicleDir = mDownloadSavePath + "/" + data->getVehicleName() + "/";
         INFFileData::replaceAll(vehicleDir, "//", "/");
@@ -198,7 +201,7 @@ void DownloadService::prepareOnlineMapList(INFFileData& data)
     data.setVectorDownloadInfo(std::move(all));
 }
 
-void DownloadService::reconcileEarlierDownload(INFFileData& data, std::string const& verFilePath)
+bool DownloadService::reconcileEarlierDownload(INFFileData& data, std::string const& verFilePath)
 {
     const IDescriptorContext& context = INFFileData::context();
     if (context.isSupportOnlineMap() && INFFileData::isVerFileDownloadComplted(verFilePath)) {
@@ -227,12 +230,13 @@ void DownloadService::reconcileEarlierDownload(INFFileData& data, std::string co
                 __brdebug(LOG_INFO, __func__, "[DOWNLOAD][REQUEST][DATA][INIT][VER] %s rewritten: remain %d, copy %d",
                           logtext::lastFileName(verFilePath).c_str(), static_cast<int>(rewrite->remain),
                           static_cast<int>(rewrite->copy));
-                data.eraseAndCreateVerFileOnlineMap(rewrite->remain, rewrite->copy, verFilePath, swVersion, mapVersion,
-                                                    headerFlag, swFiles, mapFiles, swZeroFiles, mapZeroFiles);
-                return;
+                return data.eraseAndCreateVerFileOnlineMap(rewrite->remain, rewrite->copy, verFilePath, swVersion,
+                                                           mapVersion, headerFlag, swFiles, mapFiles, swZeroFiles,
+                                                           mapZeroFiles);
             }
         }
     }
     std::string downloadDir = mDownloadSavePath;
     removeOldDownladedData(data, downloadDir);
+    return true;
 }
