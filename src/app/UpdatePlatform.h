@@ -30,14 +30,15 @@ public:
         facade().getRemovableStorageNavigationVersionInfo(version, path);
     }
 
-    void setVerFileVectorFlag(std::string downloadDir, std::string folder, std::string fileName, char flag) override
+    bool setVerFileVectorFlag(std::string downloadDir, std::string folder, std::string fileName, char flag) override
     {
-        facade().setVerFileVectorFlag(std::move(downloadDir), std::move(folder), std::move(fileName), flag);
+        return facade().setVerFileVectorFlag(std::move(downloadDir), std::move(folder), std::move(fileName), flag);
     }
-    void addVerFileDblDecomVector(std::string downloadDir, std::vector<CopyFileInfo>& files, std::string region,
+    bool addVerFileDblDecomVector(std::string downloadDir, std::vector<CopyFileInfo>& files, std::string region,
                                   std::string subRegion) override
     {
-        facade().addVerFileDblDecomVector(std::move(downloadDir), files, std::move(region), std::move(subRegion));
+        return facade().addVerFileDblDecomVector(std::move(downloadDir), files, std::move(region),
+                                                 std::move(subRegion));
     }
 
     void requestUnZipArChivedFile(std::string const& archive, std::string const& target, INFFileData data,

@@ -231,12 +231,14 @@ public:
                                                 std::string& mapVersion, std::string& headerFlag,
                                                 OnlineNaviList& swFiles, OnlineNaviList& mapFiles,
                                                 OnlineNaviList& swZeroFiles, OnlineNaviList& mapZeroFiles);
-    // Deletes the downloaded files of the sides of an earlier online-map download that `remain`
-    // does not keep, then writes a new online-map .ver file at `verFilePath` for this descriptor's
-    // all list (software records first, then the run's map records), taking over the items and,
-    // for a kept side, the done flags of the earlier lines of the same name and version. The
-    // download folder is the one the .ver file lies in (D/V/V.ver); nothing outside it is deleted.
-    void eraseAndCreateVerFileOnlineMap(VER_REMAIN_OPT remain, VER_COPY_OPT copy, std::string verFilePath,
+    // Replaces the .ver file at `verFilePath` of an earlier online-map download by a new online-map
+    // .ver file for this descriptor's all list (software records first, then the run's map
+    // records), taking over the items and, for a kept side, the done flags of the earlier lines of
+    // the same name and version; then deletes the downloaded files of the sides that `remain` does
+    // not keep. False, with nothing deleted, when the new file cannot be written. The download
+    // folder is the one the .ver file lies in (D/V/V.ver); nothing outside it is deleted, nor the
+    // .ver file's folder or a folder that holds a kept file.
+    bool eraseAndCreateVerFileOnlineMap(VER_REMAIN_OPT remain, VER_COPY_OPT copy, std::string verFilePath,
                                         std::string swVersion, std::string mapVersion, std::string headerFlag,
                                         const OnlineNaviList& swFiles, const OnlineNaviList& mapFiles,
                                         const OnlineNaviList& swZeroFiles, const OnlineNaviList& mapZeroFiles) const;

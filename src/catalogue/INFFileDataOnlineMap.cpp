@@ -4,16 +4,15 @@
 #include "catalogue/INFFileData.h"
 #include "catalogue/PathRule.h"
 #include "catalogue/VerFileLayout.h"
-#include "core/file/FilePtr.h"
 #include "core/file/FileUtils.h"
 #include "core/log/Log.h"
 #include "core/log/LogText.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <fstream>
-#include <set>
+#include <map>
+#include <utility>
+#include <vector>
 
 using namespace infkey;
 
@@ -137,28 +136,59 @@ std::vector<std::string> keptItems(const AgInfo_OnlineNavi& entry)
 
 const char* const REWRITE = "eraseAndCreateVerFileOnlineMap";
 
-// Deletes the downloaded file of one entry of a side that is not kept; a line without version and
-// CRC (the contents of a double-compressed package) names its folder instead, collected in
-// `folders` for removal as a whole. Nothing outside the download folder and never the download
-// folder itself is touched.
-void removeEntry(const std::string& storage, const AgInfo_OnlineNavi& entry, std::set<std::string>& folders)
-{
-    const std::string folder = storage + "/" + entry.destPath;
-    if (!pathrule::isBelow(storage, folder, REWRITE)) return;
-    if (!isZeroText(entry.fileVersion) || !isZeroText(entry.fileCrc)) {
-        std::string file = folder + "/" + entry.fileName;
-        INFFileData::replaceAll(file, "//", "/");
-        if (pathrule::isBelow(storage, file, REWRITE)) FileUtils::removeFile(file.c_str());
-        FileUtils::removeEmptyDirs(folder.c_str());
-        return;
-    }
-    folders.insert(folder);
-}
+// The files of an earlier download's sides that are not kept. A line with a version or CRC names
+// its file; a line without (the contents of a double-compressed package) its folder, which goes
+// as a whole unless it holds what stays: the .ver file or a file of a kept side. Then only the
+// files its lines name go. Nothing outside the download folder, never the download folder itself.
+class DroppedFiles {
+public:
+    explicit DroppedFiles(std::string storage) : mStorage(std::move(storage)) {}
 
-bool writeAll(std::FILE* file, const std::string& text)
-{
-    return std::fwrite(text.data(), 1, text.size(), file) == text.size();
-}
+    void add(const AgInfo_OnlineNavi& entry)
+    {
+        const std::string folder = mStorage + "/" + entry.destPath;
+        if (!pathrule::isBelow(mStorage, folder, REWRITE)) return;
+        const std::string file = fileOf(entry);
+        if (!isZeroText(entry.fileVersion) || !isZeroText(entry.fileCrc))
+            mFiles.emplace_back(folder, file);
+        else
+            mFolders[folder].push_back(file);
+    }
+    // A file that stays: no folder above it goes as a whole.
+    void keep(const std::string& path) { mKept.push_back(path); }
+    void keep(const AgInfo_OnlineNavi& entry) { keep(fileOf(entry)); }
+
+    void remove() const
+    {
+        for (const auto& [folder, file] : mFiles) {
+            if (pathrule::isBelow(mStorage, file, REWRITE)) FileUtils::removeFile(file.c_str());
+            FileUtils::removeEmptyDirs(folder.c_str());
+        }
+        for (const auto& [folder, files] : mFolders) {
+            const bool holdsKept = std::any_of(
+                mKept.begin(), mKept.end(), [&](const std::string& kept) { return pathrule::liesBelow(folder, kept); });
+            if (!holdsKept) {
+                FileUtils::removeDirectory(folder);
+                continue;
+            }
+            for (const std::string& file : files)
+                if (pathrule::isBelow(mStorage, file, REWRITE)) FileUtils::removeFile(file.c_str());
+            FileUtils::removeEmptyDirs(folder.c_str());
+        }
+    }
+
+private:
+    std::string fileOf(const AgInfo_OnlineNavi& entry) const
+    {
+        std::string file = mStorage + "/" + entry.destPath + "/" + entry.fileName;
+        return INFFileData::replaceAll(file, "//", "/");
+    }
+
+    std::string mStorage;
+    std::vector<std::pair<std::string, std::string>> mFiles;  // (folder, file)
+    std::map<std::string, std::vector<std::string>> mFolders; // folder, in text order: the files its lines name
+    std::vector<std::string> mKept;
+};
 
 } // namespace
 
@@ -241,32 +271,17 @@ void INFFileData::getAgFileOnlineSwAndMapFileList(std::string verFilePath, std::
                   shortPath.c_str(), "read error");
 }
 
-void INFFileData::eraseAndCreateVerFileOnlineMap(VER_REMAIN_OPT remain, VER_COPY_OPT copy, std::string verFilePath,
-                                                 std::string swVersion, std::string mapVersion,
-                                                 std::string headerFlag, const OnlineNaviList& swFiles,
-                                                 const OnlineNaviList& mapFiles, const OnlineNaviList& swZeroFiles,
+bool INFFileData::eraseAndCreateVerFileOnlineMap(VER_REMAIN_OPT remain, VER_COPY_OPT copy, std::string verFilePath,
+                                                 std::string swVersion, std::string mapVersion, std::string headerFlag,
+                                                 const OnlineNaviList& swFiles, const OnlineNaviList& mapFiles,
+                                                 const OnlineNaviList& swZeroFiles,
                                                  const OnlineNaviList& mapZeroFiles) const
 {
     const std::string shortPath = logPath(verFilePath);
     const bool keepSw = remain == VER_REMAIN_SW || remain == VER_REMAIN_ALL;
     const bool keepMap = remain == VER_REMAIN_MAP || remain == VER_REMAIN_ALL;
 
-    // Phase 1: what is not kept goes, the old state file first.
-    const std::string storage = downloadFolderOf(verFilePath);
-    FileUtils::removeFile(verFilePath.c_str());
-    std::set<std::string> folders;
-    auto removeSide = [&](const OnlineNaviList& files, const OnlineNaviList& zeroFiles) {
-        for (const auto& entry : files)
-            removeEntry(storage, entry.second, folders);
-        for (const auto& entry : zeroFiles)
-            removeEntry(storage, entry.second, folders);
-    };
-    if (!keepMap) removeSide(mapFiles, mapZeroFiles);
-    if (!keepSw) removeSide(swFiles, swZeroFiles);
-    for (const std::string& folder : folders)
-        FileUtils::removeDirectory(folder);
-
-    // Phase 2: the new file, assembled in memory.
+    // The new file, assembled in memory.
     const int listSize = static_cast<int>(mVectorDownloadInfo.size());
     bool truncated = false;
     // Whether all-list record `index` exists; a list shorter than the lines asked for ends them.
@@ -331,15 +346,26 @@ void INFFileData::eraseAndCreateVerFileOnlineMap(VER_REMAIN_OPT remain, VER_COPY
     // record of the run: a shortened file never says the run is complete.
     if (remain == VER_REMAIN_ALL && !truncated) header.replace(header.size() - 2, 1, headerFlag);
 
-    FilePtr file(std::fopen(toUtf16(verFilePath).c_str(), "wb"));
-    if (!file) {
-        __brdebug(LOG_ERROR, REWRITE, "[INF][VER][FILE] verFileStream not opened: %s", shortPath.c_str());
-        return;
-    }
-    const bool written = writeAll(file.get(), header) && writeAll(file.get(), lines) &&
-                         writeAll(file.get(), zeroLines) && std::fflush(file.get()) == 0;
-    const int error = errno;
-    if (!closeFile(file) || !written)
-        __brdebug(LOG_ERROR, REWRITE, "[INF][VER][FILE][OPEN][ERROR] %s verFileStream.write fail: %s",
-                  shortPath.c_str(), std::strerror(written ? errno : error));
+    // The new file replaces the earlier one before anything is deleted: a run that ends in between
+    // finds a state that matches what is there. Without it nothing is deleted.
+    if (!verfile::writeWhole(verFilePath, header + lines + zeroLines, REWRITE,
+                             "[INF][VER][FILE] verFileStream not opened: %s"))
+        return false;
+
+    // What is not kept goes.
+    DroppedFiles dropped(downloadFolderOf(verFilePath));
+    dropped.keep(verFilePath);
+    auto take = [&](bool kept, const OnlineNaviList& files, const OnlineNaviList& zeroFiles) {
+        for (const OnlineNaviList* list : {&files, &zeroFiles})
+            for (const auto& entry : *list) {
+                if (kept)
+                    dropped.keep(entry.second);
+                else
+                    dropped.add(entry.second);
+            }
+    };
+    take(keepMap, mapFiles, mapZeroFiles);
+    take(keepSw, swFiles, swZeroFiles);
+    dropped.remove();
+    return true;
 }

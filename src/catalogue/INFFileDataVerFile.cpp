@@ -10,8 +10,6 @@
 #include "core/log/Log.h"
 #include "core/log/LogText.h"
 
-#include <QSaveFile>
-
 #include <unistd.h>
 
 #include <cerrno>
@@ -24,28 +22,6 @@ namespace {
 std::string logPath(const std::string& path)
 {
     return logtext::lastFileName(path);
-}
-
-// Writes the whole file under a temporary name and renames it into place, so a failed write
-// leaves no shorter file. `notOpened` is the log format for a file that cannot be created.
-bool writeWholeFile(const std::string& path, const std::string& content, const char* function, const char* notOpened)
-{
-    QSaveFile file(QString::fromStdString(INFFileData::toUtf16(path)));
-    if (!file.open(QIODevice::WriteOnly)) {
-        __brdebug(LOG_ERROR, function, notOpened, logPath(path).c_str());
-        return false;
-    }
-    // A short write shows at the flush; the commit alone would not tell.
-    const bool written =
-        file.write(content.data(), static_cast<qint64>(content.size())) == static_cast<qint64>(content.size()) &&
-        file.flush();
-    if (!written) file.cancelWriting();
-    if (!written || !file.commit()) {
-        __brdebug(LOG_ERROR, function, "[VER][FILE][WRITE][ERROR] %s not written: %s", logPath(path).c_str(),
-                  file.errorString().toUtf8().constData());
-        return false;
-    }
-    return true;
 }
 
 // Item 0 of a block line: the source's folder relative to the download folder, in backslash form;
@@ -106,7 +82,7 @@ bool INFFileData::createVerFile(std::string downloadDir) const
                       '0');
     for (int i = 0; i < static_cast<int>(mVectorDownloadInfo.size()); ++i)
         content += verfile::line(verLineItems(i, online), '0');
-    return writeWholeFile(path, content, __func__, "[INF][VER][FILE] verFileStream not opened: %s");
+    return verfile::writeWhole(path, content, __func__, "[INF][VER][FILE] verFileStream not opened: %s");
 }
 
 bool INFFileData::addVerFileDblDecomVector(std::string downloadDir, std::vector<CopyFileInfo>& files,
@@ -155,5 +131,5 @@ bool INFFileData::createVerFileTxt(std::string downloadDir, std::string version)
               logPath(path).c_str(), version.c_str());
     if (!pathrule::isBelow(downloadDir, path, __func__)) return false;
     if (FileUtils::fileExists(path.c_str())) FileUtils::removeFile(path.c_str());
-    return writeWholeFile(path, version + "\n", __func__, "[VER][FILE][CREATE][ERROR] %s not opened");
+    return verfile::writeWhole(path, version + "\n", __func__, "[VER][FILE][CREATE][ERROR] %s not opened");
 }

@@ -45,6 +45,11 @@ bool staysBelow(const std::string& root, const std::string& path)
 
 namespace pathrule {
 
+bool liesBelow(const std::string& root, const std::string& path)
+{
+    return staysBelow(root, path);
+}
+
 bool isBelow(const std::string& root, const std::string& path, const char* function)
 {
     if (staysBelow(root, path)) return true;

@@ -12,5 +12,7 @@ namespace pathrule {
 
 // Whether `path` lies strictly below `root`; otherwise an ERROR line under `function` and false.
 bool isBelow(const std::string& root, const std::string& path, const char* function);
+// The same question without a log line, where "no" is an answer, not a refusal.
+bool liesBelow(const std::string& root, const std::string& path);
 
 } // namespace pathrule

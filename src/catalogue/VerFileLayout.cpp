@@ -1,9 +1,12 @@
 #include "catalogue/VerFileLayout.h"
 
 #include "catalogue/INFFileData.h"
+#include "catalogue/LineReader.h"
 #include "core/file/FileUtils.h"
 #include "core/log/Log.h"
 #include "core/log/LogText.h"
+
+#include <QSaveFile>
 
 #include <algorithm>
 #include <charconv>
@@ -32,6 +35,36 @@ FilePtr openExisting(const std::string& path, const char* mode, const char* func
     FilePtr file(std::fopen(INFFileData::toUtf16(path).c_str(), mode));
     if (!file) __brdebug(LOG_ERROR, function, texts.notOpened, shortPath.c_str());
     return file;
+}
+
+bool writeWhole(const std::string& path, const std::string& content, const char* function, const char* notOpened)
+{
+    QSaveFile file(QString::fromStdString(INFFileData::toUtf16(path)));
+    if (!file.open(QIODevice::WriteOnly)) {
+        __brdebug(LOG_ERROR, function, notOpened, logtext::lastFileName(path).c_str());
+        return false;
+    }
+    // A short write shows at the flush; the commit alone would not tell.
+    const bool written =
+        file.write(content.data(), static_cast<qint64>(content.size())) == static_cast<qint64>(content.size()) &&
+        file.flush();
+    if (!written) file.cancelWriting();
+    if (!written || !file.commit()) {
+        __brdebug(LOG_ERROR, function, "[VER][FILE][WRITE][ERROR] %s not written: %s",
+                  logtext::lastFileName(path).c_str(), file.errorString().toUtf8().constData());
+        return false;
+    }
+    return true;
+}
+
+bool isUnreadable(const std::string& path)
+{
+    if (!FileUtils::fileExists(path.c_str())) return false;
+    LineReader reader(path);
+    std::string line;
+    while (reader.next(line)) {
+    }
+    return !reader.isOpen() || reader.failed();
 }
 
 std::string line(const std::vector<std::string>& items, char flag)

@@ -26,6 +26,15 @@ FilePtr openExisting(const std::string& path, const char* mode, const char* func
 inline constexpr char PLAIN_LEADER[] = "+";
 inline constexpr char ONLINE_MAP_LEADER[] = "@";
 
+// Writes `content` as the whole file at `path` under a temporary name and renames it into place,
+// so a failed write leaves no shorter file and the file before stays. `notOpened` is the log
+// format (under `function`, with the path) for a file that cannot be created.
+bool writeWhole(const std::string& path, const std::string& content, const char* function, const char* notOpened);
+
+// Whether the file at `path` exists and cannot be read to its end (it cannot be opened, or a read
+// fails): its state is unknown, which is not the same as an outdated or missing one.
+bool isUnreadable(const std::string& path);
+
 // One line: each item and "|", then the flag and LF.
 std::string line(const std::vector<std::string>& items, char flag);
 // The items of a line split at the separator: an empty item between two separators stays, a

@@ -136,8 +136,10 @@ public:
 
     // Measures what the run still has to do for `data` from the vehicle's .ver file: the totals
     // (bytes), the space needed in the download folder (GB), the jobs of every file not done yet
-    // (appended to the run's list), and what is done already queued for the drive. False when the
-    // .ver file is missing or unreadable or no copy block could be made.
+    // (appended to the run's list), and what is done already queued for the drive. A
+    // double-compressed package whose first pass an earlier run finished (its inner archive is
+    // there) counts as downloaded and is announced for its second pass when the run starts. False
+    // when the .ver file is missing or unreadable or no copy block could be made.
     bool checkDownloadArchiveStatus(INFFileData& data, long long& nDownloadTotalBytes, long long& nArchiveTotalBytes,
                                     long long& nCopyTotalBytes, double& neededSpace, bool& copyServiceInitialized);
     // One job, run to its end on a pool worker: HEAD, a ranged GET appended to the local file,
@@ -268,9 +270,9 @@ private:
     bool requestDownloadDataInitial();
     // The online-map part of the preparation for one descriptor: its all list rebuilt from the
     // user's choice, and an earlier download's .ver file rewritten or else an outdated download
-    // removed.
+    // removed. False when the rewritten .ver file could not be written (nothing was removed).
     void prepareOnlineMapList(INFFileData& data);
-    void reconcileEarlierDownload(INFFileData& data, std::string const& verFilePath);
+    bool reconcileEarlierDownload(INFFileData& data, std::string const& verFilePath);
     // Records a refused descriptor on the unattended mode's current item and prints its line.
     void recordDescriptorFailure(std::string const& errorKind, std::string const& reason, char const* marker);
 
@@ -290,6 +292,9 @@ private:
     std::atomic<bool> mbDownloadFinished{false};
     std::atomic<bool> mbUnzipFinished{false};
     std::vector<DownloadFile> mDownloadFileList;
+    // Records of double-compressed packages whose inner archive an earlier run made, announced for
+    // their second pass when the run starts.
+    std::vector<int> mInnerArchivesReady;
     std::string mDownloadSavePath;
     std::atomic<bool> mbExternalStorage{false};
     // Start and end of the run's three phases, steady-clock nanoseconds, 0 for not yet.

@@ -14,6 +14,7 @@
 #include "download/ICopyEngine.h"
 #include "download/IDownloadTarget.h"
 #include "download/InternetService.h"
+#include "storage/Zminizip.h"
 
 #include <QByteArray>
 
@@ -52,6 +53,22 @@ std::string hostFolder(INFFileData const& data, int index)
         base += '/';
     }
     return base + escaped(path);
+}
+
+// The uncompressed size of the inner archive an earlier run's first pass left at `path`; -1 when
+// there is none. One of another size than the package's, or that cannot be read, is not what the
+// first pass made (it takes its name only once complete and checked): it goes, and the parts are
+// fetched and unpacked again.
+long long innerArchiveContent(const std::string& path, long long packageSize)
+{
+    if (!FileUtils::fileExists(path.c_str())) return -1;
+    const long long size = FileUtils::getStatSize(path.c_str());
+    const long long content = size == packageSize ? Zminizip::getUncompressedSize(path) : -1;
+    if (content >= 0) return content;
+    __brdebug(LOG_ERROR, FUNCTION, "[DOWNLOAD][FILE][VER][DOUBLE][ERROR] %s: %lld bytes of %lld, not usable, removed",
+              logPath(path).c_str(), size, packageSize);
+    FileUtils::removeFile(path.c_str());
+    return -1;
 }
 
 } // namespace
@@ -211,6 +228,21 @@ bool DownloadService::checkDownloadArchiveStatus(INFFileData& data, long long& n
                               logtext::lastUrl(url).c_str(), data.getFileInfoPath(i).c_str(),
                               escaped(folded(data.getFileInfoPath(i))).c_str());
                     mDownloadFileList.emplace_back(url, localFile, info, 0);
+                } else if (const long long content =
+                               context.isDoubleCompressedFile(fileName) ? innerArchiveContent(localFile, fileSize) : -1;
+                           content >= 0) {
+                    // The first pass is done: downloaded and unpacked once; its second pass is
+                    // announced when the run starts, and the parts are no longer needed.
+                    __brdebug(LOG_INFO, FUNCTION,
+                              "[DOWNLOAD][FILE][VER][DOUBLE] %s: inner archive present, second pass only",
+                              logPath(fileName).c_str());
+                    nDownloadTotalBytes += zipSize;
+                    mDownloadReceivedBytes += zipSize;
+                    nArchiveTotalBytes += fileSize + content;
+                    mArchiveBytes += fileSize;
+                    needed += content;
+                    data.deleteZippedFiles(i);
+                    mInnerArchivesReady.push_back(i);
                 } else {
                     const bool doubleCompressed = context.isDoubleCompressedFile(fileName);
                     nDownloadTotalBytes += zipSize;

@@ -140,6 +140,8 @@ void DownloadService::startDownloadThreadFunctionInternal(eDiskInfo disk, bool r
     }
     for (const DownloadFile& file : mDownloadFileList)
         postTransfer(file, false, std::chrono::milliseconds(0));
+    for (const int index : mInnerArchivesReady)
+        publish(UpdateStateDownloadComplete, index, 0, 0, 0, 0);
     const int64_t started =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
             .count();

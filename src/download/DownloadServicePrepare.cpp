@@ -110,6 +110,7 @@ bool DownloadService::requestDownloadDataInitial()
     mAverageSpeed = 0;
     mRemainSeconds = 0;
     mDownloadFileList.clear();
+    mInnerArchivesReady.clear();
     // Retries of an earlier run went with its inner thread.
     mDelayedTransfers = 0;
     mSpeedSamples.clear();
@@ -125,8 +126,20 @@ bool DownloadService::requestDownloadDataInitial()
     std::string copySource;
     const IDescriptorContext& context = INFFileData::context();
     for (INFFileData* data : mINFFileDataList) {
+        const std::string verFilePath = data->getVerFilePath(mDownloadSavePath);
+        // The state of an earlier download that cannot be read says neither what is done nor that it
+        // is outdated: nothing is removed or fetched again, and the run ends with the error.
+        if (verfile::isUnreadable(verFilePath)) {
+            __brdebug(LOG_ERROR, __func__, "[DOWNLOAD][REQUEST][DATA][INIT][VER][ERROR] %s cannot be read",
+                      logtext::lastFileName(verFilePath).c_str());
+            publish(UpdateError{UpdateStateDownloadError, verFilePath, "VER_FILE_READ", "", ""});
+            return false;
+        }
         if (!context.isDealerBatch() && context.isSupportOnlineMap()) prepareOnlineMapList(*data);
-        reconcileEarlierDownload(*data, data->getVerFilePath(mDownloadSavePath));
+        if (!reconcileEarlierDownload(*data, verFilePath)) {
+            publish(UpdateError{UpdateStateDownloadError, verFilePath, "FILE_WRITE", "", ""});
+            return false;
+        }
 
         std::string vehicleDir = mDownloadSavePath + "/" + data->getVehicleName() + "/";
         INFFileData::replaceAll(vehicleDir, "//", "/");
@@ -188,7 +201,7 @@ void DownloadService::prepareOnlineMapList(INFFileData& data)
     data.setVectorDownloadInfo(std::move(all));
 }
 
-void DownloadService::reconcileEarlierDownload(INFFileData& data, std::string const& verFilePath)
+bool DownloadService::reconcileEarlierDownload(INFFileData& data, std::string const& verFilePath)
 {
     const IDescriptorContext& context = INFFileData::context();
     if (context.isSupportOnlineMap() && INFFileData::isVerFileDownloadComplted(verFilePath)) {
@@ -217,12 +230,13 @@ void DownloadService::reconcileEarlierDownload(INFFileData& data, std::string co
                 __brdebug(LOG_INFO, __func__, "[DOWNLOAD][REQUEST][DATA][INIT][VER] %s rewritten: remain %d, copy %d",
                           logtext::lastFileName(verFilePath).c_str(), static_cast<int>(rewrite->remain),
                           static_cast<int>(rewrite->copy));
-                data.eraseAndCreateVerFileOnlineMap(rewrite->remain, rewrite->copy, verFilePath, swVersion, mapVersion,
-                                                    headerFlag, swFiles, mapFiles, swZeroFiles, mapZeroFiles);
-                return;
+                return data.eraseAndCreateVerFileOnlineMap(rewrite->remain, rewrite->copy, verFilePath, swVersion,
+                                                           mapVersion, headerFlag, swFiles, mapFiles, swZeroFiles,
+                                                           mapZeroFiles);
             }
         }
     }
     std::string downloadDir = mDownloadSavePath;
     removeOldDownladedData(data, downloadDir);
+    return true;
 }

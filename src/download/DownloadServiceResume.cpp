@@ -154,7 +154,14 @@ bool DownloadService::doDownloadedMapVersionMatching(INFFileData& descriptor, st
 void DownloadService::removeOldDownladedData(INFFileData& descriptor, std::string& downloadDir)
 {
     const std::string verFilePath = descriptor.getVerFilePath(downloadDir);
-    if (!FileUtils::fileExists(verFilePath.c_str()) || doDownloadedMapVersionMatching(descriptor, downloadDir)) return;
+    if (!FileUtils::fileExists(verFilePath.c_str())) return;
+    // A state file that cannot be read does not show the download to be outdated: it stays.
+    if (verfile::isUnreadable(verFilePath)) {
+        __brdebug(LOG_ERROR, __func__, "[DOWNLOAD][FILE][REMOVE][OLD][DATA][ERROR] %s cannot be read: nothing removed",
+                  logPath(verFilePath).c_str());
+        return;
+    }
+    if (doDownloadedMapVersionMatching(descriptor, downloadDir)) return;
     std::string vehicleDir = downloadDir + "/" + descriptor.getVehicleName();
     INFFileData::replaceAll(vehicleDir, "//", "/");
     // Whatever the vehicle's name, only a folder below the download folder goes.

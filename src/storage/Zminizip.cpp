@@ -11,14 +11,19 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <initializer_list>
 #include <thread>
 
 namespace {
 
 constexpr int OPEN_ATTEMPTS = 3;
 constexpr unsigned int PROGRESS_INTERVAL_MS = 1000;
+// Added to the name of an inner archive while a first run writes it.
+constexpr char UNFINISHED_SUFFIX[] = ".unpacking";
 
 std::string shortPath(const std::string& path)
 {
@@ -35,6 +40,16 @@ UpdateError archiveError(int type, const std::string& path, const char* detail, 
                          std::string actual = {})
 {
     return {type, path, detail, std::move(expected), std::move(actual)};
+}
+
+// Why an entry is not unpacked below each of `folders`: a name that leaves one of them, or a link (written
+// out, it would be a file holding the link's target); null when nothing stands against it.
+const char* entryRefusal(const unz_file_info64& info, const std::string& name,
+                         std::initializer_list<std::string> folders)
+{
+    for (const std::string& folder : folders)
+        if (!Zminizip::isSafeEntryName(folder, name)) return "entry name leaves the folder";
+    return zipreader::isLinkEntry(info) ? "entry is a link" : nullptr;
 }
 
 } // namespace
@@ -91,6 +106,10 @@ UpdateError Zminizip::startUnZip(const std::string& packagePath, const std::stri
         mDblDecomState = 0;
     }
     const std::string outputFile = unzipDir + fileName;
+    // The inner archive's presence says that the first run is done: it is written under a temporary name and
+    // takes its own only once it is complete and checked.
+    mOutputFile = outputFile;
+    mOutputWritten = mDblDecomState == 1 ? outputFile + UNFINISHED_SUFFIX : outputFile;
 
     __brdebug(LOG_INFO, __func__,
               "[UNZIP][FILE][DIR][START] zipFilePath[%s], tot[%lld], idx[%d], unzipDirectoryPath[%s]",
@@ -108,22 +127,32 @@ UpdateError Zminizip::startUnZip(const std::string& packagePath, const std::stri
     }
     if (!opened) {
         endProgress();
-        return failOpen(zipPath, outputFile, inf, vectorIndex);
+        return failOpen(zipPath, inf, vectorIndex);
     }
     const bool unpacked = unzipFiles(unzipDir, false);
     endProgress();
-    if (!unpacked) return failPass(zipPath, unzipDir, outputFile, inf, vectorIndex);
+    if (!unpacked) return failPass(zipPath, unzipDir, inf, vectorIndex);
     closeUnZipFile();
-    if (stopped(zipPath)) return {ArchiveStateNone, {}, {}, {}, {}};
+    if (stopped(zipPath)) {
+        if (mDblDecomState == 1) FileUtils::removeFile(mOutputWritten.c_str());
+        return {ArchiveStateNone, {}, {}, {}, {}};
+    }
 
     if (mDblDecomState != 2) {
-        const long long size = FileUtils::getStatSize(outputFile.c_str());
+        const long long size = FileUtils::getStatSize(mOutputWritten.c_str());
         if (size != mTotalUnCompressdSize) return failSize(zipPath, outputFile, size, inf, vectorIndex);
         const uint32_t descriptorCrc = static_cast<uint32_t>(inf.getAgFileCRC(vectorIndex));
         __brdebug(LOG_INFO, __func__, "[UNZIP][FILE][CRC][CHECK] dst[%s] zip_crc[%lld], inf_crc[%lld]",
                   shortPath(outputFile).c_str(), static_cast<long long>(mCrcFromMinizip),
                   static_cast<long long>(descriptorCrc));
         if (descriptorCrc != mCrcFromMinizip) return failCrc(zipPath, outputFile, descriptorCrc, inf, vectorIndex);
+    }
+    if (mOutputWritten != outputFile && std::rename(mOutputWritten.c_str(), outputFile.c_str()) != 0) {
+        __brdebug(LOG_ERROR, __func__, "[UNZIP][FILE][RENAME][ERROR] %s, %s", shortPath(outputFile).c_str(),
+                  std::strerror(errno));
+        FileUtils::removeFile(mOutputWritten.c_str());
+        recordFailure(outputFile, "ZIP_MODULE Error", "rename failed");
+        return archiveError(ArchiveStateError, zipPath, "ZIP_MODULE_DO");
     }
 
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -263,14 +292,13 @@ bool Zminizip::unzipEntry(const std::string& targetPath, std::vector<char>& buff
         zipreader::unzCloseCurrentFile(file);
         return false;
     }
-    if (!isSafeEntryName(targetPath, name)) {
-        __brdebug(LOG_ERROR, __func__, "[UNZIP][FILE][NAME][ERROR] %s, entry name leaves the folder",
-                  shortPath(name).c_str());
+    if (const char* refusal = entryRefusal(info, name, {targetPath})) {
+        __brdebug(LOG_ERROR, __func__, "[UNZIP][FILE][ENTRY][ERROR] %s, %s", shortPath(name).c_str(), refusal);
         mLastError = UNZ_BADZIPFILE;
         zipreader::unzCloseCurrentFile(file);
         return false;
     }
-    const std::string outPath = targetPath + name;
+    const std::string outPath = targetPath + name == mOutputFile ? mOutputWritten : targetPath + name;
     mCrcFromMinizip = static_cast<uint32_t>(info.crc);
     mkpath(outPath);
 
@@ -398,9 +426,9 @@ bool Zminizip::makeDblDecomCopyFileInfo(const std::string& zipPath, std::string 
         unz_file_info64 info{};
         std::string name;
         ok = readEntryInfo(file, info, name) == UNZ_OK;
-        if (ok && !(isSafeEntryName(srcDir, name) && isSafeEntryName(dstDir, name))) {
-            __brdebug(LOG_ERROR, __func__, "[UNZIP][FILE][DOUBLE][NAME][ERROR] %s, entry name leaves the folder",
-                      shortPath(name).c_str());
+        if (const char* refusal = ok ? entryRefusal(info, name, {srcDir, dstDir}) : nullptr) {
+            __brdebug(LOG_ERROR, __func__, "[UNZIP][FILE][DOUBLE][ENTRY][ERROR] %s, %s", shortPath(name).c_str(),
+                      refusal);
             ok = false;
         }
         if (ok && !isEnd(name, "/")) {
@@ -452,20 +480,16 @@ bool Zminizip::isSafeEntryName(const std::string& folder, const std::string& nam
            pathrule::isBelow(folder, folder + "/" + name, __func__);
 }
 
-UpdateError Zminizip::failOpen(const std::string& zipPath, const std::string& outputFile, const INFFileData& inf,
-                               int vectorIndex)
+UpdateError Zminizip::failOpen(const std::string& zipPath, const INFFileData& inf, int vectorIndex)
 {
     __brdebug(LOG_ERROR, __func__, "[UNZIP][FILE][START][OPEN][ERROR] openUnzipFile(%s)", shortPath(zipPath).c_str());
-    keepOrDeleteParts(inf, vectorIndex);
-    FileUtils::removeFile(outputFile.c_str());
-    // A second run's inner archive that cannot be read goes too, so the next run makes it again.
-    if (mDblDecomState == 2) FileUtils::removeFile(zipPath.c_str());
+    removeFailedArchive(zipPath, inf, vectorIndex);
     recordFailure(zipPath, "openUnzipFile Error", "ZIP ArchiveStateError Error");
     return archiveError(ArchiveStateError, zipPath, "ZIP_MODULE_OPEN");
 }
 
-UpdateError Zminizip::failPass(const std::string& zipPath, const std::string& unzipDir, const std::string& outputFile,
-                               const INFFileData& inf, int vectorIndex)
+UpdateError Zminizip::failPass(const std::string& zipPath, const std::string& unzipDir, const INFFileData& inf,
+                               int vectorIndex)
 {
     __brdebug(LOG_ERROR, __func__,
               "[UNZIP][FILE][DIR][PATH][ERROR] unzipFiles(%s) fail, last error: %d, errAgFile : %d",
@@ -473,10 +497,11 @@ UpdateError Zminizip::failPass(const std::string& zipPath, const std::string& un
     closeUnZipFile();
     const int lastError = mLastError;
     if (lastError != 0) {
-        keepOrDeleteParts(inf, vectorIndex);
-        FileUtils::removeFile(outputFile.c_str());
-        if (mDblDecomState == 2) FileUtils::removeFile(zipPath.c_str());
+        removeFailedArchive(zipPath, inf, vectorIndex);
         mLastError = 0;
+    } else if (mDblDecomState == 1) {
+        // Not the archive's fault (a write failed): the parts stay, the unfinished inner archive goes.
+        FileUtils::removeFile(mOutputWritten.c_str());
     }
     recordFailure(unzipDir, "ZIP_MODULE Error", "mLastError: " + std::to_string(lastError));
     return archiveError(ArchiveStateError, zipPath, "ZIP_MODULE_DO");
@@ -489,7 +514,7 @@ UpdateError Zminizip::failSize(const std::string& zipPath, const std::string& ou
     __brdebug(LOG_ERROR, __func__, "[UNZIP][FILE][SIZE][ERROR] file[%s] totSize[%lld] dstSize[%lld]",
               shortPath(outputFile).c_str(), expected, size);
     inf.deleteZippedFiles(vectorIndex);
-    FileUtils::removeFile(outputFile.c_str());
+    FileUtils::removeFile(mOutputWritten.c_str());
     recordFailure(outputFile, "unzip Error",
                   "mTotalUnCompressdSize: " + std::to_string(expected) + "destFileSize: " + std::to_string(size));
     return archiveError(ArChvieStateFileSizeError, zipPath, "ZIP_FILE_SIZE", std::to_string(expected),
@@ -503,12 +528,24 @@ UpdateError Zminizip::failCrc(const std::string& zipPath, const std::string& out
               shortPath(outputFile).c_str(), static_cast<unsigned long>(mCrcFromMinizip),
               static_cast<unsigned long>(descriptorCrc));
     inf.deleteZippedFiles(vectorIndex);
-    FileUtils::removeFile(outputFile.c_str());
+    FileUtils::removeFile(mOutputWritten.c_str());
     recordFailure(outputFile, "crcError",
                   "mCrcFromMinizip: " + std::to_string(mCrcFromMinizip) +
                       ", crcFromINF: " + std::to_string(descriptorCrc));
     return archiveError(ArchvieStateCRCError, zipPath, "ZIP_CRC", std::to_string(descriptorCrc),
                         std::to_string(mCrcFromMinizip));
+}
+
+void Zminizip::removeFailedArchive(const std::string& zipPath, const INFFileData& inf, int vectorIndex)
+{
+    if (mDblDecomState == 2) {
+        // A second run reads the inner archive, not the parts: it goes, so the next run makes it again from the
+        // parts (where they are still there).
+        FileUtils::removeFile(zipPath.c_str());
+        return;
+    }
+    keepOrDeleteParts(inf, vectorIndex);
+    FileUtils::removeFile(mOutputWritten.c_str());
 }
 
 void Zminizip::keepOrDeleteParts(const INFFileData& inf, int vectorIndex)

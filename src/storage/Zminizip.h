@@ -48,9 +48,9 @@ public:
     bool unzipFiles(std::string targetPath, bool overwrite);
     bool closeUnZipFile();
     // Sum of the uncompressed sizes of the archive's entries, -1 on any failure.
-    long long getUncompressedSize(std::string zipPath);
+    static long long getUncompressedSize(std::string zipPath);
     // Lists the files of an inner archive as copy records: sources below `srcDir`, destinations below `dstDir`.
-    // False when the archive cannot be read or holds an entry name that leaves its folder.
+    // False when the archive cannot be read or holds an entry name that leaves its folder or a link.
     bool makeDblDecomCopyFileInfo(const std::string& zipPath, std::string srcDir, std::string dstDir,
                                   std::vector<CopyFileInfo>& out);
 
@@ -72,14 +72,16 @@ private:
     // Whether a stop has come; logs it.
     bool stopped(const std::string& zipPath) const;
 
-    UpdateError failOpen(const std::string& zipPath, const std::string& outputFile, const INFFileData& inf,
+    UpdateError failOpen(const std::string& zipPath, const INFFileData& inf, int vectorIndex);
+    UpdateError failPass(const std::string& zipPath, const std::string& unzipDir, const INFFileData& inf,
                          int vectorIndex);
-    UpdateError failPass(const std::string& zipPath, const std::string& unzipDir, const std::string& outputFile,
-                         const INFFileData& inf, int vectorIndex);
     UpdateError failSize(const std::string& zipPath, const std::string& outputFile, long long size,
                          const INFFileData& inf, int vectorIndex);
     UpdateError failCrc(const std::string& zipPath, const std::string& outputFile, uint32_t descriptorCrc,
                         const INFFileData& inf, int vectorIndex);
+    // After a failed open or pass of a damaged archive: the inner archive of a second run, else the parts
+    // (kept or deleted) and the output.
+    void removeFailedArchive(const std::string& zipPath, const INFFileData& inf, int vectorIndex);
     // Moves the parts into the error folder while debug logging is on, else deletes them.
     static void keepOrDeleteParts(const INFFileData& inf, int vectorIndex);
     void recordFailure(const std::string& fileName, const std::string& errorKind, const std::string& reason);
@@ -94,6 +96,10 @@ private:
     std::atomic<long long> mReadTotalSize{0};
     std::atomic<long long> mReportedSize{0};
     uint32_t mCrcFromMinizip = 0;
+    // The run's package file and where it is written until it is complete and checked (another name for a
+    // first run's inner archive, else the same).
+    std::string mOutputFile;
+    std::string mOutputWritten;
     std::mutex mMutex;
     bool mProgressEnded = false; // guarded by mMutex: no progress round is posted any more
     std::unique_ptr<Handler> mHandler;

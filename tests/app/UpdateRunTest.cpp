@@ -13,6 +13,7 @@
 #include "platform/HPlatformInterface.h"
 #include "server/errorlog/ErrorLogRepository.h"
 #include "storage/ZipFixture.h"
+#include "storage/Zminizip.h"
 #include "storage/drives/DirectoryDriveBackend.h"
 #include "support/FakeServerTest.h"
 
@@ -592,6 +593,71 @@ TEST_F(UpdateRunTest, ACopyRetryAfterTheDrivePulledMidDownloadFinishesTheRun)
     for (const std::string& path : gets(before))
         EXPECT_EQ(complete.count(path), 0u) << path << " fetched again";
     expectPackageOnDrive();
+}
+
+// An earlier download whose state file cannot be read (here a folder in its place): the run ends
+// on the download error page with its record, and nothing is removed or fetched again.
+TEST_F(UpdateRunTest, AnUnreadableStateFileIsAnErrorAndRemovesNothing)
+{
+    addPackage();
+    startRun();
+    ASSERT_TRUE(eventually([&] { return ended(); }));
+    const std::string verFile = dl() + "/CARX/CARX.ver";
+    std::filesystem::rename(verFile, verFile + ".moved");
+    std::filesystem::create_directory(verFile);
+    const std::map<std::string, std::string> before = files(dl());
+    const size_t requests = sServer->downloadRequests().size();
+
+    startRun();
+    ASSERT_TRUE(eventually([&] { return ended(); }));
+    EXPECT_EQ(scenes(), std::vector<std::string>{"scene " + std::to_string(SCENE_UPDATE_ERROR)});
+    EXPECT_EQ(mRun->manager().getPhase(), UpdateManager::PHASE_CANCELLED);
+    EXPECT_TRUE(eventually([&] { return contains(errorLog(), ",ED:VER_FILE_READ,"); })) << errorLog();
+    EXPECT_TRUE(contains(errorLog(), "CARX.ver")) << errorLog();
+    EXPECT_TRUE(files(dl()) == before);
+    EXPECT_TRUE(gets(requests).empty());
+}
+
+// A run that ended between the two passes of the double-compressed package (a cancel, the
+// program's exit or a pulled drive during the second pass): the next run takes up the inner archive
+// the first pass made, unpacks and copies it, and fetches none of the package's parts again.
+TEST_F(UpdateRunTest, ARunEndedBetweenTheTwoPassesTakesUpTheInnerArchive)
+{
+    addPackage();
+    startRun();
+    ASSERT_TRUE(eventually([&] { return ended(); }));
+    ASSERT_EQ(scenes(), std::vector<std::string>{"scene " + std::to_string(SCENE_UPDATE_DOWNLOAD_COMPLETE)});
+
+    // What such a run leaves: the inner archive as a first pass makes it, the parts deleted, the
+    // package neither marked unpacked nor with its inner files' lines, no inner file anywhere.
+    const std::string verFile = dl() + "/CARX/CARX.ver";
+    std::string ver = readFile(verFile);
+    ver.erase(ver.find("\n\n") + 1);
+    ver[ver.find('\n') - 1] = '0';
+    ver[ver.find('\n', ver.find("|MAP.EXE|")) - 1] = '0';
+    FileUtils::writeFile(verFile.c_str(), ver.data(), static_cast<int>(ver.size()));
+    std::filesystem::remove_all(dl() + "/CARX/MAP");
+    for (const auto& entry : std::filesystem::directory_iterator(drive()))
+        std::filesystem::remove_all(entry.path());
+    const std::string scratch = mDir->path().toStdString() + "/scratch";
+    const testsupport::StagedPackage staged = testsupport::stagePackage(*sPackage->map, scratch, "MAP.EXE");
+    ASSERT_EQ(Zminizip()
+                  .startUnZip(
+                      staged.lastPart, staged.folder, [](int, int, long long, long long) {}, testsupport::PACKAGE_INDEX,
+                      staged.descriptor)
+                  .type,
+              ArchiveStateNone);
+    std::filesystem::copy_file(staged.folder + "MAP.EXE", dl() + "/CARX/MAP.EXE");
+
+    const size_t before = sServer->downloadRequests().size();
+    startRun();
+    ASSERT_TRUE(eventually([&] { return ended(); }));
+    EXPECT_EQ(scenes(), std::vector<std::string>{"scene " + std::to_string(SCENE_UPDATE_DOWNLOAD_COMPLETE)});
+    for (const std::string& path : gets(before))
+        EXPECT_EQ(path.find("MAPEXE"), std::string::npos) << path << " fetched again";
+    expectPackageOnDrive();
+    expectEveryFileFlagged(verFile);
+    EXPECT_FALSE(std::filesystem::exists(dl() + "/CARX/MAP.EXE"));
 }
 
 } // namespace

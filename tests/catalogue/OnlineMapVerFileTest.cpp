@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <initializer_list>
 
 using cataloguetest::FakeDescriptorContext;
@@ -270,6 +273,56 @@ TEST_F(OnlineMapRewriteTest, KeepsTheSidesTheTableSays)
         for (const char* path : c.kept)
             EXPECT_TRUE(present(path)) << path;
     }
+}
+
+// Lines of a double-compressed package unpacked into the vehicle folder itself, or into the folder
+// of a kept file, name that folder: only the files they list go, never the folder with the .ver
+// file and what is kept.
+TEST_F(OnlineMapRewriteTest, APackageInTheVehicleFolderTakesOnlyItsOwnFiles)
+{
+    struct Case {
+        const char* name;
+        VER_REMAIN_OPT remain;
+        std::vector<const char*> gone;
+        std::vector<const char*> kept;
+    } cases[] = {
+        {"software kept",
+         VER_REMAIN_SW,
+         {"CARX/cvc.dat", "CARX/SW/BIN/extra.dat", "CARX/MAP/EU/INNER"},
+         {"CARX/SW/BIN/sw.img", "CARX/readme.txt", "CARX/SW/INNER/b.dat"}},
+        {"nothing kept", VER_REMAIN_NONE, {"CARX/cvc.dat", "CARX/SW/BIN", "CARX/readme.txt"}, {"keep.txt"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        place("CARX/cvc.dat");
+        place("CARX/SW/BIN/extra.dat");
+        write(verPath(), read(fixture("ver/online_done.ver")) + "CARX|cvc.dat|0|0|5|EU|EU010|1\n" +
+                             "CARX\\SW\\BIN|extra.dat|0|0|0|EU|EU010|1\n");
+        const std::string content = rewrite(descriptor(), c.remain, VER_COPY_ALL);
+        EXPECT_TRUE(contains(content, "CARX\\MAP\\EU|eu_new.bin|1|557|40|EU|EU010|0\n")) << content;
+        for (const char* path : c.gone)
+            EXPECT_FALSE(present(path)) << path;
+        for (const char* path : c.kept)
+            EXPECT_TRUE(present(path)) << path;
+    }
+}
+
+// The new file replaces the earlier one before anything is deleted: when it cannot be written,
+// nothing is.
+TEST_F(OnlineMapRewriteTest, ANewFileThatCannotBeWrittenDeletesNothing)
+{
+    std::string sw, map, flag;
+    OnlineNaviList swFiles, mapFiles, swZero, mapZero;
+    INFFileData::getAgFileOnlineSwAndMapFileList(verPath(), sw, map, flag, swFiles, mapFiles, swZero, mapZero);
+    ASSERT_FALSE(mapFiles.empty());
+    ::unlink(verPath().c_str());
+    ASSERT_EQ(::mkdir(verPath().c_str(), 0755), 0); // in the way of the new file
+    EXPECT_FALSE(descriptor().eraseAndCreateVerFileOnlineMap(VER_REMAIN_NONE, VER_COPY_ALL, verPath(), sw, map, flag,
+                                                             swFiles, mapFiles, swZero, mapZero));
+    for (const char* file : {"CARX/SW/BIN/sw.img", "CARX/readme.txt", "CARX/MAP/EU/eu_map.bin",
+                             "CARX/MAP/EU/INNER/a.dat", "CARX/SW/INNER/b.dat"})
+        EXPECT_TRUE(present(file)) << file;
 }
 
 TEST_F(OnlineMapRewriteTest, AnotherSubRegionOfTheSameFileGetsARegionChangeLine)

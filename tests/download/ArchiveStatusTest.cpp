@@ -180,6 +180,59 @@ TEST_F(ArchiveStatusTest, DoneFilesCountAsReceivedAndTheOthersBecomeJobs)
     }
 }
 
+// A double-compressed package whose first pass an earlier run finished (the run ended before the
+// second): its inner archive counts as downloaded and unpacked once, nothing of it is fetched, its
+// leftover parts go and it waits for its second pass. An inner archive of another size is not the
+// first pass's: it goes and the parts are fetched again.
+TEST_F(ArchiveStatusTest, APresentInnerArchiveIsDownloadedAndWaitsForItsSecondPass)
+{
+    const std::string inner = dl() + "/CARX/D/d.bin";
+    FileUtils::mkpath(FileUtils::dirname(inner.c_str()).c_str());
+    const std::string tile(3000, 't');
+    FileUtils::addToZip(inner.c_str(), "tile.dat", tile.data(), static_cast<int>(tile.size()));
+    const long long innerSize = FileUtils::getStatSize(inner.c_str());
+    ASSERT_GT(innerSize, 0);
+    struct Case {
+        const char* name;
+        long long packageSize;
+        std::vector<std::string> jobs;
+        std::vector<int> ready;
+    } cases[] = {
+        {"the first pass's inner archive", innerSize, {"a.bin:0"}, {1}},
+        {"an inner archive of another size", innerSize + 1, {"d.zip:2", "d.z01:1", "a.bin:0"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DownloadServiceProbe::jobs(service).clear();
+        DownloadServiceProbe::innerArchivesReady(service).clear();
+        place("D/d.z01", 30);
+        INFFileData data =
+            descriptor({record("A", "a.bin", 1000), record("D", "d.bin", c.packageSize, 2, "d.zip", 50)});
+        data.setPathToDownloadFiles(dl());
+        writeVer(data, "00");
+        const long long receivedBefore = DownloadServiceProbe::receivedBytes(service);
+        const long long unpackedBefore = DownloadServiceProbe::archiveBytes(service);
+
+        const Result r = check(data);
+
+        EXPECT_EQ(jobNames(), c.jobs);
+        EXPECT_EQ(DownloadServiceProbe::innerArchivesReady(service), c.ready);
+        EXPECT_EQ(r.download, 1000 + 50);
+        if (c.ready.empty()) {
+            EXPECT_FALSE(exists(inner));
+            EXPECT_TRUE(exists(dl() + "/CARX/D/d.z01"));
+            continue;
+        }
+        EXPECT_EQ(DownloadServiceProbe::receivedBytes(service) - receivedBefore, 50);
+        // Unpacked once; the second pass adds the inner archive's content.
+        EXPECT_EQ(r.archive, innerSize + 3000);
+        EXPECT_EQ(DownloadServiceProbe::archiveBytes(service) - unpackedBefore, innerSize);
+        EXPECT_DOUBLE_EQ(r.needed, (static_cast<double>(1000 + 3000) + 2e9) / 1e9 + 0.5);
+        EXPECT_TRUE(exists(inner));
+        EXPECT_FALSE(exists(dl() + "/CARX/D/d.z01"));
+    }
+}
+
 TEST_F(ArchiveStatusTest, AnEmptyDescriptorNeedsOnlyTheReserve)
 {
     INFFileData data = descriptor({});

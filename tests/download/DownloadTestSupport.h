@@ -38,6 +38,7 @@ public:
     static bool isStopped(DownloadService& service) { return service.mbStopped; }
     static bool requestDownloadDataInitial(DownloadService& service) { return service.requestDownloadDataInitial(); }
     static std::vector<DownloadFile>& jobs(DownloadService& service) { return service.mDownloadFileList; }
+    static std::vector<int>& innerArchivesReady(DownloadService& service) { return service.mInnerArchivesReady; }
     static size_t workers(DownloadService& service)
     {
         std::lock_guard<std::mutex> lock(service.mJobMutex);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <thread>
 
@@ -297,6 +299,30 @@ TEST_F(JobPreparationTest, TheStartIsPublishedInMiBAndTheCopyIsSetUpForADrive)
     EXPECT_EQ(engine.inits[0].destination, at("usb"));
     EXPECT_EQ(engine.inits[0].total, 1572864);
     EXPECT_TRUE(engine.inits[0].oneBinary);
+}
+
+// An earlier download whose state file cannot be read (here a folder in its place) is neither
+// removed nor fetched again: the run ends with the error, for its page and record.
+TEST_F(JobPreparationTest, AnUnreadableVerFileEndsTheRunAndRemovesNothing)
+{
+    data.addFileRecord(fileRecord("SW", "s1.bin", "1", "5", "10"), false);
+    FileUtils::mkpath(at("dl/CARX/SW/").c_str());
+    write(at("dl/CARX/SW/s1.bin"), "done");
+    ASSERT_EQ(::mkdir(verPath().c_str(), 0755), 0);
+    for (const bool online : {false, true}) {
+        SCOPED_TRACE(online);
+        context.supportOnlineMap = online;
+        EXPECT_FALSE(prepare());
+        EXPECT_TRUE(DownloadServiceProbe::jobs(service).empty());
+        EXPECT_TRUE(exists(at("dl/CARX/SW/s1.bin")));
+    }
+    const auto calls = listener.waitFor(2);
+    ASSERT_EQ(calls.size(), 2u);
+    for (const UpdateError& error : listener.errors()) {
+        EXPECT_EQ(error.type, UpdateStateDownloadError);
+        EXPECT_EQ(error.detail, "VER_FILE_READ");
+        EXPECT_EQ(error.path, verPath());
+    }
 }
 
 TEST_F(JobPreparationTest, AVehicleNameFromTheServerStaysInTheDownloadFolder)

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <unistd.h>
 
 using cataloguetest::FakeDescriptorContext;
@@ -203,6 +205,18 @@ TEST_F(ResumeCheckTest, AnOutdatedDownloadIsRemovedAndNeverTheDownloadFolder)
         ::unlink(ver.c_str());
     }
     EXPECT_TRUE(logged("[DOWNLOAD][FILE][REMOVE][OLD][DATA] vehicleDirPath(CARX) is removed"));
+}
+
+// A state file that cannot be read (here a folder in its place) does not make the download outdated.
+TEST_F(ResumeCheckTest, AnUnreadableVerFileRemovesNothing)
+{
+    place("CARX/MAP/DATA/map.bin");
+    INFFileData descriptor = cataloguetest::plainDescriptor();
+    ASSERT_EQ(::mkdir(descriptor.getVerFilePath(dl()).c_str(), 0755), 0);
+    std::string folder = dl();
+    service.removeOldDownladedData(descriptor, folder);
+    EXPECT_TRUE(exists(at("dl/CARX/MAP/DATA/map.bin")));
+    EXPECT_TRUE(logged("[DOWNLOAD][FILE][REMOVE][OLD][DATA][ERROR] CARX.ver cannot be read: nothing removed"));
 }
 
 TEST_F(ResumeCheckTest, FlaggedFilesThatAreGoneAreFetchedAgain)

@@ -58,14 +58,18 @@ public:
     {
         record("versionFile " + path);
     }
-    void setVerFileVectorFlag(std::string, std::string folder, std::string fileName, char flag) override
+    bool setVerFileVectorFlag(std::string dir, std::string folder, std::string fileName, char flag) override
     {
         record("flag " + folder + "|" + fileName + "|" + std::string(1, flag));
+        if (INFFileData* data = read(verData)) return data->setVerFileVectorFlag(dir, folder, fileName, flag);
+        return read(flagWritable);
     }
-    void addVerFileDblDecomVector(std::string, std::vector<CopyFileInfo>& files, std::string region,
+    bool addVerFileDblDecomVector(std::string dir, std::vector<CopyFileInfo>& files, std::string region,
                                   std::string subRegion) override
     {
         record("dblVer " + std::to_string(files.size()) + " files " + region + "/" + subRegion);
+        if (INFFileData* data = read(verData)) return data->addVerFileDblDecomVector(dir, files, region, subRegion);
+        return read(linesWritable);
     }
     void requestUnZipArChivedFile(std::string const& archive, std::string const& target, INFFileData,
                                   int index) override
@@ -73,8 +77,14 @@ public:
         record("unzip " + archive + " > " + target + " #" + std::to_string(index));
     }
     void requestUnZipArchivedFinish() override { record("unzipFinish"); }
-    bool isDoubleCompressedFile(std::string fileName) override { return fileName == "MAP.EXE"; }
-    std::string getDoubleCompressFolder(std::string) override { return "MAP"; }
+    bool isDoubleCompressedFile(std::string fileName) override
+    {
+        return fileName == "MAP.EXE" || fileName == "HTML.EXE";
+    }
+    std::string getDoubleCompressFolder(std::string fileName) override
+    {
+        return fileName == "HTML.EXE" ? "HTML" : "MAP";
+    }
     bool makeDblDecomCopyFileInfo(std::string const& zipPath, std::string srcDir, std::string dstDir,
                                   std::vector<CopyFileInfo>& files) override
     {
@@ -180,6 +190,10 @@ public:
     bool hasDescriptor = true;
     INFFileData descriptor;
     bool innerListReadable = true;
+    // Whether the .ver writes succeed; with `verData` they go to that descriptor's .ver file.
+    bool flagWritable = true;
+    bool linesWritable = true;
+    INFFileData* verData = nullptr;
     std::vector<std::pair<std::string, long long>> innerFiles;
     StorageDeviceList drives;
     double driveTotal = 0;

@@ -8,6 +8,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
 #include <thread>
 
 using namespace managertest;
@@ -76,13 +82,130 @@ TEST_F(UpdateUnpackTest, ADoubleCompressedPackageTakesTwoPassesAndCopiesItsInner
     EXPECT_FALSE(exists(part));
     EXPECT_TRUE(exists(inner));
 
+    // The inner files' lines first, the package's flag last.
     mPlatform.clearCalls();
     finished(1);
     EXPECT_THAT(mPlatform.calls(),
-                ElementsAre("flag CARX|MAP.EXE|1", "dblVer 2 files EU/EU1", "copyTotal 2000",
+                ElementsAre("dblVer 2 files EU/EU1", "flag CARX|MAP.EXE|1", "copyTotal 2000",
                             "copy " + mDownloadDir + "/CARX/MAP/a.dat > /media/usb/MAP/a.dat 3000",
                             "copy " + mDownloadDir + "/CARX/MAP/sub/b.dat > /media/usb/MAP/sub/b.dat 4000"));
     EXPECT_FALSE(exists(inner));
+}
+
+// A run that takes up a package after its first pass (an earlier run ended in between) has no
+// listing of its own: the second pass lists the inner archive.
+TEST_F(UpdateUnpackTest, ASecondPassWithoutTheFirstInThisRunListsTheInnerArchive)
+{
+    selectDrive("/media/usb");
+    mPlatform.innerFiles = {{"a.dat", 3000}};
+    const std::string inner = downloaded("CARX/MAP.EXE");
+    finished(1);
+    EXPECT_THAT(mPlatform.calls(), ElementsAre("list " + inner + " " + mDownloadDir + "/CARX/MAP /media/usb/MAP",
+                                               "dblVer 1 files /", "flag CARX|MAP.EXE|1", "copyTotal -2000",
+                                               "copy " + mDownloadDir + "/CARX/MAP/a.dat > /media/usb/MAP/a.dat 3000"));
+    EXPECT_FALSE(exists(inner));
+}
+
+// Two packages whose first passes both come before their second ones: each copies its own files.
+TEST_F(UpdateUnpackTest, InterleavedDoubleCompressedPackagesKeepTheirOwnLists)
+{
+    selectDrive("/media/usb");
+    INFFileData data = descriptor();
+    data.addFileRecord(cataloguetest::fileRecord("/", "HTML.EXE", "1", "78", "700", "", "", "1", "HTMLEXE.zip", "700"),
+                       false);
+    mPlatform.descriptor = data;
+    for (const char* file : {"CARX/MAPEXE.zip", "CARX/MAP.EXE", "CARX/HTMLEXE.zip", "CARX/HTML.EXE"})
+        downloaded(file);
+    mPlatform.innerFiles = {{"a.dat", 3000}};
+    finished(1);
+    mPlatform.innerFiles = {{"index.html", 10}};
+    finished(3);
+    mPlatform.clearCalls();
+    finished(1);
+    finished(3);
+    EXPECT_THAT(mPlatform.calls("copy "),
+                ElementsAre("copy " + mDownloadDir + "/CARX/MAP/a.dat > /media/usb/MAP/a.dat 3000",
+                            "copy " + mDownloadDir + "/CARX/HTML/index.html > /media/usb/HTML/index.html 10"));
+}
+
+// A .ver write that fails after unpacking (a full disk) ends the run with the write error; the
+// package is not marked unpacked without its lines, and what it was unpacked from stays.
+TEST_F(UpdateUnpackTest, AFailedVerWriteEndsTheRunAndKeepsWhatThePackageCameFrom)
+{
+    struct Case {
+        const char* name;
+        int index;
+        bool linesWritable, flagWritable;
+        std::vector<std::string> writes;
+        const char* kept; // below the download folder
+    } cases[] = {
+        {"plain package, flag", 0, true, false, {"flag CARX\\MAP\\DATA|map.bin|1"}, "CARX/MAP/DATA/map.zip"},
+        {"second pass, lines", 1, false, true, {"dblVer 1 files /"}, "CARX/MAP.EXE"},
+        {"second pass, flag", 1, true, false, {"dblVer 1 files /", "flag CARX|MAP.EXE|1"}, "CARX/MAP.EXE"},
+    };
+    selectDrive("/media/usb");
+    mPlatform.innerFiles = {{"a.dat", 3000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mManager->onUpdatePageSceneState(SCENE_UPDATE_DOWNLOAD, 42);
+        mPlatform.linesWritable = c.linesWritable;
+        mPlatform.flagWritable = c.flagWritable;
+        const std::string kept = downloaded(c.kept);
+        const size_t recordsBefore = mPlatform.records().size();
+        mPlatform.clearCalls();
+        mScreen.clearChanges();
+
+        finished(c.index);
+
+        std::vector<std::string> writes;
+        for (const std::string& call : mPlatform.calls())
+            if (call.rfind("flag ", 0) == 0 || call.rfind("dblVer ", 0) == 0) writes.push_back(call);
+        EXPECT_EQ(writes, c.writes);
+        EXPECT_THAT(mPlatform.calls("copy"), IsEmpty());
+        EXPECT_TRUE(exists(kept));
+        EXPECT_EQ(mManager->getPhase(), Phase::PHASE_CANCELLED);
+        EXPECT_THAT(mScreen.changes(), ElementsAre("errorCode 6", "scene 26"));
+        const std::vector<std::string> records = mPlatform.records();
+        EXPECT_THAT(std::vector<std::string>(records.begin() + static_cast<long>(recordsBefore), records.end()),
+                    ElementsAre("E:10 ED:FILE_WRITE,FP:" + mPlatform.descriptor.getVerFilePath(mDownloadDir)));
+    }
+}
+
+// A full disk right after unpacking: the inner files' lines cannot be written, and the package is
+// not marked unpacked without them.
+TEST_F(UpdateUnpackTest, AFullDiskAfterUnpackingLeavesThePackageNotUnpacked)
+{
+    if (::mount("tmpfs", mDownloadDir.c_str(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "a full disk is a small tmpfs mount, refused here: " << std::strerror(errno);
+    const std::unique_ptr<const char, void (*)(const char*)> unmount(
+        mDownloadDir.c_str(), [](const char* path) { ::umount2(path, MNT_DETACH); });
+    INFFileData data = descriptor();
+    FileUtils::mkpath((mDownloadDir + "/CARX/").c_str());
+    ASSERT_TRUE(data.createVerFile(mDownloadDir));
+    const std::string verFile = data.getVerFilePath(mDownloadDir);
+    cataloguetest::indexFlags(data, verFile);
+    mPlatform.verData = &data;
+    const std::string before = read(verFile);
+    const std::string inner = downloaded("CARX/MAP.EXE");
+    // More lines than the .ver file's last page holds.
+    for (int i = 0; i < 200; ++i)
+        mPlatform.innerFiles.emplace_back("tiles/tile" + std::to_string(i) + ".dat", 1000 + i);
+    {
+        std::FILE* filler = std::fopen((mDownloadDir + "/filler").c_str(), "wb");
+        ASSERT_NE(filler, nullptr);
+        const std::string block(4096, 'f');
+        while (std::fwrite(block.data(), 1, block.size(), filler) == block.size() && std::fflush(filler) == 0) {
+        }
+        std::fclose(filler);
+    }
+    mManager->onUpdatePageSceneState(SCENE_UPDATE_DOWNLOAD, 42);
+
+    finished(1);
+
+    EXPECT_EQ(read(verFile), before);
+    EXPECT_TRUE(exists(inner));
+    EXPECT_EQ(mManager->getPhase(), Phase::PHASE_CANCELLED);
+    EXPECT_THAT(mPlatform.records(), ElementsAre("E:10 ED:FILE_WRITE,FP:" + verFile));
 }
 
 // An inner archive that cannot be listed would be unpacked again by every later run.

@@ -13,9 +13,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <future>
+#include <memory>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -260,7 +265,8 @@ TEST_F(ZminizipTest, ArchiveThatCannotBeOpenedIsTriedThreeTimes)
     }
 }
 
-// Entry names that would leave the target folder: the unpack fails, nothing lands outside.
+// Entry names that would leave the target folder, and a link entry (written out, a file holding its target): the
+// unpack fails, nothing lands outside, nothing named x is written, and the entry is not listed for the drive.
 class ZminizipHostileNameTest : public ZminizipTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(ZminizipHostileNameTest, IsRefusedAndNothingIsWrittenOutsideTheTarget)
@@ -285,7 +291,7 @@ TEST_P(ZminizipHostileNameTest, IsRefusedAndNothingIsWrittenOutsideTheTarget)
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, ZminizipHostileNameTest,
-                         ::testing::Values("../x", "/x", "C:\\x", "a/../../x", "a\\..\\..\\x", ".."),
+                         ::testing::Values("../x", "/x", "C:\\x", "a/../../x", "a\\..\\..\\x", "..", "x->/etc/passwd"),
                          [](const ::testing::TestParamInfo<const char*>& param) {
                              return "case" + std::to_string(param.index);
                          });
@@ -433,6 +439,8 @@ INSTANTIATE_TEST_SUITE_P(Packages, ZminizipDoubleTest,
                              return "case" + std::to_string(param.index);
                          });
 
+// A half inner archive beside the parts (as an earlier version left it when its first run was cut off) is the
+// inner archive's fault, not the parts': it goes, the parts stay for the first run of the next try.
 TEST_F(ZminizipTest, CutShortInnerArchiveIsRemovedSoTheFirstRunRunsAgain)
 {
     const ZipFixture fixture({"double", "MAP.EXE"});
@@ -445,6 +453,70 @@ TEST_F(ZminizipTest, CutShortInnerArchiveIsRemovedSoTheFirstRunRunsAgain)
     EXPECT_EQ(result.detail, "ZIP_MODULE_OPEN");
     EXPECT_EQ(result.path, staged.folder + "MAP.EXE");
     EXPECT_FALSE(FileUtils::fileExists((staged.folder + "MAP.EXE").c_str()));
+    for (int part = 1; part <= fixture.partCount(); ++part)
+        EXPECT_TRUE(FileUtils::fileExists((staged.folder + FileUtils::fileName(fixture.part(part).c_str())).c_str()))
+            << part;
+    EXPECT_EQ(unpack(staged).type, ArchiveStateNone);
+    EXPECT_EQ(FileUtils::getStatSize((staged.folder + "MAP.EXE").c_str()),
+              staged.descriptor.getAgFileSize(PACKAGE_INDEX));
+}
+
+// A first run cut off in the middle (here by a full disk; a crash alike) leaves no inner archive under its own
+// name, which would tell the next try that the first run is done: the parts stay and the next try makes it.
+TEST_F(ZminizipTest, AnInnerArchiveTakesItsNameOnlyOnceCompleteAndChecked)
+{
+    const ZipFixture fixture({"double", "MAP.EXE"});
+    ASSERT_TRUE(fixture.ok());
+    const std::string disk = at("disk");
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(disk)));
+    const auto pages = [](long long bytes) { return (bytes + 4095) / 4096 * 4096; };
+    long long room = pages(describePackage(fixture, disk, "MAP.EXE").getAgFileSize(PACKAGE_INDEX) / 2);
+    for (int part = 1; part <= fixture.partCount(); ++part)
+        room += pages(FileUtils::getStatSize(fixture.part(part).c_str()));
+    // Room for the parts and half the inner archive.
+    if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, ("size=" + std::to_string(room)).c_str()) != 0)
+        GTEST_SKIP() << "a small disk is a tmpfs mount, refused here: " << std::strerror(errno);
+    const std::unique_ptr<const char, void (*)(const char*)> unmount(
+        disk.c_str(), [](const char* path) { ::umount2(path, MNT_DETACH); });
+    const StagedPackage staged = stagePackage(fixture, disk, "MAP.EXE");
+    ASSERT_TRUE(FileUtils::fileExists(staged.lastPart.c_str()));
+    const std::string inner = staged.folder + "MAP.EXE";
+
+    const UpdateError full = unpack(staged);
+
+    EXPECT_EQ(full.type, ArchiveStateError);
+    EXPECT_EQ(full.detail, "ZIP_MODULE_DO");
+    EXPECT_FALSE(FileUtils::fileExists(inner.c_str()));
+    EXPECT_TRUE(FileUtils::fileExists(staged.lastPart.c_str()));
+    EXPECT_EQ(finishes(), 0u);
+
+    ASSERT_EQ(::mount(nullptr, disk.c_str(), nullptr, MS_REMOUNT, "size=4m"), 0) << std::strerror(errno);
+    clearLog();
+    EXPECT_EQ(unpack(staged).type, ArchiveStateNone);
+    EXPECT_NE(readLog().find("1st unzip double compressed file(MAP.EXE)"), std::string::npos);
+    EXPECT_EQ(FileUtils::getStatSize(inner.c_str()), staged.descriptor.getAgFileSize(PACKAGE_INDEX));
+    EXPECT_EQ(finishes(), 1u);
+}
+
+// A link inside the inner archive: neither listed for the drive nor unpacked as a file holding its target.
+TEST_F(ZminizipTest, ALinkInADoubleCompressedPackageIsAnArchiveError)
+{
+    const ZipFixture fixture({"double", "MAP.EXE", "link"});
+    ASSERT_TRUE(fixture.ok());
+    const StagedPackage staged = stage(fixture, "MAP.EXE");
+    const std::string inner = staged.folder + "MAP.EXE";
+    ASSERT_EQ(unpack(staged).type, ArchiveStateNone);
+
+    std::vector<CopyFileInfo> files;
+    EXPECT_FALSE(Zminizip().makeDblDecomCopyFileInfo(inner, staged.folder + "MAP", "/Volumes/USB/MAP", files));
+    for (const CopyFileInfo& file : files)
+        EXPECT_NE(FileUtils::fileName(file.srcFile.c_str()), "link.txt");
+
+    const UpdateError second = unpack(staged);
+    EXPECT_EQ(second.type, ArchiveStateError);
+    EXPECT_EQ(second.detail, "ZIP_MODULE_DO");
+    EXPECT_FALSE(FileUtils::fileExists((staged.folder + "MAP/nested/link.txt").c_str()));
+    EXPECT_NE(readLog().find("link.txt, entry is a link"), std::string::npos);
 }
 
 TEST_F(ZminizipTest, StopInTheMiddleReturnsWithoutFinishAndLeavesNoCutShortFile)

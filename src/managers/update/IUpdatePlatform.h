@@ -36,9 +36,9 @@ public:
     virtual void getVehicleImagesPath(std::string& path) = 0;
     virtual void getRemovableStorageNavigationVersionInfo(VersionFileControl& version, std::string& path) = 0;
 
-    // The .ver state of the process-wide descriptor.
-    virtual void setVerFileVectorFlag(std::string downloadDir, std::string folder, std::string fileName, char flag) = 0;
-    virtual void addVerFileDblDecomVector(std::string downloadDir, std::vector<CopyFileInfo>& files, std::string region,
+    // The .ver state of the process-wide descriptor; false when it was not written.
+    virtual bool setVerFileVectorFlag(std::string downloadDir, std::string folder, std::string fileName, char flag) = 0;
+    virtual bool addVerFileDblDecomVector(std::string downloadDir, std::vector<CopyFileInfo>& files, std::string region,
                                           std::string subRegion) = 0;
 
     // Unpacking.

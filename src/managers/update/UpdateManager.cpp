@@ -196,6 +196,8 @@ bool UpdateManager::startDownloadThreadFunctionManager()
     {
         std::lock_guard<std::mutex> lock(mLock);
         mDownloadRequested = false;
+        // Listed for another run's drive: a second pass of this run lists again.
+        mDblDecomCopyFileInfos.clear();
     }
     mCopyErrorShown = false;
     mUnpackEnded = false;

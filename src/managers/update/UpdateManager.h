@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -150,6 +151,12 @@ private:
                               std::string const& unpacked);
     void copyDoubleCompressed(INFFileData& data, int index, std::string const& downloadDir,
                               std::string const& unpacked);
+    // Lists the inner archive `unpacked` of package `index` for the drive; one that cannot be listed
+    // is removed and reported as an unpack error.
+    bool listInnerArchive(INFFileData& data, int index, std::string const& downloadDir, std::string const& unpacked,
+                          std::vector<CopyFileInfo>& files);
+    // A .ver write after unpacking failed: the run ends with the write error.
+    void endWithVerWriteError(std::string const& verFilePath);
     void showCopyError(int sceneId, std::string const& fileName);
 
     // Errors.
@@ -185,6 +192,7 @@ private:
     DownloadCheckInfo mDealerCheckInfo;
     Clock::time_point mNextCopyLogTime;
 
-    // The inner files of a double-compressed package between its two passes (archive thread).
-    std::vector<CopyFileInfo> mDblDecomCopyFileInfos;
+    // The inner files of each double-compressed package between its two passes, by its index (archive
+    // thread): the first passes of several packages may come before their second ones.
+    std::map<int, std::vector<CopyFileInfo>> mDblDecomCopyFileInfos;
 };

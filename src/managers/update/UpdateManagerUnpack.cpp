@@ -85,9 +85,11 @@ void UpdateManager::onArchiveFinished(int index, unsigned long long unzipped, un
               descriptor.getMapDataDirPath(index).c_str(), logPath(fileName).c_str());
 
     if (!mPlatform.isDoubleCompressedFile(fileName)) {
-        mPlatform.setVerFileVectorFlag(
-            downloadDir, verfile::destinationItem(descriptor.extractValue(descriptor.getDestPath(index), 0)), fileName,
-            '1');
+        // A state that cannot be recorded ends the run; the parts stay for the next one.
+        if (!mPlatform.setVerFileVectorFlag(
+                downloadDir, verfile::destinationItem(descriptor.extractValue(descriptor.getDestPath(index), 0)),
+                fileName, '1'))
+            return endWithVerWriteError(descriptor.getVerFilePath(downloadDir));
         if (disk >= 1) copyPlainPackage(descriptor, index, unpacked, onDrive);
         descriptor.deleteZippedFiles(index);
         return;
@@ -127,35 +129,35 @@ void UpdateManager::copyPlainPackage(INFFileData& data, int index, std::string c
 void UpdateManager::listDoubleCompressed(INFFileData& data, int index, std::string const& downloadDir,
                                          std::string const& unpacked)
 {
-    const std::string fileName = data.getAgFileName(index);
-    const std::string inner = "/" + mPlatform.getDoubleCompressFolder(fileName);
-    const std::string sourceDir = folded(downloadDir + "/" + data.getVehicleName() + inner);
-    const std::string targetDir = folded(mScreen.getSelectDrivePath() + inner);
     std::vector<CopyFileInfo> files;
-    if (!mPlatform.makeDblDecomCopyFileInfo(unpacked, sourceDir, targetDir, files)) {
-        __brdebug(LOG_ERROR, __func__,
-                  "[UNZIP][STATE][MANAGER][FINISH][AFTER][DOUBLE][ERROR] makeDblDecomCopyFileInfo(%s) fail",
-                  logPath(unpacked).c_str());
-        {
-            std::lock_guard<std::mutex> lock(mLock);
-            mDblDecomCopyFileInfos.clear();
-        }
-        // A broken inner archive would be unpacked again by every later run: it goes, the
-        // downloaded parts stay for the next attempt and the file stays marked not unpacked.
-        FileUtils::removeFile(unpacked.c_str());
-        UpdateError error;
-        error.type = ArchiveStateError;
-        error.path = unpacked;
-        error.detail = "inner archive unreadable";
-        mPlatform.onFileArchiveError(error);
-        return;
-    }
+    if (!listInnerArchive(data, index, downloadDir, unpacked, files)) return;
     {
         std::lock_guard<std::mutex> lock(mLock);
-        mDblDecomCopyFileInfos = std::move(files);
+        mDblDecomCopyFileInfos[index] = std::move(files);
     }
     data.deleteZippedFiles(index);
     mPlatform.onDownloadState(UpdateStateDownloadComplete, index, 0, 0.0F, 0, 0);
+}
+
+bool UpdateManager::listInnerArchive(INFFileData& data, int index, std::string const& downloadDir,
+                                     std::string const& unpacked, std::vector<CopyFileInfo>& files)
+{
+    const std::string inner = "/" + mPlatform.getDoubleCompressFolder(data.getAgFileName(index));
+    const std::string sourceDir = folded(downloadDir + "/" + data.getVehicleName() + inner);
+    const std::string targetDir = folded(mScreen.getSelectDrivePath() + inner);
+    if (mPlatform.makeDblDecomCopyFileInfo(unpacked, sourceDir, targetDir, files)) return true;
+    __brdebug(LOG_ERROR, "listDoubleCompressed",
+              "[UNZIP][STATE][MANAGER][FINISH][AFTER][DOUBLE][ERROR] makeDblDecomCopyFileInfo(%s) fail",
+              logPath(unpacked).c_str());
+    // A broken inner archive would be unpacked again by every later run: it goes, the
+    // downloaded parts stay for the next attempt and the file stays marked not unpacked.
+    FileUtils::removeFile(unpacked.c_str());
+    UpdateError error;
+    error.type = ArchiveStateError;
+    error.path = unpacked;
+    error.detail = "inner archive unreadable";
+    mPlatform.onFileArchiveError(error);
+    return false;
 }
 
 void UpdateManager::copyDoubleCompressed(INFFileData& data, int index, std::string const& downloadDir,
@@ -163,16 +165,28 @@ void UpdateManager::copyDoubleCompressed(INFFileData& data, int index, std::stri
 {
     const std::string fileName = data.getAgFileName(index);
     __brdebug(LOG_INFO, __func__, "[UNZIP][STATE][MANAGER][FINISH][AFTER][DOUBLE] fileExists not %s", fileName.c_str());
-    mPlatform.setVerFileVectorFlag(downloadDir, verfile::destinationItem(data.extractValue(data.getDestPath(index), 0)),
-                                   fileName, '1');
     std::vector<CopyFileInfo> files;
+    bool listed = false;
     {
         std::lock_guard<std::mutex> lock(mLock);
-        files.swap(mDblDecomCopyFileInfos);
+        const auto kept = mDblDecomCopyFileInfos.find(index);
+        if (kept != mDblDecomCopyFileInfos.end()) {
+            files.swap(kept->second);
+            mDblDecomCopyFileInfos.erase(kept);
+            listed = true;
+        }
     }
+    // A run that took up the package after its first pass (an earlier run ended in between) lists the inner
+    // archive now.
+    if (!listed && !listInnerArchive(data, index, downloadDir, unpacked, files)) return;
+    // The inner files' lines first, the flag last: a package marked unpacked always has its lines. A state
+    // that cannot be recorded ends the run; the inner archive stays for the next one.
     const bool online = mScreen.isSupportOnlineMap();
-    mPlatform.addVerFileDblDecomVector(downloadDir, files, online ? data.getAgRegion(index) : std::string(),
-                                       online ? data.getAgSubRegion(index) : std::string());
+    if (!mPlatform.addVerFileDblDecomVector(downloadDir, files, online ? data.getAgRegion(index) : std::string(),
+                                            online ? data.getAgSubRegion(index) : std::string()) ||
+        !mPlatform.setVerFileVectorFlag(
+            downloadDir, verfile::destinationItem(data.extractValue(data.getDestPath(index), 0)), fileName, '1'))
+        return endWithVerWriteError(data.getVerFilePath(downloadDir));
     if (mScreen.getSelectedDiskIndex() >= 1) {
         __brdebug(LOG_INFO, __func__, "[UNZIP][STATE][MANAGER][FINISH][AFTER][DOUBLE] :getSelectedDiskIndex() >= 1");
         CopyBlockInfo* block = mPlatform.newCopyBlockInfo();
@@ -198,6 +212,13 @@ void UpdateManager::copyDoubleCompressed(INFFileData& data, int index, std::stri
         }
     }
     FileUtils::removeFile(unpacked.c_str());
+}
+
+void UpdateManager::endWithVerWriteError(std::string const& verFilePath)
+{
+    __brdebug(LOG_ERROR, __func__, "[UNZIP][STATE][MANAGER][FINISH][VER][ERROR] %s not written",
+              logPath(verFilePath).c_str());
+    onDownloadError(UpdateError{UpdateStateDownloadError, verFilePath, "FILE_WRITE", "", ""});
 }
 
 void UpdateManager::onFileCopyState(eHUpdateManagerState const& state, int const& index, long long const& copied,

@@ -6,11 +6,17 @@
 #include "storage/zipreader/EntryReader.h"
 #include "storage/zipreader/SplitParts.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <atomic>
 #include <memory>
 
 namespace {
+
+// Systems whose archivers keep a Unix mode in the high half of the external attributes.
+constexpr uLong HOST_UNIX = 3;
+constexpr uLong HOST_OSX = 19;
 
 std::atomic<int> sEntryCountTolerance{0};
 std::atomic<unsigned long> sErrorPart{0};
@@ -148,6 +154,12 @@ int unzCloseCurrentFile(unzFile file)
     if (!file || !file->entry.isOpen()) return UNZ_PARAMERROR;
     setErrAgZipNameExt(file->readingPart());
     return file->entry.close();
+}
+
+bool isLinkEntry(const unz_file_info64& info)
+{
+    const uLong host = info.version >> 8;
+    return (host == HOST_UNIX || host == HOST_OSX) && ((info.external_fa >> 16) & S_IFMT) == S_IFLNK;
 }
 
 } // namespace zipreader

@@ -28,6 +28,10 @@ int unzReadCurrentFile(unzFile file, voidp buffer, unsigned length);
 // UNZ_CRCERROR when the entry was read to its end and its CRC-32 differs from the recorded one.
 int unzCloseCurrentFile(unzFile file);
 
+// Whether an entry is a symbolic link: made on a system that keeps Unix attributes (Unix, OS X),
+// with the link type in the high half of its external attributes. Its data is the link's target.
+bool isLinkEntry(const unz_file_info64& info);
+
 // Owner of an open archive: closes it when it goes.
 struct ArchiveCloser {
     void operator()(unzFile file) const { unzClose(file); }
