@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -39,6 +40,35 @@ TEST(GuiThreadTest, ChangesFromAnotherThreadArriveOnTheGuiThreadInOrder)
     EXPECT_TRUE(allOnGui);
     for (int i = 0; i < 50; ++i)
         EXPECT_EQ(order[i], i);
+}
+
+TEST(GuiThreadTest, BlockingCallRunsOnTheGuiThreadBeforeTheCallerGoesOn)
+{
+    const std::thread::id gui = std::this_thread::get_id();
+    std::atomic<bool> done{false};
+    std::vector<std::thread::id> ranOn;
+    std::vector<int> seenByWorker;
+    std::thread worker([&] {
+        for (int i = 0; i < 20; ++i) {
+            runOnGuiThreadAndWait([&] { ranOn.push_back(std::this_thread::get_id()); });
+            // The call has run when the caller goes on: the worker reads what the GUI thread wrote.
+            seenByWorker.push_back(static_cast<int>(ranOn.size()));
+        }
+        done = true;
+    });
+    ASSERT_TRUE(testsupport::eventually([&] {
+        QCoreApplication::processEvents();
+        return done.load();
+    }));
+    worker.join();
+    ASSERT_EQ(ranOn.size(), 20u);
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(ranOn[i], gui);
+        EXPECT_EQ(seenByWorker[i], i + 1);
+    }
+    bool direct = false;
+    runOnGuiThreadAndWait([&] { direct = true; });
+    EXPECT_TRUE(direct) << "on the GUI thread the call runs at once";
 }
 
 } // namespace

@@ -409,7 +409,7 @@ TEST_F(ErrorLogUploadTest, SelfTestSendsTheBodyAsSetAndWritesItsReport)
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0]["brand"], "CV");
     EXPECT_EQ(sent[0]["osType"], "");
-    EXPECT_EQ(logBrand, "CV");
+    EXPECT_EQ(reportContext().logBrand, "CV");
 
     QFile report(QDir::homePath() + "/Applications/Vantello/logReport/API_Report.log");
     ASSERT_TRUE(report.open(QIODevice::ReadOnly));

@@ -19,3 +19,12 @@ void runOnGuiThread(QObject& context, std::function<void()> change)
     else
         QMetaObject::invokeMethod(&context, std::move(change), Qt::QueuedConnection);
 }
+
+void runOnGuiThreadAndWait(const std::function<void()>& call)
+{
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application || QThread::currentThread() == application->thread())
+        call();
+    else
+        QMetaObject::invokeMethod(application, call, Qt::BlockingQueuedConnection);
+}

@@ -108,13 +108,12 @@ void ErrorLogDownloadRequest::testPost(std::string brand)
     const std::string url = getHost() + getPath();
     const std::string dump = jsontext::compact(body);
     const http::Response r = send(url, dump);
-    __brdebug(LOG_INFO, "testPost", "[TEST][POST] url: %s, body: %s", logtext::lastUrl(url).c_str(),
-              dump.c_str());
+    __brdebug(LOG_INFO, "testPost", "[TEST][POST] url: %s, body: %s", logtext::lastUrl(url).c_str(), dump.c_str());
 
     logReportA10 record;
     record.inputUrl = url;
     record.resStatus = std::to_string(r.statusCode);
-    logBrand = brand;
+    changeReportContext([&](ReportContext& report) { report.logBrand = brand; });
     record.strBrand = brand;
     if (servercodes::isAnsweredStatus(r.statusCode)) {
         // Report columns come from an object reply only.
