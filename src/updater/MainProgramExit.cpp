@@ -10,20 +10,23 @@ namespace quillon {
 
 namespace {
 
-std::filesystem::path resolved(std::filesystem::path const& path)
+std::string resolved(std::filesystem::path const& path)
 {
     std::error_code error;
-    std::filesystem::path real = std::filesystem::canonical(path, error);
-    return error ? std::filesystem::path() : real;
+    const std::filesystem::path real = std::filesystem::canonical(path, error);
+    return error ? std::string() : real.string();
 }
 
 } // namespace
 
-MainProgramExit::MainProgramExit(pid_t parent, std::string const& mainProgram)
+std::string MainProgramExit::programOf(pid_t process)
 {
-    if (parent <= 1) return;
-    const std::filesystem::path running = resolved("/proc/" + std::to_string(parent) + "/exe");
-    if (!running.empty() && running == resolved(mainProgram)) mParent = parent;
+    return process > 1 ? resolved("/proc/" + std::to_string(process) + "/exe") : std::string();
+}
+
+MainProgramExit::MainProgramExit(pid_t parent, std::string const& parentProgram, std::string const& mainProgram)
+{
+    if (parent > 1 && !parentProgram.empty() && parentProgram == resolved(mainProgram)) mParent = parent;
 }
 
 bool MainProgramExit::waitForEnd(std::atomic<bool> const& stop, std::chrono::milliseconds limit) const

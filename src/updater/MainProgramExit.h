@@ -12,8 +12,12 @@ namespace quillon {
 // files only once it has ended. It is Quillon's parent process, when that runs `mainProgram`.
 class MainProgramExit {
 public:
-    // `parent` is Quillon's parent process as it was at start.
-    MainProgramExit(pid_t parent, std::string const& mainProgram);
+    // The executable a process runs (resolved); empty when it has ended or cannot be seen. Ask it
+    // for the parent first thing: the main program quits right after starting Quillon.
+    static std::string programOf(pid_t process);
+
+    // `parent` is Quillon's parent process at start, `parentProgram` what it ran then.
+    MainProgramExit(pid_t parent, std::string const& parentProgram, std::string const& mainProgram);
 
     // Whether Quillon was started by the main program, which had not ended at start.
     bool isStartedByMainProgram() const { return mParent > 0; }

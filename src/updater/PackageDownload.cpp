@@ -1,6 +1,7 @@
 #include "updater/PackageDownload.h"
 
 #include "core/http/Session.h"
+#include "updater/FileWrite.h"
 #include "updater/QuillonLog.h"
 
 #include <QCryptographicHash>
@@ -27,18 +28,6 @@ std::string lowerCase(std::string text)
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
-}
-
-bool writeAll(int fd, const char* data, size_t size)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        data += written;
-        size -= static_cast<size_t>(written);
-    }
-    return true;
 }
 
 } // namespace

@@ -22,30 +22,34 @@ int programLevel(int level)
     }
 }
 
+// Formats the message into the buffer of one line and hands it to `write` with the log's level.
+template <typename Write>
+void writeFormatted(int level, const char* format, va_list args, Write&& write)
+{
+    const int flags = programLevel(level);
+    if (flags == 0) return;
+    char message[LOG_MESSAGE_SIZE] = {};
+    std::vsnprintf(message, sizeof message, format, args);
+    write(flags, message);
+}
+
 } // namespace
 
 void writeLog(int level, const char* function, const char* format, ...)
 {
-    const int flags = programLevel(level);
-    if (flags == 0) return;
-    char message[LOG_MESSAGE_SIZE] = {};
     va_list args;
     va_start(args, format);
-    std::vsnprintf(message, sizeof message, format, args);
+    writeFormatted(level, format, args,
+                   [function](int flags, const char* text) { __logutil_log(flags, function, text); });
     va_end(args);
-    __logutil_log(flags, function, message);
 }
 
 void writeQmlLog(int level, const char* format, ...)
 {
-    const int flags = programLevel(level);
-    if (flags == 0) return;
-    char message[LOG_MESSAGE_SIZE] = {};
     va_list args;
     va_start(args, format);
-    std::vsnprintf(message, sizeof message, format, args);
+    writeFormatted(level, format, args, [](int flags, const char* text) { __qmllogutil_log(flags, text); });
     va_end(args);
-    __qmllogutil_log(flags, message);
 }
 
 } // namespace quillon

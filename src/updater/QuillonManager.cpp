@@ -2,6 +2,7 @@
 
 #include "core/file/FileDescriptor.h"
 #include "core/log/Log.h"
+#include "updater/FileWrite.h"
 #include "updater/IQuillonScreen.h"
 #include "updater/IQuillonWork.h"
 #include "updater/QuillonLog.h"
@@ -19,19 +20,6 @@ namespace quillon {
 namespace {
 
 constexpr const char* kMachine = "QuillonManager::onStateMachine";
-
-// Writes all of `text`; false on an error.
-bool writeAll(int fd, std::string const& text)
-{
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t written = ::write(fd, text.data() + done, text.size() - done);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        done += static_cast<size_t>(written);
-    }
-    return true;
-}
 
 } // namespace
 
@@ -136,7 +124,8 @@ void QuillonManager::writeErrorLog(std::string const& code, std::string const& d
                              (code == "D:1" ? "[QL-SUCCESS]" : "") + "\n";
     FileDescriptor file(::open(mErrorLogPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600));
     // The main program cuts the uploaded lines off the front under this lock.
-    const bool written = file.isOpen() && ::flock(file.get(), LOCK_EX) == 0 && writeAll(file.get(), line);
+    const bool written =
+        file.isOpen() && ::flock(file.get(), LOCK_EX) == 0 && writeAll(file.get(), line.data(), line.size());
     if (!written)
         writeLog(LOG_LEVEL_ERROR, "QuillonManager::writeErrorLog", "writeFile open Exception: %s",
                  std::strerror(errno));

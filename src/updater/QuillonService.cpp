@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -40,6 +41,16 @@ bool isRegularFile(std::string const& path, mode_t need = 0)
 {
     struct stat info {};
     return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & need) == need;
+}
+
+// The first record of this platform (exact name) in file order; null, logged, when there is none.
+template <typename Record>
+const Record* firstOfThisPlatform(std::vector<Record> const& records, const char* function)
+{
+    for (const Record& record : records)
+        if (record.platform == QuillonService::PLATFORM_NAME) return &record;
+    writeLog(LOG_LEVEL_ERROR, function, "not found platform information from packageInfo.xml");
+    return nullptr;
 }
 
 // Joins a worker that has ended or is about to.
@@ -99,42 +110,34 @@ void QuillonService::report(int state, double progress)
 bool QuillonService::findScriptPackageFromXml()
 {
     constexpr const char* kFunction = SERVICE_FUNCTION("findScriptPackageFromXml");
-    mScriptPackage = ScriptPackage();
-    for (const ScriptPackage& package : mScript.packages()) {
-        if (package.platform != PLATFORM_NAME) continue;
-        mScriptPackage = package;
-        writeLog(LOG_LEVEL_INFO, kFunction, "found script package info");
-        writeLog(LOG_LEVEL_INFO, kFunction, "  name: %s", package.name.c_str());
-        writeLog(LOG_LEVEL_INFO, kFunction, "  sha1: %s", package.sha1.c_str());
-        writeLog(LOG_LEVEL_INFO, kFunction, "  host: %s", package.host.c_str());
-        writeLog(LOG_LEVEL_INFO, kFunction, "  source: %s", package.source.c_str());
-        writeLog(LOG_LEVEL_INFO, kFunction, "  platform: %s", package.platform.c_str());
-        writeLog(LOG_LEVEL_INFO, kFunction, "  size: %lld", static_cast<long long>(package.size));
-        return true;
-    }
-    writeLog(LOG_LEVEL_ERROR, kFunction, "not found platform information from packageInfo.xml");
-    return false;
+    const ScriptPackage* package = firstOfThisPlatform(mScript.packages(), kFunction);
+    mScriptPackage = package ? *package : ScriptPackage();
+    if (!package) return false;
+    writeLog(LOG_LEVEL_INFO, kFunction, "found script package info");
+    writeLog(LOG_LEVEL_INFO, kFunction, "  name: %s", package->name.c_str());
+    writeLog(LOG_LEVEL_INFO, kFunction, "  sha1: %s", package->sha1.c_str());
+    writeLog(LOG_LEVEL_INFO, kFunction, "  host: %s", package->host.c_str());
+    writeLog(LOG_LEVEL_INFO, kFunction, "  source: %s", package->source.c_str());
+    writeLog(LOG_LEVEL_INFO, kFunction, "  platform: %s", package->platform.c_str());
+    writeLog(LOG_LEVEL_INFO, kFunction, "  size: %lld", static_cast<long long>(package->size));
+    return true;
 }
 
 bool QuillonService::findScriptFileFromXml()
 {
     constexpr const char* kFunction = SERVICE_FUNCTION("findScriptFileFromXml");
-    mScriptFile = ScriptFile();
-    for (const ScriptFile& file : mScript.files()) {
-        if (file.platform != PLATFORM_NAME) continue;
-        mScriptFile = file;
-        writeLog(LOG_LEVEL_INFO, kFunction, "found script file info");
-        writeLog(LOG_LEVEL_INFO, kFunction, "  name: %s", file.name.c_str());
-        writeLog(LOG_LEVEL_INFO, kFunction, "  package: %s", file.package.c_str());
-        writeLog(LOG_LEVEL_INFO, kFunction, "  linkTarget: %s", file.linkTarget.c_str());
-        writeLog(LOG_LEVEL_INFO, kFunction, "  platform: %s", file.platform.c_str());
-        writeLog(LOG_LEVEL_INFO, kFunction, "  exec: %s", file.exec.c_str());
-        writeLog(LOG_LEVEL_INFO, kFunction, "  permissions: %d", file.permissions);
-        writeLog(LOG_LEVEL_INFO, kFunction, "  isMainBinary: %d", file.isMainBinary ? 1 : 0);
-        return true;
-    }
-    writeLog(LOG_LEVEL_ERROR, kFunction, "not found platform information from packageInfo.xml");
-    return false;
+    const ScriptFile* file = firstOfThisPlatform(mScript.files(), kFunction);
+    mScriptFile = file ? *file : ScriptFile();
+    if (!file) return false;
+    writeLog(LOG_LEVEL_INFO, kFunction, "found script file info");
+    writeLog(LOG_LEVEL_INFO, kFunction, "  name: %s", file->name.c_str());
+    writeLog(LOG_LEVEL_INFO, kFunction, "  package: %s", file->package.c_str());
+    writeLog(LOG_LEVEL_INFO, kFunction, "  linkTarget: %s", file->linkTarget.c_str());
+    writeLog(LOG_LEVEL_INFO, kFunction, "  platform: %s", file->platform.c_str());
+    writeLog(LOG_LEVEL_INFO, kFunction, "  exec: %s", file->exec.c_str());
+    writeLog(LOG_LEVEL_INFO, kFunction, "  permissions: %d", file->permissions);
+    writeLog(LOG_LEVEL_INFO, kFunction, "  isMainBinary: %d", file->isMainBinary ? 1 : 0);
+    return true;
 }
 
 bool QuillonService::isWorkFolderReady()
@@ -197,8 +200,8 @@ void QuillonService::download()
     if (!file.isOpen()) {
         writeLog(LOG_LEVEL_ERROR, kFunction, "cannot open the download file %s: %s", path.c_str(),
                  std::strerror(errno));
-        mRunning = false;
         report(13, 0);
+        mRunning = false;
         return;
     }
     double percent = 0;
@@ -219,9 +222,9 @@ void QuillonService::download()
     }
     // Nothing that failed a check stays to be installed later.
     mWorkFolder.removeFile(name);
-    mRunning = false;
     if (result == PackageDownload::Result::NetworkError) report(12, percent);
     if (result == PackageDownload::Result::NotThePackage) report(13, 0);
+    mRunning = false;
 }
 
 void QuillonService::install()
@@ -241,22 +244,25 @@ void QuillonService::install()
         ready = false;
     }
     bool installed = ready && installIntoStage(package);
+    if (installed && mMainProgramExit.isStartedByMainProgram())
+        writeLog(LOG_LEVEL_INFO, kFunction, "waiting for the main program to end");
     if (installed && !mMainProgramExit.waitForEnd(mStop, MAIN_PROGRAM_EXIT_LIMIT)) {
         if (!mStop) writeLog(LOG_LEVEL_ERROR, kFunction, "the main program has not ended: nothing is installed");
         installed = false;
     }
     installed = installed && !mStop && mInstall.exchange();
-    mRunning = false;
-    if (!installed) {
+    if (installed) {
+        if (!mScriptFile.linkTarget.empty())
+            writeLog(LOG_LEVEL_INFO, kFunction, "mScriptFile.linkTarget: %s", mScriptFile.linkTarget.c_str());
+        // The clean-up and the restart follow on this thread, within the report.
+        report(7, 100);
+    } else {
         mInstall.discard();
         // A package that could not be installed is fetched again by the next attempt.
         mWorkFolder.removeFile(packageFileName());
         report(13, 0);
-        return;
     }
-    if (!mScriptFile.linkTarget.empty())
-        writeLog(LOG_LEVEL_INFO, kFunction, "mScriptFile.linkTarget: %s", mScriptFile.linkTarget.c_str());
-    report(7, 100);
+    mRunning = false;
 }
 
 bool QuillonService::installIntoStage(std::string const& package)

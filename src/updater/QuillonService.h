@@ -76,7 +76,8 @@ private:
     ScriptPackage mScriptPackage;
     ScriptFile mScriptFile;
     StagedInstall mInstall;
-    // A download or an install is under way (from the download's start to its final report).
+    // A download or an install is under way (from the download's start until its last report has
+    // been handled).
     std::atomic<bool> mRunning{false};
     // The download of this attempt was checked against the package description.
     std::atomic<bool> mPackageReady{false};

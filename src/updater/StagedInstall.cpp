@@ -20,6 +20,26 @@ namespace {
 
 constexpr const char* kFunction = "StagedInstall";
 
+bool syncPath(fs::path const& path, int flags)
+{
+    const FileDescriptor file(::open(path.c_str(), flags | O_CLOEXEC | O_NOFOLLOW));
+    return file.isOpen() && ::fsync(file.get()) == 0;
+}
+
+// Every file and folder of the tree on disk (links are written with their folder).
+bool syncTree(std::string const& root)
+{
+    std::error_code error;
+    for (auto it = fs::recursive_directory_iterator(root, error); !error && it != fs::recursive_directory_iterator();
+         it.increment(error)) {
+        const fs::file_status status = it->symlink_status(error);
+        if (error) return false;
+        if (fs::is_regular_file(status) && !syncPath(it->path(), O_RDONLY)) return false;
+        if (fs::is_directory(status) && !syncPath(it->path(), O_RDONLY | O_DIRECTORY)) return false;
+    }
+    return !error && syncPath(root, O_RDONLY | O_DIRECTORY);
+}
+
 } // namespace
 
 StagedInstall::StagedInstall(std::string folder)
@@ -57,8 +77,7 @@ void StagedInstall::discard()
 bool StagedInstall::exchange()
 {
     // Written to disk before the exchange, so that a power cut leaves no half-written new folder.
-    const FileDescriptor stage(::open(mStage.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!stage.isOpen() || ::syncfs(stage.get()) != 0) {
+    if (!syncTree(mStage)) {
         writeLog(LOG_LEVEL_ERROR, kFunction, "cannot write %s to disk: %s", mStage.c_str(), std::strerror(errno));
         discard();
         return false;
@@ -72,6 +91,8 @@ bool StagedInstall::exchange()
     }
     if (::rename(mStage.c_str(), mBackup.c_str()) != 0)
         writeLog(LOG_LEVEL_ERROR, kFunction, "the old program stays as %s: %s", mStage.c_str(), std::strerror(errno));
+    // The exchange itself on disk.
+    syncPath(fs::path(mFolder).parent_path(), O_RDONLY | O_DIRECTORY);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "core/file/FileDescriptor.h"
 #include "storage/Zminizip.h"
 #include "storage/zipreader/ZipReader.h"
+#include "updater/FileWrite.h"
 #include "updater/QuillonLog.h"
 
 #include <algorithm>
@@ -60,18 +61,6 @@ bool makeFolders(std::string const& folder, std::string const& relative)
     for (size_t slash = relative.find('/'); slash != std::string::npos; slash = relative.find('/', slash + 1)) {
         const std::string path = folder + "/" + relative.substr(0, slash);
         if (::mkdir(path.c_str(), kFolderMode) != 0 && errno != EEXIST) return false;
-    }
-    return true;
-}
-
-bool writeAll(int fd, const char* data, size_t size)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        data += written;
-        size -= static_cast<size_t>(written);
     }
     return true;
 }

@@ -23,8 +23,9 @@ using namespace quillon;
 
 int main(int argc, char** argv)
 {
-    // Taken first: the process that started Quillon, while it may still run.
+    // Taken first: the process that started Quillon and what it runs, while it may still run.
     const pid_t parent = ::getppid();
+    const std::string parentProgram = MainProgramExit::programOf(parent);
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling, true);
     QCoreApplication::setApplicationName("Quillon");
     QCoreApplication::setOrganizationName("Trandel");
@@ -58,7 +59,7 @@ int main(int argc, char** argv)
     writeLog(LOG_LEVEL_INFO, "main", "application directory path: %s", installPath.c_str());
     writeLog(LOG_LEVEL_INFO, "main", "working directory path: %s", QDir::currentPath().toUtf8().constData());
 
-    const MainProgramExit mainProgramExit(parent, installPath + "/" + VTL_MAIN_PROGRAM);
+    const MainProgramExit mainProgramExit(parent, parentProgram, installPath + "/" + VTL_MAIN_PROGRAM);
     service::QuillonService service(installPath, VTL_MAIN_PROGRAM, workFolder, mainProgramExit);
     QuillonScreen screen(scenes);
     QuillonManager manager(service, screen, ErrorLogRepository::errorLogPath());

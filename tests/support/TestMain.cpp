@@ -5,6 +5,13 @@
 #include <QTemporaryDir>
 #ifdef VTL_TEST_GUI
 #include <QGuiApplication>
+
+// Whole stacks through Qt (built without frame pointers) under AddressSanitizer, so that the leak
+// suppressions of Qt's platform plugin (scripts/lsan.supp) match; ASAN_OPTIONS may still say otherwise.
+extern "C" const char* __asan_default_options()
+{
+    return "fast_unwind_on_malloc=0";
+}
 #endif
 
 #include <gtest/gtest.h>

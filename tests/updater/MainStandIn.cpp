@@ -1,8 +1,10 @@
 // Stands in for the main program in the self-update tests. Beside it lies "version.txt".
 //   stand-in Quillon                      appends "<version> Quillon" to the file $VTL_STANDIN_MARKER
 //   stand-in version                      prints the version
-//   stand-in start-quillon VERSION WORK   starts Quillon beside it as the main program does, prints
-//                                         its process id, and ends 300 ms later
+//   stand-in start-quillon VERSION WORK   starts Quillon beside it as the main program does and prints
+//                                         its process id; ends a second after Quillon has begun its
+//                                         install (its staged folder "<folder>.new" exists), writing
+//                                         the version its folder then holds to $VTL_STANDIN_MARKER.exit
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -55,7 +57,12 @@ int main(int argc, char** argv)
         }
         if (child < 0) return 4;
         std::cout << child << std::endl;
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const std::filesystem::path stage = ownFolder().string() + ".new";
+        for (int i = 0; i < 600 && !std::filesystem::exists(stage); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        const char* marker = std::getenv("VTL_STANDIN_MARKER");
+        if (marker) std::ofstream(std::string(marker) + ".exit") << version();
         return 0;
     }
     return 2;

@@ -202,19 +202,22 @@ public:
     // that screen's change.
     std::string update()
     {
-        PrivateFolder folder(work.string());
-        if (!folder.isOpen()) return "no work folder";
-        FileDescriptor file = folder.createFile("packageInfo.xml");
-        const std::string text = description.text();
-        if (::write(file.get(), text.data(), text.size()) != static_cast<ssize_t>(text.size())) return "no description";
-        file.reset();
-        const MainProgramExit noParent(0, "");
+        const PrivateFolder folder(work.string());
+        if (!writeDescription(folder)) return "no description";
+        const MainProgramExit noParent(0, "", "");
         service::QuillonService service(app.string(), "vantello", folder, noParent);
         QuillonManager manager(service, screen, errorLogPath());
         service.setListener(&manager.listener());
         service.initialize();
         manager.setCurrentVersionVantello("1.0.0");
         return runToEnd(service, manager);
+    }
+
+    bool writeDescription(PrivateFolder const& folder)
+    {
+        const FileDescriptor file = folder.createFile("packageInfo.xml");
+        const std::string text = description.text();
+        return file.isOpen() && ::write(file.get(), text.data(), text.size()) == static_cast<ssize_t>(text.size());
     }
 
     std::string runToEnd(service::QuillonService& service, QuillonManager& manager)
@@ -404,13 +407,9 @@ TEST_F(QuillonUpdateTest, ProgressStartsAtZeroForEveryTransfer)
 {
     // The first transfer is cut after half of the package, the second one completes.
     serve(package, {{"cutAfter", static_cast<int>(package.size() / 2)}, {"cutTimes", 1}});
-    PrivateFolder folder(work.string());
-    ASSERT_TRUE(folder.isOpen());
-    FileDescriptor file = folder.createFile("packageInfo.xml");
-    const std::string text = description.text();
-    ASSERT_EQ(::write(file.get(), text.data(), text.size()), static_cast<ssize_t>(text.size()));
-    file.reset();
-    const MainProgramExit noParent(0, "");
+    const PrivateFolder folder(work.string());
+    ASSERT_TRUE(writeDescription(folder));
+    const MainProgramExit noParent(0, "", "");
     service::QuillonService service(app.string(), "vantello", folder, noParent);
     QuillonManager manager(service, screen, errorLogPath());
     service.setListener(&manager.listener());
