@@ -3,8 +3,9 @@
 
 The order, lowest first, is the one in the README's Development section; app and scenes are one
 library. The program itself (src/app/main.cpp, target vantello) stands above every library and
-connects them at start-up. Run from anywhere; prints each upward include or link and exits 1 when
-there is one.
+connects them at start-up. The self-update program (updater, with its own library) is a program
+too: it stands above the libraries up to platform, and no other folder may reach it. Run from
+anywhere; prints each upward include or link and exits 1 when there is one.
 """
 import os
 import re
@@ -14,6 +15,9 @@ ORDER = ["platform_shims", "core", "domain", "catalogue", "storage", "server", "
          "managers", "app", "qa"]
 RANK = {name: rank for rank, name in enumerate(ORDER)}
 RANK["scenes"] = RANK["app"]
+# Programs of their own: above what they link, reached by no library.
+PROGRAMS = {"updater": RANK["platform"] + 0.5}
+RANK.update(PROGRAMS)
 
 INCLUDE = re.compile(r'\s*#\s*include\s*[<"]([a-z_]+)/')
 LINKED = re.compile(r'\bvtl_([a-z_]+)\b')
@@ -23,6 +27,8 @@ PROGRAM_TARGET = re.compile(r'\(\s*vantello\b')
 
 
 def upward(folder, name):
+    if name in PROGRAMS:
+        return name != folder
     return name in RANK and RANK[name] > RANK[folder]
 
 

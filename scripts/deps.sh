@@ -15,6 +15,9 @@ PACKAGES=(
   libblkid-dev fdisk dosfstools exfatprogs exfat-fuse pkexec
   # dbus-x11 gives gnome-keyring a session bus (dbus-launch) without pulling in systemd.
   xvfb xauth dbus dbus-x11 gnome-keyring libsecret-1-0
+  # The screens' fonts: the program ships none; fontconfig picks these families for them
+  # (core/fonts): Latin, Korean, Japanese and Arabic.
+  libfontconfig-dev fonts-noto-core fonts-noto-cjk fonts-dejavu-core
 )
 
 missing=()

@@ -145,6 +145,30 @@ TEST_F(IniStoreTest, FirstRunFile)
     EXPECT_TRUE(contains(testsupport::readLog(), "[INI][OPEN][FIRST] first ini file open Exception: "));
 }
 
+// Another program reads the store without changing anything it or the main program keeps.
+TEST_F(IniStoreTest, ReadOnlyViewChangesNothing)
+{
+    ASSERT_TRUE(QDir(QString::fromStdString(mHomePath + "/Downloads/Vtl")).removeRecursively());
+    INI missing = INI::readOnly(INI::VTL_INI_PATH);
+    EXPECT_EQ(missing.getValue(KEY_REGION, SECTION_COMMON), "KR");
+    EXPECT_EQ(missing.getValue(KEY_CURRENT_LANGUAGE, SECTION_COMMON), "ko_KR");
+    EXPECT_EQ(missing.getValue(KEY_STORAGE_FOLDER, SECTION_COMMON), "");
+    EXPECT_FALSE(exists(INI::VTL_INI_PATH));
+    EXPECT_FALSE(exists(mHomePath + "/Downloads/Vtl"));
+
+    write(INI::VTL_INI_PATH, "[common]\nRegion=US\nBrand=CV\nCurrentLanguage=en_US\n");
+    write(INI::FIRST_VTL_INI_PATH, "1+0+1\n");
+    INI store = INI::readOnly(INI::VTL_INI_PATH);
+    EXPECT_EQ(store.getValue(KEY_REGION, SECTION_COMMON), "US");
+    EXPECT_EQ(store.getValue(KEY_BRAND, SECTION_COMMON), "CV");
+    EXPECT_EQ(store.getValue(KEY_CURRENT_LANGUAGE, SECTION_COMMON), "en_US");
+    store.setValue(KEY_REGION, "EU", SECTION_COMMON, true);
+    EXPECT_FALSE(store.submit());
+    EXPECT_EQ(read(INI::VTL_INI_PATH), "[common]\nRegion=US\nBrand=CV\nCurrentLanguage=en_US\n");
+    EXPECT_TRUE(exists(INI::FIRST_VTL_INI_PATH));
+    EXPECT_EQ(INI::bFirstINI, 0);
+}
+
 // What the program read from the first-run file at start stays for the whole run.
 TEST_F(IniStoreTest, LaterStoresKeepWhatTheFirstRunFileGave)
 {

@@ -27,6 +27,8 @@ Knobs (a knob with a "...Times" companion applies that many times, else always):
     rangeShift, rangeShiftTimes   GET with Range answers 206 from that many bytes after the
                                   asked offset, saying so in its Content-Range
     corrupt                       GET serves the content with its first byte changed
+    getNoLength                   GET answers without Content-Length (the connection closes
+                                  after the body)
 
 GET /__control/download/requests lists every request to the host, oldest first:
 {"method", "path" (decoded), "range" (the Range header, "" without), "status", "time"}."""
@@ -164,7 +166,7 @@ def download(request):
         content += bytes(int(knobs["extraBytes"]))
     _record(method, path, request, status)
     writer = _stream(content, cut=knobs["cutAfter"] if cut else None, drip=knobs["drip"] if drip else None)
-    return StreamReply(status, headers, len(content), writer)
+    return StreamReply(status, headers, None if knobs.get("getNoLength") else len(content), writer)
 
 
 def _knobs(spec):

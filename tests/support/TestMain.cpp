@@ -3,6 +3,16 @@
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#ifdef VTL_TEST_GUI
+#include <QGuiApplication>
+
+// Whole stacks through Qt (built without frame pointers) under AddressSanitizer, so that the leak
+// suppressions of Qt's platform plugin (scripts/lsan.supp) match; ASAN_OPTIONS may still say otherwise.
+extern "C" const char* __asan_default_options()
+{
+    return "fast_unwind_on_malloc=0";
+}
+#endif
 
 #include <gtest/gtest.h>
 
@@ -18,7 +28,11 @@ int main(int argc, char** argv)
     for (const char* name : {"http_proxy", "https_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY"})
         unsetenv(name);
     QCoreApplication::setApplicationName(APPLICATION_NAME);
+#ifdef VTL_TEST_GUI
+    QGuiApplication app(argc, argv);
+#else
     QCoreApplication app(argc, argv);
+#endif
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
     // CTest shows a program that passed with skipped cases as skipped (the line below); a failure stays a failure.

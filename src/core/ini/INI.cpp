@@ -43,7 +43,7 @@ void INI::addDefaults(eSection section, std::initializer_list<eKeyOfINI> keys, c
         table[Key(key)] = value;
 }
 
-INI::INI()
+void INI::addMainDefaults(bool withDownloadFolder)
 {
     addDefaults(SECTION_COMMON,
                 {KEY_FIRST_RUNNING,
@@ -75,7 +75,7 @@ INI::INI()
     addDefaults(SECTION_COMMON, {KEY_BRAND}, "LM");
     addDefaults(SECTION_COMMON, {KEY_PREVIOUS_LOGIN_BRAND}, "NA");
     addDefaults(SECTION_COMMON, {KEY_CURRENT_LANGUAGE}, "ko_KR");
-    addDefaults(SECTION_COMMON, {KEY_STORAGE_FOLDER}, FileUtils::addDownloadDataPath());
+    addDefaults(SECTION_COMMON, {KEY_STORAGE_FOLDER}, withDownloadFolder ? FileUtils::addDownloadDataPath() : "");
     mSections[Section(SECTION_GUID)];
     for (const eSection brand : kBrandSections)
         addDefaults(brand,
@@ -83,7 +83,11 @@ INI::INI()
                      KEY_DEALER_SAVED_PASSWORD, KEY_DEALER_SAVE_LOGIN_INFO, KEY_AUTO_LOGIN, KEY_IS_ALLOW_TO_GUIDE,
                      KEY_NAVI_SOFTWARE_LICENSE_BRAND_CHECK},
                     "");
+}
 
+INI::INI()
+{
+    addMainDefaults(true);
     if (VTL_INI_PATH.empty()) initPaths();
     mPath = VTL_INI_PATH;
     load(mPath);
@@ -108,6 +112,21 @@ INI::INI(E_REGION_ID region)
     }
     mPath = getIniFilePath(region);
     load(mPath);
+}
+
+INI INI::readOnly(const std::string& path)
+{
+    INI store(ReadOnlyTag{});
+    store.addMainDefaults(false);
+    store.mPath = path;
+    // Never written: an unreadable file only leaves the defaults.
+    store.mUnreadable.insert(path);
+    QFile file(QString::fromStdString(path));
+    if (file.open(QIODevice::ReadOnly)) {
+        const QByteArray data = file.readAll();
+        if (file.error() == QFileDevice::NoError) store.parse(data);
+    }
+    return store;
 }
 
 std::string INI::getIniFilePath(E_REGION_ID region)
@@ -141,7 +160,12 @@ void INI::load(const std::string& path)
         return;
     }
     file.close();
+    parse(data);
+    readSecrets(path);
+}
 
+void INI::parse(const QByteArray& data)
+{
     Table* current = nullptr;
     for (const QByteArray& rawLine : data.split('\n')) {
         const std::string line = rawLine.toStdString();
@@ -176,7 +200,6 @@ void INI::load(const std::string& path)
             (*current)[key] = value;
         }
     }
-    readSecrets(path);
 }
 
 bool INI::write(const std::string& path)
@@ -202,8 +225,8 @@ bool INI::write(const std::string& path)
     // The old file stays whole until the new one is complete on disk.
     QSaveFile file(QString::fromStdString(path));
     if (file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit()) return true;
-    __brdebug(LOG_INFO, "write", "[INI][KEY][VALUE][WRITE][OPEN]][ERROR] %s writeFile open Exception: %s",
-              path.c_str(), file.errorString().toUtf8().constData());
+    __brdebug(LOG_INFO, "write", "[INI][KEY][VALUE][WRITE][OPEN]][ERROR] %s writeFile open Exception: %s", path.c_str(),
+              file.errorString().toUtf8().constData());
     return false;
 }
 

@@ -7,6 +7,8 @@
 #include <set>
 #include <string>
 
+class QByteArray;
+
 // One INI file of the user's settings held in memory: a table of text values per section.
 // The main store "vtl.ini" and the per-region stores "vtl_<code>.ini" live in the
 // application-data folder. The saved passwords go to the system's credential store, never
@@ -30,6 +32,11 @@ public:
     // Region store: defaults, then "vtl_<code>.ini".
     explicit INI(E_REGION_ID region);
 
+    // The main store's values as `path` holds them over the defaults, read without any change:
+    // no file is made or written, the first-run file stays, the credential store is not asked,
+    // and the download folder's default is left empty (it would make the folder).
+    static INI readOnly(const std::string& path);
+
     static std::string getIniFilePath(E_REGION_ID region);
 
     // Merges the file into the tables. A missing file is created with the tables as they are;
@@ -48,6 +55,11 @@ public:
     void setValue(std::string key, std::string value, inihelper::eSection section, bool submit);
 
 private:
+    struct ReadOnlyTag {};
+    explicit INI(ReadOnlyTag) {}
+    void addMainDefaults(bool withDownloadFolder);
+    // Takes the values of the file's lines into the sections the store has.
+    void parse(const QByteArray& data);
     void addDefaults(inihelper::eSection section, std::initializer_list<inihelper::eKeyOfINI> keys,
                      const std::string& value);
     void readFirstRunFile();

@@ -15,6 +15,10 @@ public:
     static constexpr const char* API_HOST_EUROPE = "api/hostEurope";
     static constexpr const char* UPDATE_HOST = "update/host";
     static constexpr const char* VCRM_HOST = "vcrm/host";
+    // The brands' web sites (guides, customer service), host names only.
+    static constexpr const char* WEB_HOST_LUMERIS = "web/hostLumeris";
+    static constexpr const char* WEB_HOST_TEV = "web/hostTev";
+    static constexpr const char* WEB_HOST_CORVANE = "web/hostCorvane";
     static constexpr const char* MODE1_KEY = "crypto/mode1Key";
     static constexpr const char* MODE1_IV = "crypto/mode1Iv";
     static constexpr const char* MODE2_KEY = "crypto/mode2Key";

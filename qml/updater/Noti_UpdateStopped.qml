@@ -1,0 +1,29 @@
+import QtQuick 2.15
+
+// The update stopped (shown in the tuning mode only).
+QuillonWindow {
+    heading: idString.LID_PC_60100_10
+    messages: [first, second]
+
+    Column {
+        x: 19
+        y: 50 + (130 - height) / 2
+        spacing: 8
+
+        Message {
+            id: first
+            text: idString.LID_PC_60100_11
+        }
+        Message {
+            id: second
+            font.pixelSize: 14
+            text: idString.LID_PC_60100_18
+        }
+    }
+    UpdateButton {
+        x: 178
+        y: 187
+        label: idString.LID_PC_60000_05
+        onClicked: SceneController.sendFinishComplete()
+    }
+}
