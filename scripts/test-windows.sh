@@ -4,27 +4,15 @@
 # Wine prefix there once and runs the tests under Wine through CTest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-werror=OFF
-[ "${CI:-}" = "true" ] && werror=ON
+build_options=(--windows)
 for arg in "$@"; do
   case "$arg" in
     --windows) ;;
-    --werror) werror=ON ;;
+    --werror) build_options+=(--werror) ;;
     *) echo "test.sh --windows takes only --werror, not $arg" >&2; exit 2 ;;
   esac
 done
-
-build=build/windows
-generator=()
-command -v ninja >/dev/null && generator=(-G Ninja)
-launcher=()
-if command -v ccache >/dev/null; then
-  export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
-  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-fi
-cmake -S . -B "$build" "${generator[@]}" "${launcher[@]}" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVTL_WERROR="$werror" >/dev/null
-cmake --build "$build" --parallel "${VTL_JOBS:-$(nproc)}" >&2
+build=$(./scripts/build.sh "${build_options[@]}" | tail -n 1)
 ./scripts/wine-prefix.sh "$build"
 
 source scripts/wine-env.sh

@@ -3,7 +3,7 @@
 # scripts/wine-prefix.sh).
 #   wine-run.sh BUILD [--locale NAME] [--own-server NAME] [--netns] [--drives] -- PROGRAM [ARGS]
 # --locale: a locale compiled into the build folder (it sets the ANSI code page).
-# --own-server: a copy of the prefix (hard links) with a Wine server of its own, ended afterwards.
+# --own-server: a copy of the prefix with a Wine server of its own, ended afterwards.
 # --netns: with its own server in a new network namespace that has no route (skipped where refused).
 # --drives: with its own server and two more removable drives, set before that server starts (Wine
 #   reads a drive's label once): H:, a folder whose label is Korean and German, and, as root, G:,
@@ -69,7 +69,11 @@ prefix_used=$prefix
 if [ -n "$own" ]; then
   prefix_used=$wine_dir/own-$own
   rm -rf "$prefix_used"
-  cp -al "$prefix" "$prefix_used"
+  mkdir -p "$prefix_used"
+  # A copy of the prefix. Wine writes a registry file that has more than one link in place, so only
+  # the system folder, whose files nothing writes, is shared through hard links.
+  (cd "$prefix" && tar --exclude=./drive_c/windows/system32 -cf - .) | (cd "$prefix_used" && tar -xf -)
+  cp -al "$prefix/drive_c/windows/system32" "$prefix_used/drive_c/windows/system32"
 fi
 trap cleanup EXIT
 
