@@ -5,16 +5,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
-// Outside any namespace, as the resource system asks; the message files live in this library.
-static void initTranslationResources()
-{
-    Q_INIT_RESOURCE(navi_translations);
-}
-
-TranslatorStack::TranslatorStack(QString prefix) : mPrefix(std::move(prefix))
-{
-    initTranslationResources();
-}
+TranslatorStack::TranslatorStack(QString prefix) : mPrefix(std::move(prefix)) {}
 
 TranslatorStack::~TranslatorStack()
 {

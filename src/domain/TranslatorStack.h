@@ -17,7 +17,7 @@ public:
     };
 
     // The message file of a locale is `prefix` + locale + ".qm"; the program's are in the
-    // resources under ":/translations/".
+    // resources under ":/translations/" (initTranslationResources).
     explicit TranslatorStack(QString prefix = QStringLiteral(":/translations/navi_"));
     // Removes both layers from the application.
     ~TranslatorStack();
@@ -51,3 +51,7 @@ private:
     bool mEnglishInstalled = false;
     bool mLanguageInstalled = false;
 };
+
+// Registers the program's message files, ":/translations/navi_<locale>.qm", with the resource
+// system; called once before the first language switch.
+void initTranslationResources();

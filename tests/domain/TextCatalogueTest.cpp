@@ -121,12 +121,17 @@ std::vector<std::string> propertyNames()
     return names;
 }
 
+class TextCatalogueTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { initTranslationResources(); }
+};
+
 QString text(const char* id)
 {
     return DefLanguages::getInstance()->property(id).toString();
 }
 
-TEST(TextCatalogueTest, IdListFollowsTheGroupTable)
+TEST_F(TextCatalogueTest, IdListFollowsTheGroupTable)
 {
     const Family pc = expand("PC", kPcGroups);
     const Family pi = expand("PI", kPiGroups);
@@ -155,7 +160,7 @@ TEST(TextCatalogueTest, IdListFollowsTheGroupTable)
         EXPECT_EQ(ids.count(id), 0u) << id;
 }
 
-TEST(TextCatalogueTest, MetaObjectHoldsThePropertiesAndOneSignal)
+TEST_F(TextCatalogueTest, MetaObjectHoldsThePropertiesAndOneSignal)
 {
     const QMetaObject& meta = DefLanguages::staticMetaObject;
     EXPECT_EQ(meta.superClass(), &QObject::staticMetaObject);
@@ -185,7 +190,7 @@ TEST(TextCatalogueTest, MetaObjectHoldsThePropertiesAndOneSignal)
     }
 }
 
-TEST(TextCatalogueTest, WithoutTranslationEveryIdReadsAsItself)
+TEST_F(TextCatalogueTest, WithoutTranslationEveryIdReadsAsItself)
 {
     for (std::string const& id : readIdList().ids) {
         const QString shown = kTranslationOnly.count(id) ? DefLanguages::tr(id.c_str()) : text(id.c_str());
@@ -215,7 +220,7 @@ std::map<std::string, std::map<std::string, QString>> expectedTexts()
     return texts;
 }
 
-TEST(TextCatalogueTest, EveryLocaleHasItsMessageFile)
+TEST_F(TextCatalogueTest, EveryLocaleHasItsMessageFile)
 {
     for (const char* locale : kLocales) {
         const QString path = QString(":/translations/navi_%1.qm").arg(locale);
@@ -228,7 +233,7 @@ TEST(TextCatalogueTest, EveryLocaleHasItsMessageFile)
     EXPECT_EQ(stack.path("de_DE").toStdString(), ":/translations/navi_de_DE.qm");
 }
 
-TEST(TextCatalogueTest, EnglishCarriesEveryEnglishText)
+TEST_F(TextCatalogueTest, EnglishCarriesEveryEnglishText)
 {
     const auto texts = expectedTexts();
     const auto& english = texts.at("en_US");
@@ -247,7 +252,7 @@ TEST(TextCatalogueTest, EnglishCarriesEveryEnglishText)
     EXPECT_EQ(text("LID_PC_10000_04"), "LID_PC_10000_04");
 }
 
-TEST(TextCatalogueTest, EnglishShowsBeneathALanguage)
+TEST_F(TextCatalogueTest, EnglishShowsBeneathALanguage)
 {
     const auto texts = expectedTexts();
     ASSERT_GT(texts.at("ko_KR").size(), 0u);
@@ -273,7 +278,7 @@ TEST(TextCatalogueTest, EnglishShowsBeneathALanguage)
     EXPECT_EQ(text("LID_PC_30000_10"), "SD Card");
 }
 
-TEST(TextCatalogueTest, MissingOrDamagedTranslationFallsBackToEnglish)
+TEST_F(TextCatalogueTest, MissingOrDamagedTranslationFallsBackToEnglish)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
@@ -312,7 +317,7 @@ TEST(TextCatalogueTest, MissingOrDamagedTranslationFallsBackToEnglish)
     EXPECT_EQ(text("LID_PC_20200_05"), "LID_PC_20200_05");
 }
 
-TEST(TextCatalogueTest, MissingEnglishIsLoggedAndTheLanguageStillLoads)
+TEST_F(TextCatalogueTest, MissingEnglishIsLoggedAndTheLanguageStillLoads)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
@@ -331,7 +336,7 @@ TEST(TextCatalogueTest, MissingEnglishIsLoggedAndTheLanguageStillLoads)
 // The language switch: a language without a message file gives way to the region's default, and
 // with no region default to English; a file that does not load leaves English showing. "load
 // Succsee" is logged only for a load that worked.
-TEST(TextCatalogueTest, SwitchingToALanguageWithoutAFile)
+TEST_F(TextCatalogueTest, SwitchingToALanguageWithoutAFile)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
@@ -377,7 +382,7 @@ TEST(TextCatalogueTest, SwitchingToALanguageWithoutAFile)
     }
 }
 
-TEST(TextCatalogueTest, LanguageChangedMakesQmlReadTheTextsAgain)
+TEST_F(TextCatalogueTest, LanguageChangedMakesQmlReadTheTextsAgain)
 {
     DefLanguages* catalogue = DefLanguages::getInstance();
     QQmlEngine engine;
@@ -408,7 +413,7 @@ TEST(TextCatalogueTest, LanguageChangedMakesQmlReadTheTextsAgain)
 // Every id the program's code, screens and resources name is in the list, so that none of them
 // can show as a raw id for want of a translation entry, and every id a screen shows has English
 // wording. Code that builds an id from a pattern ("LID_PC_20203_%02d") names a group of the list.
-TEST(TextCatalogueTest, EveryUsedIdIsInTheList)
+TEST_F(TextCatalogueTest, EveryUsedIdIsInTheList)
 {
     const IdList list = readIdList();
     const std::set<std::string> known(list.ids.begin(), list.ids.end());
@@ -457,7 +462,7 @@ TEST(TextCatalogueTest, EveryUsedIdIsInTheList)
 }
 
 // The ids the map sub-regions are named by (built from their row numbers) are all in the list.
-TEST(TextCatalogueTest, SubRegionNamesAreInTheList)
+TEST_F(TextCatalogueTest, SubRegionNamesAreInTheList)
 {
     const IdList list = readIdList();
     const std::set<std::string> known(list.ids.begin(), list.ids.end());
