@@ -278,17 +278,23 @@ TEST_F(TextCatalogueTest, EnglishShowsBeneathALanguage)
     EXPECT_EQ(text("LID_PC_30000_10"), "SD Card");
 }
 
+// Fills `folder` with message files named as the program's ("navi_<locale>.qm"): copies of the
+// program's files of `locales`, and a German one that is no message file.
+bool makeMessageFolder(QTemporaryDir const& folder, std::initializer_list<const char*> locales)
+{
+    if (!folder.isValid()) return false;
+    const QString prefix = folder.path() + "/navi_";
+    for (const char* locale : locales)
+        if (!QFile::copy(QString(":/translations/navi_%1.qm").arg(locale), prefix + locale + ".qm")) return false;
+    QFile damaged(prefix + "de_DE.qm");
+    return damaged.open(QIODevice::WriteOnly) && damaged.write("not a message file") > 0;
+}
+
 TEST_F(TextCatalogueTest, MissingOrDamagedTranslationFallsBackToEnglish)
 {
     QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
     const QString prefix = folder.path() + "/navi_";
-    ASSERT_TRUE(QFile::copy(":/translations/navi_en_US.qm", prefix + "en_US.qm"));
-    ASSERT_TRUE(QFile::copy(":/translations/navi_ko_KR.qm", prefix + "ko_KR.qm"));
-    QFile damaged(prefix + "de_DE.qm");
-    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
-    damaged.write("not a message file");
-    damaged.close();
+    ASSERT_TRUE(makeMessageFolder(folder, {"en_US", "ko_KR"}));
 
     struct Case {
         const char* locale;
@@ -320,9 +326,8 @@ TEST_F(TextCatalogueTest, MissingOrDamagedTranslationFallsBackToEnglish)
 TEST_F(TextCatalogueTest, MissingEnglishIsLoggedAndTheLanguageStillLoads)
 {
     QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
     const QString prefix = folder.path() + "/navi_";
-    ASSERT_TRUE(QFile::copy(":/translations/navi_ko_KR.qm", prefix + "ko_KR.qm"));
+    ASSERT_TRUE(makeMessageFolder(folder, {"ko_KR"}));
     testsupport::clearLog();
     TranslatorStack stack(prefix);
     EXPECT_FALSE(stack.install("en_US"));
@@ -339,14 +344,8 @@ TEST_F(TextCatalogueTest, MissingEnglishIsLoggedAndTheLanguageStillLoads)
 TEST_F(TextCatalogueTest, SwitchingToALanguageWithoutAFile)
 {
     QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
     const QString prefix = folder.path() + "/navi_";
-    ASSERT_TRUE(QFile::copy(":/translations/navi_en_US.qm", prefix + "en_US.qm"));
-    ASSERT_TRUE(QFile::copy(":/translations/navi_ko_KR.qm", prefix + "ko_KR.qm"));
-    QFile damaged(prefix + "de_DE.qm");
-    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
-    damaged.write("not a message file");
-    damaged.close();
+    ASSERT_TRUE(makeMessageFolder(folder, {"en_US", "ko_KR"}));
     const QString korean = QString::fromUtf8("\xEC\xB7\xA8\xEC\x86\x8C");
 
     struct Case {
