@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(Examples, SoftwareVersionTest,
                          ::testing::Values(VersionCase{"ab 1.2_3", "AB12*", true}, VersionCase{"AB1", "AB12*", true},
                                            VersionCase{"", "AB12*", true}, VersionCase{" . ", "XY?", true},
                                            VersionCase{"AB1X", "AB1?", false}, VersionCase{"AB|17", "AB1?", true},
-                                           VersionCase{"AC12", "AB12*", false}));
+                                           VersionCase{"AC12", "AB12*", false}, VersionCase{"Ab12x", "ab12*", true}));
 
 TEST(VersionMatchTest, MatchesTheBeginningOfAModelName)
 {

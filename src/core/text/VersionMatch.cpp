@@ -37,7 +37,7 @@ bool matchesVersionIndex(const QString& search, const std::string& indexPattern)
 
 bool matchesSoftwareVersion(const std::string& version, const std::string& indexPattern)
 {
-    return matchesWildcardPattern(upperBytes(withoutAny(version, " .|_")), indexPattern);
+    return matchesWildcardPattern(upperBytes(withoutAny(version, " .|_")), upperBytes(indexPattern));
 }
 
 bool matchesModelName(const std::string& modelName, const QString& search)

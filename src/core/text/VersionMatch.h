@@ -15,7 +15,7 @@ QString normaliseSearchText(QString search);
 // the text, so a text that agrees with the pattern's beginning matches while the user types.
 bool matchesVersionIndex(const QString& search, const std::string& indexPattern);
 
-// True when `version`, without blanks, '.', '|' and '_', matches the upper-cased `indexPattern`.
+// True when `version`, without blanks, '.', '|' and '_', matches `indexPattern`, both upper-cased.
 bool matchesSoftwareVersion(const std::string& version, const std::string& indexPattern);
 
 // True when `modelName`, without '.', '|' and '_', begins with the normalised `search`, regardless
