@@ -1,4 +1,4 @@
-#include "qa/IScenarioScreens.h"
+#include "qa/FakeScenarioScreens.h"
 #include "qa/IScenarioSteps.h"
 #include "qa/ScenarioTestRunner.h"
 #include "support/LogReader.h"
@@ -7,7 +7,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QThread>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -39,51 +39,7 @@ QString reportFolder()
     return QDir::homePath() + "/Applications/Vantello/logReport";
 }
 
-bool onGuiThread()
-{
-    return QThread::currentThread() == QCoreApplication::instance()->thread();
-}
-
-// The scene controller's side: scenes 0 "HOME" and 1 "OTHER"; counts calls made off the GUI thread.
-class FakeScreens : public IScenarioScreens {
-public:
-    int currentSceneId() override { return checked(current.load()); }
-    int previousSceneId() override { return checked(previous.load()); }
-    std::string sceneName(int sceneId) override
-    {
-        checked(0);
-        return sceneId == 0 ? "HOME" : sceneId == 1 ? "OTHER" : "PAGE";
-    }
-    void sendCurrentViewMode(int sceneId) override
-    {
-        checked(0);
-        previous = current.load();
-        current = sceneId;
-        const std::lock_guard<std::mutex> lock(mLock);
-        mShown.push_back(sceneId);
-    }
-    std::string pageAddress() override { return checked(0), "qrc:/qml/Page.qml"; }
-    std::string pageText() override { return checked(0), "page"; }
-
-    int timesShown(int sceneId)
-    {
-        const std::lock_guard<std::mutex> lock(mLock);
-        return static_cast<int>(std::count(mShown.begin(), mShown.end(), sceneId));
-    }
-
-    std::atomic<int> current{0};
-    std::atomic<int> previous{0};
-    std::atomic<int> callsOffGui{0};
-
-private:
-    int checked(int value)
-    {
-        if (!onGuiThread()) ++callsOffGui;
-        return value;
-    }
-    std::mutex mLock;
-    std::vector<int> mShown;
-};
+using FakeScreens = FakeScenarioScreens;
 
 // Step handlers that record what they are given. A result matches when its scene shows; an
 // action "show:NAME" shows that scene; a jump goes to the first mark of its name as often as
@@ -239,7 +195,7 @@ protected:
 
     FakeScreens mScreens;
     FakeSteps mSteps{mScreens};
-    QObject mWindow;
+    QWindow mWindow;
     ScenarioTestRunner mRunner{0ms};
 };
 
