@@ -170,24 +170,26 @@ void ScenarioInput::ungrab()
 
 // Mouse
 
-int ScenarioInput::Action_QMouseEvent_Move(QPoint point)
+std::optional<QPoint> ScenarioInput::moveTo(QPoint point)
 {
     const std::optional<QPoint> global = grab(point);
-    if (!global) return 0;
+    if (!global) return global;
     pending();
     post(mouseEvent(QEvent::MouseMove, point, *global, Qt::NoButton, Qt::NoButton));
     moveCursor(*global);
-    ungrab();
+    return global;
+}
+
+int ScenarioInput::Action_QMouseEvent_Move(QPoint point)
+{
+    if (moveTo(point)) ungrab();
     return 0;
 }
 
 int ScenarioInput::Action_QMouseEvent_Wheel(QPoint point, int delta, Qt::MouseButtons buttons)
 {
-    const std::optional<QPoint> global = grab(point);
+    const std::optional<QPoint> global = moveTo(point);
     if (!global) return 0;
-    pending();
-    post(mouseEvent(QEvent::MouseMove, point, *global, Qt::NoButton, Qt::NoButton));
-    moveCursor(*global);
     pending();
     post(new QWheelEvent(QPointF(point), QPointF(*global), QPoint(), QPoint(0, delta), buttons, Qt::NoModifier,
                          Qt::NoScrollPhase, false));
@@ -198,14 +200,11 @@ int ScenarioInput::Action_QMouseEvent_Wheel(QPoint point, int delta, Qt::MouseBu
 int ScenarioInput::Action_QMouseEvent_Press(QPoint point, Qt::MouseButton button, Qt::MouseButtons buttons)
 {
     ScenarioTestRunner::log_printf("QMouseEvent_Press Start");
-    const std::optional<QPoint> global = grab(point);
+    const std::optional<QPoint> global = moveTo(point);
     if (!global) {
         ScenarioTestRunner::log_printf("Main Window not found.");
         return 0;
     }
-    pending();
-    post(mouseEvent(QEvent::MouseMove, point, *global, Qt::NoButton, Qt::NoButton));
-    moveCursor(*global);
     pending();
     post(mouseEvent(QEvent::MouseButtonPress, point, *global, button, buttons));
     pending();

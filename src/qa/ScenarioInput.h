@@ -65,6 +65,9 @@ private:
     std::optional<QPoint> grab(QPoint point);
     void moveCursor(QPoint global);
     void ungrab();
+    // Grabs the mouse, posts a move to the point and puts the cursor there; its screen position,
+    // nothing without window.
+    std::optional<QPoint> moveTo(QPoint point);
 
     ScenarioTestRunner& m_runner;
 };

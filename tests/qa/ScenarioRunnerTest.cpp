@@ -1,5 +1,6 @@
 #include "qa/FakeScenarioScreens.h"
 #include "qa/IScenarioSteps.h"
+#include "qa/OffGuiThread.h"
 #include "qa/ScenarioTestRunner.h"
 #include "support/LogReader.h"
 
@@ -121,19 +122,6 @@ private:
     std::map<std::string, int> mResultCalls;
     std::map<std::string, int> mJumps;
 };
-
-// Lets the GUI thread answer the run thread's calls until `done` holds.
-bool pumpUntil(const std::function<bool()>& done, std::chrono::seconds timeout = 60s)
-{
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(1ms);
-    }
-    QCoreApplication::processEvents();
-    return true;
-}
 
 class ScenarioRunnerTest : public ::testing::Test {
 protected:

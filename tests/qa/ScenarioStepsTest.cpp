@@ -61,19 +61,6 @@ _ST_VTL_RAW_ITEM makeStep(int kind, std::string const& name, Fields const& field
     return step;
 }
 
-// Lets the GUI thread answer the run thread's calls until `done` holds.
-bool pumpUntil(const std::function<bool()>& done)
-{
-    const auto deadline = std::chrono::steady_clock::now() + 60s;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(1ms);
-    }
-    QCoreApplication::processEvents();
-    return true;
-}
-
 void writeFile(QString const& path, std::string const& text)
 {
     QFile file(path);
