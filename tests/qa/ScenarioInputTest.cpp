@@ -3,13 +3,17 @@
 #include "qa/ScenarioInput.h"
 #include "qa/FakeScenarioScreens.h"
 #include "qa/OffGuiThread.h"
+#include "qa/ScenarioSteps.h"
 #include "qa/ScenarioTestRunner.h"
 #include "support/LogReader.h"
 
 #include <QCoreApplication>
 #include <QCursor>
+#include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
@@ -123,6 +127,18 @@ void addEntry(ST_VTL_SCRIPT& script, std::string const& kind, std::string const&
     entry.stItem.nType = 6;
     script.stTable.vecEntry.push_back(entry);
 }
+
+// Opens scene 1 ("OTHER") when the window's left button was clicked, as a page's button would.
+class PageOpener : public QObject {
+    Q_OBJECT
+public:
+    explicit PageOpener(FakeScenarioScreens& screens) : mScreens(screens) {}
+public slots:
+    void open() { mScreens.current = 1; }
+
+private:
+    FakeScenarioScreens& mScreens;
+};
 
 class ScenarioInputTest : public ::testing::Test {
 protected:
@@ -431,4 +447,89 @@ TEST_F(ScenarioInputTest, WhileAScenarioPlaysOnlySyntheticMouseInputReachesTheWi
     QCoreApplication::instance()->removeEventFilter(&hook);
 }
 
+TEST_F(ScenarioInputTest, AScenarioPlaysAgainstTheWindow)
+{
+    // A click opens the other page; a result waits for it; a loop types the rows that the platform
+    // preset made from the vehicle counts until the table is used up.
+    const QString folder = QDir::homePath() + "/window/";
+    QDir().mkpath(folder);
+    QFile script(folder + "window.vtls");
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(R"(@ENV {
+    title: "Window"
+    scene: "HOME"
+}
+@SCENE {
+    HOME = 0,
+    OTHER,
+}
+@EVENT_TABLE {
+    #QKeyEvent( "DEVICES" ) {
+        id: "1"
+        key: "names"
+        preset: "$CAR_PLATFORM_MAX"
+    }
+}
+@BODY {
+    #ACTION( "QMouseEvent" ) {
+        type: "MouseButtonPress"
+        key: "LeftButton"
+        posX: "30"
+        posY: "40"
+        permission: "CAR_TABLE_PRESET"
+    }
+    #RESULT( "OTHER" ) {
+        waitcount: "500"
+        log: "opened"
+    }
+    #~MARK( "NEXT" ) {
+    }
+    #ACTION( "QKeyEvent" ) {
+        event_table: "{DEVICES},{1}"
+    }
+    #GOTO( "NEXT" ) {
+        condition: "@EVENT_TABLE QKeyEvent"
+        event_table: "{DEVICES},{1}"
+    }
+}
+)");
+    script.close();
+    QFile list(folder + "vtl_script.vtls.list");
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write("window.vtls\n");
+    list.close();
+
+    PageOpener opener(mScreens);
+    QQmlProperty(mView.rootObject(), "leftClicks").connectNotifySignal(&opener, SLOT(open()));
+    mScreens.modelCounts = {1, 2};
+    ScenarioSteps steps(mRunner);
+    mRunner.setStepHandlers(&steps);
+    ASSERT_TRUE(mRunner.loadScriptList(folder));
+    ASSERT_TRUE(mRunner.selectScenario(0));
+    ASSERT_TRUE(mRunner.Create());
+    ASSERT_TRUE(mRunner.Play());
+    ASSERT_TRUE(pumpUntil([&] { return mScreens.timesShown(ScenarioTestRunner::kScenarioTestScene) > 0; }));
+    // Selecting waits for the run to return.
+    ASSERT_TRUE(mRunner.selectScenario(0));
+    mRunner.Close();
+
+    EXPECT_EQ(mRecorder.events, (Strings{
+                                    "move 30,40 -/-", "press 30,40 L/L", "release 30,40 L/L", "release 30,40 -/-",
+                                    // Rows {NONE}, {DOWN}, {DOWN}.
+                                    "focus-in 7", "focus-out 7",                               //
+                                    "focus-in 7", "down Down ''", "up Down ''", "focus-out 7", //
+                                    "focus-in 7", "down Down ''", "up Down ''", "focus-out 7", //
+                                }));
+    EXPECT_EQ(property("leftClicks").toInt(), 1);
+    const QStringList reports = QDir(QDir::homePath() + "/Applications/Vantello/logReport").entryList({"*.csv"});
+    ASSERT_EQ(reports.size(), 1);
+    QFile report(QDir::homePath() + "/Applications/Vantello/logReport/" + reports[0]);
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+    const QByteArray lines = report.readAll();
+    EXPECT_TRUE(lines.contains("Start Scenario: Window"));
+    EXPECT_TRUE(lines.contains(", opened,")) << lines.toStdString();
+}
+
 } // namespace
+
+#include "ScenarioInputTest.moc"
