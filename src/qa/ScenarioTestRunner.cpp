@@ -54,6 +54,22 @@ bool isNoWait(_ST_VTL_RAW_ITEM const& step)
            Scripter::VTL_GetDataFieldString(step, "nowait:") == "true";
 }
 
+// The events synthetic input posts to the runner.
+bool isSyntheticInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::FocusIn:
+    case QEvent::FocusOut: return true;
+    default: return false;
+    }
+}
+
 } // namespace
 
 std::atomic<bool> ScenarioTestRunner::m_bDebugConsole{false};
@@ -518,25 +534,6 @@ ScenarioTestRunner::SceneTrace ScenarioTestRunner::sceneTrace()
         });
     return trace;
 }
-
-namespace {
-
-bool isSyntheticInput(QEvent::Type type)
-{
-    switch (type) {
-    case QEvent::MouseMove:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::Wheel:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::FocusIn:
-    case QEvent::FocusOut: return true;
-    default: return false;
-    }
-}
-
-} // namespace
 
 bool ScenarioTestRunner::event(QEvent* event)
 {

@@ -34,7 +34,8 @@ struct _st_marking_point_info {
 // expected scenes, follows jumps and writes the scenario report.
 //
 // It lives on the GUI thread; QML and the program call it there. It reaches the screens only
-// through IScenarioScreens, by blocking queued calls from its thread. Loading a list or a script
+// through IScenarioScreens, by blocking queued calls from its thread. The step handlers post
+// their synthetic input to the runner, which hands it to the main window in scenario mode. Loading a list or a script
 // and selecting a script first stop a playing run and wait for it, so no script is freed or
 // changed while the run thread walks it.
 class ScenarioTestRunner : public QObject {
