@@ -156,8 +156,7 @@ std::optional<QPoint> ScenarioInput::grab(QPoint point)
 void ScenarioInput::moveCursor(QPoint global)
 {
     runOnGuiThreadAndWait([&] {
-        QWindow* window = m_runner.mainWindow();
-        QCursor::setPos(window ? window->screen() : nullptr, global);
+        if (QWindow* window = m_runner.mainWindow()) QCursor::setPos(window->screen(), global);
     });
 }
 
