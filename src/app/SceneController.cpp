@@ -1,9 +1,9 @@
 #include "app/SceneController.h"
 
 #include "core/log/Log.h"
+#include "core/thread/GuiThread.h"
 
 #include <QCoreApplication>
-#include <QThread>
 
 SceneController::SceneController() : QObject(nullptr)
 {
@@ -20,30 +20,14 @@ SceneController* SceneController::getInstance()
     return instance;
 }
 
-void SceneController::onGuiThread(std::function<void()> change)
-{
-    if (QThread::currentThread() == thread())
-        change();
-    else
-        QMetaObject::invokeMethod(this, std::move(change), Qt::QueuedConnection);
-}
-
-void SceneController::sendCurrentViewMode(int sceneId)
-{
-    onGuiThread([this, sceneId] {
-        mSceneID = sceneId;
-        emit sceneIdChanged();
-    });
-}
-
 void SceneController::setPubErrCode(int code)
 {
-    onGuiThread([this, code] { mPubErrCode = code; });
+    runOnGuiThread(*this, [this, code] { mPubErrCode = code; });
 }
 
 void SceneController::setBrandType(Brand brand)
 {
-    onGuiThread([this, brand] {
+    runOnGuiThread(*this, [this, brand] {
         mBrandType = static_cast<int>(brand);
         emit brandChanged();
     });
@@ -57,7 +41,7 @@ Region SceneController::getRegionType() const
 
 void SceneController::setRegionType(Region region)
 {
-    onGuiThread([this, region] {
+    runOnGuiThread(*this, [this, region] {
         std::lock_guard<std::mutex> lock(mRegionLock);
         mRegionType = region;
     });
@@ -65,7 +49,7 @@ void SceneController::setRegionType(Region region)
 
 void SceneController::setDealerCheck(bool dealer)
 {
-    onGuiThread([this, dealer] { mDealerCheck = dealer; });
+    runOnGuiThread(*this, [this, dealer] { mDealerCheck = dealer; });
 }
 
 QString SceneController::getAppVersion() const
@@ -82,7 +66,7 @@ void SceneController::setAppVersion(QString version)
 
 void SceneController::setTermsAgreeCheck(bool agreed)
 {
-    onGuiThread([this, agreed] {
+    runOnGuiThread(*this, [this, agreed] {
         mTermsAgreeCheck = agreed;
         emit termsAgreeCheckChanged();
     });
@@ -90,7 +74,7 @@ void SceneController::setTermsAgreeCheck(bool agreed)
 
 void SceneController::setConsignmentAgreeCheck(bool agreed)
 {
-    onGuiThread([this, agreed] {
+    runOnGuiThread(*this, [this, agreed] {
         mConsignmentAgreeCheck = agreed;
         emit consignmentAgreeCheckChanged();
     });

@@ -17,13 +17,12 @@ const std::array<const char*, 10> ACTION_NAMES = {
     "UMA_CANCEL",
 };
 
-constexpr int FIRST_ACTION = 40;
+constexpr unsigned FIRST_ACTION = 40;
 
 } // namespace
 
 std::string updateActionName(int action)
 {
-    const int offset = action - FIRST_ACTION;
-    if (offset < 0 || offset >= static_cast<int>(ACTION_NAMES.size())) return std::to_string(action);
-    return ACTION_NAMES[static_cast<size_t>(offset)];
+    const auto offset = static_cast<unsigned>(action) - FIRST_ACTION;
+    return offset < ACTION_NAMES.size() ? ACTION_NAMES[offset] : "";
 }

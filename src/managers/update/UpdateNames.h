@@ -4,6 +4,6 @@
 
 #include <string>
 
-// The name of an update-page action for log lines (the decimal number for other values); state
+// The name of an update-page action (40-49) for log lines, empty for other values; state
 // names come from updateStateName.
 std::string updateActionName(int action);

@@ -47,10 +47,10 @@ std::string getVehicleMSubState(int subState)
     case VMSS_NotificationTopModelVehicle: return "VMSS_NotificationTopModelVehicle";
     case VMSS_NetworkInfo: return "VMSS_NetworkInfo";
     case VMSS_DownloadInfo: return "VMSS_DownloadInfo";
-    case 1700: return "VMSS_NotificationUpdatePreparation";
     case VMSS_NotificationStoragePath: return "VMSS_NotificationStoragePath";
     case VMSS_NotificationLicense: return "VMSS_NotificationLicense";
     case VMSS_CheckVehicleRegisteration: return "VMSS_CheckVehicleRegisteration";
+    case VMSS_NotificationUpdatePreparation: return "VMSS_NotificationUpdatePreparation";
     default: return {};
     }
 }

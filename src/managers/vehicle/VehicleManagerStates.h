@@ -61,6 +61,5 @@ struct VehicleMatchState {
     int32_t StoragePathState = 0;
 };
 
-// The name of a sub-state for log lines: the names of 0 to 2000 in steps of 100, and
-// "VMSS_NotificationUpdatePreparation" for 1700; empty for any other value.
+// The name of a sub-state for log lines; empty for a value that is not a sub-state.
 std::string getVehicleMSubState(int subState);
