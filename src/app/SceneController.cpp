@@ -2,6 +2,7 @@
 
 #include "core/log/Log.h"
 #include "core/thread/GuiThread.h"
+#include "scenes/QmlSceneController.h"
 
 #include <QCoreApplication>
 
@@ -9,6 +10,7 @@ SceneController::SceneController() : QObject(nullptr)
 {
     // Whichever thread asks first, the controller belongs to the GUI thread.
     if (QCoreApplication::instance()) moveToThread(QCoreApplication::instance()->thread());
+    QmlSceneController::registerOnQML();
 }
 
 SceneController* SceneController::getInstance()

@@ -297,6 +297,9 @@ public:
     // The facade the save folder and the online-map restore read: set at start-up, null at exit.
     void setPlatform(HPlatformInterface* platform) { mPlatform = platform; }
 
+    // Copies the selected drives into `driverList` (nothing when it is the controller's own list).
+    void getSelectDiskInfo(StorageDeviceList& driverList) const;
+
     // Names of states and actions for log lines.
     static std::string getSceneState(int state);
     static std::string getDownloadState(int state);
@@ -411,6 +414,13 @@ private:
     {
         std::lock_guard<std::mutex> lock(mScreenLock);
         mScreen.*member = std::forward<V>(value);
+    }
+    // Sets a value and emits its change signal.
+    template <typename T, typename V>
+    void announce(T ScreenState::*member, V&& value, void (SceneController::*changed)())
+    {
+        setScreen(member, std::forward<V>(value));
+        emit(this->*changed)();
     }
     // The parts of sendCurrentViewMode and the page rules, on the GUI thread.
     void showScene(int sceneID);

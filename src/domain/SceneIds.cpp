@@ -3,7 +3,7 @@
 std::string sceneIdName(int sceneId)
 {
     switch (sceneId) {
-#define VTL_SCENE_ID_NAME(name, id) \
+#define VTL_SCENE_ID_NAME(name, id)                                                                                    \
     case id: return #name;
         VTL_SCENE_IDS(VTL_SCENE_ID_NAME)
 #undef VTL_SCENE_ID_NAME

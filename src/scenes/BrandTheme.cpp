@@ -27,10 +27,8 @@ BrandTheme themeOf(int brand, const QString& language)
         if (language == QLatin1String("ar_ME"))
             return theme("Bold", "NotoSans-Regular.ttf", "NotoSans-Bold.ttf", "#05141F");
         return theme("Bold", "TevSignatureRegular.ttf", "TevSignatureBold.ttf", "#05141F");
-    case 0:
-        return theme("Medium", "LumerisSansTextGlobal-Regular.otf", "LumerisSansTextGlobal-Medium.otf", "#A36B4F");
-    default:
-        return theme("Medium", "LumerisSansTextGlobal-Regular.otf", "LumerisSansTextGlobal-Medium.otf", "#4B535D");
+    case 0: return theme("Medium", "LumerisSansTextGlobal-Regular.otf", "LumerisSansTextGlobal-Medium.otf", "#A36B4F");
+    default: return theme("Medium", "LumerisSansTextGlobal-Regular.otf", "LumerisSansTextGlobal-Medium.otf", "#4B535D");
     }
 }
 

@@ -6,11 +6,11 @@
 
 // The online-map choices an unfinished download left in its .ver file.
 struct OnlineChoices {
-    bool unfinished = false;   // the file exists and its download is not complete
-    bool downloadSW = false;   // it has a software version
-    bool lastMode = false;     // in EU and US: its map choice is restored
-    QString subRegionNumber;   // the sub-region code of its first map line
-    bool selectedAll = false;  // that code is the region code followed by "000"
+    bool unfinished = false;  // the file exists and its download is not complete
+    bool downloadSW = false;  // it has a software version
+    bool lastMode = false;    // in EU and US: its map choice is restored
+    QString subRegionNumber;  // the sub-region code of its first map line
+    bool selectedAll = false; // that code is the region code followed by "000"
 };
 
 namespace onlinechoices {

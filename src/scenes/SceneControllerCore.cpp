@@ -40,7 +40,8 @@ void SceneController::onSceneState(int mask, int event)
             if (listener && (subscribed & mask)) receivers.push_back(listener);
     }
     // Called on the caller's thread, outside the lock: a listener may raise the next event.
-    for (IHSceneListener* listener : receivers) listener->onSceneState(mask, event);
+    for (IHSceneListener* listener : receivers)
+        listener->onSceneState(mask, event);
 }
 
 void SceneController::selectBrand(int brand)
@@ -55,8 +56,7 @@ void SceneController::sendBrandType(int brd)
     updateFontInfo(brd);
     runOnGuiThread(*this, [this, brd] {
         __brdebug(LOG_INFO, "sendBrandType", "[SYSTEM][BRAND][FONT] brand[%s], Font info => [%s], BrandColor => [%s] ",
-                  getBrandName(brd).c_str(), getFontInfo().toUtf8().constData(),
-                  getBrandColor().toUtf8().constData());
+                  getBrandName(brd).c_str(), getFontInfo().toUtf8().constData(), getBrandColor().toUtf8().constData());
     });
 }
 
@@ -90,8 +90,8 @@ bool SceneController::isAllowToGuide() const
 void SceneController::sendCurrentLanguage(QString currentLanguage)
 {
     runOnGuiThread(*this, [this, currentLanguage] {
-        setScreen(&ScreenState::layoutMirroringEnabled, currentLanguage == QLatin1String("ar_ME"));
-        emit layoutMirroringEnabledChanged();
+        announce(&ScreenState::layoutMirroringEnabled, currentLanguage == QLatin1String("ar_ME"),
+                 &SceneController::layoutMirroringEnabledChanged);
         // The engine's handler loads the translation and sets nCurrentLanguage before the fonts
         // of the new language are chosen.
         emit languageChanged(currentLanguage);
@@ -102,16 +102,15 @@ void SceneController::sendCurrentLanguage(QString currentLanguage)
 void SceneController::setCurrentLanguage(QString const& language)
 {
     runOnGuiThread(*this, [this, language] {
-        setScreen(&ScreenState::currentLanguage, language);
-        emit currentLanguageChanged();
+        announce(&ScreenState::currentLanguage, language, &SceneController::currentLanguageChanged);
     });
 }
 
 void SceneController::updateFontInfo(int brand)
 {
     runOnGuiThread(*this, [this, brand] {
-        setScreen(&ScreenState::theme, brandtheme::themeOf(brand, getCurrentLanguage()));
-        emit fontStyleChanged();
+        announce(&ScreenState::theme, brandtheme::themeOf(brand, getCurrentLanguage()),
+                 &SceneController::fontStyleChanged);
         emit fontInfoChanged();
         emit boldFontInfoChanged();
         emit brandColorChanged();
@@ -159,6 +158,12 @@ void SceneController::sendSelectSavePathInfo(QString selectSavePathInfo)
 {
     setStorageFolder(selectSavePathInfo);
     if (UpdateManager* update = mUpdateManager) update->sendSelectSavePathInfo(selectSavePathInfo.toStdString());
+}
+
+void SceneController::getSelectDiskInfo(StorageDeviceList& driverList) const
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    if (&driverList != &mSelectedDrives) driverList = mSelectedDrives;
 }
 
 std::string SceneController::getSceneState(int state)

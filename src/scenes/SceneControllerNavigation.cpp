@@ -45,29 +45,20 @@ QString SceneController::getQMLAddress(int sceneID)
     context.onlineNaviEnable = getOnlineNaviEnable();
     context.subRegionNumberEmpty = getSelectSubRegionNumber().isEmpty();
     const ScenePage page = scenepages::pageOf(sceneID, context);
-    runOnGuiThread(*this, [this, sceneID, restores = page.restoresOnlineChoices] {
-        applyPageRule(sceneID, restores);
-    });
+    runOnGuiThread(*this, [this, sceneID, restores = page.restoresOnlineChoices] { applyPageRule(sceneID, restores); });
     return page.page;
 }
 
 void SceneController::applyPageRule(int sceneID, bool restoresOnlineChoices)
 {
     switch (sceneID) {
-    case SCENE_HOME:
-        setScreen(&ScreenState::accountEMail, QString());
-        emit accountEMailChanged();
-        break;
+    case SCENE_HOME: announce(&ScreenState::accountEMail, QString(), &SceneController::accountEMailChanged); break;
     case SCENE_VEHICLE_SELECT:
-        setScreen(&ScreenState::selectSubRegionName, QString());
-        emit selectSubRegionNameChanged();
-        setScreen(&ScreenState::selectSubRegionNumber, QString());
-        emit selectSubRegionNumberChanged();
-        setScreen(&ScreenState::downloadSW, true);
-        emit downloadSWChanged();
+        announce(&ScreenState::selectSubRegionName, QString(), &SceneController::selectSubRegionNameChanged);
+        announce(&ScreenState::selectSubRegionNumber, QString(), &SceneController::selectSubRegionNumberChanged);
+        announce(&ScreenState::downloadSW, true, &SceneController::downloadSWChanged);
         if (isSupportOnlineMap() && onlineMapRegion(static_cast<int>(getRegionType()))) {
-            setScreen(&ScreenState::selectDownloadSWSubRegion, true);
-            emit selectDownloadSWSubRegionChanged();
+            announce(&ScreenState::selectDownloadSWSubRegion, true, &SceneController::selectDownloadSWSubRegionChanged);
         }
         break;
     case SCENE_UPDATE_DOWNLOAD_COMPLETE:
@@ -110,11 +101,9 @@ void SceneController::showScene(int sceneID)
     case ViewChange::None: break;
     }
     if (change.record) {
-        setScreen(&ScreenState::beforeSceneId, current);
-        emit beforeSceneIdChanged();
+        announce(&ScreenState::beforeSceneId, current, &SceneController::beforeSceneIdChanged);
     }
-    setScreen(&ScreenState::sceneQmlAddress, page);
-    emit sceneQmlAddressChanged();
+    announce(&ScreenState::sceneQmlAddress, page, &SceneController::sceneQmlAddressChanged);
     mSceneID = sceneID;
     emit sceneIdChanged();
     __brdebug(LOG_INFO, "sendCurrentViewMode", "[SCENEID] => getSceneQmlAddress [ %s ],setBeforeSceneID[ %s ]",
@@ -134,8 +123,7 @@ void SceneController::sendBeforeSceneViewMode(int sceneID)
         const QString page = getQMLAddress(before);
         mSceneID = before;
         emit sceneIdChanged();
-        setScreen(&ScreenState::sceneQmlAddress, page);
-        emit sceneQmlAddressChanged();
+        announce(&ScreenState::sceneQmlAddress, page, &SceneController::sceneQmlAddressChanged);
         __brdebug(LOG_INFO, "sendBeforeSceneViewMode", "[SCENEID] => getSceneID [ %s ]",
                   getSceneNameStr(mSceneID).c_str());
     });
@@ -147,10 +135,8 @@ void SceneController::sendGotoBack(int currentScendID)
         __brdebug(LOG_INFO, "sendGotoBack", "[SYSTEM][BACK][SCENEID] %s", getSceneNameStr(currentScendID).c_str());
         const BackTarget back =
             scenenavigation::backTargetOf(currentScendID, getBeforeSceneID(), static_cast<int>(getRegionType()));
-        setScreen(&ScreenState::sceneQmlAddress, back.page);
-        emit sceneQmlAddressChanged();
-        setScreen(&ScreenState::gotoBack, back.target);
-        emit gotoBackChanged();
+        announce(&ScreenState::sceneQmlAddress, back.page, &SceneController::sceneQmlAddressChanged);
+        announce(&ScreenState::gotoBack, back.target, &SceneController::gotoBackChanged);
         if (back.setsScene) {
             mSceneID = back.target;
             emit sceneIdChanged();
@@ -210,8 +196,7 @@ void SceneController::debugModeRequest()
     if (!exists) return;
     runOnGuiThread(*this, [this, time] {
         if (getVtlDebugTime() == time) return;
-        setScreen(&ScreenState::vtlDebugTime, time);
-        emit vtlDebugTimeChanged();
+        announce(&ScreenState::vtlDebugTime, time, &SceneController::vtlDebugTimeChanged);
     });
 }
 
@@ -229,53 +214,44 @@ void SceneController::setOnlineSwDownloadCheckButton()
         INFFileData::replaceAll(path, "//", "/");
         const OnlineChoices choices = onlinechoices::read(path, static_cast<int>(getRegionType()));
 
-        setScreen(&ScreenState::onlineMapLastMode, false);
-        emit onlineMapLastModeChanged();
-        setScreen(&ScreenState::onlineMapLastModeSelectedAll, false);
-        emit onlineMapLastModeSelectedAllChanged();
+        announce(&ScreenState::onlineMapLastMode, false, &SceneController::onlineMapLastModeChanged);
+        announce(&ScreenState::onlineMapLastModeSelectedAll, false,
+                 &SceneController::onlineMapLastModeSelectedAllChanged);
         if (!choices.unfinished) return;
-        setScreen(&ScreenState::downloadSW, choices.downloadSW);
-        emit downloadSWChanged();
+        announce(&ScreenState::downloadSW, choices.downloadSW, &SceneController::downloadSWChanged);
         if (!choices.lastMode) return;
-        setScreen(&ScreenState::onlineMapLastMode, true);
-        emit onlineMapLastModeChanged();
-        setScreen(&ScreenState::selectSubRegionNumber, choices.subRegionNumber);
-        emit selectSubRegionNumberChanged();
+        announce(&ScreenState::onlineMapLastMode, true, &SceneController::onlineMapLastModeChanged);
+        announce(&ScreenState::selectSubRegionNumber, choices.subRegionNumber,
+                 &SceneController::selectSubRegionNumberChanged);
         if (choices.selectedAll) {
-            setScreen(&ScreenState::onlineMapLastModeSelectedAll, true);
-            emit onlineMapLastModeSelectedAllChanged();
+            announce(&ScreenState::onlineMapLastModeSelectedAll, true,
+                     &SceneController::onlineMapLastModeSelectedAllChanged);
         }
     });
 }
 
 void SceneController::setAccountEMail(QString const& email)
 {
-    runOnGuiThread(*this, [this, email] {
-        setScreen(&ScreenState::accountEMail, email);
-        emit accountEMailChanged();
-    });
+    runOnGuiThread(
+        *this, [this, email] { announce(&ScreenState::accountEMail, email, &SceneController::accountEMailChanged); });
 }
 
 void SceneController::setSelectSubRegionNumber(QString const& number)
 {
     runOnGuiThread(*this, [this, number] {
-        setScreen(&ScreenState::selectSubRegionNumber, number);
-        emit selectSubRegionNumberChanged();
+        announce(&ScreenState::selectSubRegionNumber, number, &SceneController::selectSubRegionNumberChanged);
     });
 }
 
 void SceneController::setOnlineNaviEnable(bool enable)
 {
     runOnGuiThread(*this, [this, enable] {
-        setScreen(&ScreenState::onlineNaviEnable, enable);
-        emit onlineNaviEnableChanged();
+        announce(&ScreenState::onlineNaviEnable, enable, &SceneController::onlineNaviEnableChanged);
     });
 }
 
 void SceneController::setDeeplinkEmail(QString const& email)
 {
-    runOnGuiThread(*this, [this, email] {
-        setScreen(&ScreenState::deeplinkEmail, email);
-        emit deeplinkEmailChanged();
-    });
+    runOnGuiThread(
+        *this, [this, email] { announce(&ScreenState::deeplinkEmail, email, &SceneController::deeplinkEmailChanged); });
 }

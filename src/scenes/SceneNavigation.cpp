@@ -54,8 +54,7 @@ BackTarget backTargetOf(int current, int before, int region)
         case SCENE_SUBREGION_ONLINE_VEHICLE_SELECT_INFO:
             return {scenepages::vehicleListPage(region), SCENE_LOGIN, true};
         case SCENE_UPDATE_DOWNLOAD_COMPLETE: return {scenepages::selectedVehiclePage(region), SCENE_HOME, true};
-        case SCENE_SYSTEM_UPDATE_INFO:
-            return {scenepages::selectedVehiclePage(region), SCENE_VEHICLE_SELECT, true};
+        case SCENE_SYSTEM_UPDATE_INFO: return {scenepages::selectedVehiclePage(region), SCENE_VEHICLE_SELECT, true};
         default: return {QString(), SCENE_HOME, true};
         }
     case SCENE_VEHICLE_SELECT_INFO: return {scenepages::vehicleListPage(region), SCENE_LOGIN, true};
@@ -66,14 +65,12 @@ BackTarget backTargetOf(int current, int before, int region)
     case SCENE_UPDATE_DOWNLOAD_COMPLETE:
         return {QStringLiteral("qrc:/qml/popup/SystemUpdateInfo.qml"), SCENE_VEHICLE_SELECT, true};
     case SCENE_SETTINGS: return {QStringLiteral("qrc:/qml/scene/Settings.qml"), SCENE_HOME, false};
-    case SCENE_UPDATE_STOP_CHECK:
-        return {scenepages::selectedVehiclePage(region), SCENE_VEHICLE_SELECT_INFO, false};
+    case SCENE_UPDATE_STOP_CHECK: return {scenepages::selectedVehiclePage(region), SCENE_VEHICLE_SELECT_INFO, false};
     case SCENE_REGISTRATION: return {QStringLiteral("qrc:/qml/scene/Login.qml"), SCENE_LOGIN, false};
     case SCENE_SDCARD_AFTER_INSERT_CONFIRM:
         return {scenepages::completionPage(region), SCENE_SDCARD_AFTER_INSERT_CONFIRM, true};
     case SCENE_SDCARD_INSERT_CONFIRM:
-        return {QStringLiteral("qrc:/qml/popup/SDCardAfterInsertConfirm.qml"), SCENE_SDCARD_AFTER_INSERT_CONFIRM,
-                true};
+        return {QStringLiteral("qrc:/qml/popup/SDCardAfterInsertConfirm.qml"), SCENE_SDCARD_AFTER_INSERT_CONFIRM, true};
     case SCENE_USB_AFTER_INSERT_CONFIRM:
         return {scenepages::completionPage(region), SCENE_USB_AFTER_INSERT_CONFIRM, true};
     case SCENE_USB_INSERT_CONFIRM:
@@ -81,12 +78,10 @@ BackTarget backTargetOf(int current, int before, int region)
     case SCENE_UPDATE_DOWNLOAD_ABORT_INFO:
         return {QStringLiteral("qrc:/qml/scene/UpdateDownloadCancel.qml"), SCENE_UPDATE_STOP_CHECK, true};
     case SCENE_AUTOTEST_LOGIN: return {QStringLiteral("qrc:/qml/scene/AutoTestLogin.qml"), SCENE_HOME, false};
-    case SCENE_AUTO_DOWNLOAD_LOGIN:
-        return {QStringLiteral("qrc:/qml/scene/AutoDownloadLogin.qml"), SCENE_HOME, false};
+    case SCENE_AUTO_DOWNLOAD_LOGIN: return {QStringLiteral("qrc:/qml/scene/AutoDownloadLogin.qml"), SCENE_HOME, false};
     case SCENE_AUTO_DOWNLOAD: return {QStringLiteral("qrc:/qml/scene/AutoDownload.qml"), SCENE_HOME, false};
     case SCENE_SUBREGION_ONLINE_VEHICLE_SELECT_INFO:
-        if (before == SCENE_VEHICLE_SELECT_INFO)
-            return {scenepages::vehicleListPage(region), SCENE_LOGIN, true};
+        if (before == SCENE_VEHICLE_SELECT_INFO) return {scenepages::vehicleListPage(region), SCENE_LOGIN, true};
         return {QString(), SCENE_HOME, true};
     default: return {QString(), SCENE_HOME, false};
     }

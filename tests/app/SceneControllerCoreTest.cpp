@@ -6,10 +6,12 @@
 #include "managers/vehicle/VehicleManagerStates.h"
 #include "platform/liveupdate/LiveUpdateConstants.h"
 #include "scenes/BrandTheme.h"
+#include "scenes/QmlSceneController.h"
 #include "storage/UpdateState.h"
 #include "storage/copy/CopyProcessState.h"
 
 #include <QCoreApplication>
+#include <QMetaEnum>
 
 #include <gtest/gtest.h>
 
@@ -48,7 +50,8 @@ public:
     }
     ~SignalLog()
     {
-        for (const auto& connection : mConnections) QObject::disconnect(connection);
+        for (const auto& connection : mConnections)
+            QObject::disconnect(connection);
     }
 
     std::vector<std::string> names;
@@ -240,7 +243,8 @@ TEST_F(SceneControllerCoreTest, ThreeDepthRegions)
     EXPECT_TRUE(SceneController::is3depthProcessRegion(0));
     EXPECT_TRUE(SceneController::is3depthProcessRegion(1));
     EXPECT_TRUE(SceneController::is3depthProcessRegion(3));
-    for (int region : {2, 4, 14, -1}) EXPECT_FALSE(SceneController::is3depthProcessRegion(region));
+    for (int region : {2, 4, 14, -1})
+        EXPECT_FALSE(SceneController::is3depthProcessRegion(region));
 }
 
 // A recording listener; the registry keeps them, so they live as long as the program.
@@ -253,7 +257,8 @@ TEST_F(SceneControllerCoreTest, ListenersByAddressWithReplacedMasks)
 {
     static Listener listeners[4];
     static std::vector<std::pair<Listener*, int>> calls;
-    for (Listener& listener : listeners) listener.calls = &calls;
+    for (Listener& listener : listeners)
+        listener.calls = &calls;
     Listener& first = listeners[0];
     Listener& second = listeners[1];
     Listener& unsubscribed = listeners[2];
@@ -294,7 +299,8 @@ TEST_F(SceneControllerCoreTest, ListenersByAddressWithReplacedMasks)
     EXPECT_EQ(calls, (Calls{{&second, 4000 + LoginConstants::SelectBrand}}));
     EXPECT_EQ(log.names, (std::vector<std::string>{"settingBrand", "brand", "fontStyle", "fontInfo", "boldFontInfo",
                                                    "brandColor"}));
-    for (Listener& listener : listeners) controller.subscribeEvent(0, &listener);
+    for (Listener& listener : listeners)
+        controller.subscribeEvent(0, &listener);
 }
 
 TEST_F(SceneControllerCoreTest, SettingsSaveSetsTheBrandOutsideKorea)
@@ -318,10 +324,9 @@ TEST_F(SceneControllerCoreTest, LanguageMirroringAndFonts)
 {
     controller.selectBrand(1);
     // The application engine sets the language when it has loaded the translation.
-    QMetaObject::Connection engine = QObject::connect(&controller, &SceneController::languageChanged,
-                                                      [this](QString language) {
-                                                          controller.setCurrentLanguage(language);
-                                                      });
+    QMetaObject::Connection engine =
+        QObject::connect(&controller, &SceneController::languageChanged,
+                         [this](QString language) { controller.setCurrentLanguage(language); });
     SignalLog log(controller);
     controller.sendCurrentLanguage("ar_ME");
     EXPECT_TRUE(controller.getLayoutMirroringEnabled());
@@ -429,6 +434,41 @@ TEST(SceneControllerNamesTest, Tables)
     }
     EXPECT_EQ(SceneController::getSceneNameStr(50625), "SCENE_LOGIN_SYSTEM_ERROR_QUIT");
     EXPECT_EQ(SceneController::getInstance()->getSceneNameQStr(100), "100");
+}
+
+} // namespace
+
+namespace {
+
+// The enumerations QML sees carry exactly the names and values the managers use.
+TEST(QmlSceneControllerTest, Enumerations)
+{
+    const QMetaObject& meta = QmlSceneController::staticMetaObject;
+    const auto enumeration = [&meta](const char* name) { return meta.enumerator(meta.indexOfEnumerator(name)); };
+    EXPECT_EQ(enumeration("eSceneFilter").keyCount(), 8);
+    EXPECT_EQ(enumeration("eSceneFilter").keyToValue("VEHICLEM"), VEHICLEM);
+    EXPECT_EQ(enumeration("eSceneFilter").keyToValue("CANCEL"), -1);
+    EXPECT_EQ(enumeration("eVehicleMSubState").keyCount(), 21);
+    EXPECT_EQ(enumeration("eVehicleMSubState").keyToValue("VMSS_NotificationUpdatePreparation"), 17000);
+    EXPECT_EQ(enumeration("eVehicleMAction").keyCount(), 16);
+    EXPECT_EQ(enumeration("eVehicleMAction").keyToValue("VMA_SopDelaerDownload_OK"), VMA_SopDelaerDownload_OK);
+    EXPECT_EQ(enumeration("eUpdateMAction").keyCount(), 10);
+    EXPECT_EQ(enumeration("eUpdateMAction").keyToValue("UMA_CANCEL"), UMA_CANCEL);
+    EXPECT_EQ(enumeration("eRemovableStatus").keyToValue("RemovableStorageChanged"), RemovableStorageChanged);
+    EXPECT_EQ(enumeration("eDealerMode").keyToValue("DM_Batch"), DM_Batch);
+    for (int i = 0; i < enumeration("eUpdateMAction").keyCount(); ++i)
+        EXPECT_EQ(updateActionName(enumeration("eUpdateMAction").value(i)), enumeration("eUpdateMAction").key(i));
+    for (int i = 0; i < enumeration("eVehicleMSubState").keyCount(); ++i)
+        EXPECT_EQ(getVehicleMSubState(enumeration("eVehicleMSubState").value(i)),
+                  enumeration("eVehicleMSubState").key(i));
+
+    const QMetaObject& login = LoginConstants::staticMetaObject;
+    EXPECT_EQ(login.enumerator(login.indexOfEnumerator("eLoginButtonType")).keyToValue("Logout"), 8);
+    EXPECT_EQ(login.enumerator(login.indexOfEnumerator("eLoginType")).keyToValue("InDealerSop"), 5);
+
+    // The controller registered the type when it was made.
+    SceneController::getInstance();
+    EXPECT_GE(QmlSceneController::registerOnQML(), 0);
 }
 
 } // namespace

@@ -55,10 +55,12 @@ TEST(SceneControllerThreadsTest, ChangesFromWorkersArriveInOrderOnTheGuiThread)
         (void)controller.getAccountEMail();
         (void)controller.getBrandColor();
         size_t total = 0;
-        for (const auto& [thread, ids] : shown) total += ids.size();
+        for (const auto& [thread, ids] : shown)
+            total += ids.size();
         return total == static_cast<size_t>(kThreads * kChanges);
     });
-    for (std::thread& worker : workers) worker.join();
+    for (std::thread& worker : workers)
+        worker.join();
     QObject::disconnect(watch);
 
     ASSERT_TRUE(arrived);
@@ -66,7 +68,8 @@ TEST(SceneControllerThreadsTest, ChangesFromWorkersArriveInOrderOnTheGuiThread)
     EXPECT_EQ(readsOnWorkers, kThreads * kChanges);
     for (int t = 0; t < kThreads; ++t) {
         ASSERT_EQ(shown[t].size(), static_cast<size_t>(kChanges));
-        for (int i = 0; i < kChanges; ++i) ASSERT_EQ(shown[t][i], i) << "thread " << t;
+        for (int i = 0; i < kChanges; ++i)
+            ASSERT_EQ(shown[t][i], i) << "thread " << t;
     }
 }
 
@@ -92,12 +95,15 @@ TEST(SceneControllerThreadsTest, EventsFanOutOnTheCallersThread)
     for (int t = 0; t < kThreads; ++t)
         raisers.emplace_back([&, t] {
             ids[t] = std::this_thread::get_id();
-            for (int i = 0; i < 50; ++i) controller.onSceneState(SETTINGM, t);
+            for (int i = 0; i < 50; ++i)
+                controller.onSceneState(SETTINGM, t);
         });
-    for (std::thread& raiser : raisers) raiser.join();
+    for (std::thread& raiser : raisers)
+        raiser.join();
     std::lock_guard<std::mutex> lock(listener.mutex);
     ASSERT_EQ(listener.threads.size(), static_cast<size_t>(kThreads * 50));
-    for (const auto& [event, thread] : listener.threads) EXPECT_EQ(thread, ids[event]);
+    for (const auto& [event, thread] : listener.threads)
+        EXPECT_EQ(thread, ids[event]);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
+#include "scenes/ScenePages.h"
 #include "core/region/Region.h"
 #include "domain/SceneIds.h"
 #include "scenes/SceneNavigation.h"
-#include "scenes/ScenePages.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +65,8 @@ TEST(ScenePagesTest, EveryNamedIdHasItsNameAndAPageButTheSavePathSteps)
 TEST(ScenePagesTest, ValuesThatAreNoSceneIdsHaveNoPage)
 {
     for (int value : {78, 93, 94, 97, 98, 101, 150, 199, 202, 50624, 12345, -1})
-        for (int region : kRegions) EXPECT_TRUE(pageOf(value, region).isEmpty()) << value;
+        for (int region : kRegions)
+            EXPECT_TRUE(pageOf(value, region).isEmpty()) << value;
     EXPECT_EQ(pageOf(SCENE_SCENARIO_TEST_LOGIN, -1), "qrc:/qml/scene/ScenarioTestLogin.qml");
     EXPECT_EQ(pageOf(SCENE_API_TEST, REGION_KR), "qrc:/qml/scene/ApiTest.qml");
 }
@@ -103,11 +104,14 @@ TEST(ScenePagesTest, RegionVariants)
     variantIds.insert({SCENE_SETTINGS_TERMS, SCENE_SUBREGION_ONLINE_VEHICLE_SELECT_INFO});
     for (int id : namedIds()) {
         if (variantIds.count(id)) continue;
-        for (int region : kRegions) EXPECT_EQ(pageOf(id, region), pageOf(id, REGION_CA)) << id;
+        for (int region : kRegions)
+            EXPECT_EQ(pageOf(id, region), pageOf(id, REGION_CA)) << id;
     }
 
-    for (int id : {12, 13, 24, 25}) EXPECT_EQ(pageOf(id, REGION_US), "qrc:/qml/scene/UpdateDownloadCancel.qml");
-    for (int id : {26, 88}) EXPECT_EQ(pageOf(id, REGION_US), "qrc:/qml/popup/UpdateDownloadError.qml");
+    for (int id : {12, 13, 24, 25})
+        EXPECT_EQ(pageOf(id, REGION_US), "qrc:/qml/scene/UpdateDownloadCancel.qml");
+    for (int id : {26, 88})
+        EXPECT_EQ(pageOf(id, REGION_US), "qrc:/qml/popup/UpdateDownloadError.qml");
     EXPECT_EQ(pageOf(SCENE_HOME, REGION_US), "qrc:/qml/VtlHome.qml");
     EXPECT_EQ(pageOf(SCENE_LOGIN_SYSTEM_ERROR_QUIT, 4), "qrc:/qml/popup/LoginSystemError2.qml");
 }
@@ -139,7 +143,8 @@ TEST(ScenePagesTest, OnlineMapPages)
 TEST(ScenePagesTest, RecordRule)
 {
     using scenenavigation::viewChangeOf;
-    for (int settings : {10, 31, 34, 35, 72, 73, 74, 500, 501}) EXPECT_FALSE(viewChangeOf(settings, 2).record);
+    for (int settings : {10, 31, 34, 35, 72, 73, 74, 500, 501})
+        EXPECT_FALSE(viewChangeOf(settings, 2).record);
     EXPECT_FALSE(viewChangeOf(32, 2).record);
     EXPECT_EQ(viewChangeOf(32, 2).extra, ViewChange::LoadSettingDocs);
     for (int clears : {2, 4, 5, 6}) {

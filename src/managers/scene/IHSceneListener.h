@@ -1,18 +1,21 @@
 #pragma once
 
+#include "managers/scene/EnumList.h"
+
 #include <string>
 
-// The manager masks of the screen events (a manager subscribes with its bit).
-enum eSceneFilter : int {
-    SCENENONE = 0,
-    AUTOTESTM = 1,
-    LIVEUPDATEM = 2,
-    LOGINM = 4,
-    SETTINGM = 8,
-    UPDATEM = 16,
-    VEHICLEM = 32,
-    SCENEMAX = 64,
-};
+// The manager masks of the screen events (a manager subscribes with its bit); AUTOTESTM and
+// LIVEUPDATEM are reserved, SCENEMAX ends the list.
+#define VTL_SCENE_FILTERS(X) \
+    X(SCENENONE, 0) \
+    X(AUTOTESTM, 1) \
+    X(LIVEUPDATEM, 2) \
+    X(LOGINM, 4) \
+    X(SETTINGM, 8) \
+    X(UPDATEM, 16) \
+    X(VEHICLEM, 32) \
+    X(SCENEMAX, 64)
+enum eSceneFilter : int { VTL_SCENE_FILTERS(VTL_ENUMERATOR) };
 
 // The name of a mask bit for log lines ("LOGINM"); the decimal number of any other value.
 std::string sceneFilterName(int mask);
