@@ -1,7 +1,11 @@
 #include "scenes/ScenePages.h"
 #include "core/region/Region.h"
 #include "domain/SceneIds.h"
+#include "scenes/OnlineChoices.h"
 #include "scenes/SceneNavigation.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -210,6 +214,40 @@ TEST(ScenePagesTest, BackTable)
         EXPECT_EQ(back.target, row.target) << row.current << " after " << row.before;
         EXPECT_EQ(back.setsScene, row.setsScene) << row.current << " after " << row.before;
     }
+}
+
+// The choices an unfinished online-map download left: the software flag in every region, the map
+// choice in EU and US only, all sub-regions when the first map line's code is the region's + "000".
+TEST(ScenePagesTest, OnlineChoicesOfAnUnfinishedDownload)
+{
+    QTemporaryDir folder;
+    const std::string path = folder.filePath("CARX.ver").toStdString();
+    const auto write = [&path](const char* content) {
+        QFile file(QString::fromStdString(path));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(content);
+    };
+    EXPECT_FALSE(onlinechoices::read(path, REGION_EU).unfinished);
+
+    write("@|3|1.0|B|V|M|0\nMap\\EU|EU_MAP.zip|3|123|456|EU|EU000|0\n");
+    const OnlineChoices korea = onlinechoices::read(path, REGION_KR);
+    EXPECT_TRUE(korea.unfinished);
+    EXPECT_TRUE(korea.downloadSW);
+    EXPECT_FALSE(korea.lastMode);
+    EXPECT_TRUE(korea.subRegionNumber.isEmpty());
+    const OnlineChoices europe = onlinechoices::read(path, REGION_EU);
+    EXPECT_TRUE(europe.lastMode);
+    EXPECT_EQ(europe.subRegionNumber, "EU000");
+    EXPECT_TRUE(europe.selectedAll);
+
+    write("@|3||B|V|M|0\nMap\\EU|EU_MAP.zip|3|123|456|EU|EU0001|0\n");
+    const OnlineChoices one = onlinechoices::read(path, REGION_US);
+    EXPECT_FALSE(one.downloadSW);
+    EXPECT_EQ(one.subRegionNumber, "EU0001");
+    EXPECT_FALSE(one.selectedAll);
+
+    write("@|3|1.0|B|V|M|1\nMap\\EU|EU_MAP.zip|3|123|456|EU|EU000|1\n");
+    EXPECT_FALSE(onlinechoices::read(path, REGION_EU).unfinished);
 }
 
 } // namespace
