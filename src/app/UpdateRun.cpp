@@ -3,8 +3,7 @@
 #include "catalogue/INFFileData.h"
 
 UpdateRun::UpdateRun(HPlatformInterface& facade, IUpdateScreen& screen, IUpdateVehicle& vehicle, UpdateTimings timings)
-    : mPlatform(facade), mContext(mPlatform, screen), mTarget(facade, screen), mRunScreens(screen),
-      mManager(mPlatform, screen, vehicle, timings)
+    : mContext(facade, screen), mTarget(facade, screen), mRunScreens(screen), mManager(facade, screen, vehicle, timings)
 {
     INFFileData::setDescriptorContext(&mContext);
 }

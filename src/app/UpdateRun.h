@@ -2,7 +2,7 @@
 
 #include "app/DescriptorContext.h"
 #include "app/DownloadTarget.h"
-#include "app/UpdatePlatform.h"
+#include "platform/HPlatformInterface.h"
 #include "managers/update/UpdateManager.h"
 
 class HPlatformInterface;
@@ -10,7 +10,7 @@ class IUpdateScreen;
 class IUpdateVehicle;
 
 // The update run's side of the program: the update manager, registered with the facade's events
-// and the screens, the facade adapter it works through, the descriptor's context, installed while
+// and the screens and working through the facade, the descriptor's context, installed while
 // the run object lives, and what the download engine reads of the screens. The facade and the screens outlive it; the
 // facade's services must have ended (the facade destroyed) before it goes, since their threads call the manager.
 class UpdateRun {
@@ -26,7 +26,6 @@ public:
     void addCollaborators(PlatformCollaborators& collaborators);
 
 private:
-    UpdatePlatform mPlatform;
     DescriptorContext mContext;
     DownloadTarget mTarget;
     RunScreens mRunScreens;

@@ -151,9 +151,7 @@ void VehicleScreen::selectBrand(int brand)
 bool VehicleScreen::showUnattendedRun()
 {
     if (!isAutoDownload() || !isAutoDnStarted()) return false;
-    std::vector<VehicleInfo> dealerList;
-    mFacade.getLoginInfo(dealerList);
-    mScenes.setVehicleInfoListDealer(dealerList);
+    mScenes.setVehicleInfoListDealer(mFacade.getLoginInfo());
     mScenes.setVehicleModelAllList(getVehicleModelAllList());
     mScenes.sendCurrentViewMode(SCENE_AUTO_DOWNLOAD);
     return true;
@@ -182,9 +180,7 @@ void VehicleScreen::setVehicleModelAllList(QVariantList const& models)
 void VehicleScreen::setSelectedVehicle(VehicleInfo const& vehicle, StorageDeviceList const& drives, int step)
 {
     // The login list is the last car-list reply's.
-    std::vector<VehicleInfo> loginList;
-    mFacade.getLoginInfo(loginList);
-    mScenes.setLoginVehicleList(loginList);
+    mScenes.setLoginVehicleList(mFacade.getLoginInfo());
     mScenes.setSelectedVehicle(vehicle, drives, step);
 }
 

@@ -5,9 +5,8 @@
 #include "platform/HPlatformInterface.h"
 
 VehicleSide::VehicleSide(HPlatformInterface& facade, SceneController& scenes, UpdateSceneController& pages)
-    : mFacade(facade), mScenes(scenes), mPlatform(facade), mScreen(scenes, pages, facade),
-      mManager(mPlatform, mScreen), mMatcher([&scenes] { return static_cast<E_REGION_ID>(scenes.getRegionType()); }),
-      mFormatPlatform(facade), mFormatScreen(scenes, pages, facade), mPages(pages)
+    : mFacade(facade), mScenes(scenes), mScreen(scenes, pages, facade), mManager(facade, mScreen), mMatcher([&scenes] { return static_cast<E_REGION_ID>(scenes.getRegionType()); }),
+      mFormatScreen(scenes, pages, facade), mPages(pages)
 {
     mScenes.setVehicleManager(&mManager);
     mPages.setVehicleSide(&mManager, nullptr);
@@ -23,7 +22,7 @@ void VehicleSide::connectRun(UpdateManager& run)
     if (mFlow) return;
     mRun = &run;
     mHandOver = std::make_unique<UpdateRunHandOver>(run);
-    mFlow = std::make_unique<DriveFormatFlow>(mFormatPlatform, mFormatScreen, *mHandOver);
+    mFlow = std::make_unique<DriveFormatFlow>(mFacade, mFormatScreen, *mHandOver);
     run.setDriveFlow(mFlow.get());
     mPages.setVehicleSide(&mManager, mFlow.get());
 }

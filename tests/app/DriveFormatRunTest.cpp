@@ -7,7 +7,6 @@
 #include "app/DriveFormatScreen.h"
 #include "app/SceneController.h"
 #include "app/UpdateSceneController.h"
-#include "app/VehiclePlatform.h"
 #include "domain/SceneIds.h"
 #include "download/DownloadRunFakes.h"
 #include "managers/vehicle/DriveFormatFlow.h"
@@ -97,9 +96,8 @@ protected:
         mDrives = drives.get();
         mFacade = HPlatformInterface::create(std::move(drives));
         mFacade->setVtlINI(inihelper::KEY_STORAGE_FOLDER, path("dl"), inihelper::SECTION_COMMON);
-        mPlatform = std::make_unique<DriveFormatPlatform>(*mFacade);
         mScreen = std::make_unique<DriveFormatScreen>(mScenes, mPages, *mFacade);
-        mFlow = std::make_unique<DriveFormatFlow>(*mPlatform, *mScreen, mRun);
+        mFlow = std::make_unique<DriveFormatFlow>(*mFacade, *mScreen, mRun);
         mEvents = std::make_unique<FlowEvents>(*mFlow);
         mFacade->setEventListener(mEvents.get());
         mFacade->subscribeEvent(PE_STORAGE, mEvents.get());
@@ -132,8 +130,7 @@ protected:
         old.close();
         mDrives->insert(drive);
 
-        StorageDeviceList attached;
-        mFacade->getRemovableDriveInfo(attached);
+        const StorageDeviceList attached = mFacade->getRemovableDriveInfo();
         ASSERT_EQ(attached.size(), 1u);
         VehicleInfo vehicle;
         vehicle.platformCode = "11";
@@ -148,7 +145,6 @@ protected:
     std::unique_ptr<downloadtest::FakeNetwork> mNetwork;
     DirectoryDriveBackend* mDrives = nullptr;
     std::unique_ptr<HPlatformInterface> mFacade;
-    std::unique_ptr<DriveFormatPlatform> mPlatform;
     std::unique_ptr<DriveFormatScreen> mScreen;
     RecordingRun mRun;
     std::unique_ptr<DriveFormatFlow> mFlow;

@@ -124,11 +124,7 @@ protected:
         context.brand = AuthenticationConstants::CV;
         context.userType = AuthenticationConstants::UserTypes::member;
         mFacade->requestLogin(context);
-        ASSERT_TRUE(eventually([&] {
-            std::vector<VehicleInfo> cars;
-            mFacade->getLoginInfo(cars);
-            return !cars.empty();
-        })) << "no car list";
+        ASSERT_TRUE(eventually([&] { return !mFacade->getLoginInfo().empty(); })) << "no car list";
     }
 
     QTemporaryDir mDir;

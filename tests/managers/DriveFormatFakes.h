@@ -4,7 +4,7 @@
 #include "VehicleFakes.h"
 
 #include "managers/vehicle/DriveFormatFlow.h"
-#include "managers/vehicle/IDriveFormatPlatform.h"
+#include "platform/IDriveFormatPlatform.h"
 #include "managers/vehicle/IDriveFormatScreen.h"
 #include "managers/vehicle/IUpdateRunHandOver.h"
 
@@ -133,7 +133,7 @@ public:
         record("ver " + path);
         return read(unfinished);
     }
-    void onFormatState(eHUpdateManagerState state) override
+    void onFormatState(eHUpdateManagerState const& state) override
     {
         if (flow) flow->onFormatState(state);
     }

@@ -7,7 +7,7 @@
 #include "catalogue/VersionFileControl.h"
 #include "managers/scene/IHSceneListener.h"
 #include "managers/update/IUpdateDriveFlow.h"
-#include "managers/update/IUpdatePlatform.h"
+#include "platform/IUpdatePlatform.h"
 #include "managers/update/IUpdateScreen.h"
 #include "managers/update/IUpdateVehicle.h"
 
@@ -53,8 +53,8 @@ public:
         out = descriptor;
         return 1;
     }
-    void getVehicleImagesPath(std::string& path) override { path = "/images"; }
-    void getRemovableStorageNavigationVersionInfo(VersionFileControl&, std::string& path) override
+    std::string getVehicleImagesPath() override { return "/images"; }
+    void getRemovableStorageNavigationVersionInfo(VersionFileControl&, std::string const& path) override
     {
         record("versionFile " + path);
     }
@@ -121,7 +121,7 @@ public:
     void requestResumeFileCopy() override { record("resume"); }
     void closeCopyService() override { record("close"); }
     void setDecompressCompleted(bool completed) override { record(completed ? "decompressed" : "notDecompressed"); }
-    void getRemovableDriveInfo(StorageDeviceList& list) override { list = read(drives); }
+    StorageDeviceList getRemovableDriveInfo() override { return read(drives); }
     void getFreeSize(std::string const&, double& total, double& free) override
     {
         std::lock_guard<std::mutex> lock(mFakeLock);

@@ -4,7 +4,7 @@
 #include "GuardedFake.h"
 
 #include "catalogue/VersionFileControl.h"
-#include "managers/vehicle/IVehiclePlatform.h"
+#include "platform/IVehiclePlatform.h"
 #include "managers/vehicle/IVehicleScreen.h"
 
 #include <QCoreApplication>
@@ -217,7 +217,7 @@ public:
         out = VersionFileControl();
         readDriveVersion(out, path);
     }
-    int requestVehicleList(int brand) override
+    int requestVehicleList(AuthenticationConstants::eBrand brand) override
     {
         std::lock_guard<std::mutex> lock(mStateLock);
         vehicleListRequests.push_back(brand);

@@ -3,7 +3,7 @@
 #include "catalogue/INFFileData.h"
 #include "core/log/Log.h"
 #include "domain/SceneIds.h"
-#include "managers/vehicle/IDriveFormatPlatform.h"
+#include "platform/IDriveFormatPlatform.h"
 #include "managers/vehicle/IDriveFormatScreen.h"
 #include "managers/vehicle/IUpdateRunHandOver.h"
 #include "platform_shims/apple/FileSystemName.h"

@@ -3,7 +3,7 @@
 #include "core/log/Log.h"
 #include "domain/ApplicationContext.h"
 #include "managers/login/LoginConstants.h"
-#include "managers/vehicle/IVehiclePlatform.h"
+#include "platform/IVehiclePlatform.h"
 #include "managers/vehicle/IVehicleScreen.h"
 #include "managers/vehicle/VehicleMatcher.h"
 #include "domain/SceneIds.h"
@@ -561,7 +561,7 @@ int VehicleManager::onVehicleNotMatched()
         }
     }
     if (mOtherBrand != kNoBrand) {
-        mRequestId = mPlatform.requestVehicleList(mOtherBrand);
+        mRequestId = mPlatform.requestVehicleList(static_cast<AuthenticationConstants::eBrand>(mOtherBrand));
         __brdebug(LOG_INFO, __func__, "[VEHICLE][MANAGER][MATCH][NOT][OTHER][BRAND][WARNING] requestID [%lld] mOtherBrand [%d]",
                   static_cast<long long>(mRequestId), mOtherBrand);
         return VMSS_None;
