@@ -7,6 +7,7 @@
 #include "domain/Language.h"
 #include "domain/VehicleInfo.h"
 #include "download/DiskKind.h"
+#include "download/ICopyEngine.h"
 #include "download/IDownloadErrorLog.h"
 #include "download/IUnzipRun.h"
 #include "platform/ConfigScript.h"
@@ -37,7 +38,6 @@ class CopyBlockInfo;
 class CopyService;
 class DownloadService;
 class ErrorLogRepository;
-class FacadeCopyEngine;
 class IAutoDownloadItem;
 class IDownloadCodeChange;
 class IDownloadTarget;
@@ -83,6 +83,7 @@ class HPlatformInterface : public IHPlatformListener,
                            public ICopyPlatform,
                            public IDownloadErrorLog,
                            public IUnzipRun,
+                           public ICopyEngine,
                            public IUpdatePlatform,
                            public IVehiclePlatform,
                            public IDriveFormatPlatform {
@@ -217,20 +218,21 @@ public:
     char getVerFileHeaderFlag(std::string dir);
 
     // Copying.
-    void initCopyService(std::string src, std::string dst, long long copyTotalBytes, bool oneBinary);
+    void initCopyService(std::string const& src, std::string const& dst, long long copyTotalBytes,
+                         bool oneBinary) override;
     // A new empty block, owned by the caller until it is submitted.
-    CopyBlockInfo* newCopyBlockInfo() override;
-    bool pushCopyFileInfo(CopyBlockInfo* block, std::string& src, std::string& dst, long long fileTotalBytes,
+    std::unique_ptr<CopyBlockInfo> newCopyBlockInfo() override;
+    bool pushCopyFileInfo(CopyBlockInfo& block, std::string& src, std::string& dst, long long fileTotalBytes,
                           long long crc, int index) override;
-    bool pushCopyFileInfo(CopyBlockInfo* block, std::string& src, std::string& dst, INFFileData& data,
+    bool pushCopyFileInfo(CopyBlockInfo& block, std::string& src, std::string& dst, INFFileData& data,
                           int index) override;
     // The block belongs to the copy engine from now on.
-    bool requestFileCopy(CopyBlockInfo* block, bool notify) override;
+    bool requestFileCopy(std::unique_ptr<CopyBlockInfo> block, bool notify) override;
     void requestAbortFileCopy() override;
     void requestPauseFileCopy() override;
     void requestResumeFileCopy() override;
     void closeCopyService() override;
-    bool statusCopyService();
+    bool statusCopyService() override;
     void setDecompressCompleted(bool completed) override;
 
     // Unzipping; nothing (or the fixed answer) once the archive service is gone.
@@ -338,7 +340,6 @@ private:
     ReleasableService<AuthenticationService> mAuthentication;
     ReleasableService<DownloadService> mDownload;
     std::unique_ptr<CopyService> mCopy;
-    std::unique_ptr<FacadeCopyEngine> mCopyEngine;
     std::unique_ptr<LiveUpdateService> mLiveUpdate;
     std::unique_ptr<StorageService> mStorage;
     std::unique_ptr<SystemService> mSystem;

@@ -395,34 +395,35 @@ char HPlatformInterface::getVerFileHeaderFlag(std::string dir)
 
 // Copying.
 
-void HPlatformInterface::initCopyService(std::string src, std::string dst, long long copyTotalBytes, bool oneBinary)
+void HPlatformInterface::initCopyService(std::string const& src, std::string const& dst, long long copyTotalBytes,
+                                         bool oneBinary)
 {
     __brdebug(LOG_INFO, "initCopyService",
               "[SYSTEM][FILE][PATH] sourceDirPath : %s, destDirPath: %s, copyTotalBytes : %lld", shortened(src).c_str(),
               shortened(dst).c_str(), copyTotalBytes);
-    mCopy->initCopyService(std::move(src), std::move(dst), copyTotalBytes, oneBinary);
+    mCopy->initCopyService(src, dst, copyTotalBytes, oneBinary);
 }
 
-CopyBlockInfo* HPlatformInterface::newCopyBlockInfo()
+std::unique_ptr<CopyBlockInfo> HPlatformInterface::newCopyBlockInfo()
 {
-    return mCopy->newCopyBlockInfo();
+    return std::unique_ptr<CopyBlockInfo>(mCopy->newCopyBlockInfo());
 }
 
-bool HPlatformInterface::pushCopyFileInfo(CopyBlockInfo* block, std::string& src, std::string& dst,
+bool HPlatformInterface::pushCopyFileInfo(CopyBlockInfo& block, std::string& src, std::string& dst,
                                           long long fileTotalBytes, long long crc, int index)
 {
-    return mCopy->pushCopyFileInfo(block, src, dst, fileTotalBytes, crc, index);
+    return mCopy->pushCopyFileInfo(&block, src, dst, fileTotalBytes, crc, index);
 }
 
-bool HPlatformInterface::pushCopyFileInfo(CopyBlockInfo* block, std::string& src, std::string& dst, INFFileData& data,
+bool HPlatformInterface::pushCopyFileInfo(CopyBlockInfo& block, std::string& src, std::string& dst, INFFileData& data,
                                           int index)
 {
-    return mCopy->pushCopyFileInfo(block, src, dst, data, index);
+    return mCopy->pushCopyFileInfo(&block, src, dst, data, index);
 }
 
-bool HPlatformInterface::requestFileCopy(CopyBlockInfo* block, bool notify)
+bool HPlatformInterface::requestFileCopy(std::unique_ptr<CopyBlockInfo> block, bool notify)
 {
-    return mCopy->requestCopyFiles(block, notify);
+    return mCopy->requestCopyFiles(block.release(), notify);
 }
 
 void HPlatformInterface::requestAbortFileCopy()

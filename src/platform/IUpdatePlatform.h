@@ -8,6 +8,7 @@
 #include "storage/StorageDeviceInfo.h"
 #include "storage/UpdateState.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -53,12 +54,12 @@ public:
                                           std::vector<CopyFileInfo>& files) = 0;
 
     // The copy engine. A new block belongs to the caller until requestFileCopy takes it.
-    virtual CopyBlockInfo* newCopyBlockInfo() = 0;
-    virtual bool pushCopyFileInfo(CopyBlockInfo* block, std::string& src, std::string& dst, long long fileTotalBytes,
+    virtual std::unique_ptr<CopyBlockInfo> newCopyBlockInfo() = 0;
+    virtual bool pushCopyFileInfo(CopyBlockInfo& block, std::string& src, std::string& dst, long long fileTotalBytes,
                                   long long crc, int index) = 0;
-    virtual bool pushCopyFileInfo(CopyBlockInfo* block, std::string& src, std::string& dst, INFFileData& data,
+    virtual bool pushCopyFileInfo(CopyBlockInfo& block, std::string& src, std::string& dst, INFFileData& data,
                                   int index) = 0;
-    virtual bool requestFileCopy(CopyBlockInfo* block, bool notify) = 0;
+    virtual bool requestFileCopy(std::unique_ptr<CopyBlockInfo> block, bool notify) = 0;
     virtual void requestAbortFileCopy() = 0;
     virtual void requestPauseFileCopy() = 0;
     virtual void requestResumeFileCopy() = 0;

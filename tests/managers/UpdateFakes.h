@@ -98,22 +98,21 @@ public:
         }
         return true;
     }
-    CopyBlockInfo* newCopyBlockInfo() override { return new CopyBlockInfo(); }
-    bool pushCopyFileInfo(CopyBlockInfo* block, std::string& src, std::string& dst, long long size, long long crc,
+    std::unique_ptr<CopyBlockInfo> newCopyBlockInfo() override { return std::make_unique<CopyBlockInfo>(); }
+    bool pushCopyFileInfo(CopyBlockInfo& block, std::string& src, std::string& dst, long long size, long long crc,
                           int index) override
     {
-        return block->pushCopyFileInfo(src, dst, size, crc, index);
+        return block.pushCopyFileInfo(src, dst, size, crc, index);
     }
-    bool pushCopyFileInfo(CopyBlockInfo* block, std::string& src, std::string& dst, INFFileData& data,
+    bool pushCopyFileInfo(CopyBlockInfo& block, std::string& src, std::string& dst, INFFileData& data,
                           int index) override
     {
-        return block->pushCopyFileInfo(src, dst, data.getAgFileSize(index), 0, index);
+        return block.pushCopyFileInfo(src, dst, data.getAgFileSize(index), 0, index);
     }
-    bool requestFileCopy(CopyBlockInfo* block, bool) override
+    bool requestFileCopy(std::unique_ptr<CopyBlockInfo> block, bool) override
     {
         for (const auto& file : block->mCopyFileInfoQueue)
             record("copy " + file->srcFile + " > " + file->dstFile + " " + std::to_string(file->fileTotalBytes));
-        delete block;
         return true;
     }
     void requestAbortFileCopy() override { record("abort"); }

@@ -148,9 +148,9 @@ TEST_F(FacadeExitTest, AfterReleaseTheReleasedServicesAnswerTheirFixedValuesAndT
     facade->stopDownloadThreadFunction();
 
     // Copy, drives, settings and self-update keep working.
-    CopyBlockInfo* block = facade->newCopyBlockInfo();
+    std::unique_ptr<CopyBlockInfo> block = facade->newCopyBlockInfo();
     ASSERT_NE(block, nullptr);
-    EXPECT_TRUE(facade->requestFileCopy(block, false));
+    EXPECT_TRUE(facade->requestFileCopy(std::move(block), false));
     EXPECT_TRUE(facade->statusCopyService());
     facade->getRemovableDriveInfo();
     double total = -1, free = -1;
