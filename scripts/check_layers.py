@@ -2,7 +2,7 @@
 """Fails when a library of src/ includes or links a library above it.
 
 The order, lowest first, is the one in the README's Development section; app and scenes are one
-library. The program itself (src/app/main.cpp, target vantello) stands above every library and
+library. The program itself (src/program, target vantello) stands above every library and
 connects them at start-up. The self-update program (updater, with its own library) is a program
 too: it stands above the libraries up to platform, and no other folder may reach it. Run from
 anywhere; prints each upward include or link and exits 1 when there is one.
@@ -12,7 +12,7 @@ import re
 import sys
 
 ORDER = ["platform_shims", "core", "domain", "catalogue", "storage", "windows", "server", "download", "platform",
-         "managers", "app", "qa"]
+         "managers", "qa", "app"]
 RANK = {name: rank for rank, name in enumerate(ORDER)}
 RANK["scenes"] = RANK["app"]
 # Programs of their own: above what they link, reached by no library.
@@ -22,8 +22,6 @@ RANK.update(PROGRAMS)
 INCLUDE = re.compile(r'\s*#\s*include\s*[<"]([a-z_]+)/')
 LINKED = re.compile(r'\bvtl_([a-z_]+)\b')
 SOURCES = (".h", ".hpp", ".cpp", ".cc", ".mm")
-PROGRAM_SOURCE = os.path.join("app", "main.cpp")
-PROGRAM_TARGET = re.compile(r'\(\s*vantello\b')
 
 
 def upward(folder, name):
@@ -40,14 +38,12 @@ def main():
             for file in sorted(files):
                 full = os.path.join(path, file)
                 shown = os.path.relpath(full, os.path.join(root, ".."))
-                if os.path.relpath(full, root) == PROGRAM_SOURCE:
-                    continue
                 with open(full, encoding="utf-8", errors="replace") as text:
                     for number, line in enumerate(text, 1):
                         if file.endswith(SOURCES):
                             match = INCLUDE.match(line)
                             names = [match.group(1)] if match else []
-                        elif file == "CMakeLists.txt" and not PROGRAM_TARGET.search(line):
+                        elif file == "CMakeLists.txt":
                             names = LINKED.findall(line.split("#", 1)[0])
                         else:
                             names = []

@@ -3,7 +3,7 @@
 #include "core/region/Region.h"
 #include "domain/Brand.h"
 #include "domain/VehicleInfo.h"
-#include "scenes/PlatformData.h"
+#include "app/PlatformData.h"
 #include "server/IServerScreens.h"
 #include "storage/StorageDeviceInfo.h"
 

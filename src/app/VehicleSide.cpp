@@ -21,8 +21,7 @@ void VehicleSide::connectRun(UpdateManager& run)
 {
     if (mFlow) return;
     mRun = &run;
-    mHandOver = std::make_unique<UpdateRunHandOver>(run);
-    mFlow = std::make_unique<DriveFormatFlow>(mFacade, mFormatScreen, *mHandOver);
+    mFlow = std::make_unique<DriveFormatFlow>(mFacade, mFormatScreen, run);
     run.setDriveFlow(mFlow.get());
     mPages.setVehicleSide(&mManager, mFlow.get());
 }
@@ -38,7 +37,6 @@ void VehicleSide::stop()
     if (mRun) mRun->setDriveFlow(nullptr);
     // The format worker ends before the run it hands over to.
     mFlow.reset();
-    mHandOver.reset();
     mRun = nullptr;
     mManager.stopWorkers();
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/DriveFormatScreen.h"
-#include "app/UpdateRunHandOver.h"
 #include "app/VehicleScreen.h"
+#include "managers/update/UpdateManager.h"
 #include "managers/vehicle/DriveFormatFlow.h"
 #include "managers/vehicle/VehicleManager.h"
 #include "managers/vehicle/VehicleMatcher.h"
@@ -37,7 +37,6 @@ private:
     DriveFormatScreen mFormatScreen;
     UpdateSceneController& mPages;
     UpdateManager* mRun = nullptr;
-    std::unique_ptr<UpdateRunHandOver> mHandOver;
     std::unique_ptr<DriveFormatFlow> mFlow;
     bool mStopped = false;
 };

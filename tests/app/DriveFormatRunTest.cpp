@@ -10,7 +10,7 @@
 #include "domain/SceneIds.h"
 #include "download/DownloadRunFakes.h"
 #include "managers/vehicle/DriveFormatFlow.h"
-#include "managers/vehicle/IUpdateRunHandOver.h"
+#include "managers/update/IUpdateRunHandOver.h"
 #include "platform/HPlatformInterface.h"
 #include "server/errorlog/ErrorLogRepository.h"
 #include "storage/SampleSystem.h"
@@ -45,10 +45,14 @@ public:
     {
         note("scene state " + std::to_string(state) + "," + std::to_string(type));
     }
-    void stopDownloadThreadFunctionManager() override { note("stop download"); }
+    bool stopDownloadThreadFunctionManager() override
+    {
+        note("stop download");
+        return true;
+    }
     void setLastMode() override { note("last mode"); }
-    void setUpdatePhase(int phase) override { note("phase " + std::to_string(phase)); }
-    void markDownloadStart() override { note("download stamp"); }
+    void setPhase(uint32_t phase) override { note("phase " + std::to_string(phase)); }
+    void setStartDownloadCrateAtTime() override { note("download stamp"); }
 
     std::vector<std::string> events()
     {

@@ -25,6 +25,7 @@ void connectLayers()
     ApplicationContext::getInstance()->setTempGuidSource(&tempGuidSource);
     programlinks::installScreens(SceneController::getInstance());
     programlinks::installUnattendedRun(AutoDownload::getInstance());
+    AutoDownload::getInstance()->setBrandSource([] { return SceneController::getInstance()->getBrandType(); });
 }
 
 // The vehicle manager and the drive and format flow, with the adapters through which they reach the
