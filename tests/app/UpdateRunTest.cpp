@@ -5,6 +5,7 @@
 #include "AppTestSupport.h"
 
 #include "app/UpdateRun.h"
+#include "catalogue/INFFileData.h"
 #include "core/file/FileUtils.h"
 #include "domain/SceneIds.h"
 #include "download/DownloadRunFakes.h"
@@ -116,6 +117,7 @@ public:
         mFacade = HPlatformInterface::create(std::move(drives));
         mFacade->setVtlINI(inihelper::KEY_STORAGE_FOLDER, dl(), inihelper::SECTION_COMMON);
         mRun = std::make_unique<UpdateRun>(*mFacade, mScreen, mVehicle);
+        INFFileData::setDescriptorContext(&mRun->descriptorContext());
         mDriveFlow.removableTotalSize = packageBytes();
         mRun->manager().setDriveFlow(&mDriveFlow);
         PlatformCollaborators collaborators;
@@ -128,6 +130,7 @@ public:
         if (mMounted) ::umount2(drive().c_str(), MNT_DETACH);
         // The services' threads end with the facade, before the manager they call goes.
         mFacade.reset();
+        INFFileData::setDescriptorContext(nullptr);
         mRun.reset();
     }
 
