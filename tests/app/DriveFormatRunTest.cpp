@@ -3,6 +3,7 @@
 // start, a failing erase retried up to the error page, the drive pulled out afterwards, and the
 // drives refused before anything is erased (a package larger than the drive among them).
 #include "AppTestSupport.h"
+#include "support/Eventually.h"
 
 #include "app/DriveFormatScreen.h"
 #include "app/SceneController.h"
@@ -36,7 +37,7 @@ using ::testing::Not;
 namespace {
 
 using apptest::errorLog;
-using apptest::eventually;
+using testsupport::eventually;
 
 // The update run as the flow hands over to it, recorded.
 class RecordingRun : public IUpdateRunHandOver {

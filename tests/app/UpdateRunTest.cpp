@@ -3,6 +3,8 @@
 // verified, the version file last, the completion screen; then the same run with a fault at each
 // stage, and the run after the fault cleared.
 #include "AppTestSupport.h"
+#include "support/Eventually.h"
+#include "support/Files.h"
 
 #include "app/UpdateRun.h"
 #include "catalogue/INFFileData.h"
@@ -37,7 +39,8 @@
 #include <vector>
 
 using apptest::errorLog;
-using apptest::eventually;
+using testsupport::eventually;
+using testsupport::readFile;
 using nlohmann::json;
 using testsupport::fileTree;
 using testsupport::ZipFixture;
@@ -49,11 +52,6 @@ constexpr int UMA_PortableFileCopyAbort = 43;
 constexpr int UMA_PortableFileCopyRetry = 45;
 constexpr int UMA_OK = 48;
 constexpr int UMA_CANCEL = 49;
-
-std::string readFile(const std::string& path)
-{
-    return FileUtils::readFile(path.c_str());
-}
 
 // One file of the package as the host serves it.
 struct HostFile {
