@@ -3,6 +3,8 @@
 #include "core/region/Region.h"
 #include "domain/Brand.h"
 #include "domain/VehicleInfo.h"
+#include "managers/update/IUpdateScreen.h"
+#include "managers/vehicle/IDriveFormatScreen.h"
 #include "app/PlatformData.h"
 #include "server/IServerScreens.h"
 #include "storage/StorageDeviceInfo.h"
@@ -20,13 +22,16 @@
 #include <utility>
 #include <vector>
 
+class HPlatformInterface;
 class IHSceneListener;
+class UpdateSceneController;
 class VehicleManager;
 
 // The QML-facing controller of the screens, one per process. It lives on the GUI thread; its
 // setters may be called from any thread and make their change there (as a queued call). The
-// services below reach it as their screens (IServerScreens), installed at start-up.
-class SceneController : public QObject, public IServerScreens {
+// services below reach it as their screens (IServerScreens), installed at start-up; the update
+// manager and the drive and format flow as theirs (IUpdateScreen, IDriveFormatScreen).
+class SceneController : public QObject, public IServerScreens, public IUpdateScreen, public IDriveFormatScreen {
     Q_OBJECT
     Q_PROPERTY(int nSceneID READ getSceneID NOTIFY sceneIdChanged)
     Q_PROPERTY(QString nAppVersion READ getAppVersion WRITE setAppVersion NOTIFY appVersionChanged)
@@ -99,7 +104,7 @@ public:
     Q_INVOKABLE void onSceneState(int mask, int event);
 
     // Regions that skip the save-path step (KR, US, EU).
-    static bool is3depthProcessRegion(int region);
+    bool is3depthProcessRegion(int region) const override;
     // True for an empty text, false outside Korea, else whether the language is Korean.
     bool checkKOR(QString const& text) const;
 
@@ -148,7 +153,7 @@ public:
     bool isAutoDownload() const { return mAutoDownload; }
     void setAutoDownload(bool on) { mAutoDownload = on; }
     // Keeps the last updated vehicle after a completed update.
-    void setUpdateCompleteData();
+    void setSceneUpdateCompleteData() override;
     VehicleInfo getLastUpdatedVehicle() const;
 
     // The vehicle pages' part of the screens' state; the setters change it on the GUI thread.
@@ -198,6 +203,40 @@ public slots:
     // Error code of the last server reply, for the system-error popups (9001, 9002, 9999).
     int getPubErrCode() const { return mPubErrCode; }
     void setPubErrCode(int code) override;
+
+    // The facade the screens look things up in (the platform table's descriptor); set at start-up,
+    // taken away (null) at exit.
+    void setPlatform(HPlatformInterface* facade) { mFacade = facade; }
+
+    // The update manager's and the format flow's side of the screens that is not the scene
+    // controller's own state: the update pages, the unattended run, the platform table.
+    void setUpdateSceneListener(IHSceneListener* listener) override;
+    bool isAutoDnStarted() const override;
+    int getDealerModeJoin() const override;
+    void emitVehicleInfoChanged() override;
+    void emitPortableFileCopyProgressBar(long long copiedMiB, long long totalMiB, float speed, int progress,
+                                         int remain) override;
+    void setUpdateStatus(int status) override;
+    void setTotalSize(long long size) override;
+    void setReceiveSize(long long size) override;
+    void setDownloadPrograss(int progress) override;
+    void setDownloadSpeed(float speed) override;
+    void setDownRemainTime(int seconds) override;
+    void setCopyRemainTime(int seconds) override;
+    void setCopyPauseState(bool paused) override;
+    bool getCopyPauseState() const override;
+    void setCopyErrorFileName(QString const& name) override;
+    void setDownloadErrorCode(int code) override;
+    void sendDownloadPause() override;
+    void setDiskLackOfSpaceInfo(double remaining, double required) override;
+    void setUpdateCompleteData() override;
+    // The file system the server's platform table gives for a platform code (possibly empty); for a
+    // code the table lacks, the selected vehicle's package descriptor is loaded first and the answer
+    // is "exFAT".
+    std::string getPlf_plfFmt(int platformCode) override;
+    void setFormatState(bool started) override;
+    void formatStateChanged() override;
+    void initPortableUpdateStatus() override;
 
 signals:
     void sceneIdChanged();
@@ -252,6 +291,7 @@ private:
     std::atomic<bool> mRegionInfoShow{false};
     std::atomic<bool> mDeeplinkRun{false};
     std::atomic<VehicleManager*> mVehicleManager{nullptr};
+    std::atomic<HPlatformInterface*> mFacade{nullptr};
     // Guarded by mLock.
     VehicleInfo mSelectedVehicle;
     VehicleInfo mLastUpdatedVehicle;

@@ -23,7 +23,7 @@ void SceneController::onSceneState(int mask, int event)
         if (subscribed & mask) listener->onSceneState(mask, event);
 }
 
-bool SceneController::is3depthProcessRegion(int region)
+bool SceneController::is3depthProcessRegion(int region) const
 {
     return region == REGION_KR || region == REGION_US || region == REGION_EU;
 }
@@ -167,7 +167,7 @@ void SceneController::sendAutoDownloadForceComplete()
     onGuiThread([this] { emit autoDownloadForceComplete(); });
 }
 
-void SceneController::setUpdateCompleteData()
+void SceneController::setSceneUpdateCompleteData()
 {
     onGuiThread([this] {
         std::lock_guard<std::mutex> lock(mLock);

@@ -11,14 +11,6 @@
 
 #include <QVariantMap>
 
-std::string platformFileSystem(SceneController const& scenes, HPlatformInterface& facade, int platformCode)
-{
-    std::string format;
-    if (scenes.getPlf_plfFmt(platformCode, format)) return format;
-    facade.requestINFFileDownload(scenes.getSelectedVehicle());
-    return "exFAT";
-}
-
 VehicleScreen::VehicleScreen(SceneController& scenes, UpdateSceneController& pages, HPlatformInterface& facade)
     : mScenes(scenes), mPages(pages), mFacade(facade)
 {
@@ -51,7 +43,7 @@ Brand VehicleScreen::getBrandType() const
 
 bool VehicleScreen::is3depthProcessRegion(int region) const
 {
-    return SceneController::is3depthProcessRegion(region);
+    return mScenes.is3depthProcessRegion(region);
 }
 
 bool VehicleScreen::isDeeplinkRun() const
@@ -110,7 +102,7 @@ std::string VehicleScreen::getStorageType() const
 
 std::string VehicleScreen::getPlf_plfFmt(int platformCode)
 {
-    return platformFileSystem(mScenes, mFacade, platformCode);
+    return mScenes.getPlf_plfFmt(platformCode);
 }
 
 QVariantList VehicleScreen::getVehicleModelAllList() const

@@ -6,11 +6,6 @@ class HPlatformInterface;
 class SceneController;
 class UpdateSceneController;
 
-// The file system the server's platform table gives for a platform code (possibly empty); for a
-// code the table lacks, the selected vehicle's package descriptor is loaded first and the answer
-// is "exFAT".
-std::string platformFileSystem(SceneController const& scenes, HPlatformInterface& facade, int platformCode);
-
 // The screens as the vehicle manager reaches them: the scene controller and the update pages'
 // controller, with the facade for what the screens look up (the platform table's descriptor, the
 // licence terms version, the dealer descriptors). Reads from any thread; changes on the GUI thread,

@@ -5,10 +5,11 @@
 #include "platform/HPlatformInterface.h"
 
 VehicleSide::VehicleSide(HPlatformInterface& facade, SceneController& scenes, UpdateSceneController& pages)
-    : mFacade(facade), mScenes(scenes), mScreen(scenes, pages, facade), mManager(facade, mScreen), mMatcher([&scenes] { return static_cast<E_REGION_ID>(scenes.getRegionType()); }),
-      mFormatScreen(scenes, pages, facade), mPages(pages)
+    : mFacade(facade), mScenes(scenes), mScreen(scenes, pages, facade), mManager(facade, mScreen),
+      mMatcher([&scenes] { return static_cast<E_REGION_ID>(scenes.getRegionType()); }), mPages(pages)
 {
     mScenes.setVehicleManager(&mManager);
+    mScenes.setPlatform(&facade);
     mPages.setVehicleSide(&mManager, nullptr);
 }
 
@@ -21,7 +22,7 @@ void VehicleSide::connectRun(UpdateManager& run)
 {
     if (mFlow) return;
     mRun = &run;
-    mFlow = std::make_unique<DriveFormatFlow>(mFacade, mFormatScreen, run);
+    mFlow = std::make_unique<DriveFormatFlow>(mFacade, mScenes, run);
     run.setDriveFlow(mFlow.get());
     mPages.setVehicleSide(&mManager, mFlow.get());
 }
@@ -33,6 +34,7 @@ void VehicleSide::stop()
     mFacade.subscribeEvent(0, &mManager);
     mScenes.subscribeEvent(0, &mManager);
     mScenes.setVehicleManager(nullptr);
+    mScenes.setPlatform(nullptr);
     mPages.setVehicleSide(nullptr, nullptr);
     if (mRun) mRun->setDriveFlow(nullptr);
     // The format worker ends before the run it hands over to.

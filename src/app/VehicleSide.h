@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/DriveFormatScreen.h"
 #include "app/VehicleScreen.h"
 #include "managers/update/UpdateManager.h"
 #include "managers/vehicle/DriveFormatFlow.h"
@@ -34,7 +33,6 @@ private:
     VehicleScreen mScreen;
     VehicleManager mManager;
     VehicleMatcher mMatcher;
-    DriveFormatScreen mFormatScreen;
     UpdateSceneController& mPages;
     UpdateManager* mRun = nullptr;
     std::unique_ptr<DriveFormatFlow> mFlow;

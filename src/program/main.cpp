@@ -1,7 +1,6 @@
 #include "app/SceneController.h"
 #include "app/UpdateRun.h"
 #include "app/UpdateSceneController.h"
-#include "app/UpdateScreen.h"
 #include "app/VehicleSide.h"
 #include "catalogue/INFFileData.h"
 #include "core/log/Log.h"
@@ -44,8 +43,7 @@ std::unique_ptr<VehicleSide> startVehicleSide(HPlatformInterface& platform)
 // vehicles.
 std::unique_ptr<UpdateRun> startUpdateRun(HPlatformInterface& platform, VehicleSide& vehicles)
 {
-    static UpdateScreen screen(*SceneController::getInstance(), *UpdateSceneController::getInstance());
-    auto run = std::make_unique<UpdateRun>(platform, screen, vehicles.manager());
+    auto run = std::make_unique<UpdateRun>(platform, *SceneController::getInstance(), vehicles.manager());
     INFFileData::setDescriptorContext(&run->descriptorContext());
     vehicles.connectRun(run->manager());
     PlatformCollaborators collaborators;

@@ -5,7 +5,6 @@
 #include "AppTestSupport.h"
 #include "support/Eventually.h"
 
-#include "app/DriveFormatScreen.h"
 #include "app/SceneController.h"
 #include "app/UpdateSceneController.h"
 #include "domain/SceneIds.h"
@@ -101,8 +100,8 @@ protected:
         mDrives = drives.get();
         mFacade = HPlatformInterface::create(std::move(drives));
         mFacade->setVtlINI(inihelper::KEY_STORAGE_FOLDER, path("dl"), inihelper::SECTION_COMMON);
-        mScreen = std::make_unique<DriveFormatScreen>(mScenes, mPages, *mFacade);
-        mFlow = std::make_unique<DriveFormatFlow>(*mFacade, *mScreen, mRun);
+        mScenes.setPlatform(mFacade.get());
+        mFlow = std::make_unique<DriveFormatFlow>(*mFacade, mScenes, mRun);
         mEvents = std::make_unique<FlowEvents>(*mFlow);
         mFacade->setEventListener(mEvents.get());
         mFacade->subscribeEvent(PE_STORAGE, mEvents.get());
@@ -117,6 +116,7 @@ protected:
         mFacade->subscribeEvent(0, mEvents.get());
         mFacade->release();
         mFlow.reset();
+        mScenes.setPlatform(nullptr);
         mFacade.reset();
     }
 
@@ -150,7 +150,6 @@ protected:
     std::unique_ptr<downloadtest::FakeNetwork> mNetwork;
     DirectoryDriveBackend* mDrives = nullptr;
     std::unique_ptr<HPlatformInterface> mFacade;
-    std::unique_ptr<DriveFormatScreen> mScreen;
     RecordingRun mRun;
     std::unique_ptr<DriveFormatFlow> mFlow;
     std::unique_ptr<FlowEvents> mEvents;

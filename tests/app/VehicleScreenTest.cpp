@@ -1,6 +1,5 @@
 // The vehicle manager and the format flow through their screen adapters: what the managers change
 // from service threads reaches the controllers on the GUI thread, in order.
-#include "app/DriveFormatScreen.h"
 #include "app/SceneController.h"
 #include "app/UpdateSceneController.h"
 #include "app/VehicleScreen.h"
@@ -137,10 +136,9 @@ TEST_F(VehicleScreenTest, TheVehiclePagesShowTheirListAndTheSelectedVehicle)
 
 TEST_F(VehicleScreenTest, TheFormatFlowsChangesFromTheFormatWorkerArriveOnTheGuiThreadInOrder)
 {
-    DriveFormatScreen screen(scenes, pages, *sFacade);
     managertest::FakeFormatPlatform platform;
     managertest::RecordingUpdateRun run(platform);
-    DriveFormatFlow flow(platform, screen, run);
+    DriveFormatFlow flow(platform, scenes, run);
     const StorageDeviceInfo drive("USB", "/media/usb", "sdb", "exFAT", false, 16, 8, "UUID");
     scenes.setSelectedVehicle(VehicleInfo(), {{drive.volumePath, drive}}, 0);
     scenes.sendCurrentViewMode(SCENE_UPDATE_DOWNLOAD);

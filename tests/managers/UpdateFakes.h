@@ -257,12 +257,13 @@ public:
         sceneId = id;
     }
     void setVehicleImagesPath(QString const& path) override { change("images " + path.toStdString()); }
-    void setStartDownloadPending() override { change("startPending"); }
+    void setStartDownloadPending(bool) override { change("startPending"); }
     void setRemovableDetect() override { change("removableDetect"); }
     void emitVehicleInfoChanged() override { change("vehicleInfoChanged"); }
     void refreshStorageSelection() override { change("storageRefresh"); }
     void setStoragePath(QString const& path) override { change("storagePath " + path.toStdString()); }
-    void portableFileCopyProgressBar(long long copied, long long total, float speed, int progress, int remain) override
+    void emitPortableFileCopyProgressBar(long long copied, long long total, float speed, int progress,
+                                         int remain) override
     {
         std::ostringstream line;
         line << "copyBar " << copied << " " << total << " " << speed << " " << progress << " " << remain;

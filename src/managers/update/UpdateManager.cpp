@@ -117,7 +117,7 @@ void UpdateManager::onSceneState(int mask, int event)
         } else if (mScreen.is3depthProcessRegion(static_cast<int>(mScreen.getRegionType()))) {
             sendSelectSavePathInfo(QDir::toNativeSeparators(mScreen.getStorageFolder()).toStdString());
             setLastMode();
-            onScreen([](IUpdateScreen& screen) { screen.setStartDownloadPending(); });
+            onScreen([](IUpdateScreen& screen) { screen.setStartDownloadPending(true); });
             show(SCENE_UPDATE_DOWNLOAD);
         } else {
             show(SCENE_UPDATE_SAVE_PATH);

@@ -272,7 +272,7 @@ void UpdateManager::onFileCopyState(eHUpdateManagerState const& state, int const
         const int bar = std::max(shown, progress);
         onScreen([=](IUpdateScreen& screen) {
             if (copying) screen.setTotalSize(total / BYTES_PER_MIB);
-            screen.portableFileCopyProgressBar(copied / BYTES_PER_MIB, total / BYTES_PER_MIB, static_cast<float>(speed),
+            screen.emitPortableFileCopyProgressBar(copied / BYTES_PER_MIB, total / BYTES_PER_MIB, static_cast<float>(speed),
                                                bar, remain);
         });
         break;

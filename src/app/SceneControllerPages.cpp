@@ -1,0 +1,133 @@
+#include "app/SceneController.h"
+
+#include "app/UpdateSceneController.h"
+#include "platform/HPlatformInterface.h"
+#include "server/ProgramLinks.h"
+
+namespace {
+
+UpdateSceneController& pages()
+{
+    return *UpdateSceneController::getInstance();
+}
+
+} // namespace
+
+void SceneController::setUpdateSceneListener(IHSceneListener* listener)
+{
+    pages().setEventListener(listener);
+}
+
+bool SceneController::isAutoDnStarted() const
+{
+    return programlinks::unattendedRun().isAutoDownloadStarted();
+}
+
+int SceneController::getDealerModeJoin() const
+{
+    return pages().getDealerModeJoin();
+}
+
+void SceneController::emitVehicleInfoChanged()
+{
+    emit vehicleInfoChanged();
+}
+
+void SceneController::emitPortableFileCopyProgressBar(long long copiedMiB, long long totalMiB, float speed,
+                                                      int progress, int remain)
+{
+    emit portableFileCopyProgressBar(copiedMiB, totalMiB, speed, progress, remain);
+}
+
+void SceneController::setUpdateStatus(int status)
+{
+    pages().setUpdateStatus(status);
+}
+
+void SceneController::setTotalSize(long long size)
+{
+    pages().setTotalSize(size);
+}
+
+void SceneController::setReceiveSize(long long size)
+{
+    pages().setReceiveSize(size);
+}
+
+void SceneController::setDownloadPrograss(int progress)
+{
+    pages().setDownloadPrograss(progress);
+}
+
+void SceneController::setDownloadSpeed(float speed)
+{
+    pages().setDownloadSpeed(speed);
+}
+
+void SceneController::setDownRemainTime(int seconds)
+{
+    pages().setDownRemainTime(seconds);
+}
+
+void SceneController::setCopyRemainTime(int seconds)
+{
+    pages().setCopyRemainTime(seconds);
+}
+
+void SceneController::setCopyPauseState(bool paused)
+{
+    pages().setCopyPauseState(paused);
+}
+
+bool SceneController::getCopyPauseState() const
+{
+    return pages().getCopyPauseState();
+}
+
+void SceneController::setCopyErrorFileName(QString const& name)
+{
+    pages().setCopyErrorFileName(name);
+}
+
+void SceneController::setDownloadErrorCode(int code)
+{
+    pages().setDownloadErrorCode(code);
+}
+
+void SceneController::sendDownloadPause()
+{
+    pages().sendDownloadPause();
+}
+
+void SceneController::setDiskLackOfSpaceInfo(double remaining, double required)
+{
+    pages().setDiskLackOfSpaceInfo(remaining, required);
+}
+
+void SceneController::setUpdateCompleteData()
+{
+    pages().setUpdateCompleteData();
+}
+
+std::string SceneController::getPlf_plfFmt(int platformCode)
+{
+    std::string format;
+    if (getPlf_plfFmt(platformCode, format)) return format;
+    if (HPlatformInterface* facade = mFacade) facade->requestINFFileDownload(getSelectedVehicle());
+    return "exFAT";
+}
+
+void SceneController::setFormatState(bool started)
+{
+    pages().setFormatState(started);
+}
+
+void SceneController::formatStateChanged()
+{
+    emit pages().formatStateChanged();
+}
+
+void SceneController::initPortableUpdateStatus()
+{
+    emit pages().initPortableUpdateStatus();
+}
