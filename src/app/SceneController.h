@@ -5,6 +5,7 @@
 #include "domain/VehicleInfo.h"
 #include "managers/update/IUpdateScreen.h"
 #include "managers/vehicle/IDriveFormatScreen.h"
+#include "managers/vehicle/IVehicleScreen.h"
 #include "app/PlatformData.h"
 #include "server/IServerScreens.h"
 #include "storage/StorageDeviceInfo.h"
@@ -29,9 +30,13 @@ class VehicleManager;
 
 // The QML-facing controller of the screens, one per process. It lives on the GUI thread; its
 // setters may be called from any thread and make their change there (as a queued call). The
-// services below reach it as their screens (IServerScreens), installed at start-up; the update
-// manager and the drive and format flow as theirs (IUpdateScreen, IDriveFormatScreen).
-class SceneController : public QObject, public IServerScreens, public IUpdateScreen, public IDriveFormatScreen {
+// services below reach it as their screens (IServerScreens), installed at start-up; the managers
+// as theirs (IUpdateScreen, IVehicleScreen, IDriveFormatScreen).
+class SceneController : public QObject,
+                        public IServerScreens,
+                        public IUpdateScreen,
+                        public IVehicleScreen,
+                        public IDriveFormatScreen {
     Q_OBJECT
     Q_PROPERTY(int nSceneID READ getSceneID NOTIFY sceneIdChanged)
     Q_PROPERTY(QString nAppVersion READ getAppVersion WRITE setAppVersion NOTIFY appVersionChanged)
@@ -149,8 +154,8 @@ public:
     void refreshStorageSelection();
     // Ends the unattended run's current item.
     void sendAutoDownloadForceComplete();
-    // The unattended download mode is switched on (set at start-up).
-    bool isAutoDownload() const { return mAutoDownload; }
+    // The unattended download mode is switched on (set at start-up), or a run of it has started.
+    bool isAutoDownload() const override { return mAutoDownload || isAutoDnStarted(); }
     void setAutoDownload(bool on) { mAutoDownload = on; }
     // Keeps the last updated vehicle after a completed update.
     void setSceneUpdateCompleteData() override;
@@ -237,6 +242,16 @@ public slots:
     void setFormatState(bool started) override;
     void formatStateChanged() override;
     void initPortableUpdateStatus() override;
+    E_REGION_ID getRegion() const override;
+    // The navigation-software licence counts as agreed for the current region and brand and its
+    // accepted terms version is current.
+    bool getNaviSoftwareLicenseCheck() const override;
+    QVariantList getVehicleModelAllList() const override;
+    void setOtherBrandPortableJoin(bool join) override;
+    void setRemovableDetectState(int state) override;
+    void emitDealerDownLoadProgressBar(int stage, long long received, long long total, float speed,
+                                       int progress) override;
+    void selectVehicleNetWorkJoin() override;
 
 signals:
     void sceneIdChanged();
@@ -264,6 +279,9 @@ private:
     SceneController();
     // Runs `change` on the controller's thread: at once when called there, else queued.
     void onGuiThread(std::function<void()> change);
+    // In a started unattended run the list pages give way to its page: the dealer list is reloaded
+    // and its model list published. False otherwise.
+    bool showUnattendedRun();
 
     std::atomic<int> mSceneID{0};
     std::atomic<int> mPubErrCode{0};

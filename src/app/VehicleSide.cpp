@@ -5,7 +5,7 @@
 #include "platform/HPlatformInterface.h"
 
 VehicleSide::VehicleSide(HPlatformInterface& facade, SceneController& scenes, UpdateSceneController& pages)
-    : mFacade(facade), mScenes(scenes), mScreen(scenes, pages, facade), mManager(facade, mScreen),
+    : mFacade(facade), mScenes(scenes), mManager(facade, scenes),
       mMatcher([&scenes] { return static_cast<E_REGION_ID>(scenes.getRegionType()); }), mPages(pages)
 {
     mScenes.setVehicleManager(&mManager);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/VehicleScreen.h"
 #include "managers/update/UpdateManager.h"
 #include "managers/vehicle/DriveFormatFlow.h"
 #include "managers/vehicle/VehicleManager.h"
@@ -8,8 +7,12 @@
 
 #include <memory>
 
+class HPlatformInterface;
+class SceneController;
+class UpdateSceneController;
+
 // The vehicle side of the program: the vehicle manager and the drive and format flow, each working
-// through the facade and reaching the screens through its adapters. Made on the GUI thread after the
+// through the facade, with the scene controller as their screens. Made on the GUI thread after the
 // facade; the flow joins the update run with connectRun. stop() ends its workers while the facade
 // and the run still exist and takes the managers off the facade's and the screens' lists; the
 // destructor does it too, unless it was done before (the facade may be gone by then).
@@ -30,7 +33,6 @@ public:
 private:
     HPlatformInterface& mFacade;
     SceneController& mScenes;
-    VehicleScreen mScreen;
     VehicleManager mManager;
     VehicleMatcher mMatcher;
     UpdateSceneController& mPages;

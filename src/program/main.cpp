@@ -28,8 +28,8 @@ void connectLayers()
     AutoDownload::getInstance()->setBrandSource([] { return SceneController::getInstance()->getBrandType(); });
 }
 
-// The vehicle manager and the drive and format flow, working through the facade and reaching the
-// screens through their adapters. The update run takes its manager as the run's vehicle side and is joined
+// The vehicle manager and the drive and format flow, working through the facade, with the scene
+// controller as their screens. The update run takes its manager as the run's vehicle side and is joined
 // with connectRun; stop() comes after the facade's release, while the facade still exists.
 std::unique_ptr<VehicleSide> startVehicleSide(HPlatformInterface& platform)
 {
@@ -37,8 +37,7 @@ std::unique_ptr<VehicleSide> startVehicleSide(HPlatformInterface& platform)
                                          *UpdateSceneController::getInstance());
 }
 
-// The update run: its manager working through the facade and reaching the screens through its
-// adapter, registered with the facade's events, joined with the vehicle side (its vehicle and its
+// The update run: its manager working through the facade, with the scene controller as its screens, registered with the facade's events, joined with the vehicle side (its vehicle and its
 // drive flow), the descriptor's context and what the download engine reads of the screens and the
 // vehicles.
 std::unique_ptr<UpdateRun> startUpdateRun(HPlatformInterface& platform, VehicleSide& vehicles)

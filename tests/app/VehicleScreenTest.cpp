@@ -1,8 +1,7 @@
-// The vehicle manager and the format flow through their screen adapters: what the managers change
-// from service threads reaches the controllers on the GUI thread, in order.
+// The vehicle manager and the format flow with the scene controller as their screens: what the
+// managers change from service threads reaches the controllers on the GUI thread, in order.
 #include "app/SceneController.h"
 #include "app/UpdateSceneController.h"
-#include "app/VehicleScreen.h"
 #include "app/VehicleSide.h"
 #include "domain/SceneIds.h"
 #include "managers/DriveFormatFakes.h"
@@ -61,6 +60,9 @@ protected:
         sFacade = nullptr;
     }
 
+    void SetUp() override { scenes.setPlatform(sFacade); }
+    void TearDown() override { scenes.setPlatform(nullptr); }
+
     SceneController& scenes = *SceneController::getInstance();
     UpdateSceneController& pages = *UpdateSceneController::getInstance();
     static HPlatformInterface* sFacade;
@@ -70,7 +72,7 @@ HPlatformInterface* VehicleScreenTest::sFacade = nullptr;
 
 TEST_F(VehicleScreenTest, TheVehicleManagersChangesFromServiceThreadsArriveOnTheGuiThreadInOrder)
 {
-    VehicleScreen screen(scenes, pages, *sFacade);
+    IVehicleScreen& screen = scenes;
     managertest::FakeVehiclePlatform platform;
     platform.infRespCode = 905;
     VehicleManager manager(platform, screen);
@@ -100,7 +102,7 @@ TEST_F(VehicleScreenTest, TheVehicleManagersChangesFromServiceThreadsArriveOnThe
 
 TEST_F(VehicleScreenTest, TheVehiclePagesShowTheirListAndTheSelectedVehicle)
 {
-    VehicleScreen screen(scenes, pages, *sFacade);
+    IVehicleScreen& screen = scenes;
     Recorder recorder(scenes, pages);
     VehicleInfo first, second;
     first.mcode = "M1";

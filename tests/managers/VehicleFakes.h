@@ -126,11 +126,11 @@ public:
             sameSoftwareEnglish = english;
         });
     }
-    void vehicleInfoChanged() override { change([&] { ++vehicleInfoChanges; }); }
+    void emitVehicleInfoChanged() override { change([&] { ++vehicleInfoChanges; }); }
     void setVehicleImagesPath(QString const& path) override { change([&] { imagesPath = path; }); }
     void setRemovableDetect() override { change([&] { ++removableDetects; }); }
     void setRemovableDetectState(int state) override { change([&] { detectStates.push_back(state); }); }
-    void dealerDownLoadProgressBar(int stage, long long, long long, float, int) override
+    void emitDealerDownLoadProgressBar(int stage, long long, long long, float, int) override
     {
         change([&] { progressStages.push_back(stage); });
     }

@@ -258,7 +258,7 @@ void VehicleManager::onDownloadState(eHUpdateManagerState const& state, long lon
                 break;
             default: break;
             }
-            if (stage >= 0) mScreen.dealerDownLoadProgressBar(stage, received, total, speed, progress);
+            if (stage >= 0) mScreen.emitDealerDownLoadProgressBar(stage, received, total, speed, progress);
             return;
         }
         if (state != INFDownloadError) return;
@@ -610,7 +610,7 @@ void VehicleManager::checkTopModelVehicle(std::vector<VehicleInfo> const& list, 
         prepareSelectedVehicle(matched);
         if (isThreeStepRegion()) {
             show(SCENE_VEHICLE_SELECT);
-            mScreen.vehicleInfoChanged();
+            mScreen.emitVehicleInfoChanged();
         }
         return;
     }

@@ -235,7 +235,7 @@ void VehicleManager::onNotificationTopModelVehicle(int action)
     prepareSelectedVehicle(mTopModelVehicleInfo);
     if (isThreeStepRegion()) {
         show(SCENE_VEHICLE_SELECT);
-        mScreen.vehicleInfoChanged();
+        mScreen.emitVehicleInfoChanged();
     }
 }
 
