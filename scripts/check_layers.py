@@ -21,8 +21,8 @@ import os
 import re
 import sys
 
-ORDER = ["platform_shims", "core", "domain", "catalogue", "storage", "windows", "server", "download", "platform",
-         "managers", "qa", "app"]
+ORDER = ["platform_shims", "core", "guidetables", "domain", "catalogue", "storage", "windows", "server", "download",
+         "platform", "managers", "qa", "app"]
 RANK = {name: rank for rank, name in enumerate(ORDER)}
 RANK["scenes"] = RANK["app"]
 # Programs of their own: above what they link, reached by no library.
