@@ -16,7 +16,7 @@
 #include "app/SceneController.h"
 #include "app/UpdateRun.h"
 #include "app/UpdateSceneController.h"
-#include "app/UpdateScreen.h"
+#include "catalogue/INFFileData.h"
 #include "core/ini/inihelper.h"
 #include "core/settings/ApplicationInfo.h"
 #include "domain/ApplicationContext.h"
@@ -296,9 +296,9 @@ int runUpdate(QCoreApplication& app, const std::string& folder, const std::strin
     scenes.setSelectedDiskIndex(1);
     scenes.setSelectedStorageType(1);
     scenes.setStorageFolder(QString::fromStdString(download));
-    UpdateScreen screen(scenes, pages);
     BenchVehicle vehicleSide;
-    const UpdateRun run(*platform, screen, vehicleSide);
+    UpdateRun run(*platform, scenes, vehicleSide);
+    INFFileData::setDescriptorContext(&run.descriptorContext());
 
     bool completed = false;
     QObject::connect(&scenes, &SceneController::sceneIdChanged, &app, [&] {
@@ -326,6 +326,7 @@ int runUpdate(QCoreApplication& app, const std::string& folder, const std::strin
     // The services' threads call the run's manager and read the target: they end first.
     platform->release();
     platform.reset();
+    INFFileData::setDescriptorContext(nullptr);
     if (!completed) return 1;
     std::printf("%.3f %lld\n", seconds, peak);
     return 0;

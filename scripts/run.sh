@@ -4,4 +4,4 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/deps.sh
 build=$(./scripts/build.sh | tail -n 1)
-exec "$build/src/app/vantello" "$@"
+exec "$build/src/program/vantello" "$@"

@@ -1,6 +1,6 @@
 #include "app/DescriptorContext.h"
 
-#include "managers/update/IUpdatePlatform.h"
+#include "platform/IUpdatePlatform.h"
 #include "managers/update/IUpdateScreen.h"
 
 DescriptorContext::DescriptorContext(IUpdatePlatform& platform, IUpdateScreen& screen)

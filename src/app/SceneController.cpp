@@ -2,7 +2,7 @@
 
 #include "core/log/Log.h"
 #include "core/thread/GuiThread.h"
-#include "scenes/QmlSceneController.h"
+#include "app/QmlSceneController.h"
 
 #include <QCoreApplication>
 

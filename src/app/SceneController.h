@@ -3,8 +3,11 @@
 #include "core/region/Region.h"
 #include "domain/Brand.h"
 #include "domain/VehicleInfo.h"
-#include "scenes/PlatformData.h"
-#include "scenes/ScreenState.h"
+#include "app/PlatformData.h"
+#include "managers/update/IUpdateScreen.h"
+#include "managers/vehicle/IDriveFormatScreen.h"
+#include "managers/vehicle/IVehicleScreen.h"
+#include "app/ScreenState.h"
 #include "server/IServerScreens.h"
 #include "storage/StorageDeviceInfo.h"
 
@@ -25,12 +28,18 @@ class HPlatformInterface;
 class IHSceneListener;
 class SettingManager;
 class UpdateManager;
+class UpdateSceneController;
 class VehicleManager;
 
 // The QML-facing controller of the screens, one per process. It lives on the GUI thread; its
 // setters may be called from any thread and make their change there (as a queued call). The
-// services below reach it as their screens (IServerScreens), installed at start-up.
-class SceneController : public QObject, public IServerScreens {
+// services below reach it as their screens (IServerScreens), installed at start-up; the managers
+// as theirs (IUpdateScreen, IVehicleScreen, IDriveFormatScreen).
+class SceneController : public QObject,
+                        public IServerScreens,
+                        public IUpdateScreen,
+                        public IVehicleScreen,
+                        public IDriveFormatScreen {
     Q_OBJECT
     Q_PROPERTY(int nSceneID READ getSceneID NOTIFY sceneIdChanged)
     Q_PROPERTY(QString nAppVersion READ getAppVersion WRITE setAppVersion NOTIFY appVersionChanged)
@@ -103,7 +112,7 @@ public:
     Q_INVOKABLE void onSceneState(int mask, int event);
 
     // Regions that skip the save-path step (KR, US, EU).
-    static bool is3depthProcessRegion(int region);
+    bool is3depthProcessRegion(int region) const override;
     // True for an empty text, false outside Korea, else whether the language is Korean.
     bool checkKOR(QString const& text) const;
 
@@ -148,11 +157,11 @@ public:
     void refreshStorageSelection();
     // Ends the unattended run's current item.
     void sendAutoDownloadForceComplete();
-    // The unattended download mode is switched on (set at start-up).
-    bool isAutoDownload() const { return mAutoDownload; }
+    // The unattended download mode is switched on (set at start-up), or a run of it has started.
+    bool isAutoDownload() const override { return mAutoDownload || isAutoDnStarted(); }
     void setAutoDownload(bool on) { mAutoDownload = on; }
     // Keeps the last updated vehicle after a completed update.
-    void setUpdateCompleteData();
+    void setSceneUpdateCompleteData() override;
     VehicleInfo getLastUpdatedVehicle() const;
 
     // The vehicle pages' part of the screens' state; the setters change it on the GUI thread.
@@ -294,8 +303,6 @@ public:
     // The managers the settings and update pages forward to: set at start-up, null at exit.
     void setSettingManager(SettingManager* manager) { mSettingManager = manager; }
     void setUpdateManager(UpdateManager* manager) { mUpdateManager = manager; }
-    // The facade the save folder and the online-map restore read: set at start-up, null at exit.
-    void setPlatform(HPlatformInterface* platform) { mPlatform = platform; }
 
     // Copies the selected drives into `driverList` (nothing when it is the controller's own list).
     void getSelectDiskInfo(StorageDeviceList& driverList) const;
@@ -312,6 +319,50 @@ public slots:
     // Error code of the last server reply, for the system-error popups (9001, 9002, 9999).
     int getPubErrCode() const { return mPubErrCode; }
     void setPubErrCode(int code) override;
+
+    // The facade the screens look things up in (the platform table's descriptor, the save folder,
+    // the online-map restore); set at start-up, taken away (null) at exit.
+    void setPlatform(HPlatformInterface* facade) { mFacade = facade; }
+
+    // The update manager's and the format flow's side of the screens that is not the scene
+    // controller's own state: the update pages, the unattended run, the platform table.
+    void setUpdateSceneListener(IHSceneListener* listener) override;
+    bool isAutoDnStarted() const override;
+    int getDealerModeJoin() const override;
+    void emitVehicleInfoChanged() override;
+    void emitPortableFileCopyProgressBar(long long copiedMiB, long long totalMiB, float speed, int progress,
+                                         int remain) override;
+    void setUpdateStatus(int status) override;
+    void setTotalSize(long long size) override;
+    void setReceiveSize(long long size) override;
+    void setDownloadPrograss(int progress) override;
+    void setDownloadSpeed(float speed) override;
+    void setDownRemainTime(int seconds) override;
+    void setCopyRemainTime(int seconds) override;
+    void setCopyPauseState(bool paused) override;
+    bool getCopyPauseState() const override;
+    void setCopyErrorFileName(QString const& name) override;
+    void setDownloadErrorCode(int code) override;
+    void sendDownloadPause() override;
+    void setDiskLackOfSpaceInfo(double remaining, double required) override;
+    void setUpdateCompleteData() override;
+    // The file system the server's platform table gives for a platform code (possibly empty); for a
+    // code the table lacks, the selected vehicle's package descriptor is loaded first and the answer
+    // is "exFAT".
+    std::string getPlf_plfFmt(int platformCode) override;
+    void setFormatState(bool started) override;
+    void formatStateChanged() override;
+    void initPortableUpdateStatus() override;
+    E_REGION_ID getRegion() const override;
+    // The navigation-software licence counts as agreed for the current region and brand and its
+    // accepted terms version is current.
+    bool getNaviSoftwareLicenseCheck() const override;
+    QVariantList getVehicleModelAllList() const override;
+    void setOtherBrandPortableJoin(bool join) override;
+    void setRemovableDetectState(int state) override;
+    void emitDealerDownLoadProgressBar(int stage, long long received, long long total, float speed,
+                                       int progress) override;
+    void selectVehicleNetWorkJoin() override;
 
 signals:
     void sceneIdChanged();
@@ -363,6 +414,9 @@ signals:
 
 private:
     SceneController();
+    // In a started unattended run the list pages give way to its page: the dealer list is reloaded
+    // and its model list published. False otherwise.
+    bool showUnattendedRun();
 
     std::atomic<int> mSceneID{0};
     std::atomic<int> mPubErrCode{0};
@@ -389,6 +443,7 @@ private:
     std::atomic<bool> mRegionInfoShow{false};
     std::atomic<bool> mDeeplinkRun{false};
     std::atomic<VehicleManager*> mVehicleManager{nullptr};
+    std::atomic<HPlatformInterface*> mFacade{nullptr};
     // Guarded by mLock.
     VehicleInfo mSelectedVehicle;
     VehicleInfo mLastUpdatedVehicle;
@@ -436,5 +491,4 @@ private:
     std::atomic<bool> mAutoDownloadForceCompleted{false};
     std::atomic<SettingManager*> mSettingManager{nullptr};
     std::atomic<UpdateManager*> mUpdateManager{nullptr};
-    std::atomic<HPlatformInterface*> mPlatform{nullptr};
 };

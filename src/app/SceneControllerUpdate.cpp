@@ -77,7 +77,7 @@ void SceneController::setStorageFolder(QString const& folder)
 {
     runOnGuiThread(*this, [this, folder] {
         __brdebug(LOG_INFO, "setStorageFolder", "[SYSTEM][STORAGE][FOLDER][SET] folder: %s", folder.toUtf8().constData());
-        if (HPlatformInterface* platform = mPlatform) platform->setDiskInfo(folder.toStdString());
+        if (HPlatformInterface* platform = mFacade) platform->setDiskInfo(folder.toStdString());
         {
             std::lock_guard<std::mutex> lock(mLock);
             mStorageFolder = folder;
@@ -149,7 +149,7 @@ void SceneController::sendAutoDownloadForceComplete()
     runOnGuiThread(*this, [this] { emit autoDownloadForceComplete(); });
 }
 
-void SceneController::setUpdateCompleteData()
+void SceneController::setSceneUpdateCompleteData()
 {
     runOnGuiThread(*this, [this] {
         std::lock_guard<std::mutex> lock(mLock);

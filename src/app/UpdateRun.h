@@ -2,31 +2,30 @@
 
 #include "app/DescriptorContext.h"
 #include "app/DownloadTarget.h"
-#include "app/UpdatePlatform.h"
 #include "managers/update/UpdateManager.h"
+#include "platform/HPlatformInterface.h"
 
 class HPlatformInterface;
 class IUpdateScreen;
 class IUpdateVehicle;
 
 // The update run's side of the program: the update manager, registered with the facade's events
-// and the screens, the facade adapter it works through, the descriptor's context, installed while
-// the run object lives, and what the download engine reads of the screens. The facade and the screens outlive it; the
+// and the screens and working through the facade, the descriptor's context (the program
+// installs it while the run object lives) and what the download engine reads of the screens. The facade and the screens outlive it; the
 // facade's services must have ended (the facade destroyed) before it goes, since their threads call the manager.
 class UpdateRun {
 public:
     UpdateRun(HPlatformInterface& facade, IUpdateScreen& screen, IUpdateVehicle& vehicle,
               UpdateTimings timings = UpdateTimings());
-    ~UpdateRun();
     UpdateRun(const UpdateRun&) = delete;
     UpdateRun& operator=(const UpdateRun&) = delete;
 
     UpdateManager& manager() { return mManager; }
+    IDescriptorContext& descriptorContext() { return mContext; }
     // Fills in the download engine's target and screens.
     void addCollaborators(PlatformCollaborators& collaborators);
 
 private:
-    UpdatePlatform mPlatform;
     DescriptorContext mContext;
     DownloadTarget mTarget;
     RunScreens mRunScreens;

@@ -5,11 +5,11 @@
 #include "platform/HPlatformInterface.h"
 
 VehicleSide::VehicleSide(HPlatformInterface& facade, SceneController& scenes, UpdateSceneController& pages)
-    : mFacade(facade), mScenes(scenes), mPlatform(facade), mScreen(scenes, pages, facade),
-      mManager(mPlatform, mScreen), mMatcher([&scenes] { return static_cast<E_REGION_ID>(scenes.getRegionType()); }),
-      mFormatPlatform(facade), mFormatScreen(scenes, pages, facade), mPages(pages)
+    : mFacade(facade), mScenes(scenes), mManager(facade, scenes),
+      mMatcher([&scenes] { return static_cast<E_REGION_ID>(scenes.getRegionType()); }), mPages(pages)
 {
     mScenes.setVehicleManager(&mManager);
+    mScenes.setPlatform(&facade);
     mPages.setVehicleSide(&mManager, nullptr);
 }
 
@@ -22,8 +22,7 @@ void VehicleSide::connectRun(UpdateManager& run)
 {
     if (mFlow) return;
     mRun = &run;
-    mHandOver = std::make_unique<UpdateRunHandOver>(run);
-    mFlow = std::make_unique<DriveFormatFlow>(mFormatPlatform, mFormatScreen, *mHandOver);
+    mFlow = std::make_unique<DriveFormatFlow>(mFacade, mScenes, run);
     run.setDriveFlow(mFlow.get());
     mPages.setVehicleSide(&mManager, mFlow.get());
 }
@@ -35,11 +34,11 @@ void VehicleSide::stop()
     mFacade.subscribeEvent(0, &mManager);
     mScenes.subscribeEvent(0, &mManager);
     mScenes.setVehicleManager(nullptr);
+    mScenes.setPlatform(nullptr);
     mPages.setVehicleSide(nullptr, nullptr);
     if (mRun) mRun->setDriveFlow(nullptr);
     // The format worker ends before the run it hands over to.
     mFlow.reset();
-    mHandOver.reset();
     mRun = nullptr;
     mManager.stopWorkers();
 }

@@ -1,17 +1,18 @@
 #pragma once
 
-#include "app/DriveFormatScreen.h"
-#include "app/UpdateRunHandOver.h"
-#include "app/VehiclePlatform.h"
-#include "app/VehicleScreen.h"
+#include "managers/update/UpdateManager.h"
 #include "managers/vehicle/DriveFormatFlow.h"
 #include "managers/vehicle/VehicleManager.h"
 #include "managers/vehicle/VehicleMatcher.h"
 
 #include <memory>
 
-// The vehicle side of the program: the vehicle manager and the drive and format flow, each with the
-// adapters through which it reaches the facade and the screens. Made on the GUI thread after the
+class HPlatformInterface;
+class SceneController;
+class UpdateSceneController;
+
+// The vehicle side of the program: the vehicle manager and the drive and format flow, each working
+// through the facade, with the scene controller as their screens. Made on the GUI thread after the
 // facade; the flow joins the update run with connectRun. stop() ends its workers while the facade
 // and the run still exist and takes the managers off the facade's and the screens' lists; the
 // destructor does it too, unless it was done before (the facade may be gone by then).
@@ -32,15 +33,10 @@ public:
 private:
     HPlatformInterface& mFacade;
     SceneController& mScenes;
-    VehiclePlatform mPlatform;
-    VehicleScreen mScreen;
     VehicleManager mManager;
     VehicleMatcher mMatcher;
-    DriveFormatPlatform mFormatPlatform;
-    DriveFormatScreen mFormatScreen;
     UpdateSceneController& mPages;
     UpdateManager* mRun = nullptr;
-    std::unique_ptr<UpdateRunHandOver> mHandOver;
     std::unique_ptr<DriveFormatFlow> mFlow;
     bool mStopped = false;
 };

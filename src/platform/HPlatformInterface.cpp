@@ -5,7 +5,6 @@
 #include "domain/ApplicationContext.h"
 #include "download/DownloadService.h"
 #include "download/SignInImages.h"
-#include "platform/FacadeCopyEngine.h"
 #include "platform/SystemService.h"
 #include "platform/liveupdate/LiveUpdateService.h"
 #include "server/AuthenticationService.h"
@@ -54,13 +53,12 @@ HPlatformInterface::HPlatformInterface(std::unique_ptr<IDriveBackend> drives)
       mArchive(std::make_unique<ArchiveService>(this, this)),
       mAuthentication(std::make_unique<AuthenticationService>(this, std::make_unique<SignInImages>())),
       mDownload(std::make_unique<DownloadService>(this)), mCopy(std::make_unique<CopyService>(this, this)),
-      mCopyEngine(std::make_unique<FacadeCopyEngine>(*mCopy)),
       mLiveUpdate(std::make_unique<LiveUpdateService>(*mConfigScript)),
       mStorage(std::make_unique<StorageService>(this, std::move(drives))), mSystem(std::make_unique<SystemService>()),
       mErrorLog(std::make_unique<ErrorLogRepository>())
 {
     mDownload.call([this](DownloadService& download) {
-        download.setCopyEngine(mCopyEngine.get());
+        download.setCopyEngine(this);
         download.setCopyListener(this);
         download.setErrorLog(this);
         download.setUnzipRun(this);

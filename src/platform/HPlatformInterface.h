@@ -7,11 +7,15 @@
 #include "domain/Language.h"
 #include "domain/VehicleInfo.h"
 #include "download/DiskKind.h"
+#include "download/ICopyEngine.h"
 #include "download/IDownloadErrorLog.h"
 #include "download/IUnzipRun.h"
 #include "platform/ConfigScript.h"
+#include "platform/IDriveFormatPlatform.h"
 #include "platform/IHPlatformListener.h"
 #include "platform/IPlatformScreens.h"
+#include "platform/IUpdatePlatform.h"
+#include "platform/IVehiclePlatform.h"
 #include "platform/ReleasableService.h"
 #include "platform/liveupdate/LiveUpdateConstants.h"
 #include "server/DownloadCheckInfo.h"
@@ -34,7 +38,6 @@ class CopyBlockInfo;
 class CopyService;
 class DownloadService;
 class ErrorLogRepository;
-class FacadeCopyEngine;
 class IAutoDownloadItem;
 class IDownloadCodeChange;
 class IDownloadTarget;
@@ -69,7 +72,8 @@ struct PlatformCollaborators {
 // The platform facade: creates and owns the back-end services and the developer configuration,
 // is the one listener of every service and passes each event on, on the sender's thread, to the
 // listeners whose mask has the event's bit, in ascending order of their addresses. Every other
-// part of the program reaches the services only through its operations.
+// part of the program reaches the services only through its operations; the managers reach them
+// through the facade's faces IUpdatePlatform, IVehiclePlatform and IDriveFormatPlatform.
 //
 // One facade at a time: the program's start-up object owns it (create()); getInstance() is the
 // facade while its owner keeps it. Destroying it is the program's shutdown: release(), then the
@@ -78,7 +82,11 @@ class HPlatformInterface : public IHPlatformListener,
                            public IArchiveFacade,
                            public ICopyPlatform,
                            public IDownloadErrorLog,
-                           public IUnzipRun {
+                           public IUnzipRun,
+                           public ICopyEngine,
+                           public IUpdatePlatform,
+                           public IVehiclePlatform,
+                           public IDriveFormatPlatform {
 public:
     // Builds the facade and its services and makes it the instance until it is destroyed.
     static std::unique_ptr<HPlatformInterface> create();
@@ -100,8 +108,8 @@ public:
 
     // Listeners: registered with mask 0 (a second registration changes nothing); the mask of a
     // registered listener is replaced, an unknown listener ignored.
-    void setEventListener(IHPlatformListener* listener);
-    void subscribeEvent(int mask, IHPlatformListener* listener);
+    void setEventListener(IHPlatformListener* listener) override;
+    void subscribeEvent(int mask, IHPlatformListener* listener) override;
     // What the program above installs at start-up (see PlatformCollaborators).
     void setCollaborators(PlatformCollaborators const& collaborators);
 
@@ -132,18 +140,22 @@ public:
     int requestGuid();
     int requestLanguageList();
     int requestNotice(AuthenticationConstants::eBrand brand, Language const& language);
-    int requestVehicleList(AuthenticationConstants::eBrand brand);
-    int requestDownloadCheck(DownloadCheckInfo const& info);
+    int requestVehicleList(AuthenticationConstants::eBrand brand) override;
+    int requestDownloadCheck(DownloadCheckInfo const& info) override;
     int requestToSendConsentOfUser();
     int requestRegionCheck();
     int requestVehicleNotice(std::string const& vehicleKey);
     int requestLogin(LoginContext const& context);
     // Reads the vehicle data file now and queues its upload.
-    void requestToSendVCRM(std::string const& filePath, std::string const& termCode);
+    void requestToSendVCRM(std::string const& filePath, std::string const& termCode) override;
     bool isCurrentRegionSync(Region const& region);
     Region getCurrentRegionSync();
-    std::shared_ptr<IResponse> getVehicleNoticeSync(std::string const& vehicleKey);
-    int getLoginInfo(std::vector<VehicleInfo>& out);
+    // No reply (the service is gone) counts as a failed request.
+    VehicleNoticeResult getVehicleNoticeSync(std::string const& vehicleKey) override;
+    // The car list of the last sign-in; empty once the authentication service is gone.
+    std::vector<VehicleInfo> getLoginInfo() override;
+    // The result code of the last descriptor reply.
+    int getInfRespCode() override;
     bool changeDownloadCode(std::string mcode, std::string code);
 
     // Error log: a record is written later on the log's thread; the upload is queued.
@@ -153,38 +165,40 @@ public:
     // Settings, through the system service.
     void initSystem();
     void initSystemDeeplink(std::string const& region);
-    void getVtlINI(inihelper::eKeyOfINI key, std::string& value, inihelper::eSection section);
-    void setVtlINI(inihelper::eKeyOfINI key, std::string const& value, inihelper::eSection section);
-    void getVtlINI(E_REGION_ID region, inihelper::eKeyOfINI key, std::string& value, inihelper::eSection section);
-    void setVtlINI(E_REGION_ID region, inihelper::eKeyOfINI key, std::string const& value, inihelper::eSection section);
-    void getVtlINIRegion(inihelper::eKeyOfINI key, std::string& value, inihelper::eSection section);
-    void setVtlINIRegion(inihelper::eKeyOfINI key, std::string const& value, inihelper::eSection section);
-    void getVehicleImagesPath(std::string& out);
+    void getVtlINI(inihelper::eKeyOfINI key, std::string& value, inihelper::eSection section) override;
+    void setVtlINI(inihelper::eKeyOfINI key, std::string const& value, inihelper::eSection section) override;
+    void getVtlINI(E_REGION_ID region, inihelper::eKeyOfINI key, std::string& value,
+                   inihelper::eSection section) override;
+    void setVtlINI(E_REGION_ID region, inihelper::eKeyOfINI key, std::string const& value,
+                   inihelper::eSection section) override;
+    void getVtlINIRegion(inihelper::eKeyOfINI key, std::string& value, inihelper::eSection section) override;
+    void setVtlINIRegion(inihelper::eKeyOfINI key, std::string const& value, inihelper::eSection section) override;
+    std::string getVehicleImagesPath() override;
     std::string getVersionFilePath(std::string const& dir) override;
-    void getRemovableStorageNavigationVersionInfo(VersionFileControl& version, StorageDeviceList& drives);
-    void getRemovableStorageNavigationVersionInfo(VersionFileControl& version, std::string& path);
+    void getRemovableStorageNavigationVersionInfo(VersionFileControl& version, StorageDeviceList const& drives) override;
+    void getRemovableStorageNavigationVersionInfo(VersionFileControl& version, std::string const& path) override;
 
     // The download run.
-    std::string getDownloadSavePath();
-    void setDownloadSavePath(std::string path);
-    // The download service's descriptors; an empty list once it is gone.
-    const std::vector<INFFileData*>& getINFFileDataList();
+    std::string getDownloadSavePath() override;
+    void setDownloadSavePath(std::string path) override;
+    // Copies of the download service's descriptors, in order; empty once it is gone.
+    std::vector<INFFileData> getINFFileDataList() override;
     // Copies descriptor `index` into `out`: 1, or 0 (out unchanged) when there is none.
-    int getINFFileDataList(int index, INFFileData& out);
-    bool requestINFFileDownload(VehicleInfo const& vehicle);
+    int getINFFileDataList(int index, INFFileData& out) override;
+    bool requestINFFileDownload(VehicleInfo const& vehicle) override;
     bool requestDealerINFFileParser(std::string unused, VehicleInfo const& vehicle, long long& size);
-    void removeOldDownladedData(INFFileData& descriptor, std::string& dir);
-    bool checkDownloadArchiveLast(INFFileData& descriptor, std::string& verFilePath);
+    void removeOldDownladedData(INFFileData const& descriptor, std::string const& dir) override;
+    bool checkDownloadArchiveLast(INFFileData const& descriptor, std::string const& verFilePath) override;
     bool checkStorageMapData(std::string& verFilePath);
-    void setDownloadOneBinary(bool oneBinary);
-    int startDownloadThreadFunction(eDiskInfo const& disk);
-    void stopDownloadThreadFunction();
+    void setDownloadOneBinary(bool oneBinary) override;
+    int startDownloadThreadFunction(eDiskInfo const& disk) override;
+    void stopDownloadThreadFunction() override;
     // Whether the chosen target is an external drive; only logged once the service is gone.
-    void setExternalStorageState(bool external);
+    void setExternalStorageState(bool external) override;
     // Whether the run has reached copying; false once the download service is gone.
-    bool isCopyState();
+    bool isCopyState() override;
     // Whether the internet is reachable; false once the download service is gone.
-    bool requestNetworkState();
+    bool requestNetworkState() override;
     // Whether `url` answers; false once the download service is gone.
     bool requestUrlResposeStatus(std::string const& url);
     double getNeededSpace();
@@ -196,48 +210,51 @@ public:
 
     // The .ver state of the process-wide download descriptor.
     bool addVerFileDblDecomVector(std::string dir, std::vector<CopyFileInfo>& files, std::string region,
-                                  std::string subRegion);
-    int checkVerFileVectorFlagStatus(std::string verFilePath);
-    bool setVerFileVectorFlag(std::string dir, std::string folder, std::string fileName, char flag);
+                                  std::string subRegion) override;
+    int checkVerFileVectorFlagStatus(std::string const& verFilePath) override;
+    bool setVerFileVectorFlag(std::string dir, std::string folder, std::string fileName, char flag) override;
     char getVerFileVectorFlag(std::string dir, std::string folder, std::string fileName);
     bool setVerFileHeaderFlag(std::string dir, char flag);
     char getVerFileHeaderFlag(std::string dir);
 
     // Copying.
-    void initCopyService(std::string src, std::string dst, long long copyTotalBytes, bool oneBinary);
+    void initCopyService(std::string const& src, std::string const& dst, long long copyTotalBytes,
+                         bool oneBinary) override;
     // A new empty block, owned by the caller until it is submitted.
-    CopyBlockInfo* newCopyBlockInfo();
-    bool pushCopyFileInfo(CopyBlockInfo* block, std::string& src, std::string& dst, long long fileTotalBytes,
-                          long long crc, int index);
-    bool pushCopyFileInfo(CopyBlockInfo* block, std::string& src, std::string& dst, INFFileData& data, int index);
+    std::unique_ptr<CopyBlockInfo> newCopyBlockInfo() override;
+    bool pushCopyFileInfo(CopyBlockInfo& block, std::string& src, std::string& dst, long long fileTotalBytes,
+                          long long crc, int index) override;
+    bool pushCopyFileInfo(CopyBlockInfo& block, std::string& src, std::string& dst, INFFileData& data,
+                          int index) override;
     // The block belongs to the copy engine from now on.
-    bool requestFileCopy(CopyBlockInfo* block, bool notify);
-    void requestAbortFileCopy();
-    void requestPauseFileCopy();
-    void requestResumeFileCopy();
-    void closeCopyService();
-    bool statusCopyService();
-    void setDecompressCompleted(bool completed);
+    bool requestFileCopy(std::unique_ptr<CopyBlockInfo> block, bool notify) override;
+    void requestAbortFileCopy() override;
+    void requestPauseFileCopy() override;
+    void requestResumeFileCopy() override;
+    void closeCopyService() override;
+    bool statusCopyService() override;
+    void setDecompressCompleted(bool completed) override;
 
     // Unzipping; nothing (or the fixed answer) once the archive service is gone.
-    void requestUnZipArChivedFile(std::string const& src, std::string const& dst, INFFileData data, int index);
+    void requestUnZipArChivedFile(std::string const& src, std::string const& dst, INFFileData data,
+                                  int index) override;
     void requestUnZipArchivedFinish() override;
-    bool isDoubleCompressedFile(std::string name);
-    std::string getDoubleCompressFolder(std::string name);
-    int makeDblDecomCopyFileInfo(std::string const& zipPath, std::string srcDir, std::string dstDir,
-                                 std::vector<CopyFileInfo>& out);
+    bool isDoubleCompressedFile(std::string name) override;
+    std::string getDoubleCompressFolder(std::string name) override;
+    bool makeDblDecomCopyFileInfo(std::string const& zipPath, std::string srcDir, std::string dstDir,
+                                  std::vector<CopyFileInfo>& out) override;
 
     // Drives.
-    void getRemovableDriveInfo(StorageDeviceList& drives);
-    bool getRemovableDriveInfo(std::string drive, StorageDeviceInfo& info);
+    StorageDeviceList getRemovableDriveInfo() override;
+    bool getRemovableDriveInfo(std::string const& drive, StorageDeviceInfo& info) override;
     void getRemovableDriveInfoNameChanged(StorageDeviceList& drives);
-    bool requestDoFormat(StorageDeviceList const& drives, StorageDeviceInfo& info);
+    bool requestDoFormat(StorageDeviceList const& drives, StorageDeviceInfo& info) override;
     bool getWriteAccessAndEnoughDriverSpace(std::string const& drive, std::string& out);
-    void getFreeSize(std::string const& path, double& total, double& free);
+    void getFreeSize(std::string const& path, double& total, double& free) override;
     int getSecurityStatus(std::string const& drive);
     void setDiskInfo(std::string const& drive);
-    int getSelectedDiskType();
-    int getFormatClusterSize();
+    eDiskInfo getSelectedDiskType() override;
+    int getFormatClusterSize() override;
     bool checkReadOnlyDrive(std::string const& drive);
 
     // Self-update.
@@ -245,25 +262,25 @@ public:
     bool executeQuillonApp(std::string const& currentVersion, bool tuning);
 
     // Operations that only log.
-    void requestUpdateLimited(std::string const& carInfo);
+    void requestUpdateLimited(std::string const& carInfo) override;
     void getLocalVersionCarInfo(std::string const& versionCarInfo, std::string const& savePath);
     void requestVehicleImageDownload(std::string srcpath);
 
     // The run's progress figures, kept by the download service: getters answer -1 and setters
     // do nothing once it is gone.
-    void initCopyBytes(long long bytes);
+    void initCopyBytes(long long bytes) override;
     void setCopyBytes(long long bytes); // adds
-    void setCopySpeed(long long bytes); // adds
-    void setCopyRemainFiles(long long files);
-    void setCopyRemainSeconds(long long seconds);
-    long long getCopyRemainSeconds();
-    void addCopyTotalBytes(long long delta);
-    void setArchiveBytes(long long bytes); // adds
+    void setCopySpeed(long long bytes) override; // adds
+    void setCopyRemainFiles(long long files) override;
+    void setCopyRemainSeconds(long long seconds) override;
+    long long getCopyRemainSeconds() override;
+    void addCopyTotalBytes(long long delta) override;
+    void setArchiveBytes(long long bytes) override; // adds
     long long getArchiveBytes();
     void setArchiveTotalBytes(long long bytes);
     long long getArchiveTotalBytes();
     long long getDownloadTotalBytes();
-    long long getDownloadReceivedTotalBytes();
+    long long getDownloadReceivedTotalBytes() override;
 
     // Privacy consent: the current terms versions, the record "installch.ini" of what was
     // answered, and the check that decides whether the answers are sent.
@@ -323,7 +340,6 @@ private:
     ReleasableService<AuthenticationService> mAuthentication;
     ReleasableService<DownloadService> mDownload;
     std::unique_ptr<CopyService> mCopy;
-    std::unique_ptr<FacadeCopyEngine> mCopyEngine;
     std::unique_ptr<LiveUpdateService> mLiveUpdate;
     std::unique_ptr<StorageService> mStorage;
     std::unique_ptr<SystemService> mSystem;

@@ -5,6 +5,7 @@
 #include "catalogue/CopyFileInfo.h"
 #include "core/log/Log.h"
 #include "core/log/LogText.h"
+#include "domain/ApplicationContext.h"
 #include "download/DownloadService.h"
 #include "download/IAutoDownloadItem.h"
 #include "download/InternetService.h"
@@ -13,6 +14,7 @@
 #include "server/AuthenticationService.h"
 #include "server/errorlog/ErrorLog.h"
 #include "server/errorlog/ErrorLogRepository.h"
+#include "server/responses/VehicleNoticeResponse.h"
 #include "storage/ArchiveService.h"
 #include "storage/copy/CopyService.h"
 #include "storage/drives/StorageService.h"
@@ -100,18 +102,27 @@ Region HPlatformInterface::getCurrentRegionSync()
     return mAuthentication.callOr(Region(), [](AuthenticationService& s) { return s.getCurrentRegionSync(); });
 }
 
-std::shared_ptr<IResponse> HPlatformInterface::getVehicleNoticeSync(std::string const& vehicleKey)
+VehicleNoticeResult HPlatformInterface::getVehicleNoticeSync(std::string const& vehicleKey)
 {
-    return mAuthentication.callOr(std::shared_ptr<IResponse>(),
-                                  [&](AuthenticationService& s) { return s.getVehicleNoticeSync(vehicleKey); });
+    const std::shared_ptr<IResponse> reply = mAuthentication.callOr(
+        std::shared_ptr<IResponse>(), [&](AuthenticationService& s) { return s.getVehicleNoticeSync(vehicleKey); });
+    const auto* notice = dynamic_cast<const VehicleNoticeResponse*>(reply.get());
+    VehicleNoticeResult result;
+    result.resultCode = notice ? notice->resultCode : AuthenticationConstants::Errors::networkError;
+    if (notice) result.notice = notice->mVehicleNotice;
+    return result;
 }
 
-int HPlatformInterface::getLoginInfo(std::vector<VehicleInfo>& out)
+std::vector<VehicleInfo> HPlatformInterface::getLoginInfo()
 {
-    return mAuthentication.callOr(0, [&](AuthenticationService& s) {
-        s.getLoginInfo(out);
-        return 1;
-    });
+    std::vector<VehicleInfo> vehicles;
+    mAuthentication.call([&](AuthenticationService& s) { s.getLoginInfo(vehicles); });
+    return vehicles;
+}
+
+int HPlatformInterface::getInfRespCode()
+{
+    return ApplicationContext::getInstance()->getInfResultCode();
 }
 
 bool HPlatformInterface::changeDownloadCode(std::string mcode, std::string code)
@@ -176,9 +187,11 @@ void HPlatformInterface::setVtlINIRegion(inihelper::eKeyOfINI key, std::string c
     mSystem->setVtlINIRegion(key, value, section);
 }
 
-void HPlatformInterface::getVehicleImagesPath(std::string& out)
+std::string HPlatformInterface::getVehicleImagesPath()
 {
-    mSystem->getVehicleImagesPath(out);
+    std::string path;
+    mSystem->getVehicleImagesPath(path);
+    return path;
 }
 
 std::string HPlatformInterface::getVersionFilePath(std::string const& dir)
@@ -187,14 +200,15 @@ std::string HPlatformInterface::getVersionFilePath(std::string const& dir)
 }
 
 void HPlatformInterface::getRemovableStorageNavigationVersionInfo(VersionFileControl& version,
-                                                                  StorageDeviceList& drives)
+                                                                  StorageDeviceList const& drives)
 {
     __brdebug(LOG_INFO, "getRemovableStorageNavigationVersionInfo",
               "[STORAGE][HDD][USB][FILE][VERSION][GET] driverList:%d", static_cast<int>(drives.size()));
     mSystem->getRemovableStorageNavigationVersionInfo(version, drives);
 }
 
-void HPlatformInterface::getRemovableStorageNavigationVersionInfo(VersionFileControl& version, std::string& path)
+void HPlatformInterface::getRemovableStorageNavigationVersionInfo(VersionFileControl& version,
+                                                                  std::string const& path)
 {
     __brdebug(LOG_INFO, "getRemovableStorageNavigationVersionInfo", "[STORAGE][HDD][USB][FILE][VERSION][FILE] path:%s",
               shortened(path).c_str());
@@ -215,11 +229,14 @@ void HPlatformInterface::setDownloadSavePath(std::string path)
     mDownload.call([&](DownloadService& s) { s.setDownloadSavePath(path); });
 }
 
-const std::vector<INFFileData*>& HPlatformInterface::getINFFileDataList()
+std::vector<INFFileData> HPlatformInterface::getINFFileDataList()
 {
-    static const std::vector<INFFileData*> none;
-    return mDownload.callOr<const std::vector<INFFileData*>&>(
-        none, [](DownloadService& s) -> const std::vector<INFFileData*>& { return s.getINFFileDataList(); });
+    std::vector<INFFileData> descriptors;
+    mDownload.call([&](DownloadService& s) {
+        for (const INFFileData* descriptor : s.getINFFileDataList())
+            if (descriptor) descriptors.push_back(*descriptor);
+    });
+    return descriptors;
 }
 
 int HPlatformInterface::getINFFileDataList(int index, INFFileData& out)
@@ -244,15 +261,19 @@ bool HPlatformInterface::requestDealerINFFileParser(std::string unused, VehicleI
         false, [&](DownloadService& s) { return s.requestDealerINFFileParser(std::move(unused), vehicle, size); });
 }
 
-void HPlatformInterface::removeOldDownladedData(INFFileData& descriptor, std::string& dir)
+void HPlatformInterface::removeOldDownladedData(INFFileData const& kept, std::string const& folder)
 {
+    INFFileData descriptor = kept;
+    std::string dir = folder;
     __brdebug(LOG_INFO, "removeOldDownladedData", "[DOWNLOAD][REMOVE][PATH] downloadDirPath : %s",
               shortened(dir).c_str());
     mDownload.call([&](DownloadService& s) { s.removeOldDownladedData(descriptor, dir); });
 }
 
-bool HPlatformInterface::checkDownloadArchiveLast(INFFileData& descriptor, std::string& verFilePath)
+bool HPlatformInterface::checkDownloadArchiveLast(INFFileData const& checked, std::string const& verPath)
 {
+    INFFileData descriptor = checked;
+    std::string verFilePath = verPath;
     __brdebug(LOG_INFO, "checkDownloadArchiveLast", "[DOWNLOAD][FILE][UNZIP][PATH] verFilePath : %s",
               shortened(verFilePath).c_str());
     return mDownload.callOr(false,
@@ -345,10 +366,10 @@ bool HPlatformInterface::addVerFileDblDecomVector(std::string dir, std::vector<C
                                                                std::move(subRegion));
 }
 
-int HPlatformInterface::checkVerFileVectorFlagStatus(std::string verFilePath)
+int HPlatformInterface::checkVerFileVectorFlagStatus(std::string const& verFilePath)
 {
     __brdebug(LOG_INFO, "checkVerFileVectorFlagStatus", "[FILE][VER] verFilePath : %s", shortened(verFilePath).c_str());
-    return INFFileData::getInstance().checkVerFileVectorFlagStatus(std::move(verFilePath));
+    return INFFileData::getInstance().checkVerFileVectorFlagStatus(verFilePath);
 }
 
 bool HPlatformInterface::setVerFileVectorFlag(std::string dir, std::string folder, std::string fileName, char flag)
@@ -374,34 +395,35 @@ char HPlatformInterface::getVerFileHeaderFlag(std::string dir)
 
 // Copying.
 
-void HPlatformInterface::initCopyService(std::string src, std::string dst, long long copyTotalBytes, bool oneBinary)
+void HPlatformInterface::initCopyService(std::string const& src, std::string const& dst, long long copyTotalBytes,
+                                         bool oneBinary)
 {
     __brdebug(LOG_INFO, "initCopyService",
               "[SYSTEM][FILE][PATH] sourceDirPath : %s, destDirPath: %s, copyTotalBytes : %lld", shortened(src).c_str(),
               shortened(dst).c_str(), copyTotalBytes);
-    mCopy->initCopyService(std::move(src), std::move(dst), copyTotalBytes, oneBinary);
+    mCopy->initCopyService(src, dst, copyTotalBytes, oneBinary);
 }
 
-CopyBlockInfo* HPlatformInterface::newCopyBlockInfo()
+std::unique_ptr<CopyBlockInfo> HPlatformInterface::newCopyBlockInfo()
 {
-    return mCopy->newCopyBlockInfo();
+    return std::unique_ptr<CopyBlockInfo>(mCopy->newCopyBlockInfo());
 }
 
-bool HPlatformInterface::pushCopyFileInfo(CopyBlockInfo* block, std::string& src, std::string& dst,
+bool HPlatformInterface::pushCopyFileInfo(CopyBlockInfo& block, std::string& src, std::string& dst,
                                           long long fileTotalBytes, long long crc, int index)
 {
-    return mCopy->pushCopyFileInfo(block, src, dst, fileTotalBytes, crc, index);
+    return mCopy->pushCopyFileInfo(&block, src, dst, fileTotalBytes, crc, index);
 }
 
-bool HPlatformInterface::pushCopyFileInfo(CopyBlockInfo* block, std::string& src, std::string& dst, INFFileData& data,
+bool HPlatformInterface::pushCopyFileInfo(CopyBlockInfo& block, std::string& src, std::string& dst, INFFileData& data,
                                           int index)
 {
-    return mCopy->pushCopyFileInfo(block, src, dst, data, index);
+    return mCopy->pushCopyFileInfo(&block, src, dst, data, index);
 }
 
-bool HPlatformInterface::requestFileCopy(CopyBlockInfo* block, bool notify)
+bool HPlatformInterface::requestFileCopy(std::unique_ptr<CopyBlockInfo> block, bool notify)
 {
-    return mCopy->requestCopyFiles(block, notify);
+    return mCopy->requestCopyFiles(block.release(), notify);
 }
 
 void HPlatformInterface::requestAbortFileCopy()
@@ -468,26 +490,28 @@ std::string HPlatformInterface::getDoubleCompressFolder(std::string name)
                            [&](ArchiveService&) { return ArchiveService::getDoubleCompressFolder(name); });
 }
 
-int HPlatformInterface::makeDblDecomCopyFileInfo(std::string const& zipPath, std::string srcDir, std::string dstDir,
-                                                 std::vector<CopyFileInfo>& out)
+bool HPlatformInterface::makeDblDecomCopyFileInfo(std::string const& zipPath, std::string srcDir, std::string dstDir,
+                                                  std::vector<CopyFileInfo>& out)
 {
-    return mArchive.callOr(0, [&](ArchiveService& s) {
-        return s.makeDblDecomCopyFileInfo(zipPath, std::move(srcDir), std::move(dstDir), out) ? 1 : 0;
+    return mArchive.callOr(false, [&](ArchiveService& s) {
+        return s.makeDblDecomCopyFileInfo(zipPath, std::move(srcDir), std::move(dstDir), out);
     });
 }
 
 // Drives.
 
-void HPlatformInterface::getRemovableDriveInfo(StorageDeviceList& drives)
+StorageDeviceList HPlatformInterface::getRemovableDriveInfo()
 {
     __brdebug(LOG_INFO, "getRemovableDriveInfo", "[HDD][USB]");
+    StorageDeviceList drives;
     mStorage->getRemovableDriveInfo(drives);
+    return drives;
 }
 
-bool HPlatformInterface::getRemovableDriveInfo(std::string drive, StorageDeviceInfo& info)
+bool HPlatformInterface::getRemovableDriveInfo(std::string const& drive, StorageDeviceInfo& info)
 {
     __brdebug(LOG_INFO, "getRemovableDriveInfo", "[HDD][USB][REMOVE] updateDriveName : %s", drive.c_str());
-    return mStorage->getRemovableDriveInfo(std::move(drive), info);
+    return mStorage->getRemovableDriveInfo(drive, info);
 }
 
 void HPlatformInterface::getRemovableDriveInfoNameChanged(StorageDeviceList& drives)
@@ -521,9 +545,9 @@ void HPlatformInterface::setDiskInfo(std::string const& drive)
     mStorage->setDiskInfo(drive);
 }
 
-int HPlatformInterface::getSelectedDiskType()
+eDiskInfo HPlatformInterface::getSelectedDiskType()
 {
-    return mStorage->getSelectedDiskType();
+    return static_cast<eDiskInfo>(mStorage->getSelectedDiskType());
 }
 
 int HPlatformInterface::getFormatClusterSize()

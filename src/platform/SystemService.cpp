@@ -446,7 +446,7 @@ int SystemService::readDriveVersion(VersionFileControl& version, std::string con
     return VERSION_FILE_NONE;
 }
 
-void SystemService::getRemovableStorageNavigationVersionInfo(VersionFileControl& version, StorageDeviceList& drives)
+void SystemService::getRemovableStorageNavigationVersionInfo(VersionFileControl& version, StorageDeviceList const& drives)
 {
     for (size_t index = 0; index < drives.size(); ++index) {
         const std::string& key = drives[index].first;
@@ -466,7 +466,7 @@ void SystemService::getRemovableStorageNavigationVersionInfo(VersionFileControl&
     }
 }
 
-int SystemService::getRemovableStorageNavigationVersionInfo(VersionFileControl& version, std::string& folder)
+int SystemService::getRemovableStorageNavigationVersionInfo(VersionFileControl& version, std::string const& folder)
 {
     const auto log = [](std::string const& path, bool found) {
         __brdebug(LOG_INFO, "getRemovableStorageNavigationVersionInfo",

@@ -56,9 +56,9 @@ public:
     void setVtlINIRegion(std::string const& key, std::string const& value, inihelper::eSection section);
 
     // Fills `version` from the first drive, in list order, that carries a readable version file.
-    void getRemovableStorageNavigationVersionInfo(VersionFileControl& version, StorageDeviceList& drives);
+    void getRemovableStorageNavigationVersionInfo(VersionFileControl& version, StorageDeviceList const& drives);
     // The same for one drive folder; the record's type.
-    int getRemovableStorageNavigationVersionInfo(VersionFileControl& version, std::string& folder);
+    int getRemovableStorageNavigationVersionInfo(VersionFileControl& version, std::string const& folder);
     // A ".ver" file name: the part after the first "." is "ver" in any case.
     static bool checkVerFile(std::string const& name);
     // folder + "/" + its first ".ver" file; empty when none.

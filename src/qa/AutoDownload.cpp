@@ -1,6 +1,5 @@
 #include "qa/AutoDownload.h"
 
-#include "app/SceneController.h"
 #include "core/file/FileUtils.h"
 #include "domain/ApplicationContext.h"
 
@@ -24,7 +23,8 @@ AutoDownload* AutoDownload::getInstance()
 
 std::string AutoDownload::getNowBrand() const
 {
-    const Brand brand = SceneController::getInstance()->getBrandType();
+    if (!mBrandSource) return std::string();
+    const Brand brand = mBrandSource();
     return static_cast<E_BRAND_TYPE>(brand) == BRAND_NONE ? std::string() : static_cast<std::string>(brand);
 }
 

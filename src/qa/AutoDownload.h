@@ -1,11 +1,14 @@
 #pragma once
 
+#include "domain/Brand.h"
 #include "server/IUnattendedRun.h"
 
 #include <QObject>
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 
 // The unattended download mode: its switch, the state of a run and the result row of the model
 // being processed. The members are open to the steps that drive the run; one model is processed
@@ -20,7 +23,10 @@ public:
     void recordFailure(const std::string& fileName, const std::string& errorKind, const std::string& reason) override;
     std::string summary() const override;
 
-    // Two-letter code of the brand the scene controller shows ("LM", "TV", "CV"; empty for none).
+    // Where the brand the screens show is read; installed once at start-up.
+    void setBrandSource(std::function<Brand()> source) { mBrandSource = std::move(source); }
+    // Two-letter code of the brand the screens show ("LM", "TV", "CV"; empty for none or before a
+    // source is installed).
     std::string getNowBrand() const;
     // The current region and brand codes and the results file path without extension
     // ("<region>_<brand>_DN_INFO" in the home folder's "Applications/Vantello/auto_dn").
@@ -54,4 +60,6 @@ public:
 
 private:
     AutoDownload() = default;
+
+    std::function<Brand()> mBrandSource;
 };

@@ -154,7 +154,7 @@ void SceneController::setSceneState(int state)
     __brdebug(LOG_INFO, "setSceneState", "[SCENEID] scene [%s]", getSceneNameStr(state).c_str());
 }
 
-bool SceneController::is3depthProcessRegion(int region)
+bool SceneController::is3depthProcessRegion(int region) const
 {
     return scenepages::takesNewPages(region);
 }
@@ -205,7 +205,7 @@ void SceneController::setOnlineSwDownloadCheckButton()
     runOnGuiThread(*this, [this] {
         std::string storageFolder;
         std::string vehicleName;
-        if (HPlatformInterface* platform = mPlatform) {
+        if (HPlatformInterface* platform = mFacade) {
             platform->getVtlINI(inihelper::KEY_STORAGE_FOLDER, storageFolder, inihelper::SECTION_COMMON);
             INFFileData descriptor;
             if (platform->getINFFileDataList(0, descriptor) == 1) vehicleName = descriptor.getVehicleName();

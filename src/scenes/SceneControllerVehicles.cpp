@@ -6,6 +6,7 @@
 #include "core/thread/GuiThread.h"
 #include "domain/SceneIds.h"
 #include "managers/vehicle/VehicleManager.h"
+#include "platform/HPlatformInterface.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -63,6 +64,7 @@ void SceneController::setLoginVehicleList(std::vector<VehicleInfo> const& list)
 
 void SceneController::setVehicleInfoList(std::vector<VehicleInfo> const& list)
 {
+    if (showUnattendedRun()) return;
     runOnGuiThread(*this, [this, list] {
         __brdebug(LOG_DEBUG, "setVehicleInfoList", "[SYSTEM][VEHICLE][LIST] size:%d", static_cast<int>(list.size()));
         {
@@ -77,6 +79,7 @@ void SceneController::setVehicleInfoList(std::vector<VehicleInfo> const& list)
 
 void SceneController::setVehicleInfoListLastMode(std::vector<VehicleInfo> const& list, VehicleInfo const& last)
 {
+    if (showUnattendedRun()) return;
     runOnGuiThread(*this, [this, list, last] {
         __brdebug(LOG_DEBUG, "setVehicleInfoListLastMode",
                   "[SYSTEM][VEHICLE][LIST][MODE] loginVehicleInfoListSize:%d, LastVehicleInfoList.systemInfoName:%s",
@@ -114,6 +117,8 @@ void SceneController::setVehicleModelAllList(QVariantList const& models)
 
 void SceneController::setSelectedVehicle(VehicleInfo const& vehicle, StorageDeviceList const& drives, int step)
 {
+    // The login list is the last car-list reply's.
+    if (HPlatformInterface* facade = mFacade) setLoginVehicleList(facade->getLoginInfo());
     runOnGuiThread(*this, [this, vehicle, drives, step] {
         __brdebug(LOG_INFO, "setSelectedVehicle", "[SELECT][VEHOCLE] dvcName:%s, step:%d", vehicle.deviceName.c_str(),
                   step);

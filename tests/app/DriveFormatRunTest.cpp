@@ -3,15 +3,14 @@
 // start, a failing erase retried up to the error page, the drive pulled out afterwards, and the
 // drives refused before anything is erased (a package larger than the drive among them).
 #include "AppTestSupport.h"
+#include "support/Eventually.h"
 
-#include "app/DriveFormatScreen.h"
 #include "app/SceneController.h"
 #include "app/UpdateSceneController.h"
-#include "app/VehiclePlatform.h"
 #include "domain/SceneIds.h"
 #include "download/DownloadRunFakes.h"
 #include "managers/vehicle/DriveFormatFlow.h"
-#include "managers/vehicle/IUpdateRunHandOver.h"
+#include "managers/update/IUpdateRunHandOver.h"
 #include "platform/HPlatformInterface.h"
 #include "server/errorlog/ErrorLogRepository.h"
 #include "storage/SampleSystem.h"
@@ -37,7 +36,7 @@ using ::testing::Not;
 namespace {
 
 using apptest::errorLog;
-using apptest::eventually;
+using testsupport::eventually;
 
 // The update run as the flow hands over to it, recorded.
 class RecordingRun : public IUpdateRunHandOver {
@@ -46,10 +45,14 @@ public:
     {
         note("scene state " + std::to_string(state) + "," + std::to_string(type));
     }
-    void stopDownloadThreadFunctionManager() override { note("stop download"); }
+    bool stopDownloadThreadFunctionManager() override
+    {
+        note("stop download");
+        return true;
+    }
     void setLastMode() override { note("last mode"); }
-    void setUpdatePhase(int phase) override { note("phase " + std::to_string(phase)); }
-    void markDownloadStart() override { note("download stamp"); }
+    void setPhase(uint32_t phase) override { note("phase " + std::to_string(phase)); }
+    void setStartDownloadCrateAtTime() override { note("download stamp"); }
 
     std::vector<std::string> events()
     {
@@ -97,9 +100,8 @@ protected:
         mDrives = drives.get();
         mFacade = HPlatformInterface::create(std::move(drives));
         mFacade->setVtlINI(inihelper::KEY_STORAGE_FOLDER, path("dl"), inihelper::SECTION_COMMON);
-        mPlatform = std::make_unique<DriveFormatPlatform>(*mFacade);
-        mScreen = std::make_unique<DriveFormatScreen>(mScenes, mPages, *mFacade);
-        mFlow = std::make_unique<DriveFormatFlow>(*mPlatform, *mScreen, mRun);
+        mScenes.setPlatform(mFacade.get());
+        mFlow = std::make_unique<DriveFormatFlow>(*mFacade, mScenes, mRun);
         mEvents = std::make_unique<FlowEvents>(*mFlow);
         mFacade->setEventListener(mEvents.get());
         mFacade->subscribeEvent(PE_STORAGE, mEvents.get());
@@ -114,6 +116,7 @@ protected:
         mFacade->subscribeEvent(0, mEvents.get());
         mFacade->release();
         mFlow.reset();
+        mScenes.setPlatform(nullptr);
         mFacade.reset();
     }
 
@@ -132,8 +135,7 @@ protected:
         old.close();
         mDrives->insert(drive);
 
-        StorageDeviceList attached;
-        mFacade->getRemovableDriveInfo(attached);
+        const StorageDeviceList attached = mFacade->getRemovableDriveInfo();
         ASSERT_EQ(attached.size(), 1u);
         VehicleInfo vehicle;
         vehicle.platformCode = "11";
@@ -148,8 +150,6 @@ protected:
     std::unique_ptr<downloadtest::FakeNetwork> mNetwork;
     DirectoryDriveBackend* mDrives = nullptr;
     std::unique_ptr<HPlatformInterface> mFacade;
-    std::unique_ptr<DriveFormatPlatform> mPlatform;
-    std::unique_ptr<DriveFormatScreen> mScreen;
     RecordingRun mRun;
     std::unique_ptr<DriveFormatFlow> mFlow;
     std::unique_ptr<FlowEvents> mEvents;

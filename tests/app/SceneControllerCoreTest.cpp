@@ -5,8 +5,8 @@
 #include "managers/update/UpdateNames.h"
 #include "managers/vehicle/VehicleManagerStates.h"
 #include "platform/liveupdate/LiveUpdateConstants.h"
-#include "scenes/BrandTheme.h"
-#include "scenes/QmlSceneController.h"
+#include "app/BrandTheme.h"
+#include "app/QmlSceneController.h"
 #include "storage/UpdateState.h"
 #include "storage/copy/CopyProcessState.h"
 

@@ -1,10 +1,11 @@
 // The update manager with the real drive flow and vehicle side: the format flow hands the run its
-// start and its stop through the hand-over adapter.
-#include "app/UpdateRunHandOver.h"
+// start and its stop.
 #include "domain/SceneIds.h"
 #include "managers/DriveFormatFakes.h"
 #include "managers/UpdateFakes.h"
 #include "managers/VehicleFakes.h"
+#include "managers/update/UpdateManager.h"
+#include "managers/vehicle/DriveFormatFlow.h"
 #include "managers/vehicle/VehicleManager.h"
 
 #include <QCoreApplication>
@@ -33,10 +34,9 @@ protected:
     managertest::FakeVehicleScreen vehicleScreen;
     VehicleManager vehicle{vehiclePlatform, vehicleScreen};
     UpdateManager manager{platform, screen, vehicle};
-    UpdateRunHandOver handOver{manager};
     managertest::FakeFormatPlatform formatPlatform;
     managertest::FakeFormatScreen formatScreen;
-    DriveFormatFlow flow{formatPlatform, formatScreen, handOver};
+    DriveFormatFlow flow{formatPlatform, formatScreen, manager};
     StorageDeviceList removed;
 };
 

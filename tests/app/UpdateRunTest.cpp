@@ -3,8 +3,11 @@
 // verified, the version file last, the completion screen; then the same run with a fault at each
 // stage, and the run after the fault cleared.
 #include "AppTestSupport.h"
+#include "support/Eventually.h"
+#include "support/Files.h"
 
 #include "app/UpdateRun.h"
+#include "catalogue/INFFileData.h"
 #include "core/file/FileUtils.h"
 #include "domain/SceneIds.h"
 #include "download/DownloadRunFakes.h"
@@ -36,7 +39,8 @@
 #include <vector>
 
 using apptest::errorLog;
-using apptest::eventually;
+using testsupport::eventually;
+using testsupport::readFile;
 using nlohmann::json;
 using testsupport::fileTree;
 using testsupport::ZipFixture;
@@ -48,11 +52,6 @@ constexpr int UMA_PortableFileCopyAbort = 43;
 constexpr int UMA_PortableFileCopyRetry = 45;
 constexpr int UMA_OK = 48;
 constexpr int UMA_CANCEL = 49;
-
-std::string readFile(const std::string& path)
-{
-    return FileUtils::readFile(path.c_str());
-}
 
 // One file of the package as the host serves it.
 struct HostFile {
@@ -116,6 +115,7 @@ public:
         mFacade = HPlatformInterface::create(std::move(drives));
         mFacade->setVtlINI(inihelper::KEY_STORAGE_FOLDER, dl(), inihelper::SECTION_COMMON);
         mRun = std::make_unique<UpdateRun>(*mFacade, mScreen, mVehicle);
+        INFFileData::setDescriptorContext(&mRun->descriptorContext());
         mDriveFlow.removableTotalSize = packageBytes();
         mRun->manager().setDriveFlow(&mDriveFlow);
         PlatformCollaborators collaborators;
@@ -128,6 +128,7 @@ public:
         if (mMounted) ::umount2(drive().c_str(), MNT_DETACH);
         // The services' threads end with the facade, before the manager they call goes.
         mFacade.reset();
+        INFFileData::setDescriptorContext(nullptr);
         mRun.reset();
     }
 

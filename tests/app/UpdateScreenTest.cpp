@@ -1,4 +1,3 @@
-#include "app/UpdateScreen.h"
 #include "app/SceneController.h"
 #include "app/UpdateSceneController.h"
 #include "domain/SceneIds.h"
@@ -56,10 +55,9 @@ TEST(UpdateScreenTest, ARunsChangesFromServiceThreadsArriveOnTheGuiThreadInOrder
 {
     SceneController& scenes = *SceneController::getInstance();
     UpdateSceneController& pages = *UpdateSceneController::getInstance();
-    UpdateScreen screen(scenes, pages);
     managertest::FakeUpdatePlatform platform;
     managertest::FakeUpdateVehicle vehicle;
-    UpdateManager manager(platform, screen, vehicle);
+    UpdateManager manager(platform, scenes, vehicle);
     Recorder recorder(scenes, pages);
 
     std::thread publisher([&] {

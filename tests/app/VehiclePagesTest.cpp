@@ -1,6 +1,7 @@
 // After a sign-in against the fake update server, the vehicle manager, through the real facade with
 // folders acting as drives, leads to the page each account and drive call for.
 #include "AppTestSupport.h"
+#include "support/Eventually.h"
 
 #include "app/SceneController.h"
 #include "app/UpdateSceneController.h"
@@ -29,7 +30,7 @@ using nlohmann::json;
 namespace {
 
 using apptest::errorLog;
-using apptest::eventually;
+using testsupport::eventually;
 
 // One car of a car list as the server sends it.
 json car(std::string const& brand, std::string const& mcode, std::string const& name, std::string const& pattern,
@@ -124,11 +125,7 @@ protected:
         context.brand = AuthenticationConstants::CV;
         context.userType = AuthenticationConstants::UserTypes::member;
         mFacade->requestLogin(context);
-        ASSERT_TRUE(eventually([&] {
-            std::vector<VehicleInfo> cars;
-            mFacade->getLoginInfo(cars);
-            return !cars.empty();
-        })) << "no car list";
+        ASSERT_TRUE(eventually([&] { return !mFacade->getLoginInfo().empty(); })) << "no car list";
     }
 
     QTemporaryDir mDir;

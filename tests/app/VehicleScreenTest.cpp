@@ -1,9 +1,7 @@
-// The vehicle manager and the format flow through their screen adapters: what the managers change
-// from service threads reaches the controllers on the GUI thread, in order.
-#include "app/DriveFormatScreen.h"
+// The vehicle manager and the format flow with the scene controller as their screens: what the
+// managers change from service threads reaches the controllers on the GUI thread, in order.
 #include "app/SceneController.h"
 #include "app/UpdateSceneController.h"
-#include "app/VehicleScreen.h"
 #include "app/VehicleSide.h"
 #include "domain/SceneIds.h"
 #include "managers/DriveFormatFakes.h"
@@ -62,6 +60,9 @@ protected:
         sFacade = nullptr;
     }
 
+    void SetUp() override { scenes.setPlatform(sFacade); }
+    void TearDown() override { scenes.setPlatform(nullptr); }
+
     SceneController& scenes = *SceneController::getInstance();
     UpdateSceneController& pages = *UpdateSceneController::getInstance();
     static HPlatformInterface* sFacade;
@@ -71,7 +72,7 @@ HPlatformInterface* VehicleScreenTest::sFacade = nullptr;
 
 TEST_F(VehicleScreenTest, TheVehicleManagersChangesFromServiceThreadsArriveOnTheGuiThreadInOrder)
 {
-    VehicleScreen screen(scenes, pages, *sFacade);
+    IVehicleScreen& screen = scenes;
     managertest::FakeVehiclePlatform platform;
     platform.infRespCode = 905;
     VehicleManager manager(platform, screen);
@@ -101,7 +102,7 @@ TEST_F(VehicleScreenTest, TheVehicleManagersChangesFromServiceThreadsArriveOnThe
 
 TEST_F(VehicleScreenTest, TheVehiclePagesShowTheirListAndTheSelectedVehicle)
 {
-    VehicleScreen screen(scenes, pages, *sFacade);
+    IVehicleScreen& screen = scenes;
     Recorder recorder(scenes, pages);
     VehicleInfo first, second;
     first.mcode = "M1";
@@ -137,10 +138,9 @@ TEST_F(VehicleScreenTest, TheVehiclePagesShowTheirListAndTheSelectedVehicle)
 
 TEST_F(VehicleScreenTest, TheFormatFlowsChangesFromTheFormatWorkerArriveOnTheGuiThreadInOrder)
 {
-    DriveFormatScreen screen(scenes, pages, *sFacade);
     managertest::FakeFormatPlatform platform;
     managertest::RecordingUpdateRun run(platform);
-    DriveFormatFlow flow(platform, screen, run);
+    DriveFormatFlow flow(platform, scenes, run);
     const StorageDeviceInfo drive("USB", "/media/usb", "sdb", "exFAT", false, 16, 8, "UUID");
     scenes.setSelectedVehicle(VehicleInfo(), {{drive.volumePath, drive}}, 0);
     scenes.sendCurrentViewMode(SCENE_UPDATE_DOWNLOAD);

@@ -4,9 +4,9 @@
 #include "VehicleFakes.h"
 
 #include "managers/vehicle/DriveFormatFlow.h"
-#include "managers/vehicle/IDriveFormatPlatform.h"
+#include "platform/IDriveFormatPlatform.h"
 #include "managers/vehicle/IDriveFormatScreen.h"
-#include "managers/vehicle/IUpdateRunHandOver.h"
+#include "managers/update/IUpdateRunHandOver.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -133,7 +133,7 @@ public:
         record("ver " + path);
         return read(unfinished);
     }
-    void onFormatState(eHUpdateManagerState state) override
+    void onFormatState(eHUpdateManagerState const& state) override
     {
         if (flow) flow->onFormatState(state);
     }
@@ -197,10 +197,14 @@ public:
     {
         mPlatform.record("scene state " + std::to_string(state) + "," + std::to_string(type));
     }
-    void stopDownloadThreadFunctionManager() override { mPlatform.record("stop download"); }
+    bool stopDownloadThreadFunctionManager() override
+    {
+        mPlatform.record("stop download");
+        return true;
+    }
     void setLastMode() override { mPlatform.record("last mode"); }
-    void setUpdatePhase(int phase) override { mPlatform.record("phase " + std::to_string(phase)); }
-    void markDownloadStart() override { mPlatform.record("download stamp"); }
+    void setPhase(uint32_t phase) override { mPlatform.record("phase " + std::to_string(phase)); }
+    void setStartDownloadCrateAtTime() override { mPlatform.record("download stamp"); }
 
 private:
     FakeFormatPlatform& mPlatform;

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "domain/ApplicationContext.h"
-#include "managers/facade/IPlatformErrorLog.h"
-#include "managers/facade/IPlatformEvents.h"
-#include "managers/facade/IPlatformSettings.h"
+#include "platform/IPlatformErrorLog.h"
+#include "platform/IPlatformEvents.h"
+#include "platform/IPlatformSettings.h"
 #include "platform/IHPlatformListener.h"
 #include "server/errorlog/ErrorLog.h"
 

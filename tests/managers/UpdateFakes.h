@@ -7,7 +7,7 @@
 #include "catalogue/VersionFileControl.h"
 #include "managers/scene/IHSceneListener.h"
 #include "managers/update/IUpdateDriveFlow.h"
-#include "managers/update/IUpdatePlatform.h"
+#include "platform/IUpdatePlatform.h"
 #include "managers/update/IUpdateScreen.h"
 #include "managers/update/IUpdateVehicle.h"
 
@@ -53,8 +53,8 @@ public:
         out = descriptor;
         return 1;
     }
-    void getVehicleImagesPath(std::string& path) override { path = "/images"; }
-    void getRemovableStorageNavigationVersionInfo(VersionFileControl&, std::string& path) override
+    std::string getVehicleImagesPath() override { return "/images"; }
+    void getRemovableStorageNavigationVersionInfo(VersionFileControl&, std::string const& path) override
     {
         record("versionFile " + path);
     }
@@ -98,22 +98,21 @@ public:
         }
         return true;
     }
-    CopyBlockInfo* newCopyBlockInfo() override { return new CopyBlockInfo(); }
-    bool pushCopyFileInfo(CopyBlockInfo* block, std::string& src, std::string& dst, long long size, long long crc,
+    std::unique_ptr<CopyBlockInfo> newCopyBlockInfo() override { return std::make_unique<CopyBlockInfo>(); }
+    bool pushCopyFileInfo(CopyBlockInfo& block, std::string& src, std::string& dst, long long size, long long crc,
                           int index) override
     {
-        return block->pushCopyFileInfo(src, dst, size, crc, index);
+        return block.pushCopyFileInfo(src, dst, size, crc, index);
     }
-    bool pushCopyFileInfo(CopyBlockInfo* block, std::string& src, std::string& dst, INFFileData& data,
+    bool pushCopyFileInfo(CopyBlockInfo& block, std::string& src, std::string& dst, INFFileData& data,
                           int index) override
     {
-        return block->pushCopyFileInfo(src, dst, data.getAgFileSize(index), 0, index);
+        return block.pushCopyFileInfo(src, dst, data.getAgFileSize(index), 0, index);
     }
-    bool requestFileCopy(CopyBlockInfo* block, bool) override
+    bool requestFileCopy(std::unique_ptr<CopyBlockInfo> block, bool) override
     {
         for (const auto& file : block->mCopyFileInfoQueue)
             record("copy " + file->srcFile + " > " + file->dstFile + " " + std::to_string(file->fileTotalBytes));
-        delete block;
         return true;
     }
     void requestAbortFileCopy() override { record("abort"); }
@@ -121,7 +120,7 @@ public:
     void requestResumeFileCopy() override { record("resume"); }
     void closeCopyService() override { record("close"); }
     void setDecompressCompleted(bool completed) override { record(completed ? "decompressed" : "notDecompressed"); }
-    void getRemovableDriveInfo(StorageDeviceList& list) override { list = read(drives); }
+    StorageDeviceList getRemovableDriveInfo() override { return read(drives); }
     void getFreeSize(std::string const&, double& total, double& free) override
     {
         std::lock_guard<std::mutex> lock(mFakeLock);
@@ -258,12 +257,13 @@ public:
         sceneId = id;
     }
     void setVehicleImagesPath(QString const& path) override { change("images " + path.toStdString()); }
-    void setStartDownloadPending() override { change("startPending"); }
+    void setStartDownloadPending(bool) override { change("startPending"); }
     void setRemovableDetect() override { change("removableDetect"); }
     void emitVehicleInfoChanged() override { change("vehicleInfoChanged"); }
     void refreshStorageSelection() override { change("storageRefresh"); }
     void setStoragePath(QString const& path) override { change("storagePath " + path.toStdString()); }
-    void portableFileCopyProgressBar(long long copied, long long total, float speed, int progress, int remain) override
+    void emitPortableFileCopyProgressBar(long long copied, long long total, float speed, int progress,
+                                         int remain) override
     {
         std::ostringstream line;
         line << "copyBar " << copied << " " << total << " " << speed << " " << progress << " " << remain;

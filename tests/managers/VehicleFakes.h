@@ -4,7 +4,7 @@
 #include "GuardedFake.h"
 
 #include "catalogue/VersionFileControl.h"
-#include "managers/vehicle/IVehiclePlatform.h"
+#include "platform/IVehiclePlatform.h"
 #include "managers/vehicle/IVehicleScreen.h"
 
 #include <QCoreApplication>
@@ -126,11 +126,11 @@ public:
             sameSoftwareEnglish = english;
         });
     }
-    void vehicleInfoChanged() override { change([&] { ++vehicleInfoChanges; }); }
+    void emitVehicleInfoChanged() override { change([&] { ++vehicleInfoChanges; }); }
     void setVehicleImagesPath(QString const& path) override { change([&] { imagesPath = path; }); }
     void setRemovableDetect() override { change([&] { ++removableDetects; }); }
     void setRemovableDetectState(int state) override { change([&] { detectStates.push_back(state); }); }
-    void dealerDownLoadProgressBar(int stage, long long, long long, float, int) override
+    void emitDealerDownLoadProgressBar(int stage, long long, long long, float, int) override
     {
         change([&] { progressStages.push_back(stage); });
     }
@@ -217,7 +217,7 @@ public:
         out = VersionFileControl();
         readDriveVersion(out, path);
     }
-    int requestVehicleList(int brand) override
+    int requestVehicleList(AuthenticationConstants::eBrand brand) override
     {
         std::lock_guard<std::mutex> lock(mStateLock);
         vehicleListRequests.push_back(brand);

@@ -115,8 +115,7 @@ TEST_F(FacadeExitTest, AfterReleaseTheReleasedServicesAnswerTheirFixedValuesAndT
     EXPECT_EQ(facade->requestToSendConsentOfUser(), -1);
     EXPECT_FALSE(facade->isCurrentRegionSync(Region("KR")));
     EXPECT_EQ(static_cast<std::string>(facade->getCurrentRegionSync()), "");
-    std::vector<VehicleInfo> vehicles;
-    EXPECT_EQ(facade->getLoginInfo(vehicles), 0);
+    EXPECT_TRUE(facade->getLoginInfo().empty());
     EXPECT_FALSE(facade->changeDownloadCode("m", "c"));
     facade->requestToSendVCRM(vehicleDataFile(), "T1");
     ApplicationContext::getInstance()->addGUID("KR", "KR240101000000zz");
@@ -149,12 +148,11 @@ TEST_F(FacadeExitTest, AfterReleaseTheReleasedServicesAnswerTheirFixedValuesAndT
     facade->stopDownloadThreadFunction();
 
     // Copy, drives, settings and self-update keep working.
-    CopyBlockInfo* block = facade->newCopyBlockInfo();
+    std::unique_ptr<CopyBlockInfo> block = facade->newCopyBlockInfo();
     ASSERT_NE(block, nullptr);
-    EXPECT_TRUE(facade->requestFileCopy(block, false));
+    EXPECT_TRUE(facade->requestFileCopy(std::move(block), false));
     EXPECT_TRUE(facade->statusCopyService());
-    StorageDeviceList drives;
-    facade->getRemovableDriveInfo(drives);
+    facade->getRemovableDriveInfo();
     double total = -1, free = -1;
     facade->getFreeSize(mDir.path().toStdString(), total, free);
     EXPECT_GT(total, 0);

@@ -2,6 +2,7 @@
 #include "platform/liveupdate/LiveUpdateService.h"
 #include "support/Eventually.h"
 #include "support/FakeServerTest.h"
+#include "support/Files.h"
 #include "support/LogReader.h"
 
 #include <QDir>
@@ -20,12 +21,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-std::string readText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 bool exists(const std::string& path)
 {
@@ -88,7 +83,7 @@ TEST_F(LiveUpdateServiceTest, EachKindOfAnswerGivesItsState)
         EXPECT_EQ(regions, expected.unsupportedRegions);
         EXPECT_EQ(exists(descriptorPath()), expected.descriptorKept);
         if (expected.descriptorKept) {
-            EXPECT_NE(readText(descriptorPath()).find("<version>" + expected.version + "</version>"),
+            EXPECT_NE(testsupport::readFile(descriptorPath()).find("<version>" + expected.version + "</version>"),
                       std::string::npos);
         }
     }
@@ -175,7 +170,7 @@ protected:
         file.close();
         if (executable) file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
     }
-    std::string arguments() const { return readText(mDir.filePath("install/arguments").toStdString()); }
+    std::string arguments() const { return testsupport::readFile(mDir.filePath("install/arguments").toStdString()); }
     LiveUpdateService service() const
     {
         return LiveUpdateService(mConfig, mDir.filePath("install/").toStdString(),

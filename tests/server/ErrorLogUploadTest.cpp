@@ -7,6 +7,7 @@
 #include "server/errorlog/ErrorLogRepository.h"
 #include "support/Eventually.h"
 #include "support/FakeServerTest.h"
+#include "support/Files.h"
 #include "support/LogReader.h"
 
 #include <QDateTime>
@@ -33,18 +34,8 @@ constexpr char kUsagePath[] = "/api/v3/statistics/usage/program";
 const QDateTime kStoreTime(QDate(2025, 3, 4), QTime(14, 2, 51));
 const QDateTime kCallerTime(QDate(2025, 3, 4), QTime(1, 1, 1));
 
-std::string readFile(const std::string& path)
-{
-    QFile file(QString::fromStdString(path));
-    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string("<missing>");
-}
-
-void writeFile(const std::string& path, const std::string& content)
-{
-    QFile file(QString::fromStdString(path));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(content.data(), static_cast<qint64>(content.size()));
-}
+using testsupport::readFile;
+using testsupport::writeFile;
 
 class ErrorLogUploadTest : public testsupport::FakeServerTest<> {
 protected:

@@ -10,6 +10,7 @@
 #include "platform_shims/apple/DiskArbitration.h"
 #include "storage/drives/LinuxDriveBackend.h"
 #include "storage/drives/StorageService.h"
+#include "support/Eventually.h"
 #include "support/LogReader.h"
 
 #include <QCoreApplication>
@@ -32,23 +33,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using testsupport::eventually;
 using testsupport::fileStart;
 using testsupport::LoopDrive;
 using testsupport::runTool;
 using testsupport::trimmed;
 
 constexpr double kGiB = 1024.0 * 1024.0 * 1024.0;
-
-bool eventually(const std::function<bool()>& condition, std::chrono::seconds limit = std::chrono::seconds(10))
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
 
 // The start of an image up to its partition's first 4 KiB: the partition map and the volume's
 // first blocks (the boot sector, the swap header), which any erase rewrites.

@@ -1,6 +1,7 @@
 // The tables of the self-update program: its arguments, the profile's region, brand and font
 // tables, the web links, the state machine and its result lines.
 #include "core/fonts/FontFaces.h"
+#include "support/Files.h"
 #include "support/LogReader.h"
 #include "updater/ProfileTables.h"
 #include "updater/QuillonArguments.h"
@@ -24,12 +25,6 @@ using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
 
 namespace {
-
-std::string readFile(QString const& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
-}
 
 } // namespace
 
@@ -176,7 +171,7 @@ protected:
         testsupport::clearLog();
     }
 
-    std::string errorLog() { return readFile(errorLogPath); }
+    std::string errorLog() { return testsupport::readFile(errorLogPath.toStdString()); }
 
     QTemporaryDir folder;
     QString errorLogPath = folder.filePath("error_log1.log");

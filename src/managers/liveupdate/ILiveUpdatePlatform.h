@@ -1,8 +1,8 @@
 #pragma once
 
-#include "managers/facade/IPlatformErrorLog.h"
-#include "managers/facade/IPlatformEvents.h"
-#include "managers/facade/IPlatformSettings.h"
+#include "platform/IPlatformErrorLog.h"
+#include "platform/IPlatformEvents.h"
+#include "platform/IPlatformSettings.h"
 #include "platform/liveupdate/LiveUpdateConstants.h"
 
 #include <string>

@@ -2,9 +2,9 @@
 
 #include "domain/AuthenticationConstants.h"
 #include "domain/Language.h"
-#include "managers/facade/IPlatformErrorLog.h"
-#include "managers/facade/IPlatformEvents.h"
-#include "managers/facade/IPlatformSettings.h"
+#include "platform/IPlatformErrorLog.h"
+#include "platform/IPlatformEvents.h"
+#include "platform/IPlatformSettings.h"
 #include "server/LoginContext.h"
 
 // What the sign-in manager needs of the platform facade. The requests queue on the

@@ -2,8 +2,8 @@
 
 #include "domain/AuthenticationConstants.h"
 #include "domain/Language.h"
-#include "managers/facade/IPlatformEvents.h"
-#include "managers/facade/IPlatformSettings.h"
+#include "platform/IPlatformEvents.h"
+#include "platform/IPlatformSettings.h"
 
 // What the settings manager needs of the platform facade.
 class ISettingPlatform : public IPlatformEvents, public IPlatformSettings {

@@ -25,8 +25,8 @@ enum eDealerMode { VTL_DEALER_MODES(VTL_ENUMERATOR) };
     X(RemovableStorageChanged, 2)
 enum eRemovableStatus { VTL_REMOVABLE_STATUSES(VTL_ENUMERATOR) };
 
-// What the update manager reads and changes of the screens: the scene controller and the update
-// pages' controller, which implement it. The getters may be called from any thread; the manager
+// What the update manager reads and changes of the screens: the scene controller implements it
+// (the update pages' part through the pages' controller). The getters may be called from any thread; the manager
 // makes every change on the GUI thread, in the order of its changes, where each property change
 // emits its change signal.
 class IUpdateScreen : public ISceneEvents {
@@ -69,8 +69,8 @@ public:
     // Scene controller changes.
     virtual void sendCurrentViewMode(int sceneId) = 0;
     virtual void setVehicleImagesPath(QString const& path) = 0;
-    // Sets the flag that the next download screen consumes to start the run.
-    virtual void setStartDownloadPending() = 0;
+    // The flag that the next download screen consumes to start the run.
+    virtual void setStartDownloadPending(bool pending) = 0;
     // Re-reads the removable drives for the vehicle screen.
     virtual void setRemovableDetect() = 0;
     virtual void emitVehicleInfoChanged() = 0;
@@ -78,8 +78,9 @@ public:
     virtual void refreshStorageSelection() = 0;
     // nStoragePath.
     virtual void setStoragePath(QString const& path) = 0;
-    virtual void portableFileCopyProgressBar(long long copiedMiB, long long totalMiB, float speed, int progress,
-                                             int remain) = 0;
+    // The portable-device copy page's progress (portableFileCopyProgressBar).
+    virtual void emitPortableFileCopyProgressBar(long long copiedMiB, long long totalMiB, float speed,
+                                                 int progress, int remain) = 0;
     // Ends the unattended run's current item (once).
     virtual void sendAutoDownloadForceComplete() = 0;
     // Keeps what the completion page shows and the last updated vehicle.

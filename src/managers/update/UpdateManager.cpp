@@ -8,7 +8,7 @@
 #include "core/thread/GuiThread.h"
 #include "domain/SceneIds.h"
 #include "managers/update/IUpdateDriveFlow.h"
-#include "managers/update/IUpdatePlatform.h"
+#include "platform/IUpdatePlatform.h"
 #include "managers/update/IUpdateScreen.h"
 #include "managers/update/IUpdateVehicle.h"
 #include "managers/update/UpdateNames.h"
@@ -94,8 +94,7 @@ void UpdateManager::onSceneState(int mask, int event)
         __brdebug(LOG_INFO, __func__, "[DOWNLOAD][STATE][TYPE] - Seleted Vehicle Complete");
         onScreen([](IUpdateScreen& screen) { screen.setCopyPauseState(false); });
         const bool guideOff = mScreen.isAllowSDCardInfoUserGuideShowHide();
-        std::string images;
-        mPlatform.getVehicleImagesPath(images);
+        const std::string images = mPlatform.getVehicleImagesPath();
         onScreen([images](IUpdateScreen& screen) { screen.setVehicleImagesPath(QString::fromStdString(images)); });
         const int disk = mScreen.getSelectedDiskIndex();
         mPlatform.setExternalStorageState(disk != 0);
@@ -106,7 +105,7 @@ void UpdateManager::onSceneState(int mask, int event)
         } else if (mScreen.is3depthProcessRegion(static_cast<int>(mScreen.getRegionType()))) {
             sendSelectSavePathInfo(QDir::toNativeSeparators(mScreen.getStorageFolder()).toStdString());
             setLastMode();
-            onScreen([](IUpdateScreen& screen) { screen.setStartDownloadPending(); });
+            onScreen([](IUpdateScreen& screen) { screen.setStartDownloadPending(true); });
             show(SCENE_UPDATE_DOWNLOAD);
         } else {
             show(SCENE_UPDATE_SAVE_PATH);
@@ -123,8 +122,7 @@ void UpdateManager::onSceneState(int mask, int event)
         __brdebug(LOG_INFO, __func__, "platform_name: %s", vehicle.platformCode.c_str());
         if (vehicle.platformCode == "9" || vehicle.platformCode == "11" || vehicle.platformCode == "12") {
             VersionFileControl version;
-            std::string drive = mScreen.getSelectDrivePath();
-            mPlatform.getRemovableStorageNavigationVersionInfo(version, drive);
+            mPlatform.getRemovableStorageNavigationVersionInfo(version, mScreen.getSelectDrivePath());
             mVehicle.setOneBinary(version.isOneBinary());
         }
         if (IUpdateDriveFlow* flow = mDriveFlow)
@@ -134,8 +132,7 @@ void UpdateManager::onSceneState(int mask, int event)
         break;
     }
     case FileCopyStateOnlyCopy: {
-        StorageDeviceList drives;
-        mPlatform.getRemovableDriveInfo(drives);
+        const StorageDeviceList drives = mPlatform.getRemovableDriveInfo();
         if (drives.empty()) {
             show(mScreen.getStorageType().find("USB") != std::string::npos ? SCENE_USB_INSERT_CONFIRM
                                                                            : SCENE_SDCARD_INSERT_CONFIRM);
@@ -274,8 +271,7 @@ void UpdateManager::onUpdatePageSceneState(int page, int action)
     case SCENE_USB_AFTER_INSERT_CONFIRM:
     case SCENE_USB_INSERT_CONFIRM: {
         if (action != UMA_OK) break;
-        StorageDeviceList drives;
-        mPlatform.getRemovableDriveInfo(drives);
+        const StorageDeviceList drives = mPlatform.getRemovableDriveInfo();
         if (!drives.empty())
             showVehicleSelection(page != SCENE_SDCARD_AFTER_INSERT_CONFIRM);
         else if (page == SCENE_SDCARD_AFTER_INSERT_CONFIRM)

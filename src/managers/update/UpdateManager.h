@@ -2,6 +2,7 @@
 
 #include "catalogue/CopyFileInfo.h"
 #include "managers/scene/IHSceneListener.h"
+#include "managers/update/IUpdateRunHandOver.h"
 #include "platform/IHPlatformListener.h"
 #include "server/DownloadCheckInfo.h"
 
@@ -40,7 +41,7 @@ struct UpdateTimings {
 // Screen events arrive on the GUI thread, service events on the senders' threads; every change
 // of the screens is made on the GUI thread, in the order the manager makes it. Lives until the
 // program ends.
-class UpdateManager : public IHPlatformListener, public IHSceneListener {
+class UpdateManager : public IHPlatformListener, public IHSceneListener, public IUpdateRunHandOver {
 public:
     // The run's phase; the update pages' nUpdateStatus shares the numbering.
     enum ePhase : uint32_t {
@@ -67,7 +68,7 @@ public:
 
     uint32_t getPhase() const { return mPhase.load(); }
     // Changes the phase alone (atomic exchange).
-    void setPhase(uint32_t phase);
+    void setPhase(uint32_t phase) override;
 
     // Screen events.
     void onSceneState(int mask, int event) override;
@@ -75,9 +76,9 @@ public:
     void onUpdatePageSceneState(int page, int action) override;
 
     bool startDownloadThreadFunctionManager();
-    bool stopDownloadThreadFunctionManager();
+    bool stopDownloadThreadFunctionManager() override;
     // Writes the model code of package descriptor 0's vehicle as the last mode.
-    void setLastMode();
+    void setLastMode() override;
     void sendSelectSavePathInfo(std::string const& path);
     // 1 resume, 2 abort, 3 pause the copy.
     void sendCopyPauseRetryAbort(int const& nSel);
@@ -100,7 +101,7 @@ public:
     void onDetectDriverInfo(StorageDeviceList const& drives, eDetectRemovableDrive const& change) override;
 
     // Timing stamps of the run and the report built from them.
-    void setStartDownloadCrateAtTime();
+    void setStartDownloadCrateAtTime() override;
     void setCompleteDownloadCrateAtTime();
     void setCompleteAllCreateAtTime();
     std::string getCompleteDownloadSpeed();

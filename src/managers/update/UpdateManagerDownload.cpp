@@ -5,7 +5,7 @@
 #include "core/log/Log.h"
 #include "core/log/LogText.h"
 #include "domain/SceneIds.h"
-#include "managers/update/IUpdatePlatform.h"
+#include "platform/IUpdatePlatform.h"
 #include "managers/update/IUpdateScreen.h"
 #include "managers/update/IUpdateVehicle.h"
 #include "managers/update/UpdateNames.h"

@@ -5,7 +5,7 @@
 #include "catalogue/INFFileData.h"
 #include "core/file/FileUtils.h"
 #include "core/log/Log.h"
-#include "managers/update/IUpdatePlatform.h"
+#include "platform/IUpdatePlatform.h"
 #include "managers/update/IUpdateScreen.h"
 #include "server/VCRM.h"
 #include "server/errorlog/ErrorLog.h"

@@ -8,7 +8,7 @@
 #include "core/log/Log.h"
 #include "core/log/LogText.h"
 #include "domain/SceneIds.h"
-#include "managers/update/IUpdatePlatform.h"
+#include "platform/IUpdatePlatform.h"
 #include "managers/update/IUpdateScreen.h"
 #include "managers/update/UpdateNames.h"
 
@@ -106,7 +106,7 @@ void UpdateManager::copyPlainPackage(INFFileData& data, int index, std::string c
                                      std::string const& onDrive)
 {
     __brdebug(LOG_INFO, __func__, "[UNZIP][STATE][MANAGER][FINISH][AFTER][SINGLE] :getSelectedDiskIndex() >= 1");
-    CopyBlockInfo* block = mPlatform.newCopyBlockInfo();
+    std::unique_ptr<CopyBlockInfo> block = mPlatform.newCopyBlockInfo();
     if (!block) {
         __brdebug(LOG_ERROR, __func__,
                   "[UNZIP][STATE][MANAGER][FINISH][AFTER][SINGLE][ERROR] :copyBlockInfo is nullptr: %s",
@@ -115,12 +115,11 @@ void UpdateManager::copyPlainPackage(INFFileData& data, int index, std::string c
     }
     std::string src = unpacked;
     std::string dst = onDrive;
-    if (mPlatform.pushCopyFileInfo(block, src, dst, data, index)) {
-        mPlatform.requestFileCopy(block, true);
+    if (mPlatform.pushCopyFileInfo(*block, src, dst, data, index)) {
+        mPlatform.requestFileCopy(std::move(block), true);
         return;
     }
     block->clearCopyBlockInfo();
-    delete block;
     __brdebug(LOG_ERROR, __func__,
               "[UNZIP][STATE][MANAGER][FINISH][AFTER][SINGLE][ERROR] :pushCopyFileInfo(%s) fail: %d",
               logPath(unpacked).c_str(), index);
@@ -189,14 +188,14 @@ void UpdateManager::copyDoubleCompressed(INFFileData& data, int index, std::stri
         return endWithVerWriteError(data.getVerFilePath(downloadDir));
     if (mScreen.getSelectedDiskIndex() >= 1) {
         __brdebug(LOG_INFO, __func__, "[UNZIP][STATE][MANAGER][FINISH][AFTER][DOUBLE] :getSelectedDiskIndex() >= 1");
-        CopyBlockInfo* block = mPlatform.newCopyBlockInfo();
+        std::unique_ptr<CopyBlockInfo> block = mPlatform.newCopyBlockInfo();
         if (!block) {
             __brdebug(LOG_ERROR, __func__,
                       "[UNZIP][STATE][MANAGER][FINISH][AFTER][DOUBLE][ERROR] copyBlockInfo is nullptr: %s",
                       logPath(unpacked).c_str());
         } else {
             for (CopyFileInfo& file : files)
-                if (!mPlatform.pushCopyFileInfo(block, file.srcFile, file.dstFile, file.fileTotalBytes, file.crc,
+                if (!mPlatform.pushCopyFileInfo(*block, file.srcFile, file.dstFile, file.fileTotalBytes, file.crc,
                                                 file.idx))
                     __brdebug(LOG_ERROR, __func__,
                               "[UNZIP][STATE][MANAGER][FINISH][AFTER][DOUBLE][ERROR] pushCopyFileInfo() fail: %s",
@@ -204,7 +203,7 @@ void UpdateManager::copyDoubleCompressed(INFFileData& data, int index, std::stri
             const long long blockTotal = block->mBlockTotalBytes;
             const long long packageSize = data.getAgFileSize(index);
             mPlatform.addCopyTotalBytes(blockTotal - packageSize);
-            mPlatform.requestFileCopy(block, true);
+            mPlatform.requestFileCopy(std::move(block), true);
             __brdebug(LOG_INFO, __func__,
                       "[UNZIP][STATE][MANAGER][FINISH][AFTER][DOUBLE] dblDecomFileName: %s, dblDecomFileSize: %lld, "
                       "dblDecomTotalBytes: %lld",
@@ -273,7 +272,7 @@ void UpdateManager::onFileCopyState(eHUpdateManagerState const& state, int const
         const int bar = std::max(shown, progress);
         onScreen([=](IUpdateScreen& screen) {
             if (copying) screen.setTotalSize(total / BYTES_PER_MIB);
-            screen.portableFileCopyProgressBar(copied / BYTES_PER_MIB, total / BYTES_PER_MIB, static_cast<float>(speed),
+            screen.emitPortableFileCopyProgressBar(copied / BYTES_PER_MIB, total / BYTES_PER_MIB, static_cast<float>(speed),
                                                bar, remain);
         });
         break;

@@ -4,7 +4,7 @@
 
 #include "catalogue/INFFileData.h"
 #include "core/log/Log.h"
-#include "managers/vehicle/IVehiclePlatform.h"
+#include "platform/IVehiclePlatform.h"
 #include "managers/vehicle/IVehicleScreen.h"
 #include "managers/vehicle/VehicleManager.h"
 

@@ -3,9 +3,9 @@
 #include "catalogue/INFFileData.h"
 #include "core/log/Log.h"
 #include "domain/SceneIds.h"
-#include "managers/vehicle/IDriveFormatPlatform.h"
+#include "platform/IDriveFormatPlatform.h"
 #include "managers/vehicle/IDriveFormatScreen.h"
-#include "managers/vehicle/IUpdateRunHandOver.h"
+#include "managers/update/IUpdateRunHandOver.h"
 #include "platform_shims/apple/FileSystemName.h"
 #include "server/errorlog/ErrorLog.h"
 
@@ -251,12 +251,12 @@ void DriveFormatFlow::requestDoFormat()
         __brdebug(LOG_INFO, __func__, "[FORMAT][FILE][STATE][SCENEID] checkVerFile(%s) == 0 : nSceneID: %d",
                   verPath.c_str(), scene);
         if (!onRunPage) {
-            mRun.setUpdatePhase(1);
+            mRun.setPhase(1);
             mGui.run([this] { mScreen.initPortableUpdateStatus(); });
             show(SCENE_PORTABLE_DEVICE_COPY);
         }
     }
-    mRun.markDownloadStart();
+    mRun.setStartDownloadCrateAtTime();
     mRun.setLastMode();
 }
 
@@ -345,7 +345,7 @@ void DriveFormatFlow::onDetectDriverInfo(StorageDeviceList const& drives, eDetec
     mPlatform.requestPauseFileCopy();
     mRun.stopDownloadThreadFunctionManager();
     if ((scene == SCENE_UPDATE_DOWNLOAD || scene == SCENE_PORTABLE_DEVICE_COPY) && !mScreen.getCopyPauseState()) {
-        mRun.setUpdatePhase(5);
+        mRun.setPhase(5);
         show(SCENE_PORTABLE_DEVICE_COPY_REMOVE_ERROR);
     }
 }

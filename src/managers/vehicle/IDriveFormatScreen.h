@@ -6,8 +6,8 @@
 #include <string>
 #include <utility>
 
-// What the drive and format flow reads and changes of the screens (the scene controller and the
-// update pages' controller). The getters may be called from any thread; the flow makes every
+// What the drive and format flow reads and changes of the screens: the scene controller implements
+// it (the update pages' part through the pages' controller). The getters may be called from any thread; the flow makes every
 // change on the GUI thread.
 class IDriveFormatScreen {
 public:

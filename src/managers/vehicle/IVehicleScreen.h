@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-// What the vehicle manager reads and changes of the screens (the scene controller and the update
-// pages' controller). The getters may be called from any thread; the manager makes every change
+// What the vehicle manager reads and changes of the screens: the scene controller implements it (the
+// update pages' part through the pages' controller). The getters may be called from any thread; the manager makes every change
 // on the GUI thread, where each emits its property's change signal.
 class IVehicleScreen : public ISceneEvents {
 public:
@@ -72,13 +72,15 @@ public:
     virtual void setStoragePath(QString const& path) = 0;
     // nSameSoftwareVehicles and nSameSoftwareVehiclesEnglish: top model first (no change signal).
     virtual void setSameSoftwareVehicles(QStringList const& names, QStringList const& englishNames) = 0;
-    virtual void vehicleInfoChanged() = 0;
+    // vehicleInfoChanged.
+    virtual void emitVehicleInfoChanged() = 0;
     virtual void setVehicleImagesPath(QString const& path) = 0;
     // Re-reads the removable drives for the vehicle screen.
     virtual void setRemovableDetect() = 0;
     virtual void setRemovableDetectState(int state) = 0;
-    virtual void dealerDownLoadProgressBar(int stage, long long received, long long total, float speed,
-                                           int progress) = 0;
+    // The dealer download page's progress (dealerDownLoadProgressBar).
+    virtual void emitDealerDownLoadProgressBar(int stage, long long received, long long total, float speed,
+                                               int progress) = 0;
     virtual void setNotificationUpdatePreparation() = 0;
     virtual void setSceneState(int state) = 0;
     // true quits the program.

@@ -3,7 +3,7 @@
 #include "core/log/Log.h"
 #include "domain/ApplicationContext.h"
 #include "managers/login/LoginConstants.h"
-#include "managers/vehicle/IVehiclePlatform.h"
+#include "platform/IVehiclePlatform.h"
 #include "managers/vehicle/IVehicleScreen.h"
 #include "managers/vehicle/VehicleMatcher.h"
 #include "domain/SceneIds.h"
@@ -238,7 +238,7 @@ void VehicleManager::onDownloadState(eHUpdateManagerState const& state, long lon
                 break;
             default: break;
             }
-            if (stage >= 0) mScreen.dealerDownLoadProgressBar(stage, received, total, speed, progress);
+            if (stage >= 0) mScreen.emitDealerDownLoadProgressBar(stage, received, total, speed, progress);
             return;
         }
         if (state != INFDownloadError) return;
@@ -541,7 +541,7 @@ int VehicleManager::onVehicleNotMatched()
         }
     }
     if (mOtherBrand != kNoBrand) {
-        mRequestId = mPlatform.requestVehicleList(mOtherBrand);
+        mRequestId = mPlatform.requestVehicleList(static_cast<AuthenticationConstants::eBrand>(mOtherBrand));
         __brdebug(LOG_INFO, __func__, "[VEHICLE][MANAGER][MATCH][NOT][OTHER][BRAND][WARNING] requestID [%lld] mOtherBrand [%d]",
                   static_cast<long long>(mRequestId), mOtherBrand);
         return VMSS_None;
@@ -590,7 +590,7 @@ void VehicleManager::checkTopModelVehicle(std::vector<VehicleInfo> const& list, 
         prepareSelectedVehicle(matched);
         if (isThreeStepRegion()) {
             show(SCENE_VEHICLE_SELECT);
-            mScreen.vehicleInfoChanged();
+            mScreen.emitVehicleInfoChanged();
         }
         return;
     }

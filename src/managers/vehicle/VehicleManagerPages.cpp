@@ -3,7 +3,7 @@
 #include "managers/vehicle/VehicleManager.h"
 
 #include "core/log/Log.h"
-#include "managers/vehicle/IVehiclePlatform.h"
+#include "platform/IVehiclePlatform.h"
 #include "managers/vehicle/IVehicleScreen.h"
 #include "domain/SceneIds.h"
 #include "server/errorlog/ErrorLog.h"
@@ -235,7 +235,7 @@ void VehicleManager::onNotificationTopModelVehicle(int action)
     prepareSelectedVehicle(mTopModelVehicleInfo);
     if (isThreeStepRegion()) {
         show(SCENE_VEHICLE_SELECT);
-        mScreen.vehicleInfoChanged();
+        mScreen.emitVehicleInfoChanged();
     }
 }
 

@@ -3,7 +3,7 @@
 #include "managers/vehicle/VehicleManager.h"
 
 #include "core/log/Log.h"
-#include "managers/vehicle/IVehiclePlatform.h"
+#include "platform/IVehiclePlatform.h"
 #include "managers/vehicle/IVehicleScreen.h"
 #include "domain/SceneIds.h"
 #include "managers/vehicle/VehicleStartCheck.h"
@@ -53,7 +53,7 @@ void VehicleManager::onSelectedVehicleinfo(int action)
         __brdebug(LOG_INFO, __func__, "[VEHICLE][MANAGER][SELECT][ACTION] action : VMA_VehicleChange");
         if (isThreeStepRegion() || getExistSearchVersionCheckBrandShowHide() == "checked") {
             show(SCENE_VEHICLE_SELECT);
-            mScreen.vehicleInfoChanged();
+            mScreen.emitVehicleInfoChanged();
         } else {
             show(SCENE_SEARCH_VERSION);
         }

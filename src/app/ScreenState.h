@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scenes/BrandTheme.h"
+#include "app/BrandTheme.h"
 
 #include <QString>
 #include <QStringList>

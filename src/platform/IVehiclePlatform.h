@@ -1,10 +1,11 @@
 #pragma once
 
 #include "catalogue/INFFileData.h"
+#include "domain/AuthenticationConstants.h"
 #include "domain/VehicleInfo.h"
-#include "managers/facade/IPlatformErrorLog.h"
-#include "managers/facade/IPlatformEvents.h"
-#include "managers/facade/IPlatformSettings.h"
+#include "platform/IPlatformErrorLog.h"
+#include "platform/IPlatformEvents.h"
+#include "platform/IPlatformSettings.h"
 #include "server/VehicleNotice.h"
 #include "storage/StorageDeviceInfo.h"
 
@@ -20,7 +21,7 @@ struct VehicleNoticeResult {
     VehicleNotice notice;
 };
 
-// What the vehicle manager needs of the platform facade. Synchronous unless noted; any thread.
+// What the vehicle manager needs of the platform facade (which implements it). Synchronous unless noted; any thread.
 class IVehiclePlatform : public IPlatformEvents, public IPlatformSettings, public IPlatformErrorLog {
 public:
     // The car list of the last sign-in.
@@ -31,9 +32,8 @@ public:
     virtual void getRemovableStorageNavigationVersionInfo(VersionFileControl& out, StorageDeviceList const& drives) = 0;
     // The version file below one drive folder (ending in "/").
     virtual void getRemovableStorageNavigationVersionInfo(VersionFileControl& out, std::string const& path) = 0;
-    // Asks for another brand's car list (an AuthenticationConstants::eBrand); the request id, the
-    // answer comes through the server events.
-    virtual int requestVehicleList(int brand) = 0;
+    // Asks for another brand's car list; the request id, the answer comes through the server events.
+    virtual int requestVehicleList(AuthenticationConstants::eBrand brand) = 0;
     // Loads the vehicle's package descriptor (blocking); false when that failed.
     virtual bool requestINFFileDownload(VehicleInfo const& vehicle) = 0;
     // The result code of the last descriptor reply.

@@ -1,13 +1,14 @@
 #pragma once
 
 #include "download/DiskKind.h"
-#include "managers/facade/IPlatformErrorLog.h"
-#include "managers/facade/IPlatformEvents.h"
-#include "managers/facade/IPlatformSettings.h"
+#include "platform/IPlatformErrorLog.h"
+#include "platform/IPlatformEvents.h"
+#include "platform/IPlatformSettings.h"
 #include "server/DownloadCheckInfo.h"
 #include "storage/StorageDeviceInfo.h"
 #include "storage/UpdateState.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,7 @@ class INFFileData;
 class VersionFileControl;
 struct CopyFileInfo;
 
-// What the update manager needs of the platform facade: the download run, the unpacking, the
+// What the update manager needs of the platform facade (which implements it): the download run, the unpacking, the
 // copy engine, the drives, the run's progress figures and the server reports. Every operation
 // may be called from any thread; the services report back through the facade's events.
 class IUpdatePlatform : public IPlatformEvents, public IPlatformSettings, public IPlatformErrorLog {
@@ -33,8 +34,8 @@ public:
     virtual bool isCopyState() = 0;
     // Copies package descriptor `index` into `out`: 1, or 0 when there is none.
     virtual int getINFFileDataList(int index, INFFileData& out) = 0;
-    virtual void getVehicleImagesPath(std::string& path) = 0;
-    virtual void getRemovableStorageNavigationVersionInfo(VersionFileControl& version, std::string& path) = 0;
+    virtual std::string getVehicleImagesPath() = 0;
+    virtual void getRemovableStorageNavigationVersionInfo(VersionFileControl& version, std::string const& path) = 0;
 
     // The .ver state of the process-wide descriptor; false when it was not written.
     virtual bool setVerFileVectorFlag(std::string downloadDir, std::string folder, std::string fileName, char flag) = 0;
@@ -53,12 +54,12 @@ public:
                                           std::vector<CopyFileInfo>& files) = 0;
 
     // The copy engine. A new block belongs to the caller until requestFileCopy takes it.
-    virtual CopyBlockInfo* newCopyBlockInfo() = 0;
-    virtual bool pushCopyFileInfo(CopyBlockInfo* block, std::string& src, std::string& dst, long long fileTotalBytes,
+    virtual std::unique_ptr<CopyBlockInfo> newCopyBlockInfo() = 0;
+    virtual bool pushCopyFileInfo(CopyBlockInfo& block, std::string& src, std::string& dst, long long fileTotalBytes,
                                   long long crc, int index) = 0;
-    virtual bool pushCopyFileInfo(CopyBlockInfo* block, std::string& src, std::string& dst, INFFileData& data,
+    virtual bool pushCopyFileInfo(CopyBlockInfo& block, std::string& src, std::string& dst, INFFileData& data,
                                   int index) = 0;
-    virtual bool requestFileCopy(CopyBlockInfo* block, bool notify) = 0;
+    virtual bool requestFileCopy(std::unique_ptr<CopyBlockInfo> block, bool notify) = 0;
     virtual void requestAbortFileCopy() = 0;
     virtual void requestPauseFileCopy() = 0;
     virtual void requestResumeFileCopy() = 0;
@@ -66,7 +67,7 @@ public:
     virtual void setDecompressCompleted(bool completed) = 0;
 
     // Drives: the attached removable drives; total and free size (10^9 bytes) of a path's volume.
-    virtual void getRemovableDriveInfo(StorageDeviceList& drives) = 0;
+    virtual StorageDeviceList getRemovableDriveInfo() = 0;
     virtual void getFreeSize(std::string const& path, double& total, double& free) = 0;
 
     // The run's progress figures.

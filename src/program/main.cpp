@@ -1,8 +1,8 @@
 #include "app/SceneController.h"
 #include "app/UpdateRun.h"
 #include "app/UpdateSceneController.h"
-#include "app/UpdateScreen.h"
 #include "app/VehicleSide.h"
+#include "catalogue/INFFileData.h"
 #include "core/log/Log.h"
 #include "core/settings/ApplicationInfo.h"
 #include "domain/ApplicationContext.h"
@@ -25,10 +25,11 @@ void connectLayers()
     ApplicationContext::getInstance()->setTempGuidSource(&tempGuidSource);
     programlinks::installScreens(SceneController::getInstance());
     programlinks::installUnattendedRun(AutoDownload::getInstance());
+    AutoDownload::getInstance()->setBrandSource([] { return SceneController::getInstance()->getBrandType(); });
 }
 
-// The vehicle manager and the drive and format flow, with the adapters through which they reach the
-// facade and the screens. The update run takes its manager as the run's vehicle side and is joined
+// The vehicle manager and the drive and format flow, working through the facade, with the scene
+// controller as their screens. The update run takes its manager as the run's vehicle side and is joined
 // with connectRun; stop() comes after the facade's release, while the facade still exists.
 std::unique_ptr<VehicleSide> startVehicleSide(HPlatformInterface& platform)
 {
@@ -36,13 +37,13 @@ std::unique_ptr<VehicleSide> startVehicleSide(HPlatformInterface& platform)
                                          *UpdateSceneController::getInstance());
 }
 
-// The update run: its manager with the adapters through which it reaches the facade and the
-// screens, registered with the facade's events, joined with the vehicle side (its vehicle and its
-// drive flow), and what the download engine reads of the screens and the vehicles.
+// The update run: its manager working through the facade, with the scene controller as its screens, registered with the facade's events, joined with the vehicle side (its vehicle and its
+// drive flow), the descriptor's context and what the download engine reads of the screens and the
+// vehicles.
 std::unique_ptr<UpdateRun> startUpdateRun(HPlatformInterface& platform, VehicleSide& vehicles)
 {
-    static UpdateScreen screen(*SceneController::getInstance(), *UpdateSceneController::getInstance());
-    auto run = std::make_unique<UpdateRun>(platform, screen, vehicles.manager());
+    auto run = std::make_unique<UpdateRun>(platform, *SceneController::getInstance(), vehicles.manager());
+    INFFileData::setDescriptorContext(&run->descriptorContext());
     vehicles.connectRun(run->manager());
     PlatformCollaborators collaborators;
     collaborators.vehicleMatcher = &vehicles.vehicleMatcher();
@@ -80,5 +81,7 @@ int main(int argc, char* argv[])
     scenes->setPlatform(nullptr);
     platform->release();
     vehicles->stop();
+    // No service reads the descriptor's context once released.
+    INFFileData::setDescriptorContext(nullptr);
     return 0;
 }

@@ -1,16 +1,16 @@
 #pragma once
 
 #include "catalogue/INFFileData.h"
-#include "managers/facade/IPlatformErrorLog.h"
-#include "managers/facade/IPlatformEvents.h"
-#include "managers/facade/IPlatformSettings.h"
+#include "platform/IPlatformErrorLog.h"
+#include "platform/IPlatformEvents.h"
+#include "platform/IPlatformSettings.h"
 #include "storage/StorageDeviceInfo.h"
 #include "storage/UpdateState.h"
 
 #include <string>
 #include <vector>
 
-// What the drive and format flow needs of the platform facade. Synchronous; any thread. The flow
+// What the drive and format flow needs of the platform facade (which implements it). Synchronous; any thread. The flow
 // registers no listener itself: the update manager passes it the format and drive events.
 class IDriveFormatPlatform : public IPlatformEvents, public IPlatformSettings, public IPlatformErrorLog {
 public:
@@ -30,7 +30,7 @@ public:
     // The number of records of the state file `verPath` that are still unfinished.
     virtual int checkVerFileVectorFlagStatus(std::string const& verPath) = 0;
     // Passes a format state to every subscribed listener.
-    virtual void onFormatState(eHUpdateManagerState state) = 0;
+    virtual void onFormatState(eHUpdateManagerState const& state) = 0;
     // The cluster size of the last format.
     virtual int getFormatClusterSize() = 0;
     virtual void requestPauseFileCopy() = 0;

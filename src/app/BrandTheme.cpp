@@ -1,4 +1,4 @@
-#include "scenes/BrandTheme.h"
+#include "app/BrandTheme.h"
 
 namespace {
 

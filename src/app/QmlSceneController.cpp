@@ -1,4 +1,4 @@
-#include "scenes/QmlSceneController.h"
+#include "app/QmlSceneController.h"
 
 #include "core/log/Log.h"
 
