@@ -4,6 +4,7 @@
 #include "domain/Brand.h"
 #include "domain/VehicleInfo.h"
 #include "app/PlatformData.h"
+#include "managers/scene/IHSceneListener.h"
 #include "managers/update/IUpdateScreen.h"
 #include "managers/vehicle/IDriveFormatScreen.h"
 #include "managers/vehicle/IVehicleScreen.h"
@@ -25,7 +26,6 @@
 #include <vector>
 
 class HPlatformInterface;
-class IHSceneListener;
 class SettingManager;
 class UpdateManager;
 class UpdateSceneController;
@@ -36,6 +36,7 @@ class VehicleManager;
 // services below reach it as their screens (IServerScreens), installed at start-up; the managers
 // as theirs (IUpdateScreen, IVehicleScreen, IDriveFormatScreen).
 class SceneController : public QObject,
+                        public IHSceneListener,
                         public IServerScreens,
                         public IUpdateScreen,
                         public IVehicleScreen,
@@ -109,7 +110,7 @@ public:
     // Registration happens at start-up, before the first event.
     void setEventListener(IHSceneListener* listener);
     void subscribeEvent(int mask, IHSceneListener* listener);
-    Q_INVOKABLE void onSceneState(int mask, int event);
+    Q_INVOKABLE void onSceneState(int mask, int event) override;
 
     // Regions that skip the save-path step (KR, US, EU).
     bool is3depthProcessRegion(int region) const override;

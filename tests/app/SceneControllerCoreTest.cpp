@@ -240,11 +240,11 @@ TEST_F(SceneControllerCoreTest, GotoBack)
 
 TEST_F(SceneControllerCoreTest, ThreeDepthRegions)
 {
-    EXPECT_TRUE(SceneController::is3depthProcessRegion(0));
-    EXPECT_TRUE(SceneController::is3depthProcessRegion(1));
-    EXPECT_TRUE(SceneController::is3depthProcessRegion(3));
+    EXPECT_TRUE(SceneController::getInstance()->is3depthProcessRegion(0));
+    EXPECT_TRUE(SceneController::getInstance()->is3depthProcessRegion(1));
+    EXPECT_TRUE(SceneController::getInstance()->is3depthProcessRegion(3));
     for (int region : {2, 4, 14, -1})
-        EXPECT_FALSE(SceneController::is3depthProcessRegion(region));
+        EXPECT_FALSE(SceneController::getInstance()->is3depthProcessRegion(region));
 }
 
 // A recording listener; the registry keeps them, so they live as long as the program.
@@ -273,7 +273,9 @@ TEST_F(SceneControllerCoreTest, ListenersByAddressWithReplacedMasks)
     controller.subscribeEvent(VEHICLEM, &unregistered);
     controller.subscribeEvent(LOGINM, nullptr);
 
-    controller.onSceneState(LOGINM | VEHICLEM, 7);
+    // Through the controller's own listener face, as a screen raises it.
+    IHSceneListener& asListener = controller;
+    asListener.onSceneState(LOGINM | VEHICLEM, 7);
     using Calls = std::vector<std::pair<Listener*, int>>;
     EXPECT_EQ(calls, (Calls{{&first, 36007}, {&second, 36007}}));
     calls.clear();

@@ -1,6 +1,7 @@
 #include "app/AppTestSupport.h"
 #include "app/SceneController.h"
 #include "managers/scene/IHSceneListener.h"
+#include "support/Eventually.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -50,7 +51,7 @@ TEST(SceneControllerThreadsTest, ChangesFromWorkersArriveInOrderOnTheGuiThread)
             }
         });
     }
-    const bool arrived = apptest::eventually([&] {
+    const bool arrived = testsupport::eventually([&] {
         // The GUI thread reads while the workers post.
         (void)controller.getAccountEMail();
         (void)controller.getBrandColor();
