@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the project needs, only those that are missing.
+# Installs the Debian packages the project needs, only those that are missing; with --windows, those
+# of the Windows layer's cross build and its tests.
 set -euo pipefail
 
 PACKAGES=(
@@ -19,6 +20,10 @@ PACKAGES=(
   # (core/fonts): Latin, Korean, Japanese and Arabic.
   libfontconfig-dev fonts-noto-core fonts-noto-cjk fonts-dejavu-core
 )
+# --windows: the Windows layer's cross compiler (POSIX threads), GoogleTest's sources, Wine to run
+# its tests, the locale sources of their Korean locale, and util-linux (unshare, losetup).
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix googletest wine64 locales util-linux dosfstools)
+[ "${1:-}" = --windows ] && PACKAGES=(cmake ninja-build ccache "${WINDOWS_PACKAGES[@]}")
 
 missing=()
 for p in "${PACKAGES[@]}"; do

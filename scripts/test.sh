@@ -2,9 +2,16 @@
 # Installs what is missing, builds, and runs every test.
 # VTL_JOBS caps the parallel jobs (default: the processor count).
 # Options: --sanitize (AddressSanitizer + UndefinedBehaviorSanitizer), --tsan (ThreadSanitizer: only
-# the test programs labelled "threads"), --werror.
+# the test programs labelled "threads"), --werror; --windows (with or without --werror) instead
+# cross-builds the Windows layer and its tests into build/windows and runs them under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+for arg in "$@"; do
+  if [ "$arg" = --windows ]; then
+    ./scripts/deps.sh --windows
+    exec ./scripts/test-windows.sh "$@"
+  fi
+done
 ./scripts/deps.sh
 selection=()
 for arg in "$@"; do

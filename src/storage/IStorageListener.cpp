@@ -1,6 +1,6 @@
 #include "storage/IStorageListener.h"
 
-#include "core/log/Log.h"
+#include "core/log/LogLevel.h"
 
 void IStorageListener::onFormatState(eHUpdateManagerState const& state)
 {

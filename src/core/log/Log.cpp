@@ -189,16 +189,6 @@ void initLogger()
     if (gLogPath != path) gLogPath = path;
 }
 
-void __brdebug(int level, const char* function, const char* format, ...)
-{
-    char buffer[kMessageBufferSize] = {};
-    va_list args;
-    va_start(args, format);
-    formatInto(buffer, format, args);
-    va_end(args);
-    __logutil_log(level, function, buffer);
-}
-
 void __qbrdebug(int level, const char* format, ...)
 {
     char buffer[kMessageBufferSize] = {};

@@ -1,24 +1,13 @@
 #pragma once
 
 #include "core/http/ErrorCode.h"
+#include "core/log/LogLevel.h"
 
 #include <QDateTime>
 #include <QString>
 
 #include <functional>
 #include <string>
-
-enum eLogLevel {
-    LOG_FATAL = 1,
-    LOG_ERROR = 2,
-    LOG_WARN = 4,
-    LOG_INFO = 8,
-    LOG_DEBUG = 16,
-    LOG_QE_RQ = 32,
-    LOG_QE_RS = 64,
-    LOG_QE_RS_ERR = 128,
-    LOG_QE_RS_DETAIL = 256,
-};
 
 // Set once at start-up, read by every thread afterwards.
 extern QString gLogPath;
@@ -28,8 +17,6 @@ extern bool gDebugLogEnableQE;
 extern bool gDebugLogEnableQE_Detail;
 extern bool gDebugInfFolder;
 
-void __brdebug(int level, const char* function, const char* format, ...) __attribute__((format(printf, 3, 4)));
-void __logutil_log(int level, const char* function, const char* text);
 void __qbrdebug(int level, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void __qmllogutil_log(int level, const char* text);
 
