@@ -13,12 +13,11 @@ public:
     using FacadeCommon::FacadeCommon;
 
     std::string getDownloadSavePath() override { return facade().getDownloadSavePath(); }
-    void setDownloadSavePath(std::string path) override { facade().setDownloadSavePath(std::move(path)); }
     eDiskInfo getSelectedDiskType() override { return static_cast<eDiskInfo>(facade().getSelectedDiskType()); }
     void setDownloadOneBinary(bool oneBinary) override { facade().setDownloadOneBinary(oneBinary); }
-    int startDownloadThreadFunction(eDiskInfo const& disk) override
+    int startDownloadThreadFunction(DownloadRunPlan plan) override
     {
-        return facade().startDownloadThreadFunction(disk);
+        return facade().startDownloadThreadFunction(std::move(plan));
     }
     void stopDownloadThreadFunction() override { facade().stopDownloadThreadFunction(); }
     void setExternalStorageState(bool external) override { facade().setExternalStorageState(external); }

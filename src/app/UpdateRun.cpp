@@ -1,10 +1,10 @@
 #include "app/UpdateRun.h"
 
 #include "catalogue/INFFileData.h"
+#include "managers/update/IUpdateScreen.h"
 
 UpdateRun::UpdateRun(HPlatformInterface& facade, IUpdateScreen& screen, IUpdateVehicle& vehicle, UpdateTimings timings)
-    : mPlatform(facade), mContext(mPlatform, screen), mTarget(facade, screen), mRunScreens(screen),
-      mManager(mPlatform, screen, vehicle, timings)
+    : mPlatform(facade), mContext(mPlatform, screen), mRunScreens(screen), mManager(mPlatform, screen, vehicle, timings)
 {
     INFFileData::setDescriptorContext(&mContext);
 }
@@ -16,6 +16,10 @@ UpdateRun::~UpdateRun()
 
 void UpdateRun::addCollaborators(PlatformCollaborators& collaborators)
 {
-    collaborators.downloadTarget = &mTarget;
     collaborators.runScreens = &mRunScreens;
+}
+
+void RunScreens::sendCurrentViewMode(int sceneId)
+{
+    mScreen.sendCurrentViewMode(sceneId);
 }

@@ -1,17 +1,28 @@
 #pragma once
 
 #include "app/DescriptorContext.h"
-#include "app/DownloadTarget.h"
 #include "app/UpdatePlatform.h"
+#include "download/IRunScreens.h"
 #include "managers/update/UpdateManager.h"
 
 class HPlatformInterface;
 class IUpdateScreen;
 class IUpdateVehicle;
 
+// The screens a run shows by itself (the lack of space for the download), on the GUI thread.
+class RunScreens : public IRunScreens {
+public:
+    explicit RunScreens(IUpdateScreen& screen) : mScreen(screen) {}
+
+    void sendCurrentViewMode(int sceneId) override;
+
+private:
+    IUpdateScreen& mScreen;
+};
+
 // The update run's side of the program: the update manager, registered with the facade's events
 // and the screens, the facade adapter it works through, the descriptor's context, installed while
-// the run object lives, and what the download engine reads of the screens. The facade and the screens outlive it; the
+// the run object lives, and the screens the download engine shows. The facade and the screens outlive it; the
 // facade's services must have ended (the facade destroyed) before it goes, since their threads call the manager.
 class UpdateRun {
 public:
@@ -22,13 +33,12 @@ public:
     UpdateRun& operator=(const UpdateRun&) = delete;
 
     UpdateManager& manager() { return mManager; }
-    // Fills in the download engine's target and screens.
+    // Fills in the download engine's screens.
     void addCollaborators(PlatformCollaborators& collaborators);
 
 private:
     UpdatePlatform mPlatform;
     DescriptorContext mContext;
-    DownloadTarget mTarget;
     RunScreens mRunScreens;
     UpdateManager mManager;
 };

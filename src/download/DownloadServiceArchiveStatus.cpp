@@ -12,7 +12,6 @@
 #include "download/DownloadService.h"
 #include "download/IAutoDownloadItem.h"
 #include "download/ICopyEngine.h"
-#include "download/IDownloadTarget.h"
 #include "download/InternetService.h"
 #include "storage/Zminizip.h"
 
@@ -80,8 +79,9 @@ bool DownloadService::checkDownloadArchiveStatus(INFFileData& data, long long& n
     const std::string vehicleName = data.getVehicleName();
     const std::string verFilePath = data.getVerFilePath(mDownloadSavePath);
     const std::string shortPath = logPath(verFilePath);
-    const int diskIndex = mTarget ? mTarget->getSelectedDiskIndex() : 0;
-    const std::string drivePath = diskIndex >= 1 && mTarget ? mTarget->getSelectDrivePath() : std::string();
+    const DownloadRunPlan plan = runPlan();
+    const int diskIndex = plan.driveIndex;
+    const std::string drivePath = diskIndex >= 1 ? plan.drivePath : std::string();
     __brdebug(LOG_INFO, FUNCTION, "[DOWNLOAD][UNZIP][STATE][CHECK] %s", shortPath.c_str());
     nDownloadTotalBytes = 0;
     nArchiveTotalBytes = 0;

@@ -60,6 +60,7 @@ HPlatformInterface::HPlatformInterface(std::unique_ptr<IDriveBackend> drives)
       mErrorLog(std::make_unique<ErrorLogRepository>())
 {
     mDownload.call([this](DownloadService& download) {
+        download.setDriveQueries(mStorage.get());
         download.setCopyEngine(mCopyEngine.get());
         download.setCopyListener(this);
         download.setErrorLog(this);
@@ -130,8 +131,6 @@ void HPlatformInterface::setCollaborators(PlatformCollaborators const& collabora
         download.setDownloadCodeChange(collaborators.downloadCodeChange);
         download.setAutoDownloadItem(collaborators.autoDownloadItem);
         download.setVehicleMatcher(collaborators.vehicleMatcher);
-        download.setDownloadTarget(collaborators.downloadTarget);
-        download.setRunChoices(collaborators.runChoices);
         download.setRunScreens(collaborators.runScreens);
     });
 }

@@ -6,7 +6,7 @@
 #include "domain/Brand.h"
 #include "domain/Language.h"
 #include "domain/VehicleInfo.h"
-#include "download/DiskKind.h"
+#include "download/DownloadRunPlan.h"
 #include "download/IDownloadErrorLog.h"
 #include "download/IUnzipRun.h"
 #include "platform/ConfigScript.h"
@@ -37,10 +37,8 @@ class ErrorLogRepository;
 class FacadeCopyEngine;
 class IAutoDownloadItem;
 class IDownloadCodeChange;
-class IDownloadTarget;
 class IDriveBackend;
 class IOnlineMapSwitches;
-class IRunChoices;
 class IRunScreens;
 class IVehicleMatcher;
 class LiveUpdateService;
@@ -60,8 +58,6 @@ struct PlatformCollaborators {
     IDownloadCodeChange* downloadCodeChange = nullptr;
     IAutoDownloadItem* autoDownloadItem = nullptr;
     IVehicleMatcher* vehicleMatcher = nullptr;
-    IDownloadTarget* downloadTarget = nullptr;
-    IRunChoices* runChoices = nullptr;
     IRunScreens* runScreens = nullptr;
     ISystemScreens* systemScreens = nullptr;
 };
@@ -166,7 +162,6 @@ public:
 
     // The download run.
     std::string getDownloadSavePath();
-    void setDownloadSavePath(std::string path);
     // The download service's descriptors; an empty list once it is gone.
     const std::vector<INFFileData*>& getINFFileDataList();
     // Copies descriptor `index` into `out`: 1, or 0 (out unchanged) when there is none.
@@ -177,7 +172,8 @@ public:
     bool checkDownloadArchiveLast(INFFileData& descriptor, std::string& verFilePath);
     bool checkStorageMapData(std::string& verFilePath);
     void setDownloadOneBinary(bool oneBinary);
-    int startDownloadThreadFunction(eDiskInfo const& disk);
+    // Starts a run of `plan`; its download folder becomes the service's at once.
+    int startDownloadThreadFunction(DownloadRunPlan plan);
     void stopDownloadThreadFunction();
     // Whether the chosen target is an external drive; only logged once the service is gone.
     void setExternalStorageState(bool external);

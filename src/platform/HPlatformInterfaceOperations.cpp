@@ -208,13 +208,6 @@ std::string HPlatformInterface::getDownloadSavePath()
     return mDownload.callOr(std::string(), [](DownloadService& s) { return s.getDownloadSavePath(); });
 }
 
-void HPlatformInterface::setDownloadSavePath(std::string path)
-{
-    __brdebug(LOG_INFO, "setDownloadSavePath", "[DOWNLOAD][FILE][SAVE][PATH] strDownloadSavePath:%s",
-              shortened(path).c_str());
-    mDownload.call([&](DownloadService& s) { s.setDownloadSavePath(path); });
-}
-
 const std::vector<INFFileData*>& HPlatformInterface::getINFFileDataList()
 {
     static const std::vector<INFFileData*> none;
@@ -272,10 +265,12 @@ void HPlatformInterface::setDownloadOneBinary(bool oneBinary)
     mDownload.call([&](DownloadService& s) { s.setOneBinary(oneBinary); });
 }
 
-int HPlatformInterface::startDownloadThreadFunction(eDiskInfo const& disk)
+int HPlatformInterface::startDownloadThreadFunction(DownloadRunPlan plan)
 {
+    __brdebug(LOG_INFO, "setDownloadSavePath", "[DOWNLOAD][FILE][SAVE][PATH] strDownloadSavePath:%s",
+              shortened(plan.downloadFolder).c_str());
     __brdebug(LOG_INFO, "startDownloadThreadFunction", "[DOWNLOAD][THREAD][START]");
-    mDownload.call([&](DownloadService& s) { s.startDownloadThreadFunction(disk); });
+    mDownload.call([&](DownloadService& s) { s.startDownloadThreadFunction(std::move(plan)); });
     return 0;
 }
 

@@ -31,8 +31,7 @@ protected:
         FileUtils::mkpath(dl().c_str());
         target.storageFolder = dl();
         target.drivePath = at("usb");
-        service.setDownloadTarget(&target);
-        service.setRunChoices(&choices);
+        service.setDriveQueries(&target);
         service.setCopyEngine(&engine);
         service.setCopyListener(&copyListener);
         data.setVehicleInfo(cataloguetest::sampleVehicle());
@@ -43,7 +42,11 @@ protected:
     }
     std::string dl() const { return at("dl"); }
     std::string verPath() const { return at("dl/CARX/CARX.ver"); }
-    bool prepare() { return DownloadServiceProbe::requestDownloadDataInitial(service); }
+    bool prepare()
+    {
+        DownloadServiceProbe::setPlan(service, target.plan(DiskInfo::SSD, &choices));
+        return DownloadServiceProbe::requestDownloadDataInitial(service);
+    }
     static bool logged(const std::string& text) { return contains(testsupport::readLog(), text); }
     std::vector<std::string> allList() const
     {

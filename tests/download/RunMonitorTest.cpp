@@ -46,7 +46,7 @@ protected:
         data.addFileRecord(record("SW", "sw.img", 10), false);
         data.addFileRecord(record("MAP", "map.bin", 500, 3, "Map.zip", 300), false);
         target.storageFolder = dl();
-        service.setDownloadTarget(&target);
+        service.setDriveQueries(&target);
         service.setAutoDownloadItem(&autoItem);
         DownloadServiceProbe::descriptors(service) = {&data};
         service.setDownloadSavePath(dl());
@@ -87,6 +87,7 @@ protected:
     }
     void tick()
     {
+        DownloadServiceProbe::setPlan(service, target.plan());
         DownloadServiceProbe::tick(service, nowMs() - 1000);
         DownloadServiceProbe::waitForPublish(service);
     }
