@@ -312,7 +312,7 @@ bool DownloadService::checkDownloadArchiveStatus(INFFileData& data, long long& n
                               logPath(source).c_str());
             }
             if (ownBlock) {
-                mCopyEngine->initCopyService(vehicleDir, drivePath, nCopyTotalBytes, mOneBinary);
+                mCopyEngine->initCopyService(vehicleDir, drivePath, nCopyTotalBytes, mOneBinary, verFilePath);
                 copyServiceInitialized = true;
                 mCopyEngine->requestFileCopy(std::move(ownBlock), false);
             }
@@ -339,7 +339,7 @@ bool DownloadService::checkDownloadArchiveStatus(INFFileData& data, long long& n
             block->clearCopyBlockInfo();
         } else {
             if (!copyServiceInitialized) {
-                mCopyEngine->initCopyService(vehicleDir, drivePath, nCopyTotalBytes, mOneBinary);
+                mCopyEngine->initCopyService(vehicleDir, drivePath, nCopyTotalBytes, mOneBinary, verFilePath);
                 copyServiceInitialized = true;
             }
             mCopyEngine->requestFileCopy(std::move(block), true);

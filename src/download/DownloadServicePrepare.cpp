@@ -124,6 +124,7 @@ bool DownloadService::requestDownloadDataInitial()
     long long copyTotal = 0;
     bool copyServiceInitialized = false;
     std::string copySource;
+    std::string copyVerFile;
     const IDescriptorContext& context = INFFileData::context();
     for (INFFileData* data : mINFFileDataList) {
         const std::string verFilePath = data->getVerFilePath(mDownloadSavePath);
@@ -148,6 +149,7 @@ bool DownloadService::requestDownloadDataInitial()
         FileUtils::mkpath(vehicleDir.c_str());
         data->createVerFile(mDownloadSavePath);
         copySource = mDownloadSavePath + "/" + data->getVehicleName();
+        copyVerFile = verFilePath;
 
         if (plan.userType == AuthenticationConstants::eUserType::dealer) {
             if (data->isSums()) {
@@ -174,7 +176,7 @@ bool DownloadService::requestDownloadDataInitial()
     } else {
         mCopyTotalBytes = copyTotal;
         if (!copyServiceInitialized && mCopyEngine && !copySource.empty())
-            mCopyEngine->initCopyService(copySource, drivePath, copyTotal, mOneBinary);
+            mCopyEngine->initCopyService(copySource, drivePath, copyTotal, mOneBinary, copyVerFile);
     }
     publish(UpdateStateDownloadStart, 0, downloadTotal / MIB, 0, 0, 0);
     return true;

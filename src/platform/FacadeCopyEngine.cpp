@@ -4,9 +4,9 @@
 #include "storage/copy/CopyService.h"
 
 void FacadeCopyEngine::initCopyService(std::string const& sourceDir, std::string const& destDir,
-                                       long long copyTotalBytes, bool oneBinary)
+                                       long long copyTotalBytes, bool oneBinary, std::string const& verFilePath)
 {
-    mCopy.initCopyService(sourceDir, destDir, copyTotalBytes, oneBinary);
+    mCopy.initCopyService(sourceDir, destDir, copyTotalBytes, oneBinary, verFilePath);
 }
 
 std::unique_ptr<CopyBlockInfo> FacadeCopyEngine::newCopyBlockInfo()

@@ -10,7 +10,7 @@ public:
     explicit FacadeCopyEngine(CopyService& copy) : mCopy(copy) {}
 
     void initCopyService(std::string const& sourceDir, std::string const& destDir, long long copyTotalBytes,
-                         bool oneBinary) override;
+                         bool oneBinary, std::string const& verFilePath) override;
     std::unique_ptr<CopyBlockInfo> newCopyBlockInfo() override;
     bool pushCopyFileInfo(CopyBlockInfo& block, std::string& source, std::string& destination, long long size,
                           long long crc, int index) override;

@@ -156,7 +156,7 @@ public:
     void getVtlINIRegion(inihelper::eKeyOfINI key, std::string& value, inihelper::eSection section);
     void setVtlINIRegion(inihelper::eKeyOfINI key, std::string const& value, inihelper::eSection section);
     void getVehicleImagesPath(std::string& out);
-    std::string getVersionFilePath(std::string const& dir) override;
+    std::string getVersionFilePath(std::string const& dir);
     void getRemovableStorageNavigationVersionInfo(VersionFileControl& version, StorageDeviceList& drives);
     void getRemovableStorageNavigationVersionInfo(VersionFileControl& version, std::string& path);
 
@@ -200,7 +200,8 @@ public:
     char getVerFileHeaderFlag(std::string dir);
 
     // Copying.
-    void initCopyService(std::string src, std::string dst, long long copyTotalBytes, bool oneBinary);
+    void initCopyService(std::string src, std::string dst, long long copyTotalBytes, bool oneBinary,
+                         std::string verFilePath);
     // A new empty block, owned by the caller until it is submitted.
     CopyBlockInfo* newCopyBlockInfo();
     bool pushCopyFileInfo(CopyBlockInfo* block, std::string& src, std::string& dst, long long fileTotalBytes,

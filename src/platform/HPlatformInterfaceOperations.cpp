@@ -369,12 +369,13 @@ char HPlatformInterface::getVerFileHeaderFlag(std::string dir)
 
 // Copying.
 
-void HPlatformInterface::initCopyService(std::string src, std::string dst, long long copyTotalBytes, bool oneBinary)
+void HPlatformInterface::initCopyService(std::string src, std::string dst, long long copyTotalBytes, bool oneBinary,
+                                         std::string verFilePath)
 {
     __brdebug(LOG_INFO, "initCopyService",
               "[SYSTEM][FILE][PATH] sourceDirPath : %s, destDirPath: %s, copyTotalBytes : %lld", shortened(src).c_str(),
               shortened(dst).c_str(), copyTotalBytes);
-    mCopy->initCopyService(std::move(src), std::move(dst), copyTotalBytes, oneBinary);
+    mCopy->initCopyService(std::move(src), std::move(dst), copyTotalBytes, oneBinary, std::move(verFilePath));
 }
 
 CopyBlockInfo* HPlatformInterface::newCopyBlockInfo()

@@ -410,6 +410,7 @@ TEST_F(ArchiveStatusTest, DoneFilesAndEveryUnpackedBlockGoToTheDrive)
     EXPECT_EQ(engine.inits[0].total, r.copy);
     EXPECT_EQ(engine.inits[0].source, dl() + "/CARX");
     EXPECT_EQ(engine.inits[0].destination, at("usb"));
+    EXPECT_EQ(engine.inits[0].verFile, verPath()); // the descriptor's own, copied last
     const auto blocks = engine.queuedBlocks();
     ASSERT_EQ(blocks.size(), 2u);
     EXPECT_FALSE(blocks[0].notify);

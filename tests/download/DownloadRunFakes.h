@@ -34,6 +34,7 @@ public:
         std::string source, destination;
         long long total;
         bool oneBinary;
+        std::string verFile;
     };
     struct Queued {
         std::vector<CopyFileInfo> files;
@@ -41,11 +42,11 @@ public:
         bool notify;
     };
     // Log of the calls in order: "init" and "request".
-    void initCopyService(std::string const& source, std::string const& destination, long long total,
-                         bool oneBinary) override
+    void initCopyService(std::string const& source, std::string const& destination, long long total, bool oneBinary,
+                         std::string const& verFile) override
     {
         std::lock_guard<std::mutex> lock(mLock);
-        inits.push_back({source, destination, total, oneBinary});
+        inits.push_back({source, destination, total, oneBinary, verFile});
         calls.push_back("init");
     }
     std::unique_ptr<CopyBlockInfo> newCopyBlockInfo() override

@@ -300,6 +300,7 @@ TEST_F(JobPreparationTest, TheStartIsPublishedInMiBAndTheCopyIsSetUpForADrive)
     ASSERT_EQ(engine.inits.size(), 1u);
     EXPECT_EQ(engine.inits[0].source, dl() + "/CARX");
     EXPECT_EQ(engine.inits[0].destination, at("usb"));
+    EXPECT_EQ(engine.inits[0].verFile, verPath()); // the descriptor's own, copied last
     EXPECT_EQ(engine.inits[0].total, 1572864);
     EXPECT_TRUE(engine.inits[0].oneBinary);
 }
