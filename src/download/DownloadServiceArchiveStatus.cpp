@@ -58,11 +58,11 @@ std::string hostFolder(INFFileData const& data, int index)
 // there is none. One of another size than the package's, or that cannot be read, is not what the
 // first pass made (it takes its name only once complete and checked): it goes, and the parts are
 // fetched and unpacked again.
-long long innerArchiveContent(const std::string& path, long long packageSize)
+long long innerArchiveContent(const std::string& path, long long packageSize, bool tolerateEntryCount)
 {
     if (!FileUtils::fileExists(path.c_str())) return -1;
     const long long size = FileUtils::getStatSize(path.c_str());
-    const long long content = size == packageSize ? Zminizip::getUncompressedSize(path) : -1;
+    const long long content = size == packageSize ? Zminizip::getUncompressedSize(path, tolerateEntryCount) : -1;
     if (content >= 0) return content;
     __brdebug(LOG_ERROR, FUNCTION, "[DOWNLOAD][FILE][VER][DOUBLE][ERROR] %s: %lld bytes of %lld, not usable, removed",
               logPath(path).c_str(), size, packageSize);
@@ -229,7 +229,9 @@ bool DownloadService::checkDownloadArchiveStatus(INFFileData& data, long long& n
                               escaped(folded(data.getFileInfoPath(i))).c_str());
                     mDownloadFileList.emplace_back(url, localFile, info, 0);
                 } else if (const long long content =
-                               context.isDoubleCompressedFile(fileName) ? innerArchiveContent(localFile, fileSize) : -1;
+                               context.isDoubleCompressedFile(fileName)
+                                   ? innerArchiveContent(localFile, fileSize, data.isAgZipNameExt())
+                                   : -1;
                            content >= 0) {
                     // The first pass is done: downloaded and unpacked once; its second pass is
                     // announced when the run starts, and the parts are no longer needed.
