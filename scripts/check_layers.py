@@ -11,7 +11,7 @@ import os
 import re
 import sys
 
-ORDER = ["platform_shims", "core", "domain", "catalogue", "storage", "windows", "server", "download", "platform",
+ORDER = ["platform_shims", "core", "guidetables", "domain", "catalogue", "storage", "windows", "server", "download", "platform",
          "managers", "app", "qa"]
 RANK = {name: rank for rank, name in enumerate(ORDER)}
 RANK["scenes"] = RANK["app"]

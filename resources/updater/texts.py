@@ -3,7 +3,11 @@ class DefLanguages with one QString property per id, in the order of the file, a
 translation source (.ts) per locale holding the texts the file gives for that locale (an id
 without one is left out, so that the English translation beneath shows it)."""
 import json
-from xml.sax.saxutils import escape
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "translations"))
+import qtresources  # noqa: E402
 
 HEADER = """#pragma once
 // Made by resources/updater/make_resources.py from resources/updater/texts.json.
@@ -51,18 +55,8 @@ def header(data):
 
 
 def translation(data, locale):
-    lines = ['<?xml version="1.0" encoding="utf-8"?>', "<!DOCTYPE TS>",
-             '<TS version="2.1" language="%s">' % locale, "<context>",
-             "    <name>%s</name>" % escape(data["context"])]
-    for text in data["texts"]:
-        if locale not in text:
-            continue
-        lines += ["    <message>",
-                  "        <source>%s</source>" % escape(text["id"]),
-                  "        <translation>%s</translation>" % escape(text[locale]),
-                  "    </message>"]
-    lines += ["</context>", "</TS>", ""]
-    return "\n".join(lines)
+    return qtresources.ts_source(data["context"], locale,
+                            [(text["id"], text[locale]) for text in data["texts"] if locale in text])
 
 
 def load(path):

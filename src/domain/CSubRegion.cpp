@@ -2,8 +2,7 @@
 
 #include "core/log/Log.h"
 #include "domain/AsciiCase.h"
-
-#include <QCoreApplication>
+#include "domain/DefLanguages.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -32,7 +31,7 @@ const PackageRows kEuPackages[] = {{1, 3, "EU001"},   {4, 12, "EU002"},  {13, 16
 // The display name of a text id in the loaded translation.
 std::string translatedName(std::string const& textId)
 {
-    return QCoreApplication::translate("DefLanguages", textId.c_str()).toUtf8().toStdString();
+    return DefLanguages::tr(textId.c_str()).toUtf8().toStdString();
 }
 
 // Adds the rows of one region: row n has the text id number n + `idOffset` and the area code

@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdarg>
@@ -51,6 +52,22 @@ bool isNoWait(_ST_VTL_RAW_ITEM const& step)
 {
     return Scripter::VTL_GetDataFieldString(step, "ignore:") == "true" ||
            Scripter::VTL_GetDataFieldString(step, "nowait:") == "true";
+}
+
+// The events synthetic input posts to the runner.
+bool isSyntheticInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::FocusIn:
+    case QEvent::FocusOut: return true;
+    default: return false;
+    }
 }
 
 } // namespace
@@ -342,9 +359,7 @@ bool ScenarioTestRunner::RunScenario(ST_VTL_SCRIPT* script, _st_marking_point_in
                 context.startTimeDate = formatCurrentTime("%Y%m%d-%H%M");
                 context.testName = title;
             });
-            logReportScene record;
-            record.respMsg = "Start Scenario: " + title;
-            sendLogReport(record);
+            sendSceneReport("Start Scenario: " + title);
         }
     }
     if (script->bEnvPending) {
@@ -490,16 +505,21 @@ bool ScenarioTestRunner::RunScenario(ST_VTL_SCRIPT* script, _st_marking_point_in
 
 // The screens
 
+void ScenarioTestRunner::withScreens(const std::function<void(IScenarioScreens&)>& call)
+{
+    if (IScenarioScreens* screens = m_pScreens) runOnGuiThreadAndWait([&] { call(*screens); });
+}
+
 int ScenarioTestRunner::getCurrentSceneId()
 {
     int id = 0;
-    if (IScenarioScreens* screens = m_pScreens) runOnGuiThreadAndWait([&] { id = screens->currentSceneId(); });
+    withScreens([&](IScenarioScreens& screens) { id = screens.currentSceneId(); });
     return id;
 }
 
 void ScenarioTestRunner::sendCurrentViewMode(int sceneId)
 {
-    if (IScenarioScreens* screens = m_pScreens) runOnGuiThreadAndWait([&] { screens->sendCurrentViewMode(sceneId); });
+    withScreens([&](IScenarioScreens& screens) { screens.sendCurrentViewMode(sceneId); });
 }
 
 ScenarioTestRunner::SceneTrace ScenarioTestRunner::sceneTrace()
@@ -515,9 +535,19 @@ ScenarioTestRunner::SceneTrace ScenarioTestRunner::sceneTrace()
     return trace;
 }
 
-bool ScenarioTestRunner::notify(QObject*, QEvent*)
+bool ScenarioTestRunner::event(QEvent* event)
 {
+    QWindow* window = m_pMainWindow;
+    if (!window || !bSimulationModeEnable || !isSyntheticInput(event->type())) return QObject::event(event);
+    QCoreApplication::sendEvent(window, event);
     return true;
+}
+
+bool ScenarioTestRunner::notify(QObject* receiver, QEvent* event)
+{
+    if (!m_bPlayScenario || !receiver || receiver != m_pMainWindow.load() || !event->spontaneous()) return false;
+    const QEvent::Type type = event->type();
+    return type == QEvent::MouseButtonPress || type == QEvent::MouseMove || type == QEvent::Wheel;
 }
 
 bool ScenarioTestRunner::setOnLoadedQML(QString const& address)
@@ -528,6 +558,13 @@ bool ScenarioTestRunner::setOnLoadedQML(QString const& address)
 }
 
 // Log lines and properties
+
+void ScenarioTestRunner::sendSceneReport(std::string const& message)
+{
+    logReportScene record;
+    record.respMsg = message;
+    sendLogReport(record);
+}
 
 void ScenarioTestRunner::log_printf(const char* format, ...)
 {

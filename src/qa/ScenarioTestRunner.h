@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -16,6 +17,7 @@
 class IScenarioScreens;
 class IScenarioSteps;
 class QEvent;
+class QWindow;
 
 // The jump state one scenario run shares with its nested runs.
 struct _st_marking_point_info {
@@ -32,7 +34,8 @@ struct _st_marking_point_info {
 // expected scenes, follows jumps and writes the scenario report.
 //
 // It lives on the GUI thread; QML and the program call it there. It reaches the screens only
-// through IScenarioScreens, by blocking queued calls from its thread. Loading a list or a script
+// through IScenarioScreens, by blocking queued calls from its thread. The step handlers post
+// their synthetic input to the runner, which hands it to the main window in scenario mode. Loading a list or a script
 // and selecting a script first stop a playing run and wait for it, so no script is freed or
 // changed while the run thread walks it.
 class ScenarioTestRunner : public QObject {
@@ -58,8 +61,10 @@ public:
     // The screens and the step handlers; both are needed before Create.
     void setScreens(IScenarioScreens* screens) { m_pScreens = screens; }
     void setStepHandlers(IScenarioSteps* steps) { m_pSteps = steps; }
-    // The main window, once it is up: rounds run only with one.
-    void setMainWindow(QObject* window) { m_pMainWindow = window; }
+    // The main window, once it is up: rounds run only with one. Set on the GUI thread; cleared
+    // before the window goes.
+    void setMainWindow(QWindow* window) { m_pMainWindow = window; }
+    QWindow* mainWindow() const { return m_pMainWindow; }
 
     // Reads the QA configuration "<home>/Applications/Vantello/configInfo.xml" (the argument is
     // not used).
@@ -111,13 +116,19 @@ public:
     // The screens, called on the GUI thread.
     int getCurrentSceneId();
     void sendCurrentViewMode(int sceneId);
+    // Runs `call` with the screens on the GUI thread and waits for it; nothing without screens.
+    void withScreens(const std::function<void(IScenarioScreens&)>& call);
 
-    // Hook of the program's event dispatch for events posted to the runner; does nothing.
+    // Hook of the program's event dispatch: true for real mouse presses, moves and wheel turns
+    // on the main window while a scenario plays, which the program then drops.
     bool notify(QObject* receiver, QEvent* event);
     // Stores the page just loaded and the scene current then.
     bool setOnLoadedQML(QString const& address);
     std::string getLoadedQml() const { return m_strLoadedQml; }
     int getLoadedQmlScene() const { return m_nLoadedQmlScene; }
+
+    // A line of the scenario report with that message.
+    static void sendSceneReport(std::string const& message);
 
     // Log lines "[SCENARIO][LOAD] SCENARIO MODE <text>" (debug level), on standard output while
     // the configuration's DebugConsole is on.
@@ -136,6 +147,10 @@ signals:
     void simulationModeEnableChanged();
     void simulationTestRunChanged();
     void loadScenarioTestComplete();
+
+protected:
+    // Synthetic input is posted to the runner; in scenario mode it goes on to the main window.
+    bool event(QEvent* event) override;
 
 private:
     void run();
@@ -173,7 +188,7 @@ private:
 
     std::atomic<IScenarioScreens*> m_pScreens{nullptr};
     std::atomic<IScenarioSteps*> m_pSteps{nullptr};
-    std::atomic<QObject*> m_pMainWindow{nullptr};
+    std::atomic<QWindow*> m_pMainWindow{nullptr};
     std::atomic<bool> m_bListLoaded{false};
     std::atomic<bool> m_bPlayScenario{false};
 

@@ -8,7 +8,6 @@
 #include "updater/SceneController.h"
 #include "updater/Screens.h"
 
-#include <QFile>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -25,13 +24,7 @@ namespace quillon {
 
 namespace {
 
-constexpr const char* kEnglish = "en_US";
 constexpr const char* kDefaultLanguage = "ko_KR";
-
-QString translationPath(QString const& lang)
-{
-    return ":/translations/quillon_" + lang + ".qm";
-}
 
 } // namespace
 
@@ -51,7 +44,6 @@ AppEngine::~AppEngine() = default;
 void AppEngine::initialize(QGuiApplication& app, std::string const& iniPath)
 {
     writeLog(LOG_LEVEL_INFO, "AppEngine::initialize", "VtlUpdate AppEngine initialize");
-    mApp = &app;
     initResources();
     mEngine = std::make_unique<QQmlEngine>();
     mComponent = std::make_unique<QQmlComponent>(mEngine.get());
@@ -61,8 +53,6 @@ void AppEngine::initialize(QGuiApplication& app, std::string const& iniPath)
     context->setContextProperty("idString", &mTexts);
     context->setContextProperty("QmlLogger", &mLogger);
 
-    mEnglish.load(translationPath(kEnglish));
-    app.installTranslator(&mEnglish);
     writeLog(LOG_LEVEL_INFO, "AppEngine::loadUserProfileInfo", "%s", "");
     loadUserProfileConfig(iniPath);
     updateFontInfo();
@@ -112,19 +102,21 @@ void AppEngine::changeLanguage(QString langValue)
 bool AppEngine::setLanguageMode(QString const& lang)
 {
     constexpr const char* kFunction = "AppEngine::setLanguageMode";
-    const QString path = translationPath(lang);
-    const QByteArray shown = path.toUtf8();
+    const QByteArray shown = mTranslations.path(lang).toUtf8();
     writeLog(LOG_LEVEL_INFO, kFunction, "Start resourcePath => %s ", shown.constData());
-    if (mApp) mApp->removeTranslator(&mTranslator);
+    mTranslations.removeLanguage();
     writeLog(LOG_LEVEL_INFO, kFunction, "removeTranslator succeess => %s ", shown.constData());
-    writeLog(LOG_LEVEL_INFO, kFunction, "%s", QFile::exists(path) ? "exists" : "Not exists");
-    mTranslator.load(path);
-    if (mApp) mApp->installTranslator(&mTranslator);
+    writeLog(LOG_LEVEL_INFO, kFunction, "%s", mTranslations.exists(lang) ? "exists" : "Not exists");
+    // A translation that does not load leaves English showing; the failure is logged.
+    const bool loaded = mTranslations.install(lang);
     writeLog(LOG_LEVEL_INFO, kFunction, " getCurrentLanguageValue => [ %d ] ", mScenes.currentLanguageValue());
     mScenes.setCurrentLanguage(lang);
-    writeLog(LOG_LEVEL_INFO, kFunction, "m_Translator.load Succsee => [ %s ]", lang.toUtf8().constData());
+    if (loaded)
+        writeLog(LOG_LEVEL_INFO, kFunction, "m_Translator.load Succsee => [ %s ]", lang.toUtf8().constData());
+    else
+        writeLog(LOG_LEVEL_ERROR, kFunction, "m_Translator.load failed => [ %s ]", lang.toUtf8().constData());
     emit mTexts.languageChanged();
-    return true;
+    return loaded;
 }
 
 } // namespace quillon

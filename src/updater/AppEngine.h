@@ -1,8 +1,9 @@
 #pragma once
 
+#include "domain/TranslatorStack.h"
+
 #include <QObject>
 #include <QString>
-#include <QTranslator>
 
 #include <memory>
 
@@ -28,7 +29,7 @@ public:
     // Sets the QML side up and loads the host window; `iniPath` is the main program's settings file.
     void initialize(QGuiApplication& app, std::string const& iniPath);
     // Swaps the translation of the screens; English stays installed beneath it, so a text the
-    // translation lacks shows in English.
+    // translation lacks shows in English. False when the language's translation did not load.
     bool setLanguageMode(QString const& lang);
     // The host window; null when it could not be made.
     QObject* hostWindow() const { return mHost.get(); }
@@ -43,9 +44,7 @@ private:
     SceneController& mScenes;
     DefLanguages& mTexts;
     QmlLogger& mLogger;
-    QGuiApplication* mApp = nullptr;
-    QTranslator mEnglish;
-    QTranslator mTranslator;
+    TranslatorStack mTranslations{QStringLiteral(":/translations/quillon_")};
     // Destroyed in this order: the window, its component, then the engine.
     std::unique_ptr<QQmlEngine> mEngine;
     std::unique_ptr<QQmlComponent> mComponent;

@@ -88,8 +88,11 @@ int QuillonManager::runState(int state, double progress)
             writeLog(LOG_LEVEL_ERROR, kMachine, "mkpath fail: %s", mWork.getDownloadPath().c_str());
             return STATE_UPDATE_FAILED;
         }
+        // The bar shows 0 before the thread that moves it exists, so none of its reports comes
+        // before the 0.
+        onStateMachine(STATE_DOWNLOAD_PROGRESS, 0);
         mWork.runDownloadThread();
-        return STATE_DOWNLOAD_PROGRESS;
+        return 0;
     case STATE_DOWNLOAD_PROGRESS: mScreen.setDownloadProgressBar(bar); return 0;
     case STATE_DOWNLOAD_FINISHED: mScreen.setDownloadProgressBar(bar); return STATE_INSTALL_START;
     case STATE_INSTALL_START:

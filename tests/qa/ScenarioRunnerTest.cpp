@@ -1,5 +1,6 @@
-#include "qa/IScenarioScreens.h"
+#include "qa/FakeScenarioScreens.h"
 #include "qa/IScenarioSteps.h"
+#include "qa/OffGuiThread.h"
 #include "qa/ScenarioTestRunner.h"
 #include "support/LogReader.h"
 
@@ -7,7 +8,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QThread>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -39,51 +40,7 @@ QString reportFolder()
     return QDir::homePath() + "/Applications/Vantello/logReport";
 }
 
-bool onGuiThread()
-{
-    return QThread::currentThread() == QCoreApplication::instance()->thread();
-}
-
-// The scene controller's side: scenes 0 "HOME" and 1 "OTHER"; counts calls made off the GUI thread.
-class FakeScreens : public IScenarioScreens {
-public:
-    int currentSceneId() override { return checked(current.load()); }
-    int previousSceneId() override { return checked(previous.load()); }
-    std::string sceneName(int sceneId) override
-    {
-        checked(0);
-        return sceneId == 0 ? "HOME" : sceneId == 1 ? "OTHER" : "PAGE";
-    }
-    void sendCurrentViewMode(int sceneId) override
-    {
-        checked(0);
-        previous = current.load();
-        current = sceneId;
-        const std::lock_guard<std::mutex> lock(mLock);
-        mShown.push_back(sceneId);
-    }
-    std::string pageAddress() override { return checked(0), "qrc:/qml/Page.qml"; }
-    std::string pageText() override { return checked(0), "page"; }
-
-    int timesShown(int sceneId)
-    {
-        const std::lock_guard<std::mutex> lock(mLock);
-        return static_cast<int>(std::count(mShown.begin(), mShown.end(), sceneId));
-    }
-
-    std::atomic<int> current{0};
-    std::atomic<int> previous{0};
-    std::atomic<int> callsOffGui{0};
-
-private:
-    int checked(int value)
-    {
-        if (!onGuiThread()) ++callsOffGui;
-        return value;
-    }
-    std::mutex mLock;
-    std::vector<int> mShown;
-};
+using FakeScreens = FakeScenarioScreens;
 
 // Step handlers that record what they are given. A result matches when its scene shows; an
 // action "show:NAME" shows that scene; a jump goes to the first mark of its name as often as
@@ -166,19 +123,6 @@ private:
     std::map<std::string, int> mJumps;
 };
 
-// Lets the GUI thread answer the run thread's calls until `done` holds.
-bool pumpUntil(const std::function<bool()>& done, std::chrono::seconds timeout = 60s)
-{
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(1ms);
-    }
-    QCoreApplication::processEvents();
-    return true;
-}
-
 class ScenarioRunnerTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -239,7 +183,7 @@ protected:
 
     FakeScreens mScreens;
     FakeSteps mSteps{mScreens};
-    QObject mWindow;
+    QWindow mWindow;
     ScenarioTestRunner mRunner{0ms};
 };
 

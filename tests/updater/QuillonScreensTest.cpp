@@ -165,7 +165,8 @@ TEST_F(QuillonScreensTest, TextsFollowTheLanguageAndFallBackToEnglish)
     ASSERT_NE(shown, nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
-        window.engine.setLanguageMode(c.language);
+        // Only a language without a translation fails to load.
+        EXPECT_EQ(window.engine.setLanguageMode(c.language), std::string(c.language) != "xx_XX");
         EXPECT_EQ(window.scenes.currentLanguage(), c.language);
         EXPECT_EQ(DefLanguages::text("LID_PC_60100_01").toStdString(), c.title);
         const std::vector<std::string> texts = textsOf(shown);

@@ -1,7 +1,10 @@
 #include "core/text/Wildcard.h"
 
+#include "core/log/Log.h"
+
 #include <algorithm>
 #include <cstring>
+#include <regex>
 
 const std::map<std::string, std::string> sWildcardRegexMap = {
     {" ", ""}, {"(", ""}, {")", ""}, {"*", "([0-9a-zA-Z]*)"}, {".", ""}, {"?", "([0-9])"}, {"_", ""},
@@ -27,4 +30,20 @@ std::string toWildcardPattern(std::string text, size_t maxLength)
             pattern += c;
     }
     return pattern;
+}
+
+bool matchesWildcardPattern(const std::string& text, const std::string& wildcardText)
+{
+    // Adjacent wildcards make a backtracking matcher try every split of the text between them
+    // (seconds for ten '*' against a 30-character version); libstdc++'s polynomial flag selects
+    // its breadth-first executor, which follows all splits at once.
+    try {
+        const std::regex pattern(toWildcardPattern(wildcardText, text.size()),
+                                 std::regex::ECMAScript | std::regex_constants::__polynomial);
+        return std::regex_match(text, pattern);
+    } catch (const std::regex_error& error) {
+        __brdebug(LOG_ERROR, "matchesWildcardPattern", "[VEHICLE][SEARCH] pattern %s not usable: %s",
+                  wildcardText.c_str(), error.what());
+        return false;
+    }
 }
