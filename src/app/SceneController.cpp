@@ -1,14 +1,16 @@
 #include "app/SceneController.h"
 
 #include "core/log/Log.h"
+#include "core/thread/GuiThread.h"
+#include "scenes/QmlSceneController.h"
 
 #include <QCoreApplication>
-#include <QThread>
 
 SceneController::SceneController() : QObject(nullptr)
 {
     // Whichever thread asks first, the controller belongs to the GUI thread.
     if (QCoreApplication::instance()) moveToThread(QCoreApplication::instance()->thread());
+    QmlSceneController::registerOnQML();
 }
 
 SceneController* SceneController::getInstance()
@@ -20,30 +22,14 @@ SceneController* SceneController::getInstance()
     return instance;
 }
 
-void SceneController::onGuiThread(std::function<void()> change)
-{
-    if (QThread::currentThread() == thread())
-        change();
-    else
-        QMetaObject::invokeMethod(this, std::move(change), Qt::QueuedConnection);
-}
-
-void SceneController::sendCurrentViewMode(int sceneId)
-{
-    onGuiThread([this, sceneId] {
-        mSceneID = sceneId;
-        emit sceneIdChanged();
-    });
-}
-
 void SceneController::setPubErrCode(int code)
 {
-    onGuiThread([this, code] { mPubErrCode = code; });
+    runOnGuiThread(*this, [this, code] { mPubErrCode = code; });
 }
 
 void SceneController::setBrandType(Brand brand)
 {
-    onGuiThread([this, brand] {
+    runOnGuiThread(*this, [this, brand] {
         mBrandType = static_cast<int>(brand);
         emit brandChanged();
     });
@@ -57,7 +43,7 @@ Region SceneController::getRegionType() const
 
 void SceneController::setRegionType(Region region)
 {
-    onGuiThread([this, region] {
+    runOnGuiThread(*this, [this, region] {
         std::lock_guard<std::mutex> lock(mRegionLock);
         mRegionType = region;
     });
@@ -65,7 +51,7 @@ void SceneController::setRegionType(Region region)
 
 void SceneController::setDealerCheck(bool dealer)
 {
-    onGuiThread([this, dealer] { mDealerCheck = dealer; });
+    runOnGuiThread(*this, [this, dealer] { mDealerCheck = dealer; });
 }
 
 QString SceneController::getAppVersion() const
@@ -82,7 +68,7 @@ void SceneController::setAppVersion(QString version)
 
 void SceneController::setTermsAgreeCheck(bool agreed)
 {
-    onGuiThread([this, agreed] {
+    runOnGuiThread(*this, [this, agreed] {
         mTermsAgreeCheck = agreed;
         emit termsAgreeCheckChanged();
     });
@@ -90,7 +76,7 @@ void SceneController::setTermsAgreeCheck(bool agreed)
 
 void SceneController::setConsignmentAgreeCheck(bool agreed)
 {
-    onGuiThread([this, agreed] {
+    runOnGuiThread(*this, [this, agreed] {
         mConsignmentAgreeCheck = agreed;
         emit consignmentAgreeCheckChanged();
     });

@@ -4,6 +4,7 @@
 #include "domain/Brand.h"
 #include "domain/VehicleInfo.h"
 #include "scenes/PlatformData.h"
+#include "scenes/ScreenState.h"
 #include "server/IServerScreens.h"
 #include "storage/StorageDeviceInfo.h"
 
@@ -20,7 +21,10 @@
 #include <utility>
 #include <vector>
 
+class HPlatformInterface;
 class IHSceneListener;
+class SettingManager;
+class UpdateManager;
 class VehicleManager;
 
 // The QML-facing controller of the screens, one per process. It lives on the GUI thread; its
@@ -42,7 +46,7 @@ class SceneController : public QObject, public IServerScreens {
     Q_PROPERTY(int nBrandType READ getBrandNumber NOTIFY brandChanged)
     Q_PROPERTY(int nAuthenticatedVehicle READ getAuthenticatedVehicle NOTIFY authenticatedVehicleChanged)
     Q_PROPERTY(bool nRegionInfoShow READ getRegionInfoShow NOTIFY regionInfoShowChanged)
-    Q_PROPERTY(bool nDeeplinkRun READ isDeeplinkRun)
+    Q_PROPERTY(bool nDeeplinkRun READ isDeeplinkRun NOTIFY deeplinkRunChanged)
     Q_PROPERTY(QStringList nSameSoftwareVehicles READ getSameSoftwareVehicles)
     Q_PROPERTY(QStringList nSameSoftwareVehiclesEnglish READ getSameSoftwareVehiclesEnglish)
 public:
@@ -194,6 +198,116 @@ public:
     // without a vehicle manager).
     Q_INVOKABLE bool checkDownloadfileInVersion();
 
+    // ---- Core: screen navigation, pages, brand theme, language, settings and log names ----
+    // Changes run on the GUI thread (queued when called from another); the getters read a locked
+    // snapshot and may be called from any thread.
+    Q_PROPERTY(QString nSceneQmlAddress READ getSceneQmlAddress NOTIFY sceneQmlAddressChanged)
+    Q_PROPERTY(int nBeforeSceneID READ getBeforeSceneID NOTIFY beforeSceneIdChanged)
+    Q_PROPERTY(int nGotoBack READ getGotoBack NOTIFY gotoBackChanged)
+    Q_PROPERTY(QString nAccountEMail READ getAccountEMail WRITE setAccountEMail NOTIFY accountEMailChanged)
+    Q_PROPERTY(QString nSelectSubRegionName READ getSelectSubRegionName NOTIFY selectSubRegionNameChanged)
+    Q_PROPERTY(QString nSelectSubRegionNumber READ getSelectSubRegionNumber WRITE setSelectSubRegionNumber NOTIFY
+                   selectSubRegionNumberChanged)
+    Q_PROPERTY(bool nDownloadSW READ getDownloadSW NOTIFY downloadSWChanged)
+    Q_PROPERTY(bool nDownloadMap READ getDownloadMap NOTIFY downloadMapChanged)
+    Q_PROPERTY(bool nSelectDownloadSWSubRegion READ getSelectDownloadSWSubRegion NOTIFY
+                   selectDownloadSWSubRegionChanged)
+    Q_PROPERTY(bool nOnlineNaviEnable READ getOnlineNaviEnable WRITE setOnlineNaviEnable NOTIFY onlineNaviEnableChanged)
+    Q_PROPERTY(bool nOnlineMapLastMode READ getOnlineMapLastMode NOTIFY onlineMapLastModeChanged)
+    Q_PROPERTY(bool nOnlineMapLastModeSelectedAll READ getOnlineMapLastModeSelectedAll NOTIFY
+                   onlineMapLastModeSelectedAllChanged)
+    Q_PROPERTY(QString nDeeplinkEmail READ getDeeplinkEmail WRITE setDeeplinkEmail NOTIFY deeplinkEmailChanged)
+    Q_PROPERTY(QString nVtlDebugTime READ getVtlDebugTime NOTIFY vtlDebugTimeChanged)
+    Q_PROPERTY(QStringList fontStyle READ getFontStyle NOTIFY fontStyleChanged)
+    Q_PROPERTY(QString nFontInfo READ getFontInfo NOTIFY fontInfoChanged)
+    Q_PROPERTY(QString nBoldFontInfo READ getBoldFontInfo NOTIFY boldFontInfoChanged)
+    Q_PROPERTY(QString nBrandColor READ getBrandColor NOTIFY brandColorChanged)
+    Q_PROPERTY(QString nCurrentLanguage READ getCurrentLanguage NOTIFY currentLanguageChanged)
+    Q_PROPERTY(bool nLayoutMirroringEnabled READ getLayoutMirroringEnabled NOTIFY layoutMirroringEnabledChanged)
+    Q_PROPERTY(int nSettingBrandType READ getSettingBrandType NOTIFY settingBrandChanged)
+public:
+    Q_INVOKABLE void initialize() {}
+
+    // The page of a scene id, with the side effects of its rule (made on the GUI thread).
+    QString getQMLAddress(int sceneID);
+    // The log name of a scene id, or its decimal number.
+    static std::string getSceneNameStr(int sceneID);
+    Q_INVOKABLE QString getSceneNameQStr(int ID) const;
+    // Shows nBeforeSceneID again (nothing when `sceneID` is already it).
+    Q_INVOKABLE void sendBeforeSceneViewMode(int sceneID);
+    // Works out the back-key target of the scene `currentScendID`.
+    Q_INVOKABLE void sendGotoBack(int currentScendID);
+    Q_INVOKABLE void sendSceneID(int sceneID);
+    // Restores the online-map choices of the selected vehicle's unfinished download.
+    Q_INVOKABLE void setOnlineSwDownloadCheckButton();
+    Q_INVOKABLE void sendSettingDocReadeRequest();
+    Q_INVOKABLE void closePopup();
+    Q_INVOKABLE void clickBack();
+    // Refreshes nVtlDebugTime while the debug folder exists.
+    Q_INVOKABLE void debugModeRequest();
+
+    QString getSceneQmlAddress() const { return screen(&ScreenState::sceneQmlAddress); }
+    int getBeforeSceneID() const { return screen(&ScreenState::beforeSceneId); }
+    int getGotoBack() const { return screen(&ScreenState::gotoBack); }
+    QString getAccountEMail() const { return screen(&ScreenState::accountEMail); }
+    void setAccountEMail(QString const& email);
+    QString getSelectSubRegionName() const { return screen(&ScreenState::selectSubRegionName); }
+    QString getSelectSubRegionNumber() const { return screen(&ScreenState::selectSubRegionNumber); }
+    void setSelectSubRegionNumber(QString const& number);
+    bool getDownloadSW() const { return screen(&ScreenState::downloadSW); }
+    bool getDownloadMap() const { return screen(&ScreenState::downloadMap); }
+    bool getSelectDownloadSWSubRegion() const { return screen(&ScreenState::selectDownloadSWSubRegion); }
+    bool getOnlineNaviEnable() const { return screen(&ScreenState::onlineNaviEnable); }
+    void setOnlineNaviEnable(bool enable);
+    bool getOnlineMapLastMode() const { return screen(&ScreenState::onlineMapLastMode); }
+    bool getOnlineMapLastModeSelectedAll() const { return screen(&ScreenState::onlineMapLastModeSelectedAll); }
+    QString getDeeplinkEmail() const { return screen(&ScreenState::deeplinkEmail); }
+    void setDeeplinkEmail(QString const& email);
+    QString getVtlDebugTime() const { return screen(&ScreenState::vtlDebugTime); }
+
+    // The brand theme: the row of the theme table for `brand` and nCurrentLanguage.
+    void updateFontInfo(int brand);
+    QStringList getFontStyle() const { return screen(&ScreenState::theme).fontStyle; }
+    QString getFontInfo() const { return screen(&ScreenState::theme).fontInfo; }
+    QString getBoldFontInfo() const { return screen(&ScreenState::theme).boldFontInfo; }
+    QString getBrandColor() const { return screen(&ScreenState::theme).brandColor; }
+    QString getCurrentLanguage() const { return screen(&ScreenState::currentLanguage); }
+    // Set by the application engine when it has loaded a language's translation.
+    void setCurrentLanguage(QString const& language);
+    bool getLayoutMirroringEnabled() const { return screen(&ScreenState::layoutMirroringEnabled); }
+    int getSettingBrandType() const { return screen(&ScreenState::settingBrandType); }
+
+    // Brand, language and settings page actions.
+    Q_INVOKABLE void sendBrandType(int brd);
+    Q_INVOKABLE bool hasBrandSelection() const;
+    Q_INVOKABLE bool isNonMemberRegion() const;
+    Q_INVOKABLE bool isAllowToGuide() const;
+    Q_INVOKABLE void sendCurrentLanguage(QString currentLanguage);
+    Q_INVOKABLE void sendSettingsSave(int region, int brand);
+    Q_INVOKABLE void sendSettingsCancel();
+    Q_INVOKABLE void sendNetworkChecking();
+    Q_INVOKABLE void sendHideProgram();
+    // Copy control and the update manager's page actions.
+    Q_INVOKABLE void sendCopyPauseRetryAbort(const int& nSel);
+    Q_INVOKABLE void onSelectVehicleInfoComplete();
+    Q_INVOKABLE void sendSelectSavePathInfo(QString selectSavePathInfo);
+    // The managers the settings and update pages forward to: set at start-up, null at exit.
+    void setSettingManager(SettingManager* manager) { mSettingManager = manager; }
+    void setUpdateManager(UpdateManager* manager) { mUpdateManager = manager; }
+    // The facade the save folder and the online-map restore read: set at start-up, null at exit.
+    void setPlatform(HPlatformInterface* platform) { mPlatform = platform; }
+
+    // Copies the selected drives into `driverList` (nothing when it is the controller's own list).
+    void getSelectDiskInfo(StorageDeviceList& driverList) const;
+
+    // Names of states and actions for log lines.
+    static std::string getSceneState(int state);
+    static std::string getDownloadState(int state);
+    static std::string getUpdateAction(int action);
+    static std::string getVehicleMSubState(int subState);
+    static std::string getHLiveUpdateState(int state);
+    static std::string getChkCopyProcessState(int state);
+
 public slots:
     // Error code of the last server reply, for the system-error popups (9001, 9002, 9999).
     int getPubErrCode() const { return mPubErrCode; }
@@ -220,11 +334,35 @@ signals:
     void updatePreparationChanged();
     void dealerDownLoadProgressBar(int stage, long long received, long long total, float speed, int progress);
     void closeFocusWindow();
+    // Core.
+    void sceneQmlAddressChanged();
+    void beforeSceneIdChanged();
+    void gotoBackChanged();
+    void accountEMailChanged();
+    void selectSubRegionNameChanged();
+    void selectSubRegionNumberChanged();
+    void downloadSWChanged();
+    void downloadMapChanged();
+    void selectDownloadSWSubRegionChanged();
+    void onlineNaviEnableChanged();
+    void onlineMapLastModeChanged();
+    void onlineMapLastModeSelectedAllChanged();
+    void deeplinkEmailChanged();
+    void deeplinkRunChanged();
+    void vtlDebugTimeChanged();
+    void fontStyleChanged();
+    void fontInfoChanged();
+    void boldFontInfoChanged();
+    void brandColorChanged();
+    void currentLanguageChanged();
+    void layoutMirroringEnabledChanged();
+    void languageChanged(QString language);
+    void settingBrandChanged();
+    void closingPopupRequested();
+    void backClicked();
 
 private:
     SceneController();
-    // Runs `change` on the controller's thread: at once when called there, else queued.
-    void onGuiThread(std::function<void()> change);
 
     std::atomic<int> mSceneID{0};
     std::atomic<int> mPubErrCode{0};
@@ -240,7 +378,6 @@ private:
     std::map<int, stPlfData> mPlfDataMap;
 
     // Written at start-up only, then read.
-    std::vector<std::pair<IHSceneListener*, int>> mSceneListeners;
     std::atomic<int> mLoginType{0};
     std::atomic<int> mSelectedDiskIndex{0};
     std::atomic<int> mSelectedStorageType{0};
@@ -264,4 +401,40 @@ private:
     VehicleInfo mOtherBrandVehicle;
     QStringList mSameSoftwareVehicles;
     QStringList mSameSoftwareVehiclesEnglish;
+
+    // Core: the screens' values under mScreenLock, changed on the GUI thread only.
+    template <typename T>
+    T screen(T ScreenState::*member) const
+    {
+        std::lock_guard<std::mutex> lock(mScreenLock);
+        return mScreen.*member;
+    }
+    template <typename T, typename V>
+    void setScreen(T ScreenState::*member, V&& value)
+    {
+        std::lock_guard<std::mutex> lock(mScreenLock);
+        mScreen.*member = std::forward<V>(value);
+    }
+    // Sets a value and emits its change signal.
+    template <typename T, typename V>
+    void announce(T ScreenState::*member, V&& value, void (SceneController::*changed)())
+    {
+        setScreen(member, std::forward<V>(value));
+        emit(this->*changed)();
+    }
+    // The parts of sendCurrentViewMode and the page rules, on the GUI thread.
+    void showScene(int sceneID);
+    void applyPageRule(int sceneID, bool restoresOnlineChoices);
+    void setDeeplinkRunAnnounced(bool deeplink);
+    void applyBrand(int brand);
+
+    mutable std::mutex mScreenLock;
+    ScreenState mScreen;
+    // The listener registry, ordered by the listener's address.
+    mutable std::mutex mListenerLock;
+    std::map<IHSceneListener*, int> mListeners;
+    std::atomic<bool> mAutoDownloadForceCompleted{false};
+    std::atomic<SettingManager*> mSettingManager{nullptr};
+    std::atomic<UpdateManager*> mUpdateManager{nullptr};
+    std::atomic<HPlatformInterface*> mPlatform{nullptr};
 };

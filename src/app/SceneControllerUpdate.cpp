@@ -1,32 +1,10 @@
 // Scene-controller state and events behind the update run's screens.
 #include "app/SceneController.h"
 
+#include "core/log/Log.h"
+#include "core/thread/GuiThread.h"
 #include "domain/ApplicationContext.h"
-#include "managers/scene/IHSceneListener.h"
-
-void SceneController::setEventListener(IHSceneListener* listener)
-{
-    for (const auto& entry : mSceneListeners)
-        if (entry.first == listener) return;
-    mSceneListeners.emplace_back(listener, 0);
-}
-
-void SceneController::subscribeEvent(int mask, IHSceneListener* listener)
-{
-    for (auto& entry : mSceneListeners)
-        if (entry.first == listener) entry.second = mask;
-}
-
-void SceneController::onSceneState(int mask, int event)
-{
-    for (const auto& [listener, subscribed] : mSceneListeners)
-        if (subscribed & mask) listener->onSceneState(mask, event);
-}
-
-bool SceneController::is3depthProcessRegion(int region)
-{
-    return region == REGION_KR || region == REGION_US || region == REGION_EU;
-}
+#include "platform/HPlatformInterface.h"
 
 bool SceneController::checkKOR(QString const& text) const
 {
@@ -37,7 +15,7 @@ bool SceneController::checkKOR(QString const& text) const
 
 void SceneController::setLoginType(int type)
 {
-    onGuiThread([this, type] { mLoginType = type; });
+    runOnGuiThread(*this, [this, type] { mLoginType = type; });
 }
 
 VehicleInfo SceneController::getSelectedVehicle() const
@@ -60,7 +38,7 @@ StorageDeviceList SceneController::getSelectDiskInfo() const
 
 void SceneController::updateSelectedDiskInfo(std::pair<std::string, StorageDeviceInfo> const& drive)
 {
-    onGuiThread([this, drive] {
+    runOnGuiThread(*this, [this, drive] {
         std::lock_guard<std::mutex> lock(mLock);
         for (auto& selected : mSelectedDrives)
             if (selected.first == drive.first) selected.second = drive.second;
@@ -75,12 +53,12 @@ std::string SceneController::getSelectDrivePath() const
 
 void SceneController::setSelectedDiskIndex(int index)
 {
-    onGuiThread([this, index] { mSelectedDiskIndex = index; });
+    runOnGuiThread(*this, [this, index] { mSelectedDiskIndex = index; });
 }
 
 void SceneController::setSelectedStorageType(int type)
 {
-    onGuiThread([this, type] { mSelectedStorageType = type; });
+    runOnGuiThread(*this, [this, type] { mSelectedStorageType = type; });
 }
 
 std::string SceneController::getStorageType() const
@@ -97,7 +75,9 @@ QString SceneController::getStorageFolder() const
 
 void SceneController::setStorageFolder(QString const& folder)
 {
-    onGuiThread([this, folder] {
+    runOnGuiThread(*this, [this, folder] {
+        __brdebug(LOG_INFO, "setStorageFolder", "[SYSTEM][STORAGE][FOLDER][SET] folder: %s", folder.toUtf8().constData());
+        if (HPlatformInterface* platform = mPlatform) platform->setDiskInfo(folder.toStdString());
         {
             std::lock_guard<std::mutex> lock(mLock);
             mStorageFolder = folder;
@@ -114,7 +94,7 @@ QString SceneController::getStoragePath() const
 
 void SceneController::setStoragePath(QString const& path)
 {
-    onGuiThread([this, path] {
+    runOnGuiThread(*this, [this, path] {
         std::lock_guard<std::mutex> lock(mLock);
         mStoragePath = path;
     });
@@ -128,7 +108,7 @@ QString SceneController::getVehicleImagesPath() const
 
 void SceneController::setVehicleImagesPath(QString const& path)
 {
-    onGuiThread([this, path] {
+    runOnGuiThread(*this, [this, path] {
         {
             std::lock_guard<std::mutex> lock(mLock);
             mVehicleImagesPath = path;
@@ -139,37 +119,39 @@ void SceneController::setVehicleImagesPath(QString const& path)
 
 void SceneController::setAllowSDCardInfoUserGuide(bool off)
 {
-    onGuiThread([this, off] { mSdGuideOff = off; });
+    runOnGuiThread(*this, [this, off] { mSdGuideOff = off; });
 }
 
 void SceneController::setSupportOnlineMap(bool on)
 {
-    onGuiThread([this, on] { mSupportOnlineMap = on; });
+    runOnGuiThread(*this, [this, on] { mSupportOnlineMap = on; });
 }
 
 void SceneController::setStartDownloadPending(bool pending)
 {
-    onGuiThread([this, pending] { mStartDownloadPending = pending; });
+    runOnGuiThread(*this, [this, pending] { mStartDownloadPending = pending; });
 }
 
 void SceneController::setRemovableDetect()
 {
-    onGuiThread([this] { emit removableDetect(); });
+    runOnGuiThread(*this, [this] { emit removableDetect(); });
 }
 
 void SceneController::refreshStorageSelection()
 {
-    onGuiThread([this] { emit storageSelectionChanged(); });
+    runOnGuiThread(*this, [this] { emit storageSelectionChanged(); });
 }
 
 void SceneController::sendAutoDownloadForceComplete()
 {
-    onGuiThread([this] { emit autoDownloadForceComplete(); });
+    // An unattended run is ended at most once.
+    if (mAutoDownloadForceCompleted.exchange(true)) return;
+    runOnGuiThread(*this, [this] { emit autoDownloadForceComplete(); });
 }
 
 void SceneController::setUpdateCompleteData()
 {
-    onGuiThread([this] {
+    runOnGuiThread(*this, [this] {
         std::lock_guard<std::mutex> lock(mLock);
         mLastUpdatedVehicle = mSelectedVehicle;
     });

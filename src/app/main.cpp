@@ -67,12 +67,17 @@ int main(int argc, char* argv[])
     platform->setNowThisVersionRepatch();
     vehicles = startVehicleSide(*platform);
     run = startUpdateRun(*platform, *vehicles);
+    SceneController* scenes = SceneController::getInstance();
+    scenes->setPlatform(platform.get());
+    scenes->setUpdateManager(&run->manager());
     __brdebug(LOG_INFO, "main", "[SYSTEM] %s started; the screens are not built yet", APPLICATION_NAME);
     std::puts("Vantello: the services and managers start and stop, but the screens are not built yet, so nothing "
               "drives an update from here.");
     // The exit sequence: the error log's upload is queued, the threaded services are released,
     // then the facade goes, finishing the upload (or cutting it at its time-out) first.
     platform->sendErrorLog();
+    scenes->setUpdateManager(nullptr);
+    scenes->setPlatform(nullptr);
     platform->release();
     vehicles->stop();
     return 0;

@@ -309,6 +309,8 @@ private:
     int64_t mDownloadEndTime = 0;
     int64_t mArchiveEndTime = 0;
     int64_t mCopyEndTime = 0;
+    // When the unpacking's end began to wait for the .ver file's last flags, 0 for not yet.
+    int64_t mVerFlagWaitStart = 0;
     // Remaining-time estimate.
     int64_t mNextSpeedSampleTime = 0;
     std::chrono::milliseconds mSpeedSampleInterval;

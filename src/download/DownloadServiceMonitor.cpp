@@ -197,6 +197,28 @@ DownloadService::TickEnd DownloadService::checkUnzipEnd()
         stopWithError(UpdateError{UpdateStateDownloadFileSizeError, failedVerFile, "VER_FILE_CHK", "", ""});
         return TickEnd::Stop;
     }
+    if (!mINFFileDataList.empty()) {
+        const INFFileData& first = *mINFFileDataList.front();
+        if (first.getVerFileHeaderFlag(mDownloadSavePath) != '1') {
+            // The update manager flags a package once it has handled the package's unpack finish,
+            // which can come after the last unpacked bytes: the unpacking ends with every line
+            // flagged, so the copy takes a complete version file.
+            // A damaged line never becomes complete: the wait is bounded.
+            const std::string verFile = first.getVerFilePath(mDownloadSavePath);
+            if (first.checkVerFileVectorFlagStatus(verFile) == 0) {
+                first.setVerFileHeaderFlag(mDownloadSavePath, '1');
+            } else {
+                const int64_t now = nowNs();
+                if (mVerFlagWaitStart == 0) mVerFlagWaitStart = now;
+                const bool waiting = now - mVerFlagWaitStart <
+                                     std::chrono::duration_cast<std::chrono::nanoseconds>(mTiming.verFlagWait).count();
+                __brdebug(waiting ? LOG_INFO : LOG_WARN, "loopForCheckingState",
+                          "[DOWNLOAD][THREAD][UNZIP][FINISH][VER][WAIT] %s has lines not flagged%s",
+                          logtext::lastFileName(verFile).c_str(), waiting ? " yet" : ", its header stays incomplete");
+                if (waiting) return TickEnd::Go;
+            }
+        }
+    }
     if (mArchiveEndTime == 0) mArchiveEndTime = nowNs();
     mbUnzipFinished = true;
     mNextSpeedSampleTime = 0;
@@ -205,12 +227,6 @@ DownloadService::TickEnd DownloadService::checkUnzipEnd()
     const int diskIndex = runPlan().driveIndex;
     if (diskIndex < 1)
         publish(ArchiveStateProgress, mArchiveBytes / MIB_BYTES, mArchiveTotalBytes / MIB_BYTES, 0, 100, 0);
-    if (!mINFFileDataList.empty()) {
-        const INFFileData& first = *mINFFileDataList.front();
-        if (first.getVerFileHeaderFlag(mDownloadSavePath) != '1' &&
-            first.checkVerFileVectorFlagStatus(first.getVerFilePath(mDownloadSavePath)) == 0)
-            first.setVerFileHeaderFlag(mDownloadSavePath, '1');
-    }
     if (diskIndex != 0) {
         publish(FileCopyStateStarted, 0, mCopyTotalBytes / MIB_BYTES, 0, 0, 0);
         return TickEnd::Go;

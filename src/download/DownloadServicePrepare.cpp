@@ -103,6 +103,7 @@ bool DownloadService::requestDownloadDataInitial()
     mbDownloadCalcDatas = true;
     mDownloadStartTime = mArchiveStartTime = mCopyStartTime = 0;
     mDownloadEndTime = mArchiveEndTime = mCopyEndTime = 0;
+    mVerFlagWaitStart = 0;
     mNextSpeedSampleTime = 0;
     mSpeedSampleInterval = mTiming.speedSampleInterval;
     mLastSampleBytes = 0;

@@ -26,4 +26,7 @@ struct DownloadTiming {
     std::chrono::milliseconds speedSampleInterval{5000};
     std::chrono::milliseconds speedSampleGrowth{1000};
     std::chrono::milliseconds longestSpeedSampleInterval{30000};
+    // Longest wait, once every byte is unpacked, for the update manager to flag the last packages
+    // in the .ver file before the unpacking ends without a complete header.
+    std::chrono::milliseconds verFlagWait{30000};
 };

@@ -3,8 +3,8 @@
 
 #include "core/log/Log.h"
 #include "core/log/LogText.h"
+#include "core/thread/GuiThread.h"
 #include "domain/SceneIds.h"
-#include "managers/scene/IHSceneListener.h"
 #include "managers/vehicle/VehicleManager.h"
 
 #include <QCoreApplication>
@@ -47,15 +47,6 @@ void SceneController::getPlf_mapImgUrl(int plfCode, std::string& name, std::stri
     if (entry != mPlfDataMap.end()) pictureOf(entry->second.mapImgUrl, name, url);
 }
 
-void SceneController::selectBrand(int brand)
-{
-    onGuiThread([this, brand] {
-        __brdebug(LOG_INFO, "selectBrand", "[SCENECONTROL][BRAND][SELECT] brand: %d", brand);
-        setBrandType(Brand(brand));
-        onSceneState(LOGINM, 0);
-    });
-}
-
 std::vector<VehicleInfo> SceneController::getLoginVehicleList() const
 {
     std::lock_guard<std::mutex> lock(mLock);
@@ -64,7 +55,7 @@ std::vector<VehicleInfo> SceneController::getLoginVehicleList() const
 
 void SceneController::setLoginVehicleList(std::vector<VehicleInfo> const& list)
 {
-    onGuiThread([this, list] {
+    runOnGuiThread(*this, [this, list] {
         std::lock_guard<std::mutex> lock(mLock);
         mLoginVehicleList = list;
     });
@@ -72,7 +63,7 @@ void SceneController::setLoginVehicleList(std::vector<VehicleInfo> const& list)
 
 void SceneController::setVehicleInfoList(std::vector<VehicleInfo> const& list)
 {
-    onGuiThread([this, list] {
+    runOnGuiThread(*this, [this, list] {
         __brdebug(LOG_DEBUG, "setVehicleInfoList", "[SYSTEM][VEHICLE][LIST] size:%d", static_cast<int>(list.size()));
         {
             std::lock_guard<std::mutex> lock(mLock);
@@ -86,7 +77,7 @@ void SceneController::setVehicleInfoList(std::vector<VehicleInfo> const& list)
 
 void SceneController::setVehicleInfoListLastMode(std::vector<VehicleInfo> const& list, VehicleInfo const& last)
 {
-    onGuiThread([this, list, last] {
+    runOnGuiThread(*this, [this, list, last] {
         __brdebug(LOG_DEBUG, "setVehicleInfoListLastMode",
                   "[SYSTEM][VEHICLE][LIST][MODE] loginVehicleInfoListSize:%d, LastVehicleInfoList.systemInfoName:%s",
                   static_cast<int>(list.size()), last.systemInfoName.c_str());
@@ -115,7 +106,7 @@ QVariantList SceneController::getDriveNameAllList() const
 
 void SceneController::setVehicleModelAllList(QVariantList const& models)
 {
-    onGuiThread([this, models] {
+    runOnGuiThread(*this, [this, models] {
         std::lock_guard<std::mutex> lock(mLock);
         mVehicleModelAllList = models;
     });
@@ -123,7 +114,7 @@ void SceneController::setVehicleModelAllList(QVariantList const& models)
 
 void SceneController::setSelectedVehicle(VehicleInfo const& vehicle, StorageDeviceList const& drives, int step)
 {
-    onGuiThread([this, vehicle, drives, step] {
+    runOnGuiThread(*this, [this, vehicle, drives, step] {
         __brdebug(LOG_INFO, "setSelectedVehicle", "[SELECT][VEHOCLE] dvcName:%s, step:%d", vehicle.deviceName.c_str(),
                   step);
         {
@@ -145,7 +136,7 @@ VehicleInfo SceneController::getOtherBrandVehicle() const
 
 void SceneController::setNotificationOtherBrandVehicleinfo(VehicleInfo const& vehicle)
 {
-    onGuiThread([this, vehicle] {
+    runOnGuiThread(*this, [this, vehicle] {
         std::lock_guard<std::mutex> lock(mLock);
         mOtherBrandVehicle = vehicle;
     });
@@ -153,7 +144,7 @@ void SceneController::setNotificationOtherBrandVehicleinfo(VehicleInfo const& ve
 
 void SceneController::setNotificationAuthenticatedVehicle(int brand)
 {
-    onGuiThread([this, brand] {
+    runOnGuiThread(*this, [this, brand] {
         __brdebug(LOG_INFO, "setNotificationAuthenticatedVehicle", "[SCENECONTROL][NOTI][AUTH] brand (%d)", brand);
         mAuthenticatedVehicle = brand;
         emit authenticatedVehicleChanged();
@@ -162,7 +153,7 @@ void SceneController::setNotificationAuthenticatedVehicle(int brand)
 
 void SceneController::setOtherBrandVehicleUpdate(int type)
 {
-    onGuiThread([this, type] {
+    runOnGuiThread(*this, [this, type] {
         __brdebug(LOG_INFO, "setOtherBrandVehicleUpdate", "[SCENECONTROL][OTHER][BRAND][UPDATE] type: %d", type);
         emit otherBrandVehicleUpdateChanged(type);
     });
@@ -170,7 +161,7 @@ void SceneController::setOtherBrandVehicleUpdate(int type)
 
 void SceneController::setRegionInfoShow(bool show)
 {
-    onGuiThread([this, show] {
+    runOnGuiThread(*this, [this, show] {
         mRegionInfoShow = show;
         emit regionInfoShowChanged();
     });
@@ -178,7 +169,7 @@ void SceneController::setRegionInfoShow(bool show)
 
 void SceneController::setDeeplinkRun(bool deeplink)
 {
-    onGuiThread([this, deeplink] { mDeeplinkRun = deeplink; });
+    runOnGuiThread(*this, [this, deeplink] { mDeeplinkRun = deeplink; });
 }
 
 QStringList SceneController::getSameSoftwareVehicles() const
@@ -195,7 +186,7 @@ QStringList SceneController::getSameSoftwareVehiclesEnglish() const
 
 void SceneController::setSameSoftwareVehicles(QStringList const& names, QStringList const& englishNames)
 {
-    onGuiThread([this, names, englishNames] {
+    runOnGuiThread(*this, [this, names, englishNames] {
         std::lock_guard<std::mutex> lock(mLock);
         mSameSoftwareVehicles = names;
         mSameSoftwareVehiclesEnglish = englishNames;
@@ -211,22 +202,9 @@ bool SceneController::getPlf_plfFmt(int platformCode, std::string& out) const
     return true;
 }
 
-void SceneController::setNotificationUpdatePreparation()
-{
-    onGuiThread([this] {
-        __brdebug(LOG_INFO, "setNotificationUpdatePreparation", "[SCENECONTROL][UPDATE][PREPARATION] %d", 1);
-        emit updatePreparationChanged();
-    });
-}
-
-void SceneController::setSceneState(int state)
-{
-    __brdebug(LOG_INFO, "setSceneState", "[SCENECONTROL][SCENE][STATE] %d", state);
-}
-
 void SceneController::sendFinishComplete(bool quit)
 {
-    onGuiThread([this, quit] {
+    runOnGuiThread(*this, [this, quit] {
         if (quit) {
             if (QCoreApplication* application = QCoreApplication::instance()) application->quit();
             return;

@@ -6,6 +6,7 @@
 #include "support/FakeServerTest.h"
 #include "support/LogReader.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 using cataloguetest::FakeDescriptorContext;
@@ -242,6 +243,47 @@ TEST_F(RunMonitorTest, WithADriveTheCopyPhaseFollowsAndEndsWhenAllBytesAreCopied
     EXPECT_EQ(listener.states().back(), FileCopyStateFinish);
     EXPECT_TRUE(listener.errors().empty());
     EXPECT_TRUE(contains(testsupport::readLog(), "[DOWNLOAD][THREAD][UNZIP][COPY][ALL][FINISH][REPORT] >>> Copy"));
+}
+
+TEST_F(RunMonitorTest, TheUnpackingEndsOnlyOnceTheUpdateManagerHasFlaggedTheLastPackage)
+{
+    // Every byte unpacked, but the last package's unpack finish not yet handled: its line is '0'.
+    completeDownload();
+    ASSERT_TRUE(data.setVerFileVectorFlag(dl(), "CARX\\MAP", "map.bin", '0'));
+    target.diskIndex = 1;
+    DownloadServiceProbe::setDownload(service, 510, 510);
+    DownloadServiceProbe::setArchive(service, 500, 500);
+    DownloadServiceProbe::setCopy(service, 1048576, 0);
+    tick();
+    EXPECT_THAT(listener.states(), ::testing::Not(::testing::Contains(FileCopyStateStarted)));
+    EXPECT_FALSE(service.isCopyState()) << "the copy must not take the .ver file yet";
+    EXPECT_NE(data.getVerFileHeaderFlag(dl()), '1');
+
+    ASSERT_TRUE(data.setVerFileVectorFlag(dl(), "CARX\\MAP", "map.bin", '1'));
+    tick();
+    EXPECT_THAT(listener.states(), ::testing::Contains(FileCopyStateStarted));
+    EXPECT_TRUE(service.isCopyState());
+    EXPECT_EQ(data.getVerFileHeaderFlag(dl()), '1');
+}
+
+TEST_F(RunMonitorTest, ALineThatNeverGetsItsFlagHoldsTheUnpackingsEndOnlyForTheBoundedWait)
+{
+    DownloadTiming timing = quickTicks();
+    timing.verFlagWait = std::chrono::milliseconds(0);
+    DownloadService quick{&listener, timing};
+    quick.setDriveQueries(&target);
+    quick.setAutoDownloadItem(&autoItem);
+    DownloadServiceProbe::descriptors(quick) = {&data};
+    quick.setDownloadSavePath(dl());
+    completeDownload();
+    ASSERT_TRUE(data.setVerFileVectorFlag(dl(), "CARX\\MAP", "map.bin", '0'));
+    DownloadServiceProbe::setDownload(quick, 510, 510);
+    DownloadServiceProbe::setArchive(quick, 500, 500);
+    DownloadServiceProbe::setPlan(quick, target.plan());
+    DownloadServiceProbe::tick(quick, nowMs() - 1000);
+    DownloadServiceProbe::waitForPublish(quick);
+    EXPECT_TRUE(quick.isCopyState());
+    EXPECT_NE(data.getVerFileHeaderFlag(dl()), '1');
 }
 
 TEST_F(RunMonitorTest, AFileFlaggedDoneButMissingFailsTheCheckAfterUnpacking)

@@ -345,6 +345,9 @@ TEST_F(VehicleManagerTest, SceneEventsSplitIntoSubStateAndAction)
     EXPECT_EQ(screen.scenes.size(), shown);
     manager->onSceneState(VEHICLEM, VMSS_NotificationUpdatePreparation);
     EXPECT_EQ(screen.scene(), SCENE_VEHICLE_SELECT_INFO);
+    // The log names the sub-state 17000.
+    EXPECT_NE(testsupport::readLog().find("run onSubState (subState:VMSS_NotificationUpdatePreparation, action:0)"),
+              std::string::npos);
 
     int subState = VMSS_VehicleInfoList;
     int action = VMA_Back;

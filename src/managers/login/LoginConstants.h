@@ -2,9 +2,9 @@
 
 #include <QObject>
 
-// The sign-in vocabulary the screens share with the sign-in manager.
-class LoginConstants {
-    Q_GADGET
+// The sign-in vocabulary the screens share with the sign-in manager (import LoginConstants 1.0).
+class LoginConstants : public QObject {
+    Q_OBJECT
 public:
     // How the user is signed in (SceneController::nLoginType).
     enum eLoginType : int {

@@ -1,14 +1,24 @@
 #pragma once
 
-// The manager masks of the screen events (a manager subscribes with its bit).
-enum eSceneFilter : int {
-    AUTOTESTM = 1,
-    LIVEUPDATEM = 2,
-    LOGINM = 4,
-    SETTINGM = 8,
-    UPDATEM = 16,
-    VEHICLEM = 32,
-};
+#include "managers/scene/EnumList.h"
+
+#include <string>
+
+// The manager masks of the screen events (a manager subscribes with its bit); AUTOTESTM and
+// LIVEUPDATEM are reserved, SCENEMAX ends the list.
+#define VTL_SCENE_FILTERS(X) \
+    X(SCENENONE, 0) \
+    X(AUTOTESTM, 1) \
+    X(LIVEUPDATEM, 2) \
+    X(LOGINM, 4) \
+    X(SETTINGM, 8) \
+    X(UPDATEM, 16) \
+    X(VEHICLEM, 32) \
+    X(SCENEMAX, 64)
+enum eSceneFilter : int { VTL_SCENE_FILTERS(VTL_ENUMERATOR) };
+
+// The name of a mask bit for log lines ("LOGINM"); the decimal number of any other value.
+std::string sceneFilterName(int mask);
 
 // How the screen controller passes screen events to the managers, on the GUI thread. Every
 // callback does nothing unless a manager overrides it.

@@ -2,6 +2,7 @@
 
 #include "core/region/Region.h"
 #include "domain/VehicleInfo.h"
+#include "managers/scene/EnumList.h"
 #include "managers/scene/ISceneEvents.h"
 #include "storage/StorageDeviceInfo.h"
 
@@ -9,8 +10,20 @@
 
 #include <string>
 
-// The update pages' dealer modes (getDealerModeJoin).
-enum eDealerMode { DM_None = 0, DM_Individual = 1, DM_Batch = 2 };
+// The update pages' dealer modes (getDealerModeJoin): none, individual, and the batch of the
+// vehicle multi-selection page.
+#define VTL_DEALER_MODES(X) \
+    X(DM_None, 0) \
+    X(DM_Individual, 1) \
+    X(DM_Batch, 2)
+enum eDealerMode { VTL_DEALER_MODES(VTL_ENUMERATOR) };
+
+// Whether the selected drive is present when a copy error popup checks it.
+#define VTL_REMOVABLE_STATUSES(X) \
+    X(RemovableStorageEmpty, 0) \
+    X(RemovableStorageSelected, 1) \
+    X(RemovableStorageChanged, 2)
+enum eRemovableStatus { VTL_REMOVABLE_STATUSES(VTL_ENUMERATOR) };
 
 // What the update manager reads and changes of the screens: the scene controller and the update
 // pages' controller, which implement it. The getters may be called from any thread; the manager

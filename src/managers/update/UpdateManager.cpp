@@ -20,18 +20,6 @@
 
 namespace {
 
-// Update-page actions.
-enum eUpdateMAction : int {
-    UMA_PortableFileCopyPause = 41,
-    UMA_PortableFileCopyResume = 42,
-    UMA_PortableFileCopyAbort = 43,
-    UMA_PortableFileCopyRetry = 45,
-    UMA_CLOSE = 46,
-    UMA_RETRY = 47,
-    UMA_OK = 48,
-    UMA_CANCEL = 49,
-};
-
 constexpr int FIRST_UPDATE_PAGE = 7;
 constexpr int LAST_UPDATE_PAGE = 99;
 constexpr double BYTES_PER_GB = 1e9;

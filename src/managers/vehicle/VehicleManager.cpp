@@ -30,27 +30,7 @@ const char* subStateName(int subState)
 std::string getVehicleMSubState(int subState)
 {
     switch (subState) {
-    case VMSS_None: return "VMSS_None";
-    case VMSS_LoginComplete: return "VMSS_LoginComplete";
-    case VMSS_GetRemovableStorageDeviceInfo: return "VMSS_GetRemovableStorageDeviceInfo";
-    case VMSS_GetVersionOnRemovableStorageDevice: return "VMSS_GetVersionOnRemovableStorageDevice";
-    case VMSS_GetMatchingVehicleInfoWithVersion: return "VMSS_GetMatchingVehicleInfoWithVersion";
-    case VMSS_VehicleMatched: return "VMSS_VehicleMatched";
-    case VMSS_VehicleNotMatched: return "VMSS_VehicleNotMatched";
-    case VMSS_CheckLastMode: return "VMSS_CheckLastMode";
-    case VMSS_VehicleInfoList: return "VMSS_VehicleInfoList";
-    case VMSS_SelectedVehicleInfo: return "VMSS_SelectedVehicleInfo";
-    case VMSS_AuthenticatedVehicle: return "VMSS_AuthenticatedVehicle";
-    case VMSS_NotificationOtherBrandVehicleInfo: return "VMSS_NotificationOtherBrandVehicleInfo";
-    case VMSS_NotificationNewMap: return "VMSS_NotificationNewMap";
-    case VMSS_NotificationSearchVersion: return "VMSS_NotificationSearchVersion";
-    case VMSS_NotificationTopModelVehicle: return "VMSS_NotificationTopModelVehicle";
-    case VMSS_NetworkInfo: return "VMSS_NetworkInfo";
-    case VMSS_DownloadInfo: return "VMSS_DownloadInfo";
-    case 1700: return "VMSS_NotificationUpdatePreparation";
-    case VMSS_NotificationStoragePath: return "VMSS_NotificationStoragePath";
-    case VMSS_NotificationLicense: return "VMSS_NotificationLicense";
-    case VMSS_CheckVehicleRegisteration: return "VMSS_CheckVehicleRegisteration";
+        VTL_VEHICLE_SUB_STATES(VTL_ENUMERATOR_NAME)
     default: return {};
     }
 }

@@ -1,53 +1,55 @@
 #pragma once
 
+#include "managers/scene/EnumList.h"
+
 #include <cstdint>
 #include <string>
 
 // The vehicle manager's sub-states: multiples of 100, so that a screen sends a sub-state and an
-// action added into one event number.
-enum eVehicleMSubState : int {
-    VMSS_None = 0,
-    VMSS_LoginComplete = 100,
-    VMSS_GetRemovableStorageDeviceInfo = 200,
-    VMSS_GetVersionOnRemovableStorageDevice = 300,
-    VMSS_GetMatchingVehicleInfoWithVersion = 400,
-    VMSS_VehicleMatched = 500,
-    VMSS_VehicleNotMatched = 600,
-    VMSS_CheckLastMode = 700,
-    VMSS_VehicleInfoList = 800,
-    VMSS_SelectedVehicleInfo = 900,
-    VMSS_AuthenticatedVehicle = 1000,
-    VMSS_NotificationOtherBrandVehicleInfo = 1100,
-    VMSS_NotificationNewMap = 1200,
-    VMSS_NotificationSearchVersion = 1300,
-    VMSS_NotificationTopModelVehicle = 1400,
-    VMSS_NetworkInfo = 1500,
-    VMSS_DownloadInfo = 1600,
-    VMSS_NotificationStoragePath = 1800,
-    VMSS_NotificationLicense = 1900,
-    VMSS_CheckVehicleRegisteration = 2000,
-    VMSS_NotificationUpdatePreparation = 17000,
-};
+// action added into one event number (the update-preparation notice is 17000, not 1700).
+#define VTL_VEHICLE_SUB_STATES(X) \
+    X(VMSS_None, 0) \
+    X(VMSS_LoginComplete, 100) \
+    X(VMSS_GetRemovableStorageDeviceInfo, 200) \
+    X(VMSS_GetVersionOnRemovableStorageDevice, 300) \
+    X(VMSS_GetMatchingVehicleInfoWithVersion, 400) \
+    X(VMSS_VehicleMatched, 500) \
+    X(VMSS_VehicleNotMatched, 600) \
+    X(VMSS_CheckLastMode, 700) \
+    X(VMSS_VehicleInfoList, 800) \
+    X(VMSS_SelectedVehicleInfo, 900) \
+    X(VMSS_AuthenticatedVehicle, 1000) \
+    X(VMSS_NotificationOtherBrandVehicleInfo, 1100) \
+    X(VMSS_NotificationNewMap, 1200) \
+    X(VMSS_NotificationSearchVersion, 1300) \
+    X(VMSS_NotificationTopModelVehicle, 1400) \
+    X(VMSS_NetworkInfo, 1500) \
+    X(VMSS_DownloadInfo, 1600) \
+    X(VMSS_NotificationUpdatePreparation, 17000) \
+    X(VMSS_NotificationStoragePath, 1800) \
+    X(VMSS_NotificationLicense, 1900) \
+    X(VMSS_CheckVehicleRegisteration, 2000)
+enum eVehicleMSubState : int { VTL_VEHICLE_SUB_STATES(VTL_ENUMERATOR) };
 
 // The user's or the flow's action inside a sub-state.
-enum eVehicleMAction : int {
-    VMA_OK = 0,
-    VMA_Cancel = 1,
-    VMA_ReTry = 2,
-    VMA_Back = 3,
-    VMA_DealerMode = 4,
-    VMA_VehicleChange = 5,
-    VMA_StartRequestNewVersion = 6,
-    VMA_StartRequestUpdateLimited = 7,
-    VMA_StartUpdate = 8,
-    VMA_BrandChage = 9,
-    VMA_OnCompleted = 10,
-    VMA_RemovableMediaSelect_OK = 11,
-    VMA_ModelMultiSelection = 12,
-    VMA_StartRequestUpdateEndLimited = 13,
-    VMA_PrivateDelaerDownload_OK = 14,
-    VMA_SopDelaerDownload_OK = 15,
-};
+#define VTL_VEHICLE_ACTIONS(X) \
+    X(VMA_OK, 0) \
+    X(VMA_Cancel, 1) \
+    X(VMA_ReTry, 2) \
+    X(VMA_Back, 3) \
+    X(VMA_DealerMode, 4) \
+    X(VMA_VehicleChange, 5) \
+    X(VMA_StartRequestNewVersion, 6) \
+    X(VMA_StartRequestUpdateLimited, 7) \
+    X(VMA_StartUpdate, 8) \
+    X(VMA_BrandChage, 9) \
+    X(VMA_OnCompleted, 10) \
+    X(VMA_RemovableMediaSelect_OK, 11) \
+    X(VMA_ModelMultiSelection, 12) \
+    X(VMA_StartRequestUpdateEndLimited, 13) \
+    X(VMA_PrivateDelaerDownload_OK, 14) \
+    X(VMA_SopDelaerDownload_OK, 15)
+enum eVehicleMAction : int { VTL_VEHICLE_ACTIONS(VTL_ENUMERATOR) };
 
 // What the drive search found, field by field 0 or the field's own position number.
 struct VehicleMatchState {
@@ -61,6 +63,5 @@ struct VehicleMatchState {
     int32_t StoragePathState = 0;
 };
 
-// The name of a sub-state for log lines: the names of 0 to 2000 in steps of 100, and
-// "VMSS_NotificationUpdatePreparation" for 1700; empty for any other value.
+// The name of a sub-state for log lines; empty for a value that is not a sub-state.
 std::string getVehicleMSubState(int subState);

@@ -4,6 +4,7 @@
 #include "core/settings/DeploymentValue.h"
 
 #include <chrono>
+#include <string>
 
 // What the self-update check reports about the descriptor.
 enum class eHLiveUpdateState : int {
@@ -17,6 +18,9 @@ enum class eHLiveUpdateState : int {
     Operation_TimedOut = 7,
     NotAsked = 8, // the check's value before it asks
 };
+
+// The name of an eHLiveUpdateState value (0-7) for log lines; empty for any other value.
+std::string liveUpdateStateName(int state);
 
 // The fixed names and places of the self-update.
 struct LiveUpdateConstants {

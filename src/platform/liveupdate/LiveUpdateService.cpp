@@ -14,6 +14,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <iterator>
 #include <list>
 #include <system_error>
 
@@ -64,6 +65,14 @@ std::string LiveUpdateService::defaultInstallPath()
 std::string LiveUpdateService::defaultWorkFolder()
 {
     return FileUtils::appDataPath() + "/" + C::WORK_FOLDER;
+}
+
+std::string liveUpdateStateName(int state)
+{
+    static const char* const names[] = {"OK",           "ParsingError",          "InfoFileError",
+                                        "NetworkError", "Connection_Failure",    "Host_Resoultion_Failure",
+                                        "Internal_error", "Operation_TimedOut"};
+    return static_cast<unsigned>(state) < std::size(names) ? names[state] : "";
 }
 
 bool LiveUpdateService::requestNewVtlAppVersionInfo(eHLiveUpdateState& state, std::string& newVersionInfo,

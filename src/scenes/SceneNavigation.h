@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+// What showing a scene does besides assigning it: whether the scene on show becomes the one to
+// return to, and the scene's own extra step.
+struct ViewChange {
+    enum Extra {
+        None,
+        EndDeeplinkRun,     // scene 1: a deeplink run ends (when one runs)
+        ClearStartDownload, // scenes 2, 4, 5, 6: the pending start-download flag is cleared
+        LoadSettingDocs,    // scene 32: the licence and terms documents are loaded
+        LogClose,           // scene 99 over anything but the settings screen
+    };
+    bool record = true;
+    Extra extra = None;
+};
+
+// Where the back key leads from a scene: the page, the target (nGotoBack) and whether the target
+// also becomes the scene on show.
+struct BackTarget {
+    QString page;
+    int target = 0;
+    bool setsScene = false;
+};
+
+namespace scenenavigation {
+
+// The change of showing `sceneId` while `current` is on show. The settings screen (10) and the
+// loading popup (11) are never recorded as the scene to return to.
+ViewChange viewChangeOf(int sceneId, int current);
+
+// The back-key target of the scene `current`, with `before` the scene to return to and `region`
+// the E_REGION_ID number that chooses between a page and its "_new" variant.
+BackTarget backTargetOf(int current, int before, int region);
+
+} // namespace scenenavigation
