@@ -53,10 +53,7 @@ std::vector<PackageFile> makePackage(const std::string& folder, long long total)
 // check against the .ver file does.
 class BenchPlatform : public ICopyPlatform {
 public:
-    BenchPlatform(const std::vector<PackageFile>& files, std::string versionFile)
-        : mFiles(files), mVersionFile(std::move(versionFile))
-    {
-    }
+    explicit BenchPlatform(const std::vector<PackageFile>& files) : mFiles(files) {}
     eVerifyCopiedFiles verifyCopiedFiles(std::string& downloadDir, std::string& destDir, CopyBlockInfo& block,
                                          bool) override
     {
@@ -69,14 +66,12 @@ public:
             }
         return eVerifyCopiedFiles::Checked;
     }
-    std::string getVersionFilePath(std::string const&) override { return mVersionFile; }
     // The bench's package is complete before the copy starts.
     bool isDownloadRunning() override { return false; }
     void addCopySizeError(long long, long long, std::string const&) override {}
 
 private:
     const std::vector<PackageFile>& mFiles;
-    std::string mVersionFile;
 };
 
 // Waits for the finish or an error.
@@ -117,7 +112,7 @@ bool dropPageCache()
 bool copyWithEngine(CopyService& engine, FinishWaiter& waiter, const std::vector<PackageFile>& files,
                     const std::string& source, const std::string& drive, long long total)
 {
-    engine.initCopyService(source, drive, total, false);
+    engine.initCopyService(source, drive, total, false, source + "/VEH.ver");
     // Blocks of up to 500 files, as the unpacking hands them over package by package.
     for (size_t first = 0; first < files.size(); first += 500) {
         CopyBlockInfo* block = engine.newCopyBlockInfo();
@@ -150,7 +145,7 @@ int main(int argc, char** argv)
     for (const PackageFile& file : files)
         total += file.size;
 
-    BenchPlatform platform(files, source + "/VEH.ver");
+    BenchPlatform platform(files);
     FinishWaiter waiter;
     CopyService engine(&waiter, &platform);
     bool dropped = true;

@@ -117,10 +117,10 @@ bool downloadWithEngine(const std::string& reply, const std::string& folder, eDi
     // The monitor and the unzip re-check tick often, so the end of the download shows at once.
     timing.tickInterval = std::chrono::milliseconds(20);
     DownloadService service(&announcement, timing);
-    service.setDownloadTarget(&target);
+    service.setDriveQueries(&target);
     if (!service.requestINFFileParser(reply, vehicle)) return false;
     service.setDownloadSavePath(folder);
-    service.startDownloadThreadFunction(kind);
+    service.startDownloadThreadFunction(target.plan());
     return announcement.wait();
 }
 

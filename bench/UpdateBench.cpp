@@ -24,6 +24,7 @@
 #include "download/DiskKind.h"
 #include "managers/update/IUpdateVehicle.h"
 #include "platform/HPlatformInterface.h"
+#include "storage/drives/DirectoryDriveBackend.h"
 
 #include "BenchArchive.h"
 #include "BenchFiles.h"
@@ -276,11 +277,11 @@ int runUpdate(QCoreApplication& app, const std::string& folder, const std::strin
     const std::string drive = folder + "/drive";
     QDir().mkpath(QString::fromStdString(download));
     QDir().mkpath(QString::fromStdString(drive));
-    std::unique_ptr<HPlatformInterface> platform = HPlatformInterface::create();
     BenchTarget target(download, diskKindOfFolder(download), drive);
-    PlatformCollaborators collaborators;
-    collaborators.downloadTarget = &target;
-    platform->setCollaborators(collaborators);
+    // The drive folder reaches the run through the facade's drives, as a plugged USB stick.
+    auto drives = std::make_unique<DirectoryDriveBackend>(folder);
+    drives->insert(target.driveVolume());
+    std::unique_ptr<HPlatformInterface> platform = HPlatformInterface::create(std::move(drives));
     const std::string host = url.substr(0, url.size() - 1);
     ApplicationContext::getInstance()->setDeveloperApiHosts(host, host);
     platform->setVtlINI(inihelper::KEY_STORAGE_FOLDER, download, inihelper::SECTION_COMMON);

@@ -1,12 +1,18 @@
 #include "app/UpdateRun.h"
 
+#include "managers/update/IUpdateScreen.h"
+
 UpdateRun::UpdateRun(HPlatformInterface& facade, IUpdateScreen& screen, IUpdateVehicle& vehicle, UpdateTimings timings)
-    : mContext(facade, screen), mTarget(facade, screen), mRunScreens(screen), mManager(facade, screen, vehicle, timings)
+    : mContext(facade, screen), mRunScreens(screen), mManager(facade, screen, vehicle, timings)
 {
 }
 
 void UpdateRun::addCollaborators(PlatformCollaborators& collaborators)
 {
-    collaborators.downloadTarget = &mTarget;
     collaborators.runScreens = &mRunScreens;
+}
+
+void RunScreens::sendCurrentViewMode(int sceneId)
+{
+    mScreen.sendCurrentViewMode(sceneId);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/DescriptorContext.h"
-#include "app/DownloadTarget.h"
+#include "download/IRunScreens.h"
 #include "managers/update/UpdateManager.h"
 #include "platform/HPlatformInterface.h"
 
@@ -9,9 +9,20 @@ class HPlatformInterface;
 class IUpdateScreen;
 class IUpdateVehicle;
 
+// The screens a run shows by itself (the lack of space for the download), on the GUI thread.
+class RunScreens : public IRunScreens {
+public:
+    explicit RunScreens(IUpdateScreen& screen) : mScreen(screen) {}
+
+    void sendCurrentViewMode(int sceneId) override;
+
+private:
+    IUpdateScreen& mScreen;
+};
+
 // The update run's side of the program: the update manager, registered with the facade's events
 // and the screens and working through the facade, the descriptor's context (the program
-// installs it while the run object lives) and what the download engine reads of the screens. The facade and the screens outlive it; the
+// installs it while the run object lives) and the screens the download engine shows. The facade and the screens outlive it; the
 // facade's services must have ended (the facade destroyed) before it goes, since their threads call the manager.
 class UpdateRun {
 public:
@@ -22,12 +33,11 @@ public:
 
     UpdateManager& manager() { return mManager; }
     IDescriptorContext& descriptorContext() { return mContext; }
-    // Fills in the download engine's target and screens.
+    // Fills in the download engine's screens.
     void addCollaborators(PlatformCollaborators& collaborators);
 
 private:
     DescriptorContext mContext;
-    DownloadTarget mTarget;
     RunScreens mRunScreens;
     UpdateManager mManager;
 };

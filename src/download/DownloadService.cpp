@@ -60,6 +60,19 @@ bool DownloadService::isEarlierRun(unsigned long long run, int state) const
     return true;
 }
 
+DownloadRunPlan DownloadService::runPlan() const
+{
+    std::lock_guard<std::mutex> lock(mPlanMutex);
+    return mPlan;
+}
+
+void DownloadService::setRunPlan(DownloadRunPlan plan)
+{
+    setDownloadSavePath(plan.downloadFolder);
+    std::lock_guard<std::mutex> lock(mPlanMutex);
+    mPlan = std::move(plan);
+}
+
 void DownloadService::setDownloadSavePath(std::string path)
 {
     __brdebug(LOG_INFO, __func__, "[DOWNLOAD][PATH] Save Path[%s]", logtext::lastFileName(path).c_str());

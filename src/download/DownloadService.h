@@ -4,6 +4,7 @@
 #include "domain/VehicleInfo.h"
 #include "download/DiskKind.h"
 #include "download/DownloadFile.h"
+#include "download/DownloadRunPlan.h"
 #include "download/DownloadTiming.h"
 #include "download/HandlerSlot.h"
 #include "storage/UpdateState.h"
@@ -27,9 +28,8 @@ class ICopyListener;
 class IDownloadCodeChange;
 class IDownloadErrorLog;
 class IDownloadListener;
-class IDownloadTarget;
+class IDriveQueries;
 class IOnlineMapSwitches;
-class IRunChoices;
 class IRunScreens;
 class IUnzipRun;
 class IVehicleMatcher;
@@ -58,13 +58,12 @@ public:
     void setDownloadCodeChange(IDownloadCodeChange* change) { mDownloadCodeChange = change; }
     void setAutoDownloadItem(IAutoDownloadItem* item) { mAutoDownloadItem = item; }
     void setVehicleMatcher(IVehicleMatcher* matcher) { mVehicleMatcher = matcher; }
-    // What a download run needs, installed the same way. Without a target no run starts; without
-    // the others a run copies nothing to a drive, takes no map-only choice, writes no DATA_ROOT.txt,
-    // shows no screen, records no error-log line and ends no unpacking.
-    void setDownloadTarget(IDownloadTarget* target) { mTarget = target; }
+    // What a download run needs, installed the same way. Without the drives no run starts;
+    // without the others a run copies nothing to a drive, shows no screen, records no error-log
+    // line and ends no unpacking.
+    void setDriveQueries(IDriveQueries* drives) { mDrives = drives; }
     void setCopyEngine(ICopyEngine* engine) { mCopyEngine = engine; }
     void setCopyListener(ICopyListener* listener) { mCopyListener = listener; }
-    void setRunChoices(IRunChoices* choices) { mRunChoices = choices; }
     void setRunScreens(IRunScreens* screens) { mRunScreens = screens; }
     void setErrorLog(IDownloadErrorLog* errorLog) { mErrorLog = errorLog; }
     void setUnzipRun(IUnzipRun* unzipRun) { mUnzipRun = unzipRun; }
@@ -118,10 +117,12 @@ public:
     // Run control. Each asks the control thread and returns at once; a later request of the same
     // kind replaces one that has not run yet. The pool has 3 workers on a rotating disk, else as
     // many as the machine has processors (at least 3).
-    void startDownloadThreadFunction(eDiskInfo const& disk);
+    // A start takes the run's plan: its download folder becomes the service's at once, and the run
+    // and its restarts follow the plan until the next start.
+    void startDownloadThreadFunction(DownloadRunPlan plan);
     // Also reports the TLS connection failures counted since the last stop request.
     void stopDownloadThreadFunction();
-    // A stop, the end of the unpacking run and a start for the download folder's disk. A stop asked
+    // A stop, the end of the unpacking run and a start of the same plan. A stop asked
     // for since the run's start was asked for wins over the restart: the restart does nothing, and
     // its start is dropped when such a stop comes before the start has run.
     void restartDownload();
@@ -203,6 +204,10 @@ private:
     static constexpr int MAX_RESTARTS_WITHOUT_PROGRESS = 8;
 
     class FileTransfer;
+
+    // The plan of the current run (a copy: workers and ticks read it while a start sets it).
+    DownloadRunPlan runPlan() const;
+    void setRunPlan(DownloadRunPlan plan);
 
     // Posts the start task; `stopsSeen` is the count of stop requests when the start was asked for.
     void postStart(eDiskInfo disk, bool restart, unsigned long long stopsSeen);
@@ -335,6 +340,8 @@ private:
     // Transfers whose retry waits for its pause on the inner thread.
     std::atomic<int> mDelayedTransfers{0};
     double mNeededSpace = 0; // GB
+    mutable std::mutex mPlanMutex;
+    DownloadRunPlan mPlan;
     bool mOneBinary = false;
     IDownloadListener* const mListener;
     const DownloadTiming mTiming;
@@ -342,10 +349,9 @@ private:
     IDownloadCodeChange* mDownloadCodeChange = nullptr;
     IAutoDownloadItem* mAutoDownloadItem = nullptr;
     IVehicleMatcher* mVehicleMatcher = nullptr;
-    IDownloadTarget* mTarget = nullptr;
+    IDriveQueries* mDrives = nullptr;
     ICopyEngine* mCopyEngine = nullptr;
     ICopyListener* mCopyListener = nullptr;
-    IRunChoices* mRunChoices = nullptr;
     IRunScreens* mRunScreens = nullptr;
     IDownloadErrorLog* mErrorLog = nullptr;
     IUnzipRun* mUnzipRun = nullptr;

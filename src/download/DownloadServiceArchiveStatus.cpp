@@ -12,7 +12,6 @@
 #include "download/DownloadService.h"
 #include "download/IAutoDownloadItem.h"
 #include "download/ICopyEngine.h"
-#include "download/IDownloadTarget.h"
 #include "download/InternetService.h"
 #include "storage/Zminizip.h"
 
@@ -59,11 +58,11 @@ std::string hostFolder(INFFileData const& data, int index)
 // there is none. One of another size than the package's, or that cannot be read, is not what the
 // first pass made (it takes its name only once complete and checked): it goes, and the parts are
 // fetched and unpacked again.
-long long innerArchiveContent(const std::string& path, long long packageSize)
+long long innerArchiveContent(const std::string& path, long long packageSize, bool tolerateEntryCount)
 {
     if (!FileUtils::fileExists(path.c_str())) return -1;
     const long long size = FileUtils::getStatSize(path.c_str());
-    const long long content = size == packageSize ? Zminizip::getUncompressedSize(path) : -1;
+    const long long content = size == packageSize ? Zminizip::getUncompressedSize(path, tolerateEntryCount) : -1;
     if (content >= 0) return content;
     __brdebug(LOG_ERROR, FUNCTION, "[DOWNLOAD][FILE][VER][DOUBLE][ERROR] %s: %lld bytes of %lld, not usable, removed",
               logPath(path).c_str(), size, packageSize);
@@ -80,8 +79,9 @@ bool DownloadService::checkDownloadArchiveStatus(INFFileData& data, long long& n
     const std::string vehicleName = data.getVehicleName();
     const std::string verFilePath = data.getVerFilePath(mDownloadSavePath);
     const std::string shortPath = logPath(verFilePath);
-    const int diskIndex = mTarget ? mTarget->getSelectedDiskIndex() : 0;
-    const std::string drivePath = diskIndex >= 1 && mTarget ? mTarget->getSelectDrivePath() : std::string();
+    const DownloadRunPlan plan = runPlan();
+    const int diskIndex = plan.driveIndex;
+    const std::string drivePath = diskIndex >= 1 ? plan.drivePath : std::string();
     __brdebug(LOG_INFO, FUNCTION, "[DOWNLOAD][UNZIP][STATE][CHECK] %s", shortPath.c_str());
     nDownloadTotalBytes = 0;
     nArchiveTotalBytes = 0;
@@ -229,7 +229,9 @@ bool DownloadService::checkDownloadArchiveStatus(INFFileData& data, long long& n
                               escaped(folded(data.getFileInfoPath(i))).c_str());
                     mDownloadFileList.emplace_back(url, localFile, info, 0);
                 } else if (const long long content =
-                               context.isDoubleCompressedFile(fileName) ? innerArchiveContent(localFile, fileSize) : -1;
+                               context.isDoubleCompressedFile(fileName)
+                                   ? innerArchiveContent(localFile, fileSize, data.isAgZipNameExt())
+                                   : -1;
                            content >= 0) {
                     // The first pass is done: downloaded and unpacked once; its second pass is
                     // announced when the run starts, and the parts are no longer needed.
@@ -312,7 +314,7 @@ bool DownloadService::checkDownloadArchiveStatus(INFFileData& data, long long& n
                               logPath(source).c_str());
             }
             if (ownBlock) {
-                mCopyEngine->initCopyService(vehicleDir, drivePath, nCopyTotalBytes, mOneBinary);
+                mCopyEngine->initCopyService(vehicleDir, drivePath, nCopyTotalBytes, mOneBinary, verFilePath);
                 copyServiceInitialized = true;
                 mCopyEngine->requestFileCopy(std::move(ownBlock), false);
             }
@@ -339,7 +341,7 @@ bool DownloadService::checkDownloadArchiveStatus(INFFileData& data, long long& n
             block->clearCopyBlockInfo();
         } else {
             if (!copyServiceInitialized) {
-                mCopyEngine->initCopyService(vehicleDir, drivePath, nCopyTotalBytes, mOneBinary);
+                mCopyEngine->initCopyService(vehicleDir, drivePath, nCopyTotalBytes, mOneBinary, verFilePath);
                 copyServiceInitialized = true;
             }
             mCopyEngine->requestFileCopy(std::move(block), true);

@@ -5,7 +5,6 @@
 #include "core/log/Log.h"
 #include "download/DownloadService.h"
 #include "download/ICopyEngine.h"
-#include "download/IDownloadTarget.h"
 
 #include <memory>
 
@@ -37,8 +36,8 @@ bool DownloadService::requestCopyFile(std::string filePath)
     bool result = true;
     for (size_t n = 0; n < mINFFileDataList.size(); ++n) {
         INFFileData& data = *mINFFileDataList[n];
-        const std::string storage = mTarget ? mTarget->getStorageFolder() : std::string();
-        const std::string driveRoot = mTarget ? mTarget->getSelectDrivePath() : std::string();
+        const std::string& storage = mDownloadSavePath;
+        const std::string driveRoot = runPlan().drivePath;
         const std::string vehicle = data.getVehicleName();
         const int records = static_cast<int>(data.getVectorDownloadInfo().size());
         int match = -1;

@@ -5,7 +5,6 @@
 #include "core/log/Log.h"
 #include "core/log/LogText.h"
 #include "download/DownloadService.h"
-#include "download/IDownloadTarget.h"
 #include "download/InternetService.h"
 
 #include <algorithm>
@@ -225,7 +224,7 @@ DownloadService::TickEnd DownloadService::checkUnzipEnd()
     mNextSpeedSampleTime = 0;
     mLastSampleTime = 0;
 
-    const int diskIndex = mTarget ? mTarget->getSelectedDiskIndex() : 0;
+    const int diskIndex = runPlan().driveIndex;
     if (diskIndex < 1)
         publish(ArchiveStateProgress, mArchiveBytes / MIB_BYTES, mArchiveTotalBytes / MIB_BYTES, 0, 100, 0);
     if (diskIndex != 0) {

@@ -8,10 +8,10 @@
 #include "download/DownloadService.h"
 #include "download/IAutoDownloadItem.h"
 #include "download/IDownloadErrorLog.h"
-#include "download/IDownloadTarget.h"
 #include "download/IRunScreens.h"
 #include "download/IUnzipRun.h"
 #include "server/errorlog/ErrorLog.h"
+#include "storage/drives/IDriveQueries.h"
 
 #include <algorithm>
 
@@ -29,8 +29,10 @@ const char* diskName(eDiskInfo disk)
 
 } // namespace
 
-void DownloadService::startDownloadThreadFunction(eDiskInfo const& disk)
+void DownloadService::startDownloadThreadFunction(DownloadRunPlan plan)
 {
+    const eDiskInfo disk = plan.disk;
+    setRunPlan(std::move(plan));
     postStart(disk, false, mStopRequests);
 }
 
@@ -74,7 +76,7 @@ void DownloadService::restartDownload()
     }
     postStop();
     if (mUnzipRun) mUnzipRun->requestUnZipArchivedFinish();
-    postStart(mTarget ? mTarget->getSelectedDiskType() : DiskInfo::SSD, true, stopsSeen);
+    postStart(runPlan().disk, true, stopsSeen);
 }
 
 bool DownloadService::isRunning() const
@@ -102,10 +104,10 @@ void DownloadService::startDownloadThreadFunctionInternal(eDiskInfo disk, bool r
     mCopySpeedBytes = 0;
     mInnerHandler.create();
 
-    const std::string folder = mTarget ? mTarget->getStorageFolder() : std::string();
+    const std::string folder = mDownloadSavePath;
     double totalSize = 0;
     double freeSize = 0;
-    if (mTarget) mTarget->getFreeSize(folder, totalSize, freeSize);
+    if (mDrives) mDrives->getFreeSize(folder, totalSize, freeSize);
     const std::string shortFolder = logtext::lastFileName(folder);
     __brdebug(LOG_INFO, __func__,
               "[DOWNLOAD][THREAD][START][DISK][HDD][USB][SIZE][FREE][SPACE] folder(%s) totalsize: %f, freesize: %f, "

@@ -10,10 +10,9 @@
 #include "core/log/LogText.h"
 #include "download/DownloadService.h"
 #include "download/ICopyEngine.h"
-#include "download/IDownloadTarget.h"
-#include "download/IRunChoices.h"
 #include "download/OnlineMapVerRewrite.h"
 #include "storage/ICopyListener.h"
+#include "storage/drives/IDriveQueries.h"
 
 #include <algorithm>
 
@@ -60,18 +59,19 @@ bool DownloadService::requestDownloadDataInitial()
         __brdebug(LOG_DEBUG, __func__, "[DOWNLOAD][REQUEST][DATA][INIT] mDownloadSavePath Empty!");
         return false;
     }
-    if (!mTarget) {
+    if (!mDrives) {
         __brdebug(LOG_ERROR, __func__, "[DOWNLOAD][REQUEST][DATA][INIT][ERROR] no download target");
         return false;
     }
-    const int diskIndex = mTarget->getSelectedDiskIndex();
-    const std::string drivePath = diskIndex > 0 ? mTarget->getSelectDrivePath() : std::string();
+    const DownloadRunPlan plan = runPlan();
+    const int diskIndex = plan.driveIndex;
+    const std::string drivePath = diskIndex > 0 ? plan.drivePath : std::string();
     if (diskIndex > 0) {
         bool present = false;
         for (int attempt = 0; attempt < 5 && !present; ++attempt) {
             if (attempt > 0) std::this_thread::sleep_for(mTiming.drivePollPause);
             StorageDeviceInfo info;
-            present = mTarget->getRemovableDriveInfo(drivePath, info);
+            present = mDrives->getRemovableDriveInfo(drivePath, info);
         }
         if (!present) {
             __brdebug(LOG_INFO, __func__,
@@ -125,6 +125,7 @@ bool DownloadService::requestDownloadDataInitial()
     long long copyTotal = 0;
     bool copyServiceInitialized = false;
     std::string copySource;
+    std::string copyVerFile;
     const IDescriptorContext& context = INFFileData::context();
     for (INFFileData* data : mINFFileDataList) {
         const std::string verFilePath = data->getVerFilePath(mDownloadSavePath);
@@ -149,8 +150,9 @@ bool DownloadService::requestDownloadDataInitial()
         FileUtils::mkpath(vehicleDir.c_str());
         data->createVerFile(mDownloadSavePath);
         copySource = mDownloadSavePath + "/" + data->getVehicleName();
+        copyVerFile = verFilePath;
 
-        if (mRunChoices && mRunChoices->getUserType() == AuthenticationConstants::eUserType::dealer) {
+        if (plan.userType == AuthenticationConstants::eUserType::dealer) {
             if (data->isSums()) {
                 data->createVerFileTxt(mDownloadSavePath, data->getUpdateVersion());
             } else {
@@ -175,7 +177,7 @@ bool DownloadService::requestDownloadDataInitial()
     } else {
         mCopyTotalBytes = copyTotal;
         if (!copyServiceInitialized && mCopyEngine && !copySource.empty())
-            mCopyEngine->initCopyService(copySource, drivePath, copyTotal, mOneBinary);
+            mCopyEngine->initCopyService(copySource, drivePath, copyTotal, mOneBinary, copyVerFile);
     }
     publish(UpdateStateDownloadStart, 0, downloadTotal / MIB, 0, 0, 0);
     return true;
@@ -185,8 +187,9 @@ void DownloadService::prepareOnlineMapList(INFFileData& data)
 {
     const IDescriptorContext& context = INFFileData::context();
     const std::string region = context.currentRegion();
-    const std::string subRegion = mRunChoices ? mRunChoices->getSelectSubRegionNumber() : std::string();
-    const bool mapOnly = !context.isDownloadSW() && mRunChoices && mRunChoices->isDownloadMap();
+    const DownloadRunPlan plan = runPlan();
+    const std::string& subRegion = plan.subRegion;
+    const bool mapOnly = !context.isDownloadSW() && plan.downloadMap;
     const std::vector<INFFileData::Record>& maps = data.getVectorDownloadInfoMap();
 
     std::vector<INFFileData::Record> all;

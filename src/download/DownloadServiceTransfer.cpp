@@ -7,7 +7,6 @@
 #include "core/log/Log.h"
 #include "core/log/LogText.h"
 #include "download/DownloadService.h"
-#include "download/IDownloadTarget.h"
 #include "download/PartFileWriter.h"
 
 #include <algorithm>
@@ -413,7 +412,7 @@ bool DownloadService::FileTransfer::complete()
         return retry();
     }
     mService.flagDownloaded(mFile.filePath);
-    if (mService.mTarget && mService.mTarget->getSelectedDiskIndex() > 0) mService.requestCopyFile(mFile.filePath);
+    if (mService.runPlan().driveIndex > 0) mService.requestCopyFile(mFile.filePath);
     return true;
 }
 

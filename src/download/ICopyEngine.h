@@ -14,9 +14,10 @@ public:
     virtual ~ICopyEngine() = default;
 
     // Prepares the engine for a run: it copies from `sourceDir` to `destDir`, `copyTotalBytes` in
-    // all; its counters and its pause, resume and stop flags are reset.
+    // all, and the descriptor's .ver file `verFilePath` last; its counters and its pause, resume
+    // and stop flags are reset.
     virtual void initCopyService(std::string const& sourceDir, std::string const& destDir, long long copyTotalBytes,
-                                 bool oneBinary) = 0;
+                                 bool oneBinary, std::string const& verFilePath) = 0;
     // A new, empty block owned by the caller; null when none can be made.
     virtual std::unique_ptr<CopyBlockInfo> newCopyBlockInfo() = 0;
     // Adds one file to `block`; false (nothing added) for a negative size.

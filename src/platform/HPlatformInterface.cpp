@@ -58,6 +58,7 @@ HPlatformInterface::HPlatformInterface(std::unique_ptr<IDriveBackend> drives)
       mErrorLog(std::make_unique<ErrorLogRepository>())
 {
     mDownload.call([this](DownloadService& download) {
+        download.setDriveQueries(mStorage.get());
         download.setCopyEngine(this);
         download.setCopyListener(this);
         download.setErrorLog(this);
@@ -128,8 +129,6 @@ void HPlatformInterface::setCollaborators(PlatformCollaborators const& collabora
         download.setDownloadCodeChange(collaborators.downloadCodeChange);
         download.setAutoDownloadItem(collaborators.autoDownloadItem);
         download.setVehicleMatcher(collaborators.vehicleMatcher);
-        download.setDownloadTarget(collaborators.downloadTarget);
-        download.setRunChoices(collaborators.runChoices);
         download.setRunScreens(collaborators.runScreens);
     });
 }

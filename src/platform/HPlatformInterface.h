@@ -8,6 +8,7 @@
 #include "domain/VehicleInfo.h"
 #include "download/DiskKind.h"
 #include "download/ICopyEngine.h"
+#include "download/DownloadRunPlan.h"
 #include "download/IDownloadErrorLog.h"
 #include "download/IUnzipRun.h"
 #include "platform/ConfigScript.h"
@@ -40,10 +41,8 @@ class DownloadService;
 class ErrorLogRepository;
 class IAutoDownloadItem;
 class IDownloadCodeChange;
-class IDownloadTarget;
 class IDriveBackend;
 class IOnlineMapSwitches;
-class IRunChoices;
 class IRunScreens;
 class IVehicleMatcher;
 class LiveUpdateService;
@@ -63,8 +62,6 @@ struct PlatformCollaborators {
     IDownloadCodeChange* downloadCodeChange = nullptr;
     IAutoDownloadItem* autoDownloadItem = nullptr;
     IVehicleMatcher* vehicleMatcher = nullptr;
-    IDownloadTarget* downloadTarget = nullptr;
-    IRunChoices* runChoices = nullptr;
     IRunScreens* runScreens = nullptr;
     ISystemScreens* systemScreens = nullptr;
 };
@@ -174,13 +171,12 @@ public:
     void getVtlINIRegion(inihelper::eKeyOfINI key, std::string& value, inihelper::eSection section) override;
     void setVtlINIRegion(inihelper::eKeyOfINI key, std::string const& value, inihelper::eSection section) override;
     std::string getVehicleImagesPath() override;
-    std::string getVersionFilePath(std::string const& dir) override;
+    std::string getVersionFilePath(std::string const& dir);
     void getRemovableStorageNavigationVersionInfo(VersionFileControl& version, StorageDeviceList const& drives) override;
     void getRemovableStorageNavigationVersionInfo(VersionFileControl& version, std::string const& path) override;
 
     // The download run.
     std::string getDownloadSavePath() override;
-    void setDownloadSavePath(std::string path) override;
     // Copies of the download service's descriptors, in order; empty once it is gone.
     std::vector<INFFileData> getINFFileDataList() override;
     // Copies descriptor `index` into `out`: 1, or 0 (out unchanged) when there is none.
@@ -191,7 +187,8 @@ public:
     bool checkDownloadArchiveLast(INFFileData const& descriptor, std::string const& verFilePath) override;
     bool checkStorageMapData(std::string& verFilePath);
     void setDownloadOneBinary(bool oneBinary) override;
-    int startDownloadThreadFunction(eDiskInfo const& disk) override;
+    // Starts a run of `plan`; its download folder becomes the service's at once.
+    int startDownloadThreadFunction(DownloadRunPlan plan) override;
     void stopDownloadThreadFunction() override;
     // Whether the chosen target is an external drive; only logged once the service is gone.
     void setExternalStorageState(bool external) override;
@@ -218,8 +215,8 @@ public:
     char getVerFileHeaderFlag(std::string dir);
 
     // Copying.
-    void initCopyService(std::string const& src, std::string const& dst, long long copyTotalBytes,
-                         bool oneBinary) override;
+    void initCopyService(std::string const& src, std::string const& dst, long long copyTotalBytes, bool oneBinary,
+                         std::string const& verFilePath) override;
     // A new empty block, owned by the caller until it is submitted.
     std::unique_ptr<CopyBlockInfo> newCopyBlockInfo() override;
     bool pushCopyFileInfo(CopyBlockInfo& block, std::string& src, std::string& dst, long long fileTotalBytes,

@@ -222,13 +222,6 @@ std::string HPlatformInterface::getDownloadSavePath()
     return mDownload.callOr(std::string(), [](DownloadService& s) { return s.getDownloadSavePath(); });
 }
 
-void HPlatformInterface::setDownloadSavePath(std::string path)
-{
-    __brdebug(LOG_INFO, "setDownloadSavePath", "[DOWNLOAD][FILE][SAVE][PATH] strDownloadSavePath:%s",
-              shortened(path).c_str());
-    mDownload.call([&](DownloadService& s) { s.setDownloadSavePath(path); });
-}
-
 std::vector<INFFileData> HPlatformInterface::getINFFileDataList()
 {
     std::vector<INFFileData> descriptors;
@@ -293,10 +286,12 @@ void HPlatformInterface::setDownloadOneBinary(bool oneBinary)
     mDownload.call([&](DownloadService& s) { s.setOneBinary(oneBinary); });
 }
 
-int HPlatformInterface::startDownloadThreadFunction(eDiskInfo const& disk)
+int HPlatformInterface::startDownloadThreadFunction(DownloadRunPlan plan)
 {
+    __brdebug(LOG_INFO, "setDownloadSavePath", "[DOWNLOAD][FILE][SAVE][PATH] strDownloadSavePath:%s",
+              shortened(plan.downloadFolder).c_str());
     __brdebug(LOG_INFO, "startDownloadThreadFunction", "[DOWNLOAD][THREAD][START]");
-    mDownload.call([&](DownloadService& s) { s.startDownloadThreadFunction(disk); });
+    mDownload.call([&](DownloadService& s) { s.startDownloadThreadFunction(std::move(plan)); });
     return 0;
 }
 
@@ -396,12 +391,12 @@ char HPlatformInterface::getVerFileHeaderFlag(std::string dir)
 // Copying.
 
 void HPlatformInterface::initCopyService(std::string const& src, std::string const& dst, long long copyTotalBytes,
-                                         bool oneBinary)
+                                         bool oneBinary, std::string const& verFilePath)
 {
     __brdebug(LOG_INFO, "initCopyService",
               "[SYSTEM][FILE][PATH] sourceDirPath : %s, destDirPath: %s, copyTotalBytes : %lld", shortened(src).c_str(),
               shortened(dst).c_str(), copyTotalBytes);
-    mCopy->initCopyService(src, dst, copyTotalBytes, oneBinary);
+    mCopy->initCopyService(src, dst, copyTotalBytes, oneBinary, verFilePath);
 }
 
 std::unique_ptr<CopyBlockInfo> HPlatformInterface::newCopyBlockInfo()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "download/DiskKind.h"
+#include "download/DownloadRunPlan.h"
 #include "platform/IPlatformErrorLog.h"
 #include "platform/IPlatformEvents.h"
 #include "platform/IPlatformSettings.h"
@@ -24,10 +24,9 @@ class IUpdatePlatform : public IPlatformEvents, public IPlatformSettings, public
 public:
     // The download run.
     virtual std::string getDownloadSavePath() = 0;
-    virtual void setDownloadSavePath(std::string path) = 0;
     virtual eDiskInfo getSelectedDiskType() = 0;
     virtual void setDownloadOneBinary(bool oneBinary) = 0;
-    virtual int startDownloadThreadFunction(eDiskInfo const& disk) = 0;
+    virtual int startDownloadThreadFunction(DownloadRunPlan plan) = 0;
     virtual void stopDownloadThreadFunction() = 0;
     virtual void setExternalStorageState(bool external) = 0;
     // Whether the run copies onto a drive.

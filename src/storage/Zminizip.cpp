@@ -76,7 +76,7 @@ UpdateError Zminizip::startUnZip(const std::string& packagePath, const std::stri
     mTotalUnCompressdSize = inf.getAgFileSize(vectorIndex);
     mReadTotalSize = 0;
     mReportedSize = 0;
-    setAgZipNameExt(inf.isAgZipNameExt() ? 1 : 0);
+    mTolerateEntryCount = inf.isAgZipNameExt();
     if (!mHandler) {
         // A run on an unpacker that served one before gets a progress loop of its own.
         std::lock_guard<std::mutex> lock(mMutex);
@@ -161,7 +161,7 @@ UpdateError Zminizip::startUnZip(const std::string& packagePath, const std::stri
     if (stopped(zipPath)) return {ArchiveStateNone, {}, {}, {}, {}};
     const long long unreported = mReadTotalSize - mReportedSize;
     if (mDblDecomState == 1) {
-        mDblDecomTotalSize = getUncompressedSize(outputFile);
+        mDblDecomTotalSize = getUncompressedSize(outputFile, mTolerateEntryCount);
         if (mFacade && mDblDecomTotalSize > 0) mFacade->addArchiveTotalBytes(mDblDecomTotalSize);
         onState(ArchiveStateProgress, vectorIndex, unreported, mTotalUnCompressdSize);
         onState(ArchiveStateFinish, vectorIndex, 0, 0);
@@ -216,7 +216,7 @@ void Zminizip::endProgress()
 bool Zminizip::openUnzipFile(std::string path)
 {
     mUnzipFile.reset();
-    mUnzipFile.reset(zipreader::unzOpen(path.c_str()));
+    mUnzipFile.reset(zipreader::unzOpen(path.c_str(), mTolerateEntryCount));
     if (!mUnzipFile) {
         __brdebug(LOG_ERROR, __func__, "[UNZIP][FILE][OPEN][ERROR] %s, num : %d unzOpen Fail", shortPath(path).c_str(),
                   static_cast<int>(getErrAgZipNameExt()));
@@ -351,9 +351,10 @@ bool Zminizip::unzipEntry(const std::string& targetPath, std::vector<char>& buff
     return ok;
 }
 
-long long Zminizip::getUncompressedSize(std::string zipPath)
+long long Zminizip::getUncompressedSize(std::string zipPath, bool tolerateEntryCount)
 {
-    const zipreader::ArchiveHandle archive(zipPath.empty() ? nullptr : zipreader::unzOpen(zipPath.c_str()));
+    const zipreader::ArchiveHandle archive(zipPath.empty() ? nullptr
+                                                           : zipreader::unzOpen(zipPath.c_str(), tolerateEntryCount));
     zipreader::unzFile file = archive.get();
     if (zipPath.empty()) {
         __brdebug(LOG_ERROR, __func__, "[UNZIP][FILE][EMPTY][ERROR] zipFilePath: %s, mUnzipFile: 0x%X",
@@ -396,7 +397,8 @@ bool Zminizip::makeDblDecomCopyFileInfo(const std::string& zipPath, std::string 
                                         std::vector<CopyFileInfo>& out)
 {
     // A handle of its own: the archive service's listing unpacker is called from several threads.
-    const zipreader::ArchiveHandle archive(zipPath.empty() ? nullptr : zipreader::unzOpen(zipPath.c_str()));
+    const zipreader::ArchiveHandle archive(zipPath.empty() ? nullptr
+                                                           : zipreader::unzOpen(zipPath.c_str(), mTolerateEntryCount));
     zipreader::unzFile file = archive.get();
     if (zipPath.empty()) {
         __brdebug(LOG_ERROR, __func__, "[UNZIP][FILE][DOUBLE][EMPTY][ERROR] zipFilePath: %s, mUnzipFile: 0x%X",

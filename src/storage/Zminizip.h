@@ -47,8 +47,9 @@ public:
     // always replaced.
     bool unzipFiles(std::string targetPath, bool overwrite);
     bool closeUnZipFile();
-    // Sum of the uncompressed sizes of the archive's entries, -1 on any failure.
-    static long long getUncompressedSize(std::string zipPath);
+    // Sum of the uncompressed sizes of the archive's entries, -1 on any failure (see
+    // zipreader::unzOpen for `tolerateEntryCount`).
+    static long long getUncompressedSize(std::string zipPath, bool tolerateEntryCount);
     // Lists the files of an inner archive as copy records: sources below `srcDir`, destinations below `dstDir`.
     // False when the archive cannot be read or holds an entry name that leaves its folder or a link.
     bool makeDblDecomCopyFileInfo(const std::string& zipPath, std::string srcDir, std::string dstDir,
@@ -92,6 +93,8 @@ private:
     std::atomic<int> mDblDecomState{0};
     long long mDblDecomTotalSize = 0;
     std::atomic<bool> mStop{false};
+    // The run's descriptor tolerates an entry count on the last part other than the total.
+    std::atomic<bool> mTolerateEntryCount{false};
     std::atomic<long long> mTotalUnCompressdSize{0};
     std::atomic<long long> mReadTotalSize{0};
     std::atomic<long long> mReportedSize{0};

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/file/FileDescriptor.h"
+#include "platform_shims/FileDescriptor.h"
 
 class PrivateFolder;
 

@@ -1,7 +1,7 @@
 #include "updater/QuillonManager.h"
 
-#include "core/file/FileDescriptor.h"
 #include "core/log/Log.h"
+#include "platform_shims/FileDescriptor.h"
 #include "updater/FileWrite.h"
 #include "updater/IQuillonScreen.h"
 #include "updater/IQuillonWork.h"

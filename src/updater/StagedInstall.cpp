@@ -1,6 +1,6 @@
 #include "updater/StagedInstall.h"
 
-#include "core/file/FileDescriptor.h"
+#include "platform_shims/FileDescriptor.h"
 #include "updater/QuillonLog.h"
 
 #include <cerrno>

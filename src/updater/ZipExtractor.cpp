@@ -1,6 +1,6 @@
 #include "updater/ZipExtractor.h"
 
-#include "core/file/FileDescriptor.h"
+#include "platform_shims/FileDescriptor.h"
 #include "storage/Zminizip.h"
 #include "storage/zipreader/ZipReader.h"
 #include "updater/FileWrite.h"

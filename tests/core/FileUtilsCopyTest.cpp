@@ -1,7 +1,7 @@
 #include "FileTestSupport.h"
 
-#include "core/file/FileDescriptor.h"
 #include "core/file/FileUtils.h"
+#include "platform_shims/FileDescriptor.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -180,8 +180,8 @@ TEST_F(FileUtilsCopyTest, CompanionsBelowARoot)
 {
     for (const char* folder : {"STICK", "STICK/MAP", "STICK/MAP/SUB", "outside"})
         ASSERT_EQ(::mkdir(at(folder).c_str(), 0755), 0);
-    for (const char* junk : {"._STICK", "STICK/._MAP", "STICK/MAP/._SUB", "STICK/MAP/SUB/._data.bin", "outside/._x",
-                             "._outside"})
+    for (const char* junk :
+         {"._STICK", "STICK/._MAP", "STICK/MAP/._SUB", "STICK/MAP/SUB/._data.bin", "outside/._x", "._outside"})
         write(at(junk), "junk");
     ASSERT_EQ(::symlink(at("outside").c_str(), at("STICK/link").c_str()), 0);
     const FileDescriptor root(::open(at("STICK").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
@@ -199,7 +199,7 @@ TEST_F(FileUtilsCopyTest, CompanionsBelowARoot)
         bool result;
     };
     const Case cases[] = {
-        {"", true}, {"MAP/missing/data.bin", false}, {"../outside/x", false}, {"MAP/../../outside/x", false},
+        {"", true},        {"MAP/missing/data.bin", false}, {"../outside/x", false}, {"MAP/../../outside/x", false},
         {"link/x", false},
     };
     for (const Case& c : cases)

@@ -59,12 +59,12 @@ protected:
         FileUtils::mkpath(at("dl/CARX").c_str());
         FileUtils::mkpath(at("usb").c_str());
         service.setDownloadSavePath(dl());
-        service.setDownloadTarget(&target);
         service.setCopyEngine(&engine);
         service.setAutoDownloadItem(&autoItem);
         autoItem.started = false;
         context.doubleCompressed = {"d.bin"};
         target.drivePath = at("usb");
+        service.setDriveQueries(&target);
     }
     std::string dl() const { return at("dl"); }
     std::string verPath() const { return at("dl/CARX/CARX.ver"); }
@@ -106,6 +106,7 @@ protected:
     Result check(INFFileData& data)
     {
         Result r{};
+        DownloadServiceProbe::setPlan(service, target.plan());
         r.ok = service.checkDownloadArchiveStatus(data, r.download, r.archive, r.copy, r.needed, r.copyInitialized);
         return r;
     }
@@ -409,6 +410,7 @@ TEST_F(ArchiveStatusTest, DoneFilesAndEveryUnpackedBlockGoToTheDrive)
     EXPECT_EQ(engine.inits[0].total, r.copy);
     EXPECT_EQ(engine.inits[0].source, dl() + "/CARX");
     EXPECT_EQ(engine.inits[0].destination, at("usb"));
+    EXPECT_EQ(engine.inits[0].verFile, verPath()); // the descriptor's own, copied last
     const auto blocks = engine.queuedBlocks();
     ASSERT_EQ(blocks.size(), 2u);
     EXPECT_FALSE(blocks[0].notify);

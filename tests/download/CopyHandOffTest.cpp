@@ -17,7 +17,8 @@ protected:
         target.storageFolder = "/data/Vtl";
         target.drivePath = "/media/usb";
         target.diskIndex = 1;
-        service.setDownloadTarget(&target);
+        service.setDownloadSavePath(target.storageFolder);
+        DownloadServiceProbe::setPlan(service, target.plan());
         service.setCopyEngine(&engine);
         first.setVehicleInfo(cataloguetest::sampleVehicle());
         second.setVehicleInfo(cataloguetest::sampleVehicle());

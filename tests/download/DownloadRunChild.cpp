@@ -30,10 +30,10 @@ int main(int argc, char** argv)
     // A slow part stays in flight until the kill.
     timing.lowSpeedTime = std::chrono::seconds(120);
     DownloadService service(&listener, timing);
-    service.setDownloadTarget(&target);
+    service.setDriveQueries(&target);
     if (!service.requestINFFileDownload(downloadtest::packageVehicle(argv[2]))) return 3;
     service.setDownloadSavePath(argv[3]);
-    service.startDownloadThreadFunction(DiskInfo::SSD);
+    service.startDownloadThreadFunction(target.plan());
     std::puts("STARTED");
     std::fflush(stdout);
     for (;;)

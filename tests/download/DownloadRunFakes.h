@@ -3,15 +3,15 @@
 #include "catalogue/CopyFileInfo.h"
 #include "core/file/FileUtils.h"
 #include "domain/VehicleInfo.h"
+#include "download/DownloadRunPlan.h"
 #include "download/ICopyEngine.h"
 #include "download/IDownloadErrorLog.h"
-#include "download/IDownloadTarget.h"
-#include "download/IRunChoices.h"
 #include "download/IRunScreens.h"
 #include "download/IUnzipRun.h"
 #include "download/InternetService.h"
 #include "server/errorlog/ErrorLog.h"
 #include "storage/ICopyListener.h"
+#include "storage/drives/IDriveQueries.h"
 
 #include <nlohmann/json.hpp>
 
@@ -34,6 +34,7 @@ public:
         std::string source, destination;
         long long total;
         bool oneBinary;
+        std::string verFile;
     };
     struct Queued {
         std::vector<CopyFileInfo> files;
@@ -41,11 +42,11 @@ public:
         bool notify;
     };
     // Log of the calls in order: "init" and "request".
-    void initCopyService(std::string const& source, std::string const& destination, long long total,
-                         bool oneBinary) override
+    void initCopyService(std::string const& source, std::string const& destination, long long total, bool oneBinary,
+                         std::string const& verFile) override
     {
         std::lock_guard<std::mutex> lock(mLock);
-        inits.push_back({source, destination, total, oneBinary});
+        inits.push_back({source, destination, total, oneBinary, verFile});
         calls.push_back("init");
     }
     std::unique_ptr<CopyBlockInfo> newCopyBlockInfo() override
@@ -90,22 +91,40 @@ private:
     std::vector<Queued> blocks;
 };
 
-class FakeTarget : public IDownloadTarget {
+// The user's choices as a test sets them for the run's plan.
+struct FakeRunChoices {
+    bool downloadMap = true;
+    std::string subRegion;
+    AuthenticationConstants::eUserType userType = AuthenticationConstants::eUserType::member;
+};
+
+// The drives a run asks about, and the plan made of the folder and drive a test sets.
+class FakeTarget : public IDriveQueries {
 public:
-    std::string getStorageFolder() override { return storageFolder; }
-    int getSelectedDiskIndex() override { return diskIndex; }
-    std::string getSelectDrivePath() override { return drivePath; }
-    bool getRemovableDriveInfo(std::string const& path, StorageDeviceInfo&) override
+    bool getRemovableDriveInfo(std::string path, StorageDeviceInfo&) override
     {
         ++driveLooks;
         return drivePresent && path == drivePath;
     }
-    eDiskInfo getSelectedDiskType() override { return diskType; }
-    bool getFreeSize(std::string const&, double& total, double& free) override
+    void getFreeSize(std::string const&, double& total, double& free) override
     {
         total = 1000;
         free = freeGB;
-        return true;
+    }
+    // Without `choices` the run takes no map-only choice, no sub-region and no signed-in user.
+    DownloadRunPlan plan(eDiskInfo disk = DiskInfo::SSD, FakeRunChoices const* choices = nullptr) const
+    {
+        DownloadRunPlan plan;
+        plan.downloadFolder = storageFolder;
+        plan.disk = disk;
+        plan.driveIndex = diskIndex;
+        plan.drivePath = drivePath;
+        if (choices) {
+            plan.downloadMap = choices->downloadMap;
+            plan.subRegion = choices->subRegion;
+            plan.userType = choices->userType;
+        }
+        return plan;
     }
 
     std::string storageFolder;
@@ -113,19 +132,7 @@ public:
     std::string drivePath;
     bool drivePresent = true;
     std::atomic<int> driveLooks{0};
-    eDiskInfo diskType = DiskInfo::SSD;
     double freeGB = 1000;
-};
-
-class FakeRunChoices : public IRunChoices {
-public:
-    bool isDownloadMap() override { return downloadMap; }
-    std::string getSelectSubRegionNumber() override { return subRegion; }
-    AuthenticationConstants::eUserType getUserType() override { return userType; }
-
-    bool downloadMap = true;
-    std::string subRegion;
-    AuthenticationConstants::eUserType userType = AuthenticationConstants::eUserType::member;
 };
 
 class FakeRunScreens : public IRunScreens {

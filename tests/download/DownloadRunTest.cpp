@@ -180,12 +180,11 @@ protected:
         listener->service = service.get();
         listener->folder = dl();
         choices.userType = userType;
-        service->setDownloadTarget(&target);
-        service->setRunChoices(&choices);
+        service->setDriveQueries(&target);
         service->setUnzipRun(&unzipRun);
         ASSERT_TRUE(service->requestINFFileDownload(downloadtest::packageVehicle("DL1")));
         service->setDownloadSavePath(dl());
-        service->startDownloadThreadFunction(DiskInfo::SSD);
+        service->startDownloadThreadFunction(target.plan(DiskInfo::SSD, &choices));
     }
     bool finished() { return listener->states().size() > 0 && listener->states().back() == DealerthreadFinish; }
     bool flagged(const std::string& folder, const std::string& name)

@@ -37,6 +37,12 @@ public:
     }
     static bool isStopped(DownloadService& service) { return service.mbStopped; }
     static bool requestDownloadDataInitial(DownloadService& service) { return service.requestDownloadDataInitial(); }
+    // The plan of a run, as a start sets it, leaving the download folder as it is.
+    static void setPlan(DownloadService& service, DownloadRunPlan plan)
+    {
+        std::lock_guard<std::mutex> lock(service.mPlanMutex);
+        service.mPlan = std::move(plan);
+    }
     static std::vector<DownloadFile>& jobs(DownloadService& service) { return service.mDownloadFileList; }
     static std::vector<int>& innerArchivesReady(DownloadService& service) { return service.mInnerArchivesReady; }
     static size_t workers(DownloadService& service)

@@ -106,11 +106,11 @@ protected:
     void start(DownloadTiming timing = shortTiming())
     {
         service = std::make_unique<DownloadService>(listener.get(), timing);
-        service->setDownloadTarget(&target);
+        service->setDriveQueries(&target);
         service->setErrorLog(&errorLog);
         DownloadServiceProbe::descriptors(*service) = {&data};
         service->setDownloadSavePath(dl());
-        service->startDownloadThreadFunction(DiskInfo::SSD);
+        service->startDownloadThreadFunction(target.plan());
     }
     std::string local(const std::string& relative) const { return dl() + "/CARX/" + relative; }
     bool flagged(const std::string& folder, const std::string& name)

@@ -31,8 +31,7 @@ protected:
         FileUtils::mkpath(dl().c_str());
         target.storageFolder = dl();
         target.drivePath = at("usb");
-        service.setDownloadTarget(&target);
-        service.setRunChoices(&choices);
+        service.setDriveQueries(&target);
         service.setCopyEngine(&engine);
         service.setCopyListener(&copyListener);
         data.setVehicleInfo(cataloguetest::sampleVehicle());
@@ -43,7 +42,11 @@ protected:
     }
     std::string dl() const { return at("dl"); }
     std::string verPath() const { return at("dl/CARX/CARX.ver"); }
-    bool prepare() { return DownloadServiceProbe::requestDownloadDataInitial(service); }
+    bool prepare()
+    {
+        DownloadServiceProbe::setPlan(service, target.plan(DiskInfo::SSD, &choices));
+        return DownloadServiceProbe::requestDownloadDataInitial(service);
+    }
     static bool logged(const std::string& text) { return contains(testsupport::readLog(), text); }
     std::vector<std::string> allList() const
     {
@@ -297,6 +300,7 @@ TEST_F(JobPreparationTest, TheStartIsPublishedInMiBAndTheCopyIsSetUpForADrive)
     ASSERT_EQ(engine.inits.size(), 1u);
     EXPECT_EQ(engine.inits[0].source, dl() + "/CARX");
     EXPECT_EQ(engine.inits[0].destination, at("usb"));
+    EXPECT_EQ(engine.inits[0].verFile, verPath()); // the descriptor's own, copied last
     EXPECT_EQ(engine.inits[0].total, 1572864);
     EXPECT_TRUE(engine.inits[0].oneBinary);
 }

@@ -47,7 +47,7 @@ protected:
         data.addFileRecord(record("SW", "sw.img", 10), false);
         data.addFileRecord(record("MAP", "map.bin", 500, 3, "Map.zip", 300), false);
         target.storageFolder = dl();
-        service.setDownloadTarget(&target);
+        service.setDriveQueries(&target);
         service.setAutoDownloadItem(&autoItem);
         DownloadServiceProbe::descriptors(service) = {&data};
         service.setDownloadSavePath(dl());
@@ -88,6 +88,7 @@ protected:
     }
     void tick()
     {
+        DownloadServiceProbe::setPlan(service, target.plan());
         DownloadServiceProbe::tick(service, nowMs() - 1000);
         DownloadServiceProbe::waitForPublish(service);
     }
@@ -270,7 +271,7 @@ TEST_F(RunMonitorTest, ALineThatNeverGetsItsFlagHoldsTheUnpackingsEndOnlyForTheB
     DownloadTiming timing = quickTicks();
     timing.verFlagWait = std::chrono::milliseconds(0);
     DownloadService quick{&listener, timing};
-    quick.setDownloadTarget(&target);
+    quick.setDriveQueries(&target);
     quick.setAutoDownloadItem(&autoItem);
     DownloadServiceProbe::descriptors(quick) = {&data};
     quick.setDownloadSavePath(dl());
@@ -278,6 +279,7 @@ TEST_F(RunMonitorTest, ALineThatNeverGetsItsFlagHoldsTheUnpackingsEndOnlyForTheB
     ASSERT_TRUE(data.setVerFileVectorFlag(dl(), "CARX\\MAP", "map.bin", '0'));
     DownloadServiceProbe::setDownload(quick, 510, 510);
     DownloadServiceProbe::setArchive(quick, 500, 500);
+    DownloadServiceProbe::setPlan(quick, target.plan());
     DownloadServiceProbe::tick(quick, nowMs() - 1000);
     DownloadServiceProbe::waitForPublish(quick);
     EXPECT_TRUE(quick.isCopyState());

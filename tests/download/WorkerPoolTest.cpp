@@ -30,7 +30,7 @@ protected:
         FileTest::SetUp();
         FileUtils::mkpath(at("dl").c_str());
         target.storageFolder = at("dl");
-        service.setDownloadTarget(&target);
+        service.setDriveQueries(&target);
         service.setRunScreens(&screens);
         service.setUnzipRun(&unzipRun);
         data.setVehicleInfo(cataloguetest::sampleVehicle());
@@ -39,7 +39,7 @@ protected:
     }
     void start(eDiskInfo disk)
     {
-        service.startDownloadThreadFunction(disk);
+        service.startDownloadThreadFunction(target.plan(disk));
         DownloadServiceProbe::waitForControl(service);
     }
     static bool logged(const std::string& text) { return contains(testsupport::readLog(), text); }
@@ -88,8 +88,8 @@ TEST_F(WorkerPoolTest, OnlyTheLaterOfTwoPendingStartsRunsAndAStartWhileRunningOn
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
     DownloadServiceProbe::control(service).post([released] { released.wait(); });
-    service.startDownloadThreadFunction(DiskInfo::SSD);
-    service.startDownloadThreadFunction(DiskInfo::HDD);
+    service.startDownloadThreadFunction(target.plan(DiskInfo::SSD));
+    service.startDownloadThreadFunction(target.plan(DiskInfo::HDD));
     release.set_value();
     DownloadServiceProbe::waitForControl(service);
     EXPECT_TRUE(logged("SelectredDiskInfoType(HDD)"));
@@ -122,8 +122,7 @@ TEST_F(WorkerPoolTest, TooLittleFreeSpaceShowsItsSceneOnTheGuiThread)
 
 TEST_F(WorkerPoolTest, ARestartStopsEndsTheUnpackingAndStartsForTheDisk)
 {
-    target.diskType = DiskInfo::HDD;
-    start(DiskInfo::SSD);
+    start(DiskInfo::HDD);
     testsupport::clearLog();
     service.restartDownload();
     DownloadServiceProbe::waitForControl(service);

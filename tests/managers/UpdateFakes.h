@@ -31,15 +31,14 @@ namespace managertest {
 class FakeUpdatePlatform : public FakePlatform<IUpdatePlatform> {
 public:
     std::string getDownloadSavePath() override { return read(savePath); }
-    void setDownloadSavePath(std::string path) override
-    {
-        std::lock_guard<std::mutex> lock(mFakeLock);
-        savePath = path;
-    }
     eDiskInfo getSelectedDiskType() override { return DiskInfo::SSD; }
     void setDownloadOneBinary(bool oneBinary) override { record(std::string("oneBinary ") + (oneBinary ? "1" : "0")); }
-    int startDownloadThreadFunction(eDiskInfo const&) override
+    int startDownloadThreadFunction(DownloadRunPlan plan) override
     {
+        {
+            std::lock_guard<std::mutex> lock(mFakeLock);
+            savePath = plan.downloadFolder;
+        }
         record("start");
         return 0;
     }

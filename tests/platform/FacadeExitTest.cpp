@@ -91,7 +91,10 @@ TEST_F(FacadeExitTest, TheExitSequenceFinishesTheErrorLogUploadAndCutsTheVehicle
 TEST_F(FacadeExitTest, AfterReleaseTheReleasedServicesAnswerTheirFixedValuesAndTheOthersWork)
 {
     std::unique_ptr<HPlatformInterface> facade = startProgram();
-    facade->setDownloadSavePath(mDir.path().toStdString());
+    DownloadRunPlan plan;
+    plan.downloadFolder = mDir.path().toStdString();
+    facade->startDownloadThreadFunction(plan);
+    facade->stopDownloadThreadFunction();
     EXPECT_EQ(facade->getDownloadSavePath(), mDir.path().toStdString());
     facade->setCopySpeed(5);
     facade->setCopySpeed(5);
@@ -144,7 +147,7 @@ TEST_F(FacadeExitTest, AfterReleaseTheReleasedServicesAnswerTheirFixedValuesAndT
         EXPECT_EQ(figure, -1);
     facade->setCopyBytes(1);
     facade->addCopyTotalBytes(1);
-    EXPECT_EQ(facade->startDownloadThreadFunction(DiskInfo::SSD), 0);
+    EXPECT_EQ(facade->startDownloadThreadFunction(DownloadRunPlan()), 0);
     facade->stopDownloadThreadFunction();
 
     // Copy, drives, settings and self-update keep working.

@@ -9,8 +9,10 @@
 #include "support/LogReader.h"
 
 #include <QDir>
+
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <cstdio>
 
 #include <gtest/gtest.h>
 
@@ -261,7 +263,6 @@ protected:
         mVersionFile = mDownload + "/VEH.ver";
         ASSERT_TRUE(QDir().mkpath(QString::fromStdString(mDrive)));
         writePattern(mVersionFile, 777, 99);
-        mPlatform.setVersionFile(mVersionFile);
         mEngine = std::make_unique<CopyService>(&mEvents, &mPlatform, timings);
     }
 
@@ -356,7 +357,7 @@ TEST_F(CopyServiceTest, CopiesEveryKindOfFileAndWritesTheVersionFileLast)
                                   {"maps/a/sibling.dat", 5},
                                   {"maps/exact.img", 100 * MiB},
                                   {"maps/big.img", 101 * MiB + 7}});
-    mEngine->initCopyService(mDownload, mDrive, total, false);
+    mEngine->initCopyService(mDownload, mDrive, total, false, mVersionFile);
     submit(first);
     // A block queued during a run is taken without a wake-up.
     submit(second, false);
@@ -379,6 +380,19 @@ TEST_F(CopyServiceTest, CopiesEveryKindOfFileAndWritesTheVersionFileLast)
 
 // While a download run goes on, the version file waits for the unpacking's end, when the download
 // side has completed it; a stopped download no longer holds it.
+// The version file copied is the one the run names, not whichever .ver file the folder lists first.
+TEST_F(CopyServiceTest, TheRunsOwnVersionFileIsCopiedNotAnotherOneBesideIt)
+{
+    prepare("named version file");
+    writePattern(mDownload + "/AAA.ver", 300, 7);
+    const long long total = make({{"b.txt", 4000}});
+    mEngine->initCopyService(mDownload, mDrive, total, false, mVersionFile);
+    submit({"b.txt"});
+    ASSERT_TRUE(mEvents.waitForState(FileCopyStateFinish));
+    EXPECT_TRUE(sameContents(mVersionFile, dst("VEH.ver")));
+    EXPECT_FALSE(exists(dst("AAA.ver")));
+}
+
 TEST_F(CopyServiceTest, TheVersionFileWaitsForTheDownloadSideToFinishWithIt)
 {
     const struct {
@@ -393,7 +407,7 @@ TEST_F(CopyServiceTest, TheVersionFileWaitsForTheDownloadSideToFinishWithIt)
         prepare(c.name);
         mPlatform.setDownloadRunning(true);
         const long long total = make({{"maps/a.img", 3 * MiB}, {"b.txt", 4000}});
-        mEngine->initCopyService(mDownload, mDrive, total, false);
+        mEngine->initCopyService(mDownload, mDrive, total, false, mVersionFile);
         submit({"maps/a.img", "b.txt"});
 
         // Every file copied and verified; the version file is held: the monitor has looked twice
@@ -419,7 +433,7 @@ TEST_F(CopyServiceTest, ATargetOfTheRightSizeIsKeptAndOneOfAnotherSizeIsReplaced
     // The version file of an earlier update, as long as this one's: it is written anyway.
     writePattern(dst("VEH.ver"), fileSize(mVersionFile), 502);
 
-    mEngine->initCopyService(mDownload, mDrive, total, false);
+    mEngine->initCopyService(mDownload, mDrive, total, false, mVersionFile);
     submit({"same.bin", "shorter.bin"});
     ASSERT_TRUE(mEvents.waitForState(FileCopyStateFinish));
     EXPECT_EQ(stamp(dst("same.bin")), kept) << "a complete target was written again";
@@ -442,7 +456,7 @@ TEST_F(CopyServiceTest, PauseHoldsTheWriterAndResumeGoesOnWithoutCopyingAgain)
     const long long total = make(files);
     const long long beforeBytes = 6 * 65536;
 
-    mEngine->initCopyService(mDownload, mDrive, total, false);
+    mEngine->initCopyService(mDownload, mDrive, total, false, mVersionFile);
     submit(before);
     ASSERT_TRUE(waitCopied(beforeBytes));
     std::map<std::string, FileStamp> stamps;
@@ -476,7 +490,7 @@ TEST_F(CopyServiceTest, PauseHoldsTheWriterAndResumeGoesOnWithoutCopyingAgain)
 TEST_F(CopyServiceTest, StopEndsTheRunWithinItsBoundAndTheEngineRunsAgain)
 {
     const long long total = make({{"large.img", 150 * MiB}, {"next.bin", 1000}});
-    mEngine->initCopyService(mDownload, mDrive, total, false);
+    mEngine->initCopyService(mDownload, mDrive, total, false, mVersionFile);
     ASSERT_NO_FATAL_FAILURE(pauseRun());
     submit({"large.img"});
     // The worker holds after its first block, written under a temporary name beside the destination.
@@ -493,7 +507,7 @@ TEST_F(CopyServiceTest, StopEndsTheRunWithinItsBoundAndTheEngineRunsAgain)
 
     // A new run is not cleared by the reset that follows the stop.
     mPlatform.forget();
-    mEngine->initCopyService(mDownload, mDrive, 1000, false);
+    mEngine->initCopyService(mDownload, mDrive, 1000, false, mVersionFile);
     EXPECT_TRUE(mEngine->statusCopyService());
     submit({"next.bin"});
     ASSERT_TRUE(mEvents.waitForState(FileCopyStateFinish));
@@ -518,7 +532,7 @@ TEST_F(CopyServiceTest, TheStopReturnsWhileAWorkerIsHeldInTheMiddleOfAFile)
     });
     make({{"maps/held.bin", 2000}});
     mSizes["maps/held.bin"] = 2500; // the copy's size check fails: the worker records it
-    mEngine->initCopyService(mDownload, mDrive, 2500, false);
+    mEngine->initCopyService(mDownload, mDrive, 2500, false, mVersionFile);
     submit({"maps/held.bin"});
     ASSERT_TRUE(testsupport::eventually([&] { return hold->entered.load(); }));
 
@@ -538,7 +552,7 @@ TEST_F(CopyServiceTest, TheStopReturnsWhileAWorkerIsHeldInTheMiddleOfAFile)
     // The engine runs again.
     mPlatform.forget();
     make({{"next.bin", 1000}});
-    mEngine->initCopyService(mDownload, mDrive, 1000, false);
+    mEngine->initCopyService(mDownload, mDrive, 1000, false, mVersionFile);
     submit({"next.bin"});
     ASSERT_TRUE(mEvents.waitForState(FileCopyStateFinish));
     expectCopies({"next.bin"});
@@ -554,7 +568,7 @@ TEST_F(CopyServiceTest, TheEngineGivesUpWaitingForAWorkerThatDoesNotLetGo)
         if (event.state == FileCopyStateFileExistError) hold->pass();
     });
     mSizes["never.bin"] = 10;
-    mEngine->initCopyService(mDownload, mDrive, 10, false);
+    mEngine->initCopyService(mDownload, mDrive, 10, false, mVersionFile);
     submit({"never.bin"});
     // The worker reports the missing source after five tries and is held inside the report.
     ASSERT_TRUE(testsupport::eventually([&] { return hold->entered.load(); }));
@@ -576,7 +590,7 @@ TEST_F(CopyServiceTest, ADriveThatVanishesGivesACopyErrorAndNoFinish)
         SCOPED_TRACE(recreated ? "deleted and made again" : "deleted");
         prepare(recreated ? "recreated" : "deleted");
         const long long total = make({{"maps/a/1", 5000}, {"maps/a/2", 5000}, {"maps/b/1", 5000}});
-        mEngine->initCopyService(mDownload, mDrive, total, false);
+        mEngine->initCopyService(mDownload, mDrive, total, false, mVersionFile);
         submit({"maps/a/1", "maps/a/2"});
         ASSERT_TRUE(waitCopied(10000));
         ASSERT_TRUE(QDir(QString::fromStdString(mDrive)).removeRecursively());
@@ -605,7 +619,7 @@ TEST_F(CopyServiceTest, APulledDriveGivesACopyErrorAndNothingLandsOnTheComputer)
     if (!whyNot.empty()) GTEST_SKIP() << "no real drive: " << whyNot;
     ASSERT_TRUE(drive);
     const long long total = make({{"maps/a/1", 5000}, {"maps/b/1", 5000}});
-    mEngine->initCopyService(mDownload, mDrive, total, false);
+    mEngine->initCopyService(mDownload, mDrive, total, false, mVersionFile);
     submit({"maps/a/1"});
     ASSERT_TRUE(waitCopied(5000));
     drive->pull();
@@ -648,7 +662,7 @@ TEST_F(CopyServiceTest, ADriveReplacedDuringAPauseGetsNothingAfterTheResume)
             }
         }
         const long long total = make({{"maps/b/file", c.size}});
-        mEngine->initCopyService(mDownload, mDrive, total, false);
+        mEngine->initCopyService(mDownload, mDrive, total, false, mVersionFile);
         ASSERT_NO_FATAL_FAILURE(pauseRun());
         submit({"maps/b/file"});
         // The worker has made the folder on the drive and holds for the pause.
@@ -686,8 +700,8 @@ TEST_F(CopyServiceTest, AFileTooLargeForTheFileSystemIsWrittenOnceAndNamesTheFil
     std::ofstream(src("maps/big.img")).close();
     std::filesystem::resize_file(src("maps/big.img"), 6 * MiB);
     mSizes["maps/big.img"] = 6 * MiB;
-    const std::string fileSystem =
-        testsupport::trimmed(testsupport::runTool("findmnt", {"--noheadings", "--output", "FSTYPE", "--target", mDrive}));
+    const std::string fileSystem = testsupport::trimmed(
+        testsupport::runTool("findmnt", {"--noheadings", "--output", "FSTYPE", "--target", mDrive}));
     ASSERT_FALSE(fileSystem.empty());
 
     struct rlimit before {};
@@ -705,7 +719,7 @@ TEST_F(CopyServiceTest, AFileTooLargeForTheFileSystemIsWrittenOnceAndNamesTheFil
     limited.rlim_cur = kLimit;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
 
-    mEngine->initCopyService(mDownload, mDrive, 6 * MiB, false);
+    mEngine->initCopyService(mDownload, mDrive, 6 * MiB, false, mVersionFile);
     submit({"maps/big.img"});
     ASSERT_TRUE(mEvents.waitForState(FileCopyStateSizeError));
     EXPECT_EQ(reportOf(FileCopyStateSizeError).fileName, "big.img (" + fileSystem + ")");
@@ -729,7 +743,7 @@ TEST_F(CopyServiceTest, OnlyCompanionsOnTheDriveAreCleared)
         for (const std::string& path : group)
             std::ofstream(path) << "junk";
 
-    mEngine->initCopyService(mDownload, mDrive, 3000, false);
+    mEngine->initCopyService(mDownload, mDrive, 3000, false, mVersionFile);
     submit({"maps/a/file.bin"});
     ASSERT_TRUE(mEvents.waitForState(FileCopyStateFinish));
     expectCopies({"maps/a/file.bin"});
@@ -757,7 +771,7 @@ TEST_F(CopyServiceTest, TheDataIsOnTheDeviceBeforeTheVerificationAndTheFinish)
     mEvents.setHook([&](const CopyEvent& event) {
         if (event.state == FileCopyStateFinish) atFinish = drive->bytesWritten() - before;
     });
-    mEngine->initCopyService(mDownload, mDrive, total, false);
+    mEngine->initCopyService(mDownload, mDrive, total, false, mVersionFile);
     submit({"maps/data.img"});
 
     ASSERT_TRUE(mEvents.waitForState(FileCopyStateFinish));
@@ -795,8 +809,10 @@ TEST_F(CopyServiceTest, VerificationOutcomes)
             if (calls <= c.answers) return c.answer;
             return std::nullopt;
         });
-        mPlatform.setVersionFile(c.noVersionFile ? "" : mVersionFile);
-        mEngine->initCopyService(mDownload, mDrive, total, false);
+        if (c.noVersionFile) {
+            ASSERT_EQ(::rename(mVersionFile.c_str(), (mVersionFile + ".away").c_str()), 0);
+        }
+        mEngine->initCopyService(mDownload, mDrive, total, false, mVersionFile);
         submit({"maps/1", "maps/2"});
 
         ASSERT_TRUE(mEvents.waitForState(c.error));
@@ -808,7 +824,9 @@ TEST_F(CopyServiceTest, VerificationOutcomes)
         expectUnfinished();
 
         // The user goes on: the step is tried again and, the cause gone, the copy finishes.
-        mPlatform.setVersionFile(mVersionFile);
+        if (c.noVersionFile) {
+            ASSERT_EQ(::rename((mVersionFile + ".away").c_str(), mVersionFile.c_str()), 0);
+        }
         mEngine->resumeCopyService();
         ASSERT_TRUE(mEvents.waitForState(FileCopyStateFinish));
         expectCopies({"maps/1", "maps/2"});
@@ -840,7 +858,7 @@ TEST_F(CopyServiceTest, AFileThatCannotBeCopiedIsReportedOnceAfterFiveTries)
             ::unlink(src("maps/also-bad").c_str());
         }
         mSizes["maps/bad"] = mSizes["maps/also-bad"] = c.recordedSize;
-        mEngine->initCopyService(mDownload, mDrive, 2 * c.recordedSize, false);
+        mEngine->initCopyService(mDownload, mDrive, 2 * c.recordedSize, false, mVersionFile);
         submit({"maps/bad", "maps/also-bad"});
 
         ASSERT_TRUE(mEvents.waitForState(c.error));
@@ -873,7 +891,7 @@ TEST_F(CopyServiceTest, TheDescriptorsVerificationFindsAFileThatWasNeverCopied)
 {
     class DescriptorPlatform : public ICopyPlatform {
     public:
-        explicit DescriptorPlatform(std::string versionFile) : mVersionFile(std::move(versionFile))
+        DescriptorPlatform()
         {
             VehicleInfo vehicle;
             vehicle.commonInfoName = "VEH.inf";
@@ -884,13 +902,11 @@ TEST_F(CopyServiceTest, TheDescriptorsVerificationFindsAFileThatWasNeverCopied)
         {
             return mDescriptor.verifyCopiedFiles(downloadDir, destDir, block, oneBinary);
         }
-        std::string getVersionFilePath(std::string const&) override { return mVersionFile; }
         bool isDownloadRunning() override { return false; }
         void addCopySizeError(long long, long long, std::string const&) override {}
 
     private:
         INFFileData mDescriptor;
-        std::string mVersionFile;
     };
 
     make({{"maps/1", 3000}, {"maps/2", 4000}, {"maps/3", 500}});
@@ -898,9 +914,9 @@ TEST_F(CopyServiceTest, TheDescriptorsVerificationFindsAFileThatWasNeverCopied)
                                                   << "VEH\\maps|1|0|11|3000|1\n"
                                                   << "VEH\\maps|2|0|22|4000|1\n"
                                                   << "VEH\\maps|3|0|33|500|1\n";
-    DescriptorPlatform platform(mVersionFile);
+    DescriptorPlatform platform;
     mEngine = std::make_unique<CopyService>(&mEvents, &platform, fastTimings());
-    mEngine->initCopyService(mDownload, mDrive, 7000, false);
+    mEngine->initCopyService(mDownload, mDrive, 7000, false, mVersionFile);
     submit({"maps/1", "maps/2"});
 
     ASSERT_TRUE(mEvents.waitForState(FileCopyStateVerifyError));
@@ -920,7 +936,7 @@ TEST_F(CopyServiceTest, TheDescriptorsVerificationFindsAFileThatWasNeverCopied)
 TEST_F(CopyServiceTest, OneBinaryFilesCountAsCopiedWithoutBeingWritten)
 {
     const long long total = make({{"ZENTOVARIK/unit.bin", 9000}, {"maps/1", 1000}});
-    mEngine->initCopyService(mDownload, mDrive, total, true);
+    mEngine->initCopyService(mDownload, mDrive, total, true, mVersionFile);
     submit({"ZENTOVARIK/unit.bin", "maps/1"});
     ASSERT_TRUE(mEvents.waitForState(FileCopyStateFinish));
     EXPECT_FALSE(exists(dst("ZENTOVARIK/unit.bin")));
@@ -964,10 +980,10 @@ TEST_F(CopyServiceTest, RefusedInputAndCallsAtTheWrongMoment)
 
     // After the close nothing runs again: no thread is started.
     const long long total = make({{"late", 100}});
-    mEngine->initCopyService(mDownload, mDrive, total, false);
+    mEngine->initCopyService(mDownload, mDrive, total, false, mVersionFile);
     ASSERT_EQ(occurrences(testsupport::readLog(), "[COPY][FILE][CREATE] mNumCopyFileServices"), 1u);
     mEngine->closeCopyService();
-    mEngine->initCopyService(mDownload, mDrive, total, false);
+    mEngine->initCopyService(mDownload, mDrive, total, false, mVersionFile);
     submit({"late"});
     EXPECT_EQ(occurrences(testsupport::readLog(), "[COPY][FILE][CREATE] mNumCopyFileServices"), 1u);
     EXPECT_FALSE(exists(dst("late")));

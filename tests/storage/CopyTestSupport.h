@@ -127,11 +127,6 @@ public:
         std::lock_guard<std::mutex> lock(mLock);
         mExpected.clear();
     }
-    void setVersionFile(std::string path)
-    {
-        std::lock_guard<std::mutex> lock(mLock);
-        mVersionFile = std::move(path);
-    }
     void setVerifyHook(VerifyHook hook) { mHook = std::move(hook); }
     // Called on the worker's thread at every record of a wrong size, before it is kept.
     void setSizeErrorHook(std::function<void()> hook) { mSizeErrorHook = std::move(hook); }
@@ -161,11 +156,6 @@ public:
                 block.pushCopyFileInfo(src, dst, fileSize(src), 0, 0);
         return eVerifyCopiedFiles::Checked;
     }
-    std::string getVersionFilePath(std::string const&) override
-    {
-        std::lock_guard<std::mutex> lock(mLock);
-        return mVersionFile;
-    }
     bool isDownloadRunning() override
     {
         ++mDownloadRunningAsked;
@@ -181,7 +171,6 @@ public:
 private:
     std::mutex mLock;
     std::vector<std::pair<std::string, std::string>> mExpected;
-    std::string mVersionFile;
     VerifyHook mHook;
     std::function<void()> mSizeErrorHook;
     std::atomic<int> mVerifications{0};

@@ -120,10 +120,10 @@ std::map<std::string, std::string> fileTree(const std::string& folder)
     return tree;
 }
 
-ReadArchive readArchive(const std::string& lastPart, uint64_t readLimit)
+ReadArchive readArchive(const std::string& lastPart, uint64_t readLimit, bool tolerateEntryCount)
 {
     ReadArchive archive;
-    const zipreader::ArchiveHandle handle(zipreader::unzOpen(lastPart.c_str()));
+    const zipreader::ArchiveHandle handle(zipreader::unzOpen(lastPart.c_str(), tolerateEntryCount));
     zipreader::unzFile file = handle.get();
     archive.opened = file != nullptr;
     if (!file) return archive;

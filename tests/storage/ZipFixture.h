@@ -90,7 +90,7 @@ constexpr uint64_t KEEP_DATA = 16 << 20;
 
 // Reads every entry of an archive through the zip reader the way the unpacker does (open, information,
 // chunks, close, next) and stops at the first failure or after `readLimit` bytes.
-ReadArchive readArchive(const std::string& lastPart, uint64_t readLimit = UINT64_MAX);
+ReadArchive readArchive(const std::string& lastPart, uint64_t readLimit = UINT64_MAX, bool tolerateEntryCount = false);
 
 // Offset of the central-directory record (`central`) or local header of entry `name` in `bytes`,
 // std::string::npos when there is none.

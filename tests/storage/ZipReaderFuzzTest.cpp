@@ -108,9 +108,8 @@ TEST_P(ZipReaderFuzzTest, DamagedArchivesGiveResultsOrErrorCodes)
     int entriesRead = 0;
     for (int iteration = 0; iteration < iterations; ++iteration) {
         SCOPED_TRACE(iteration);
-        setAgZipNameExt(iteration % 2);
         mutator.damage(random);
-        const ReadArchive archive = readArchive(fixture.lastPart(), READ_LIMIT);
+        const ReadArchive archive = readArchive(fixture.lastPart(), READ_LIMIT, iteration % 2 != 0);
         ASSERT_LT(archive.bytesRead, READ_LIMIT);
         opened += archive.opened;
         for (const ReadEntry& entry : archive.entries) {

@@ -42,7 +42,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1) return 0;
     const unsigned long count = 1 + (data[0] & 3);
-    setAgZipNameExt(data[0] >> 7);
     size_t at = 1 + 4 * (count - 1);
     if (size < at) return 0;
     // Every part an earlier input may have left: a damaged end record may name more parts than this one has.
@@ -58,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                              static_cast<int>(length));
         at += length;
     }
-    const testsupport::ReadArchive archive = testsupport::readArchive(partPath(count, count), 64 << 20);
+    const testsupport::ReadArchive archive =
+        testsupport::readArchive(partPath(count, count), 64 << 20, (data[0] >> 7) != 0);
     for (const testsupport::ReadEntry& entry : archive.entries) {
         // Never more than recorded, and an entry read whole without an error has its recorded CRC.
         if (entry.length > entry.info.uncompressed_size) std::abort();

@@ -55,11 +55,7 @@ std::string caseLabel(const ::testing::TestParamInfo<Case>& param)
 
 class ZipReaderTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        setAgZipNameExt(0);
-        setErrAgZipNameExt(0);
-    }
+    void SetUp() override { setErrAgZipNameExt(0); }
 };
 
 struct ArchiveCase : LabelledCase {
@@ -103,13 +99,10 @@ TEST_P(ZipReaderToleranceTest, EntryCountMismatchRefusedUnlessTolerated)
     ASSERT_TRUE(fixture.ok());
     GetParam().damage(fixture);
 
-    setAgZipNameExt(0);
-    EXPECT_EQ(zipreader::unzOpen(fixture.lastPart().c_str()), nullptr);
+    EXPECT_EQ(zipreader::unzOpen(fixture.lastPart().c_str(), false), nullptr);
     EXPECT_EQ(getErrAgZipNameExt(), static_cast<unsigned long>(fixture.partCount()));
 
-    setAgZipNameExt(1);
-    EXPECT_EQ(getAgZipNameExt(), 1);
-    expectMatchesManifest(fixture, readArchive(fixture.lastPart()));
+    expectMatchesManifest(fixture, readArchive(fixture.lastPart(), UINT64_MAX, true));
 }
 
 INSTANTIATE_TEST_SUITE_P(Archives, ZipReaderToleranceTest,

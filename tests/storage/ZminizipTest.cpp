@@ -362,7 +362,6 @@ TEST_F(ZminizipTest, EntryCountToleranceFollowsTheDescriptor)
     staged.descriptor.addDownloadVehicleInfo("AG_ZIPNAME_EXT", "1");
     EXPECT_EQ(unpack(unpacker, staged.lastPart, at("out/"), staged.descriptor).type, ArchiveStateNone);
     EXPECT_EQ(FileUtils::readFile(at("out/entry0000.txt").c_str()), "entry 0\n");
-    setAgZipNameExt(0);
 }
 
 // A double-compressed package: the split archive into its inner archive, then the inner archive into its folder.
@@ -397,7 +396,7 @@ TEST_P(ZminizipDoubleTest, TwoRunsUnpackTheInnerTreeAndListItsFiles)
     for (const auto& [name, bytes] : innerTree)
         innerSize += static_cast<long long>(bytes.size());
     EXPECT_EQ(mFacade.addedTotal(), innerSize);
-    EXPECT_EQ(Zminizip().getUncompressedSize(inner), innerSize);
+    EXPECT_EQ(Zminizip().getUncompressedSize(inner, false), innerSize);
 
     // Second run, on a new unpacker: the inner tree in its folder, without checks, totals 0.
     EXPECT_EQ(unpack(staged).type, ArchiveStateNone);
@@ -544,8 +543,8 @@ TEST_F(ZminizipTest, StopInTheMiddleReturnsWithoutFinishAndLeavesNoCutShortFile)
 TEST_F(ZminizipTest, UncompressedSizeOfAMissingArchiveIsMinusOne)
 {
     Zminizip unpacker;
-    EXPECT_EQ(unpacker.getUncompressedSize(at("missing.zip")), -1);
-    EXPECT_EQ(unpacker.getUncompressedSize(""), -1);
+    EXPECT_EQ(unpacker.getUncompressedSize(at("missing.zip"), false), -1);
+    EXPECT_EQ(unpacker.getUncompressedSize("", false), -1);
     EXPECT_FALSE(unpacker.closeUnZipFile());
 }
 

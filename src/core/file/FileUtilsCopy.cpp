@@ -1,7 +1,7 @@
-#include "core/file/FileDescriptor.h"
 #include "core/file/FilePtr.h"
 #include "core/file/FileUtils.h"
 #include "core/log/Log.h"
+#include "platform_shims/FileDescriptor.h"
 
 #include <fcntl.h>
 #include <sys/sendfile.h>
@@ -163,9 +163,7 @@ int copyContents(const char* function, const char* src, int folder, const char* 
 AfterPiece routineAfterPiece(CopyProgressRoutine routine, void* data)
 {
     if (!routine) return {};
-    return [routine, data](long long written) {
-        return routine(0, written, 0, 0, 0, 0, nullptr, nullptr, data) == 1;
-    };
+    return [routine, data](long long written) { return routine(0, written, 0, 0, 0, 0, nullptr, nullptr, data) == 1; };
 }
 
 // Removes the companion `companion` in `folder` (AT_FDCWD: a path) when it exists, a file or an

@@ -1,7 +1,7 @@
 #include "core/process/ProcessUtils.h"
 
-#include "core/file/FileDescriptor.h"
 #include "core/log/Log.h"
+#include "platform_shims/FileDescriptor.h"
 
 #include <QStandardPaths>
 

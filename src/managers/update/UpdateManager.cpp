@@ -158,7 +158,6 @@ void UpdateManager::onUpdateSceneState(int state, int type)
                   state == UpdateStateDownloadStart
                       ? "[DOWNLOAD][STATE][TYPE] :startDownloadThreadFunctionManager"
                       : "[DOWNLOAD][STATE][TYPE] :Dealer startDownloadThreadFunctionManager");
-        mPlatform.setDownloadSavePath(downloadFolder());
         startDownloadThreadFunctionManager();
         if (state == UpdateStateDownloadStart) sendUsageRecord();
         break;
@@ -187,9 +186,14 @@ bool UpdateManager::startDownloadThreadFunctionManager()
     mCopyErrorShown = false;
     mUnpackEnded = false;
     mCopyProgressShown = 0;
-    const eDiskInfo disk = mPlatform.getSelectedDiskType();
+    // The run's plan, made here once: the download service follows it until the next start.
+    DownloadRunPlan plan;
+    plan.downloadFolder = downloadFolder();
+    plan.disk = mPlatform.getSelectedDiskType();
+    plan.driveIndex = mScreen.getSelectedDiskIndex();
+    plan.drivePath = mScreen.getSelectDrivePath();
     mPlatform.setDownloadOneBinary(mVehicle.getOneBinary());
-    mPlatform.startDownloadThreadFunction(disk);
+    mPlatform.startDownloadThreadFunction(std::move(plan));
     return true;
 }
 

@@ -1,9 +1,9 @@
 #include "storage/copy/CopyFileService.h"
 
-#include "core/file/FileDescriptor.h"
 #include "core/file/FileUtils.h"
 #include "core/log/Log.h"
 #include "core/log/LogText.h"
+#include "platform_shims/FileDescriptor.h"
 #include "storage/UpdateState.h"
 #include "storage/copy/CopyService.h"
 #include "storage/copy/DriveRoot.h"
@@ -144,8 +144,7 @@ void CopyFileService::copyFile(CopyFileInfo& file)
         }
         if (mStopCopyFileService) {
             __brdebug(LOG_INFO, __func__, "[COPY][FILE][THREAD][STOP] %s is stopped_idx: %d, %lld / %lld",
-                      logPath(file.dstFile).c_str(), file.idx, root.fileSize(file.dstFile),
-                      file.fileTotalBytes);
+                      logPath(file.dstFile).c_str(), file.idx, root.fileSize(file.dstFile), file.fileTotalBytes);
             return;
         }
         switch (step) {
@@ -156,8 +155,7 @@ void CopyFileService::copyFile(CopyFileInfo& file)
         case Step::Retry: step = retry(file, root, tries); break;
         case Step::Done:
             __brdebug(LOG_INFO, __func__, "[COPY][FILE][THREAD][FINISH] %s is copied: %d, %lld / %lld",
-                      logPath(file.dstFile).c_str(), file.idx, root.fileSize(file.dstFile),
-                      file.fileTotalBytes);
+                      logPath(file.dstFile).c_str(), file.idx, root.fileSize(file.dstFile), file.fileTotalBytes);
             mCopyService.addNumCopiedFiles(1);
             return;
         }
@@ -229,9 +227,9 @@ CopyFileService::Step CopyFileService::copyContents(const CopyFileInfo& file, co
     if (largest >= 0 && file.fileTotalBytes > largest) return tooLarge(file, root, tries);
 
     mFileCopyedBytes = 0;
-    const int result =
-        FileUtils::copyFileAt(file.srcFile.c_str(), place.folder.get(), place.name.c_str(),
-                              blockWise ? copyFileExProgressCallback : nullptr, this, [&root] { return root.isMounted(); });
+    const int result = FileUtils::copyFileAt(file.srcFile.c_str(), place.folder.get(), place.name.c_str(),
+                                             blockWise ? copyFileExProgressCallback : nullptr, this,
+                                             [&root] { return root.isMounted(); });
     const int error = errno;
     // A stopped copy leaves the destination as it was.
     if (result == 0 && endOrStop()) return Step::Copy; // the flags end the file

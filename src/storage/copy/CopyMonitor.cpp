@@ -231,8 +231,10 @@ eCopyProcessState CopyMonitor::copyVerFile()
         return CopyProcessCopyVerFile;
     }
     const DriveRoot root = mService.driveRoot();
-    std::string verPath;
-    if (platform) verPath = platform->getVersionFilePath(source);
+    // The descriptor's own .ver file, named when the run was prepared.
+    std::string verPath = mService.verFilePath();
+    if (!verPath.empty() && !FileUtils::fileExists(verPath.c_str())) verPath.clear();
+    __brdebug(LOG_INFO, "getVersionFilePath", "[SYSTEM][VER][FILE][PATH][GET] versionFilePath: %s", verPath.c_str());
     if (verPath.empty()) {
         __brdebug(LOG_ERROR, "checkCopyProcess", "[COPY][FILE][PROCESS][VER][ERROR] sourceVersionFilePath is empty: %s",
                   logtext::lastFileName(source).c_str());

@@ -39,11 +39,12 @@ CopyService::~CopyService()
     closeCopyService();
 }
 
-void CopyService::initCopyService(std::string sourceDir, std::string destDir, long long copyTotalBytes, bool oneBinary)
+void CopyService::initCopyService(std::string sourceDir, std::string destDir, long long copyTotalBytes, bool oneBinary,
+                                  std::string verFilePath)
 {
     startThreads();
     waitPendingReset();
-    resetCopyRun(std::move(sourceDir), std::move(destDir), copyTotalBytes, oneBinary);
+    resetCopyRun(std::move(sourceDir), std::move(destDir), copyTotalBytes, oneBinary, std::move(verFilePath));
 }
 
 void CopyService::startThreads()
@@ -73,7 +74,8 @@ void CopyService::waitPendingReset()
         std::this_thread::sleep_for(mTimings.poll);
 }
 
-void CopyService::resetCopyRun(std::string sourceDir, std::string destDir, long long copyTotalBytes, bool oneBinary)
+void CopyService::resetCopyRun(std::string sourceDir, std::string destDir, long long copyTotalBytes, bool oneBinary,
+                               std::string verFilePath)
 {
     const std::string logSource = logtext::lastFileName(sourceDir);
     const std::string logDest = logtext::lastFileName(destDir);
@@ -85,6 +87,7 @@ void CopyService::resetCopyRun(std::string sourceDir, std::string destDir, long 
     {
         std::lock_guard<std::mutex> lock(mRunMutex);
         mSourceDirPath = std::move(sourceDir);
+        mVerFilePath = std::move(verFilePath);
         mDriveRoot = DriveRoot(std::move(destDir));
     }
     mPauseCopyService = false;
@@ -121,6 +124,12 @@ std::string CopyService::sourceDirPath() const
 {
     std::lock_guard<std::mutex> lock(mRunMutex);
     return mSourceDirPath;
+}
+
+std::string CopyService::verFilePath() const
+{
+    std::lock_guard<std::mutex> lock(mRunMutex);
+    return mVerFilePath;
 }
 
 DriveRoot CopyService::driveRoot() const
@@ -347,7 +356,7 @@ void CopyService::runDispatcher()
         __brdebug(LOG_INFO, __func__, "[COPY][FILE][RUN] mCopyServiceCondVar wakeup: %d", static_cast<int>(queued));
         if (mEndCopyService) {
             __brdebug(LOG_INFO, __func__, "[COPY][FILE][RUN] end CopyService");
-            resetCopyRun({}, {}, 0, false);
+            resetCopyRun({}, {}, 0, false, {});
             return;
         }
         if (mStopCopyService) {
@@ -356,7 +365,7 @@ void CopyService::runDispatcher()
             // No worker may still count into the next run; a file handed over while the stop came
             // is stopped here too.
             waitForWorkers();
-            resetCopyRun({}, {}, 0, false);
+            resetCopyRun({}, {}, 0, false, {});
             continue;
         }
         __brdebug(LOG_DEBUG, __func__, "[COPY][FILE][RUN] mCopyBlockInfoQueue size: %d, mCopyTotalBytes: %lld",

@@ -37,9 +37,11 @@ public:
     CopyService& operator=(const CopyService&) = delete;
 
     // Prepares a run from `sourceDir` (the vehicle folder of the download) to `destDir` (the
-    // drive's folder, remembered by its device), starting the threads on first use. A reset still
-    // pending from a stop or a finish is waited for first, so that it cannot clear this run.
-    void initCopyService(std::string sourceDir, std::string destDir, long long copyTotalBytes, bool oneBinary);
+    // drive's folder, remembered by its device), starting the threads on first use; `verFilePath`
+    // is the descriptor's .ver file, copied last. A reset still pending from a stop or a finish is
+    // waited for first, so that it cannot clear this run.
+    void initCopyService(std::string sourceDir, std::string destDir, long long copyTotalBytes, bool oneBinary,
+                         std::string verFilePath);
     // A new empty block; its caller owns it until it submits it.
     CopyBlockInfo* newCopyBlockInfo();
     // Adds one file to a block; `dst` is rewritten to use "/" only. False for a null block or a
@@ -78,6 +80,7 @@ public:
     // The run's drive folder, as remembered when the run was prepared.
     DriveRoot driveRoot() const;
     std::string sourceDirPath() const;
+    std::string verFilePath() const;
     // Reports an error state with the file's index and name, unless one was reported in this run
     // since the last resume.
     void reportCopyError(int state, int idx, const std::string& fileName);
@@ -89,7 +92,8 @@ private:
 
     void startThreads();
     // Prepares a run; with empty folders and 0 it is the reset at the end of a run.
-    void resetCopyRun(std::string sourceDir, std::string destDir, long long copyTotalBytes, bool oneBinary);
+    void resetCopyRun(std::string sourceDir, std::string destDir, long long copyTotalBytes, bool oneBinary,
+                      std::string verFilePath);
     void waitPendingReset();
     // On the dispatcher, after a stop: sends the stop to the workers and waits until none holds a
     // file, sending it again after each period without success; gives up after five.
@@ -124,6 +128,7 @@ private:
 
     mutable std::mutex mRunMutex; // guards the run's folders
     std::string mSourceDirPath;
+    std::string mVerFilePath;
     DriveRoot mDriveRoot; // the destination folder
 
     // Guards the block queue and the writes of the end and stop flags; the dispatcher waits on it

@@ -17,8 +17,6 @@ public:
     // when there is none), filling `block` with the files missing or of the wrong size.
     virtual eVerifyCopiedFiles verifyCopiedFiles(std::string& downloadDir, std::string& destDir, CopyBlockInfo& block,
                                                  bool oneBinary) = 0;
-    // The version file of a download folder, copied last; empty when there is none.
-    virtual std::string getVersionFilePath(std::string const& dir) = 0;
     // True while a download run goes on: until it declares the unpacking ended it may still
     // complete the download folder's version file.
     virtual bool isDownloadRunning() = 0;

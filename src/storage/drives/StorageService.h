@@ -5,6 +5,7 @@
 #include "storage/StorageDeviceInfo.h"
 #include "storage/UpdateState.h"
 #include "storage/drives/IDriveBackend.h"
+#include "storage/drives/IDriveQueries.h"
 
 #include <atomic>
 #include <chrono>
@@ -19,11 +20,11 @@ struct VolumeChange;
 // mounted and unmounted to its listener on the thread that made the service (the GUI thread), and
 // formats a drive. Made on the GUI thread; listing, lookups and free space may be asked from any
 // thread; a format blocks its caller until the erase has ended.
-class StorageService {
+class StorageService : public IDriveQueries {
 public:
     // Without a back end the service works on this computer's drives (LinuxDriveBackend).
     explicit StorageService(IStorageListener* listener, std::unique_ptr<IDriveBackend> backend = nullptr);
-    ~StorageService();
+    ~StorageService() override;
     StorageService(const StorageService&) = delete;
     StorageService& operator=(const StorageService&) = delete;
 
@@ -31,10 +32,10 @@ public:
     void getRemovableDriveInfo(StorageDeviceList& drives);
     // The removable drive with this volume name or mount path; false (and `info` unchanged) when
     // none is attached.
-    bool getRemovableDriveInfo(std::string drive, StorageDeviceInfo& info);
+    bool getRemovableDriveInfo(std::string drive, StorageDeviceInfo& info) override;
     // Total and free size, in 10^9 bytes, of the volume that holds `path` (or its nearest existing
     // parent); 0 and 0 when there is none.
-    void getFreeSize(const std::string& path, double& totalGB, double& freeGB);
+    void getFreeSize(const std::string& path, double& totalGB, double& freeGB) override;
     // Drives renamed since they were listed: this system keeps no such list, so always none.
     void getRemovableDriveInfoNameChanged(StorageDeviceList& drives);
 

@@ -18,20 +18,9 @@ namespace {
 constexpr uLong HOST_UNIX = 3;
 constexpr uLong HOST_OSX = 19;
 
-std::atomic<int> sEntryCountTolerance{0};
 std::atomic<unsigned long> sErrorPart{0};
 
 } // namespace
-
-extern "C" void setAgZipNameExt(int tolerance)
-{
-    sEntryCountTolerance = tolerance;
-}
-
-extern "C" int getAgZipNameExt(void)
-{
-    return sEntryCountTolerance;
-}
 
 extern "C" void setErrAgZipNameExt(unsigned long part)
 {
@@ -54,11 +43,11 @@ struct Archive {
 
     // False, the reason logged, when a part is missing or the archive is damaged; failurePart(lastPart())
     // then names the part.
-    bool open(const std::string& lastPartPath)
+    bool open(const std::string& lastPartPath, bool tolerateEntryCount)
     {
         const std::optional<EndRecords> end = readEndRecords(lastPartPath, parts);
         if (!end) return false;
-        if (end->entriesOnLastPart != end->entriesTotal && getAgZipNameExt() == 0) {
+        if (end->entriesOnLastPart != end->entriesTotal && !tolerateEntryCount) {
             __brdebug(LOG_ERROR, __func__, "[UNZIP][READER][OPEN][ERROR] %llu entries on the last part, %llu in all",
                       static_cast<unsigned long long>(end->entriesOnLastPart),
                       static_cast<unsigned long long>(end->entriesTotal));
@@ -81,10 +70,10 @@ struct Archive {
     }
 };
 
-unzFile unzOpen(const char* path)
+unzFile unzOpen(const char* path, bool tolerateEntryCount)
 {
     auto archive = std::make_unique<Archive>();
-    if (!path || !archive->open(path)) {
+    if (!path || !archive->open(path, tolerateEntryCount)) {
         setErrAgZipNameExt(archive->failurePart(archive->lastPart()));
         return nullptr;
     }

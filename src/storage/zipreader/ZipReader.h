@@ -14,8 +14,10 @@ namespace zipreader {
 struct Archive;
 using unzFile = Archive*;
 
-// nullptr when a part is missing or the archive is damaged. The first entry is the current one.
-unzFile unzOpen(const char* path);
+// nullptr when a part is missing or the archive is damaged. The first entry is the current one. An
+// archive whose end record counts other entries on the last part than in all is refused
+// (UNZ_BADZIPFILE at open) unless `tolerateEntryCount` (the descriptor's AG_ZIPNAME_EXT) is set.
+unzFile unzOpen(const char* path, bool tolerateEntryCount = false);
 int unzClose(unzFile file);
 int unzGoToFirstFile(unzFile file);
 int unzGoToNextFile(unzFile file);
@@ -41,11 +43,6 @@ using ArchiveHandle = std::unique_ptr<Archive, ArchiveCloser>;
 } // namespace zipreader
 
 extern "C" {
-
-// Entry-count tolerance: while 0, an archive whose end record gives a number of entries on the last part
-// that differs from the total is refused (UNZ_BADZIPFILE at open); otherwise it is read.
-void setAgZipNameExt(int tolerance);
-int getAgZipNameExt(void);
 
 // Error part number: the 1-based part the reader was working on when an open, read or close of an entry
 // began or when opening the archive, reaching a part or reading an entry's information failed; 0 after

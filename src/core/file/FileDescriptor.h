@@ -1,4 +1,0 @@
-#pragma once
-
-// The descriptor owner lives in the lowest library, which the erase helper shares.
-#include "platform_shims/FileDescriptor.h"
