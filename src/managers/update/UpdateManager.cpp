@@ -6,6 +6,7 @@
 #include "core/log/Log.h"
 #include "core/log/LogText.h"
 #include "core/thread/GuiThread.h"
+#include "download/DiskKind.h"
 #include "domain/SceneIds.h"
 #include "managers/update/IUpdateDriveFlow.h"
 #include "platform/IUpdatePlatform.h"
@@ -189,7 +190,8 @@ bool UpdateManager::startDownloadThreadFunctionManager()
     // The run's plan, made here once: the download service follows it until the next start.
     DownloadRunPlan plan;
     plan.downloadFolder = downloadFolder();
-    plan.disk = mPlatform.getSelectedDiskType();
+    // The kind of disk the download folder lies on sets how many transfers run at once.
+    plan.disk = diskKindOfFolder(plan.downloadFolder);
     plan.driveIndex = mScreen.getSelectedDiskIndex();
     plan.drivePath = mScreen.getSelectDrivePath();
     mPlatform.setDownloadOneBinary(mVehicle.getOneBinary());
