@@ -60,26 +60,20 @@ QString SceneController::getAppVersion() const
     return mAppVersion;
 }
 
-void SceneController::setAppVersion(QString version)
+void SceneController::setAppVersion(QString const& version)
 {
     std::lock_guard<std::mutex> lock(mLock);
-    mAppVersion = std::move(version);
+    mAppVersion = version;
 }
 
-void SceneController::setTermsAgreeCheck(bool agreed)
+void SceneController::runOnGui(std::function<void()> change)
 {
-    runOnGuiThread(*this, [this, agreed] {
-        mTermsAgreeCheck = agreed;
-        emit termsAgreeCheckChanged();
-    });
+    runOnGuiThread(*this, std::move(change));
 }
 
-void SceneController::setConsignmentAgreeCheck(bool agreed)
+void SceneController::logPending(const char* operation)
 {
-    runOnGuiThread(*this, [this, agreed] {
-        mConsignmentAgreeCheck = agreed;
-        emit consignmentAgreeCheckChanged();
-    });
+    __brdebug(LOG_INFO, operation, "[SYSTEM][PENDING] %s: not available yet", operation);
 }
 
 std::string SceneController::getBrandName(int brand)

@@ -4,18 +4,23 @@
 #include "domain/Brand.h"
 #include "domain/VehicleInfo.h"
 #include "app/PlatformData.h"
+#include "managers/login/LoginConstants.h"
 #include "managers/scene/IHSceneListener.h"
 #include "managers/update/IUpdateScreen.h"
 #include "managers/vehicle/IDriveFormatScreen.h"
 #include "managers/vehicle/IVehicleScreen.h"
+#include "app/SceneControllerQml.h"
 #include "app/ScreenState.h"
 #include "server/IServerScreens.h"
+#include "server/responses/NoticeResponse.h"
 #include "storage/StorageDeviceInfo.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <QVariantMap>
 
 #include <atomic>
 #include <functional>
@@ -35,6 +40,9 @@ class VehicleManager;
 // setters may be called from any thread and make their change there (as a queued call). The
 // services below reach it as their screens (IServerScreens), installed at start-up; the managers
 // as theirs (IUpdateScreen, IVehicleScreen, IDriveFormatScreen).
+//
+// What QML sees comes first: the properties and signals (generated from their table by
+// scene_controller_qml.py), then the invokable operations by topic.
 class SceneController : public QObject,
                         public IHSceneListener,
                         public IServerScreens,
@@ -42,23 +50,401 @@ class SceneController : public QObject,
                         public IVehicleScreen,
                         public IDriveFormatScreen {
     Q_OBJECT
-    Q_PROPERTY(int nSceneID READ getSceneID NOTIFY sceneIdChanged)
-    Q_PROPERTY(QString nAppVersion READ getAppVersion WRITE setAppVersion NOTIFY appVersionChanged)
-    Q_PROPERTY(bool nTermsAgreeCheck READ getTermsAgreeCheck WRITE setTermsAgreeCheck NOTIFY termsAgreeCheckChanged)
-    Q_PROPERTY(bool nConsignmentAgreeCheck READ getConsignmentAgreeCheck WRITE setConsignmentAgreeCheck NOTIFY
-                   consignmentAgreeCheckChanged)
-    Q_PROPERTY(QString strVehicleImagesPath READ getVehicleImagesPath NOTIFY vehicleImagesPathChanged)
-    Q_PROPERTY(QString nStorageFolder READ getStorageFolder NOTIFY storageFolderChanged)
-    Q_PROPERTY(QString strSelectedVehicleName READ getSelectedVehicleName NOTIFY vehicleInfoChanged)
-    Q_PROPERTY(int nSelectedDiskIndex READ getSelectedDiskIndex)
-    Q_PROPERTY(int nLoginType READ getLoginType)
-    Q_PROPERTY(QString nStoragePath READ getStoragePath)
-    Q_PROPERTY(int nBrandType READ getBrandNumber NOTIFY brandChanged)
-    Q_PROPERTY(int nAuthenticatedVehicle READ getAuthenticatedVehicle NOTIFY authenticatedVehicleChanged)
-    Q_PROPERTY(bool nRegionInfoShow READ getRegionInfoShow NOTIFY regionInfoShowChanged)
-    Q_PROPERTY(bool nDeeplinkRun READ isDeeplinkRun NOTIFY deeplinkRunChanged)
-    Q_PROPERTY(QStringList nSameSoftwareVehicles READ getSameSoftwareVehicles)
-    Q_PROPERTY(QStringList nSameSoftwareVehiclesEnglish READ getSameSoftwareVehiclesEnglish)
+    VTL_SCENE_CONTROLLER_PROPERTIES
+
+signals:
+    VTL_SCENE_CONTROLLER_SIGNALS
+
+    // ---- Invokable operations ----
+    // Scene events and navigation.
+public slots:
+    void initialize() {}
+    // Calls every listener whose mask shares a bit with `mask`, on the caller's thread.
+    void onSceneState(int mask, int event) override;
+    void sendSceneID(int sceneID);
+    // Shows the screen or popup `sceneId`.
+    void sendCurrentViewMode(int sceneId) override;
+    // Shows nBeforeSceneID again (nothing when `sceneID` is already it).
+    void sendBeforeSceneViewMode(int sceneID);
+    void closePopup();
+    void clickBack();
+    // Works out the back-key target of the scene `currentScendID`.
+    void sendGotoBack(int currentScendID);
+    // Only logs the scene's name.
+    void setSceneState(int state) override;
+    void onSelectVehicleInfoComplete();
+    QString getSceneNameQStr(int ID) const;
+    // Restores the online-map choices of the selected vehicle's unfinished download.
+    void setOnlineSwDownloadCheckButton();
+    void sendSettingDocReadeRequest();
+    void sendHideProgram();
+    void sendNetworkChecking();
+    void sendCopyPauseRetryAbort(int nSel);
+    void sendSelectSavePathInfo(QString selectSavePathInfo);
+    // true quits the program; false closes the window that has the focus.
+    void sendFinishComplete(bool force = false) override;
+
+    // Brand, region and language.
+public slots:
+    // Applies a Brand number (0 LM, 1 TV, 2 CV; -1 none) and starts its sign-in (LOGINM, event 0).
+    void selectBrand(int brand) override;
+    void sendBrandType(int brd);
+    bool hasBrandSelection() const;
+    bool isNonMemberRegion() const;
+    bool isAllowToGuide() const;
+    void sendCurrentLanguage(QString currentLanguage);
+    void sendRegionCountry(int region);
+    void setLocationName(int region);
+    void sendSettingsSave(int region, int brand);
+    void sendSettingsCancel();
+    void changeBrand(int brand);
+    void changeRegion(QString region);
+
+    // Sign-in, account, terms and consent.
+public slots:
+    void sendAutoLogin(bool check, bool save);
+    void sendSaveUserInfo(bool check);
+    void sendDealerSaveUserInfo(bool check);
+    void sendIDEmail(QString IdEmail);
+    void sendPassword(QString password);
+    void sendUserType(int userType);
+    void sendLoginStart(QString IdEmail, QString password);
+    void deleteIdPassword();
+    void sendJoinInfo(bool check);
+    void sendNaviFindInfo(bool check);
+    void sendSdcardInfo(bool check);
+    void sendTermsAgree(bool SoftwareLicense, bool TermsAgree = false, bool ConsignmentAgree = false);
+    void setTermsOptionChange();
+    bool isInstallIniEqualTermsVersion();
+    void setForceSendPrivateV2();
+public:
+    // The licence terms of the current brand, as another program part (not a page) sets them.
+    Q_INVOKABLE void setNaviSoftwareLicenseCheckFromExtern(bool softwareLicense);
+    Q_INVOKABLE bool getNaviSoftwareLicenseCheckFromExtern() const;
+
+    // Save folder, drives and storage.
+public slots:
+    void sendSaveFolder(QString saveFolder);
+    bool isRemovalDisk(QString saveFolder);
+    int sendSaveFolderCheck(QString saveFolder, bool bSttingView, bool bFromSetting = false);
+    void sendSaveFolderModify(QString saveFolder);
+    void sendSaveDownloadFolder(QString saveFolder);
+    void sendSaveFolderINI();
+    QString getSaveFolderINI();
+    bool getHardDiskFreeSize(qlonglong selectedTotalSize);
+    QVariantList getStorageFolderList();
+    QString getRemainStorageSize();
+    bool getAllowSDCardInfoValue();
+    void sendAllowSDCardInfo(bool check);
+    void sendSaveAllowSDCardInfo();
+public:
+    // The SD-card guide page is switched off.
+    Q_INVOKABLE bool isAllowSDCardInfoUserGuideShowHide() const override { return mSdGuideOff; }
+public slots:
+    // The selected vehicle's medium ("SD" or "USB" in it).
+    QString getStorageType() const override;
+    // nDiskIndex: the entry of the drive list the pages work on.
+    void setDiskIndex(int diskIndex);
+    int getDiskIndex() const;
+    // nSelectedDiskIndex: 0 the computer's download folder, 1 or more a removable drive.
+    int getSelectedDiskIndex() const override { return mSelectedDiskIndex; }
+    void setSelectedDiskIndex(int selectDiskIndex);
+    // Copies the selected drives into `driverList` (nothing when it is the controller's own list).
+    void getSelectDiskInfo(std::vector<std::pair<std::string, StorageDeviceInfo>>& driverList) const;
+    std::string getSelectDrivePath() const override;
+    void setSelectDiskInfo();
+    // Replaces the record of the selected drive keyed `deviceInfo.first`; nothing when none is.
+    void updateSelectedDiskInfo(std::pair<std::string, StorageDeviceInfo> const& deviceInfo) override;
+    std::string getExtractDiskName(std::string name);
+    QString getSelectDrivePathInfo();
+    bool existSelectedDrive();
+public:
+    // The model list of the dealer and unattended-download pages.
+    Q_INVOKABLE QVariantList getDriveNameAllList() const;
+public slots:
+    void sendTempFileDelete();
+    void sendTempFolderDelete(bool bSetting);
+    bool sendDownloadFolderOpen(QString folderName, bool findExistingDirectory = false);
+    void doDelDownloadedFolder(QString searchModel);
+    bool isExistIniFile(QString iniFile);
+
+    // Vehicles, models, software and devices.
+public slots:
+    QVariantList getVehicleNameList(QString searchName);
+    QVariantList getVehicleNameListSearch(QString searchName);
+public:
+    Q_INVOKABLE QVariantList getOnlyVehicleNameList(QString searchName);
+public slots:
+    QVariantList getDeviceNameList(QString vehicleName, QString searchName);
+    QVariantList getSWVersionList(QString vehicleName, QString searchName);
+    void getVehicleModelSWList(QString searchName);
+    void setSelectedListVehicleName(QString vehicleName);
+    QString getSelectedListVehicleName();
+    void setDurationTime(bool isFinish);
+    void setSelectedDeviceName(QString deviceName);
+    QString getSelectedDeviceName();
+public:
+    Q_INVOKABLE QStringList getVehiclePlatformModelList(QString searchPlatform);
+    Q_INVOKABLE void setCommonModelListZero();
+    Q_INVOKABLE void addCommonModelList(QString registModel);
+    Q_INVOKABLE void setCommonModelReg();
+    Q_INVOKABLE void setVehiclePlatformModelList(QString searchModel);
+    Q_INVOKABLE bool sendSelectVehicleInfo();
+    Q_INVOKABLE qlonglong getDealerSelectedDeivceName(QString deviceName);
+    Q_INVOKABLE bool getExistSearchVersionShowHide();
+    // Whether the signed-in account is a dealer's (from the car list).
+    Q_INVOKABLE bool getDealerCheck() const { return mDealerCheck; }
+    Q_INVOKABLE void eraseCommonsFolder();
+    Q_INVOKABLE void setCarSelectedCount(int count);
+    Q_INVOKABLE bool isCommonSource();
+    Q_INVOKABLE bool is_2777();
+    Q_INVOKABLE bool getImageFileCheck(QString downImageFile, bool _bOnlyDownImageFileCehck = false);
+public slots:
+    QVariantMap getVehicleNoticeData();
+    void setStartDownloadCrateAtTime();
+    void setCompleteDownloadCrateAtTime();
+    // The unattended download mode: a run of it has started.
+    bool isAutoDownload() const override { return isAutoDnStarted(); }
+    bool isAutoDnStarted() const override;
+
+    // Platform, images and versions.
+public slots:
+    QString getPlatformName();
+    QString getPlatformFormat();
+public:
+    Q_INVOKABLE QString getPlatformFormatEx();
+public slots:
+    QString getCurrentPlatform();
+    bool isSupportedPlf_Data(int plfCode);
+    QString getVehicleImageName();
+    QString getDeviceImageName();
+    QString getMapImageName();
+    QString getVehicleName();
+    QString getReleaseDate();
+    QString getDeeplinkSwVersion();
+    QString getDevServerName();
+    // Whether the storage folder already holds the selected vehicle's finished download (false
+    // without a vehicle manager).
+    bool checkDownloadfileInVersion();
+    QString getVerFileSwVersion();
+    QString getVerFileMapVersion();
+    QString getCurrSwVersion();
+    QString getCurrMapVersion();
+
+    // Map sub-regions.
+public slots:
+    void setSelectedSubRegionCode(QString subRegionCode, bool isSavedIni = false);
+    QString getSelectedSubRegionCode();
+    void setDownloadMapFileList();
+public:
+    Q_INVOKABLE QVariantList getSubRegionNameAllList();
+    Q_INVOKABLE QVariantList getSubRegionNameFilterList(QString str);
+
+    // Guides and links.
+public slots:
+    void sendSdUsbHelpUrl();
+    void sendSetupDetailUrl();
+    void sendOpenUrlRequest(int urlType);
+    void sendOpenUrlRequest(QString url);
+    QString sendInsertStringRequest(int urlType, QString strOrigin);
+    void sendSystemInfoUrl(bool bSenario = false);
+    // The system-guide link sendSystemInfoUrl built last (empty before).
+    QString getSystemInfoUrl() const;
+    bool checkDevelopWebViewServer();
+private slots:
+    // Queued by name from the public forms above.
+    void sendOpenUrlRequestInternal(int urlType);
+    void sendOpenUrlRequestInternal(QString url);
+    void sendSdUsbHelpUrlInternal();
+    void sendSetupDetailUrlInternal();
+
+    // Diagnostics and error-log records.
+public slots:
+    void sendDebugLogD6(QString StorageType);
+    void settingErrorLogE1();
+    void sendDebugLogD9();
+    void sendDebugLogD10();
+    void sendDebugLogD11();
+    void sendErrorLogE11Copy(QString filePath);
+    void sendErrorLogE11RemoveUsb(QString driveName);
+    void sendErrLogD7(QString searchModel);
+    // Refreshes nVtlDebugTime while the debug folder exists.
+    void debugModeRequest();
+    void executeQuillonForTuning();
+    // Error code of the last server reply, for the system-error popups (9001, 9002, 9999).
+    int getPubErrCode() const { return mPubErrCode; }
+    void setPubErrCode(int code) override;
+
+    // Download start and automatic download.
+public slots:
+    // The flag that the next download screen consumes to start the run.
+    bool isStartDownloadScene() const { return mStartDownloadPending; }
+    void setStartDownloadScene() { setStartDownloadPending(true); }
+    void setStartDownloadSceneInit() { setStartDownloadPending(false); }
+    void chkDoAndStartDownloadScene();
+    int getSelectedRegionIdx();
+    void setSelectedRegionIdx(int idx);
+    bool isDnAll();
+    void setDnAll(bool bSet);
+    void setAutoDnStarted(bool bSet);
+    void setStartCurrIdx_RegionBrand();
+    void setNextIdx_RegionBrand();
+    int getNowValRegionBrand(int regionIdx);
+    void setAutoDnLoginKind(int kind);
+    int getAutoDnLoginKind();
+    void setAutoDnAll_Region(bool bSet);
+    bool isAutoDnAll_Region();
+    void setAutoDnAll_Region_CurrIdx(int idx);
+    int getAutoDnAll_Region_CurrIdx();
+    void setAutoDnDealerId(QString str);
+    QString getAutoDnDealerId();
+    void setAutoDnDealerPass(QString str);
+    QString getAutoDnDealerPass();
+    void setDownTotCarCount(int nCnt);
+    void removeOldAutoDownInfoFile();
+    void writeAutoDownInfo();
+    void setDnRetryWhenLoginErr(bool bSet);
+    bool isDnRetryWhenLoginErr();
+
+    // Built-in tests (switched on by configInfo.xml).
+public slots:
+    void guideCompareURL();
+    void setTestComplete(bool bSet) { mTestComplete = bSet; }
+    bool isTestComplete() const { return mTestComplete; }
+    void setAPITestRegion(QString qsRegion, bool bAll = false);
+    QString getLanguageListFromUnitTest(QString qsRegion);
+    void startAPITest(QString qsLanguage = QStringLiteral("ALL"), QString qsBrand = QStringLiteral("ALL"),
+                      QString qsID = QString(), QString qsPassword = QString());
+    bool getAPITestEnable();
+    bool getInspectorDownloadEnable();
+public:
+    Q_INVOKABLE void initCompare();
+    Q_INVOKABLE void startCompare();
+    Q_INVOKABLE void endCompare();
+    Q_INVOKABLE void setCarName(QString qCarName);
+    Q_INVOKABLE void setModelName(QString qModelName);
+    Q_INVOKABLE void setPlatform(QString qPlatform);
+    Q_INVOKABLE void setStorage(QString qStorage);
+    Q_INVOKABLE void setFormatName(QString qFormatName);
+    Q_INVOKABLE void setSystemGuideURL(QString systemGuideURL);
+    Q_INVOKABLE void setUpdateGuideURL(QString updateGuideURL);
+    Q_INVOKABLE void write_TestCompareInfo_AllClientCarDeviceInfo();
+    Q_INVOKABLE bool isAllScenarioStarted() const { return mAllScenarioStarted; }
+    Q_INVOKABLE void setTrueAllScenarioStarted() { mAllScenarioStarted = true; }
+    Q_INVOKABLE void setFalseAllScenarioStarted() { mAllScenarioStarted = false; }
+    Q_INVOKABLE int getIdxScenario() const { return mIdxScenario; }
+    Q_INVOKABLE void setIdxScenario(int idx) { mIdxScenario = idx; }
+    Q_INVOKABLE bool isScenarioStarted() const { return mScenarioStarted != 0; }
+    Q_INVOKABLE void setTrueScenarioStarted() { mScenarioStarted = 1; }
+    Q_INVOKABLE void setFalseScenarioStarted() { mScenarioStarted = 0; }
+    Q_INVOKABLE void setQtTimeStart() {}
+    Q_INVOKABLE int getQtTimeElapsed() const { return 0; }
+
+    // ---- Property accessors ----
+public:
+    // The plain values: stored and announced on the GUI thread, read under the lock.
+    VTL_SCENE_CONTROLLER_VALUE_ACCESSORS
+
+    // The program's version text; stored without announcing it.
+    QString getAppVersion() const override;
+    void setAppVersion(QString const& version);
+    // The brand theme: the row of the theme table for `brand` and nCurrentLanguage.
+    void updateFontInfo(int brand);
+    QStringList getFontStyle() const { return screen(&ScreenState::theme).fontStyle; }
+    void setFontStyle(QStringList const& styles);
+    QString getFontInfo() const { return screen(&ScreenState::theme).fontInfo; }
+    void setFontInfo(QString const& font);
+    QString getBoldFontInfo() const { return screen(&ScreenState::theme).boldFontInfo; }
+    void setBoldFontInfo(QString const& font);
+    QString getBrandColor() const { return screen(&ScreenState::theme).brandColor; }
+    void setBrandColor(QString const& color);
+    // nSceneID: navigation announces it; a write (a page naming itself) stores it silently.
+    int getSceneID() const override { return mSceneID; }
+    void setSceneID(int sceneID) { mSceneID = sceneID; }
+    // nBrandType: the current brand; a write also makes it the settings brand.
+    Brand getBrandType() const override { return Brand(mBrandType.load()); }
+    int getBrandNumber() const { return mBrandType; }
+    void setBrandNumber(int brand);
+    void setBrandType(Brand brand);
+    int getPreviousLoginBrand() const { return mPreviousLoginBrand; }
+    void setPreviousLoginBrand(int brand) { mPreviousLoginBrand = static_cast<int>(Brand(brand)); }
+    int getSettingBrandType() const { return screen(&ScreenState::settingBrandType); }
+    void setSettingBrandType(int brand);
+    // nRegionType: -1 for a region without a code; a write announces only a change.
+    Region getRegionType() const override;
+    void setRegionType(Region region);
+    int getRegionNumber() const;
+    void setRegionNumber(int region);
+    // The descriptor's online-navigation flag.
+    bool isSupportOnlineMap() const override { return mSupportOnlineMap; }
+    void setSupportOnlineMap(bool on);
+    // nStorageFolder and nTempStorageFolder read with the platform's separators.
+    QString getStorageFolder() const override;
+    void setStorageFolder(QString const& folder);
+    QString getTempStorageFolder() const;
+    void setTempStorageFolder(QString const& folder);
+    // The navigation-software licence counts as agreed for the current region and brand and its
+    // accepted terms version is current.
+    bool getNaviSoftwareLicenseCheck() const override;
+    void setNaviSoftwareLicenseCheck(bool agreed);
+    void setNaviSoftwareLicenseCheck(int brand, bool agreed, bool fromExtern);
+    // The server notices, each as [title, publication date, notice URL, notice-list URL].
+    QVariantList getNotices() const;
+    void setNotices(std::vector<NoticeInfo> const& notices);
+    int getNetworkState() const { return screen(&ScreenState::networkState); }
+    void setNetworkState(int state);
+    // 0 the hard disk, other values an external drive.
+    int getSelectedStorageType() const override { return mSelectedStorageType; }
+    void setSelectedStorageType(int type);
+    // The program was started or reached by a deeplink.
+    bool isDeeplinkRun() const override { return mDeeplinkRun; }
+    void setDeeplinkRun(bool deeplink);
+    // The nine notification properties: each write logs and announces; they keep no value.
+    int notificationValue() const { return 0; }
+    void setSelectedVehicleinfo(int owner);
+    void setLoginVehicleInfoList(int owner);
+    void setOtherBrandVehicleinfo(int value);
+    void setNewMap(int value);
+    void setSearchVersion(int value);
+    void setTopVehicleInfo(int value);
+    void setQNetworkInfo(int value);
+    void setQDownloadInfo(int value);
+    void setUpdatePreparation(int value);
+    // The other-brand vehicle's brand and device name.
+    QString getMatchedBrand() const;
+    QString getMatchedModel() const;
+    // The top-model notice's device names, top model first.
+    QList<QString> getSameSoftwareVehicles() const;
+    void setSameSoftwareVehicles(QList<QString> const& names);
+    QList<QString> getSameSoftwareVehiclesEnglish() const;
+    void setSameSoftwareVehiclesEnglish(QList<QString> const& names);
+    void setSameSoftwareVehicles(QStringList const& names, QStringList const& englishNames) override;
+    QString getStoragePath() const;
+    void setStoragePath(QString const& path) override;
+    QString getCollectionPersonalInformation() const;
+    QString getProcessingPersonalInformation() const;
+    // nLoginType: how the user is signed in.
+    LoginConstants::eLoginType getLoginType() const override;
+    void setLoginType(int type);
+    // The selected vehicle record's fields.
+    QString getStrSelectedVehicleINFRemoteURL() const;
+    QString getStrSelectedVehicleName() const override;
+    QString getStrSelectedVehicleNameEng() const;
+    QString getStrSelectedVehicleNaviInfo() const;
+    QString getStrSelectedVehicleSaveType() const;
+    QString getStrSelectedVehicleImageName() const;
+    bool getVehicleInfoChageMode() const;
+    void setVehicleInfoChageMode(bool changing);
+    bool getVtlGlobalOn() const { return screen(&ScreenState::vtlGlobalOn); }
+    void setVtlGlobalOn(bool on);
+    QString getVtlDebugTime() const { return screen(&ScreenState::vtlDebugTime); }
+    void setVtlDebugTime(QString const& time);
+    // Whether the dev update server is in use.
+    bool getDevServer() const;
+    // Nothing sets the error code text; it reads empty.
+    QString getErrorCode() const { return QString(); }
+
+    // ---- The program's side ----
 public:
     static SceneController* getInstance();
 
@@ -70,33 +456,7 @@ public:
     // Two-letter code of an E_REGION_ID number, for log lines.
     static std::string getRegionName(int region);
 
-    // Shows the screen or popup `sceneId`.
-    Q_INVOKABLE void sendCurrentViewMode(int sceneId) override;
-    int getSceneID() const { return mSceneID; }
-
-    // The brand the screens show.
-    Brand getBrandType() const override { return Brand(mBrandType.load()); }
-    int getBrandNumber() const { return mBrandType; }
-    void setBrandType(Brand brand);
-    // Applies a Brand number (0 LM, 1 TV, 2 CV; -1 none) and starts its sign-in (LOGINM, event 0).
-    Q_INVOKABLE void selectBrand(int brand);
-
-    // The region the screens show.
-    Region getRegionType() const override;
-    void setRegionType(Region region);
-
-    // Whether the signed-in account is a dealer's (from the car list).
-    bool getDealerCheck() const { return mDealerCheck; }
     void setDealerCheck(bool dealer) override;
-
-    // The program's version text; stored without announcing it.
-    QString getAppVersion() const override;
-    void setAppVersion(QString version);
-    // The user's agreement to the terms of use and to the consignment of personal data.
-    bool getTermsAgreeCheck() const override { return mTermsAgreeCheck; }
-    void setTermsAgreeCheck(bool agreed);
-    bool getConsignmentAgreeCheck() const override { return mConsignmentAgreeCheck; }
-    void setConsignmentAgreeCheck(bool agreed);
 
     // The server's platform table: replaced whole at each sign-in start.
     void setPlfDataMap(std::map<int, stPlfData> table);
@@ -110,57 +470,24 @@ public:
     // Registration happens at start-up, before the first event.
     void setEventListener(IHSceneListener* listener);
     void subscribeEvent(int mask, IHSceneListener* listener);
-    Q_INVOKABLE void onSceneState(int mask, int event) override;
 
     // Regions that skip the save-path step (KR, US, EU).
     bool is3depthProcessRegion(int region) const override;
     // True for an empty text, false outside Korea, else whether the language is Korean.
-    bool checkKOR(QString const& text) const;
+    bool checkKOR(QString const& text) const override;
 
-    // The update run's part of the screens' state. The setters change it on the GUI thread.
-    // nLoginType: a LoginConstants::eLoginType.
-    int getLoginType() const { return mLoginType; }
-    void setLoginType(int type);
     // The selected vehicle, and the drives chosen for it (the selection first; none for the
     // computer's download folder).
-    VehicleInfo getSelectedVehicle() const;
-    QString getSelectedVehicleName() const;
-    StorageDeviceList getSelectDiskInfo() const;
-    // Replaces the record of the selected drive keyed `drive.first`; nothing when none is.
-    void updateSelectedDiskInfo(std::pair<std::string, StorageDeviceInfo> const& drive);
-    std::string getSelectDrivePath() const;
-    // nSelectedDiskIndex: 0 the computer's download folder, 1 or more a removable drive.
-    int getSelectedDiskIndex() const { return mSelectedDiskIndex; }
-    void setSelectedDiskIndex(int index);
-    // 0 the hard disk, other values an external drive.
-    int getSelectedStorageType() const { return mSelectedStorageType; }
-    void setSelectedStorageType(int type);
-    // The selected vehicle's medium ("SD" or "USB" in it).
-    std::string getStorageType() const;
-    QString getStorageFolder() const;
-    void setStorageFolder(QString const& folder);
-    QString getStoragePath() const;
-    void setStoragePath(QString const& path);
-    QString getVehicleImagesPath() const;
-    void setVehicleImagesPath(QString const& path);
-    // The SD-card guide page is switched off.
-    bool isAllowSDCardInfoUserGuideShowHide() const { return mSdGuideOff; }
-    void setAllowSDCardInfoUserGuide(bool off);
-    // The descriptor's online-navigation flag.
-    bool isSupportOnlineMap() const { return mSupportOnlineMap; }
-    void setSupportOnlineMap(bool on);
+    VehicleInfo getSelectedVehicle() const override;
+    StorageDeviceList getSelectDiskInfo() const override;
     // The flag that the next download screen consumes to start the run.
-    bool isStartDownloadPending() const { return mStartDownloadPending; }
-    void setStartDownloadPending(bool pending);
+    void setStartDownloadPending(bool pending) override;
     // Asks the vehicle screen to re-read the removable drives.
-    void setRemovableDetect();
+    void setRemovableDetect() override;
     // Asks the storage screens to rebuild the folder list and the selected drive.
-    void refreshStorageSelection();
+    void refreshStorageSelection() override;
     // Ends the unattended run's current item.
-    void sendAutoDownloadForceComplete();
-    // The unattended download mode is switched on (set at start-up), or a run of it has started.
-    bool isAutoDownload() const override { return mAutoDownload || isAutoDnStarted(); }
-    void setAutoDownload(bool on) { mAutoDownload = on; }
+    void sendAutoDownloadForceComplete() override;
     // Keeps the last updated vehicle after a completed update.
     void setSceneUpdateCompleteData() override;
     VehicleInfo getLastUpdatedVehicle() const;
@@ -170,143 +497,37 @@ public:
     // `last`; both show the list page and emit vehicleInfoSetting.
     std::vector<VehicleInfo> getLoginVehicleList() const;
     void setLoginVehicleList(std::vector<VehicleInfo> const& list);
-    void setVehicleInfoList(std::vector<VehicleInfo> const& list);
-    void setVehicleInfoListLastMode(std::vector<VehicleInfo> const& list, VehicleInfo const& last);
+    void setVehicleInfoList(std::vector<VehicleInfo> const& list) override;
+    void setVehicleInfoListLastMode(std::vector<VehicleInfo> const& list, VehicleInfo const& last) override;
     // A dealer's car list: stored, nothing shown.
-    void setVehicleInfoListDealer(std::vector<VehicleInfo> const& list);
-    // The model list of the dealer and unattended-download pages.
-    Q_INVOKABLE QVariantList getDriveNameAllList() const;
-    void setVehicleModelAllList(QVariantList const& models);
+    void setVehicleInfoListDealer(std::vector<VehicleInfo> const& list) override;
+    void setVehicleModelAllList(QVariantList const& models) override;
     // Keeps the vehicle, shows the selected-vehicle page and emits updateSelectedVehicleInfoScreen.
-    void setSelectedVehicle(VehicleInfo const& vehicle, StorageDeviceList const& drives, int step);
+    void setSelectedVehicle(VehicleInfo const& vehicle, StorageDeviceList const& drives, int step) override;
     VehicleInfo getOtherBrandVehicle() const;
-    void setNotificationOtherBrandVehicleinfo(VehicleInfo const& vehicle);
-    // nAuthenticatedVehicle: an AuthenticationConstants::eBrand.
-    int getAuthenticatedVehicle() const { return mAuthenticatedVehicle; }
-    void setNotificationAuthenticatedVehicle(int brand);
-    void setOtherBrandVehicleUpdate(int type);
-    bool getRegionInfoShow() const { return mRegionInfoShow; }
-    void setRegionInfoShow(bool show);
-    // The program was started or reached by a deeplink.
-    bool isDeeplinkRun() const { return mDeeplinkRun; }
-    void setDeeplinkRun(bool deeplink);
-    // The top-model notice's device names, top model first.
-    QStringList getSameSoftwareVehicles() const;
-    QStringList getSameSoftwareVehiclesEnglish() const;
-    void setSameSoftwareVehicles(QStringList const& names, QStringList const& englishNames);
+    void setNotificationOtherBrandVehicleinfo(VehicleInfo const& vehicle) override;
+    // nAuthenticatedVehicle: an AuthenticationConstants::eBrand; logged, stored and announced.
+    void setNotificationAuthenticatedVehicle(int brand) override;
+    // Logs and raises otherBrandVehicleUpdateChanged; keeps no value.
+    void setOtherBrandVehicleUpdate(int type) override;
     // The file system the platform table gives for a platform code (possibly empty); false, with
     // `out` unchanged, for a code the table lacks.
     bool getPlf_plfFmt(int platformCode, std::string& out) const;
-    void setNotificationUpdatePreparation();
-    // Only logs the scene's name.
-    void setSceneState(int state);
-    // true quits the program; false closes the focus window.
-    void sendFinishComplete(bool quit);
+    void setNotificationUpdatePreparation() override;
     // The vehicle manager the pages ask: set at start-up, taken away (null) at exit.
     void setVehicleManager(VehicleManager* manager) { mVehicleManager = manager; }
-    // Whether the storage folder already holds the selected vehicle's finished download (false
-    // without a vehicle manager).
-    Q_INVOKABLE bool checkDownloadfileInVersion();
-
-    // ---- Core: screen navigation, pages, brand theme, language, settings and log names ----
-    // Changes run on the GUI thread (queued when called from another); the getters read a locked
-    // snapshot and may be called from any thread.
-    Q_PROPERTY(QString nSceneQmlAddress READ getSceneQmlAddress NOTIFY sceneQmlAddressChanged)
-    Q_PROPERTY(int nBeforeSceneID READ getBeforeSceneID NOTIFY beforeSceneIdChanged)
-    Q_PROPERTY(int nGotoBack READ getGotoBack NOTIFY gotoBackChanged)
-    Q_PROPERTY(QString nAccountEMail READ getAccountEMail WRITE setAccountEMail NOTIFY accountEMailChanged)
-    Q_PROPERTY(QString nSelectSubRegionName READ getSelectSubRegionName NOTIFY selectSubRegionNameChanged)
-    Q_PROPERTY(QString nSelectSubRegionNumber READ getSelectSubRegionNumber WRITE setSelectSubRegionNumber NOTIFY
-                   selectSubRegionNumberChanged)
-    Q_PROPERTY(bool nDownloadSW READ getDownloadSW NOTIFY downloadSWChanged)
-    Q_PROPERTY(bool nDownloadMap READ getDownloadMap NOTIFY downloadMapChanged)
-    Q_PROPERTY(bool nSelectDownloadSWSubRegion READ getSelectDownloadSWSubRegion NOTIFY
-                   selectDownloadSWSubRegionChanged)
-    Q_PROPERTY(bool nOnlineNaviEnable READ getOnlineNaviEnable WRITE setOnlineNaviEnable NOTIFY onlineNaviEnableChanged)
-    Q_PROPERTY(bool nOnlineMapLastMode READ getOnlineMapLastMode NOTIFY onlineMapLastModeChanged)
-    Q_PROPERTY(bool nOnlineMapLastModeSelectedAll READ getOnlineMapLastModeSelectedAll NOTIFY
-                   onlineMapLastModeSelectedAllChanged)
-    Q_PROPERTY(QString nDeeplinkEmail READ getDeeplinkEmail WRITE setDeeplinkEmail NOTIFY deeplinkEmailChanged)
-    Q_PROPERTY(QString nVtlDebugTime READ getVtlDebugTime NOTIFY vtlDebugTimeChanged)
-    Q_PROPERTY(QStringList fontStyle READ getFontStyle NOTIFY fontStyleChanged)
-    Q_PROPERTY(QString nFontInfo READ getFontInfo NOTIFY fontInfoChanged)
-    Q_PROPERTY(QString nBoldFontInfo READ getBoldFontInfo NOTIFY boldFontInfoChanged)
-    Q_PROPERTY(QString nBrandColor READ getBrandColor NOTIFY brandColorChanged)
-    Q_PROPERTY(QString nCurrentLanguage READ getCurrentLanguage NOTIFY currentLanguageChanged)
-    Q_PROPERTY(bool nLayoutMirroringEnabled READ getLayoutMirroringEnabled NOTIFY layoutMirroringEnabledChanged)
-    Q_PROPERTY(int nSettingBrandType READ getSettingBrandType NOTIFY settingBrandChanged)
-public:
-    Q_INVOKABLE void initialize() {}
 
     // The page of a scene id, with the side effects of its rule (made on the GUI thread).
     QString getQMLAddress(int sceneID);
     // The log name of a scene id, or its decimal number.
     static std::string getSceneNameStr(int sceneID);
-    Q_INVOKABLE QString getSceneNameQStr(int ID) const;
-    // Shows nBeforeSceneID again (nothing when `sceneID` is already it).
-    Q_INVOKABLE void sendBeforeSceneViewMode(int sceneID);
-    // Works out the back-key target of the scene `currentScendID`.
-    Q_INVOKABLE void sendGotoBack(int currentScendID);
-    Q_INVOKABLE void sendSceneID(int sceneID);
-    // Restores the online-map choices of the selected vehicle's unfinished download.
-    Q_INVOKABLE void setOnlineSwDownloadCheckButton();
-    Q_INVOKABLE void sendSettingDocReadeRequest();
-    Q_INVOKABLE void closePopup();
-    Q_INVOKABLE void clickBack();
-    // Refreshes nVtlDebugTime while the debug folder exists.
-    Q_INVOKABLE void debugModeRequest();
 
-    QString getSceneQmlAddress() const { return screen(&ScreenState::sceneQmlAddress); }
-    int getBeforeSceneID() const { return screen(&ScreenState::beforeSceneId); }
-    int getGotoBack() const { return screen(&ScreenState::gotoBack); }
-    QString getAccountEMail() const { return screen(&ScreenState::accountEMail); }
-    void setAccountEMail(QString const& email);
-    QString getSelectSubRegionName() const { return screen(&ScreenState::selectSubRegionName); }
-    QString getSelectSubRegionNumber() const { return screen(&ScreenState::selectSubRegionNumber); }
-    void setSelectSubRegionNumber(QString const& number);
-    bool getDownloadSW() const { return screen(&ScreenState::downloadSW); }
-    bool getDownloadMap() const { return screen(&ScreenState::downloadMap); }
-    bool getSelectDownloadSWSubRegion() const { return screen(&ScreenState::selectDownloadSWSubRegion); }
-    bool getOnlineNaviEnable() const { return screen(&ScreenState::onlineNaviEnable); }
-    void setOnlineNaviEnable(bool enable);
-    bool getOnlineMapLastMode() const { return screen(&ScreenState::onlineMapLastMode); }
-    bool getOnlineMapLastModeSelectedAll() const { return screen(&ScreenState::onlineMapLastModeSelectedAll); }
-    QString getDeeplinkEmail() const { return screen(&ScreenState::deeplinkEmail); }
-    void setDeeplinkEmail(QString const& email);
-    QString getVtlDebugTime() const { return screen(&ScreenState::vtlDebugTime); }
-
-    // The brand theme: the row of the theme table for `brand` and nCurrentLanguage.
-    void updateFontInfo(int brand);
-    QStringList getFontStyle() const { return screen(&ScreenState::theme).fontStyle; }
-    QString getFontInfo() const { return screen(&ScreenState::theme).fontInfo; }
-    QString getBoldFontInfo() const { return screen(&ScreenState::theme).boldFontInfo; }
-    QString getBrandColor() const { return screen(&ScreenState::theme).brandColor; }
-    QString getCurrentLanguage() const { return screen(&ScreenState::currentLanguage); }
-    // Set by the application engine when it has loaded a language's translation.
-    void setCurrentLanguage(QString const& language);
-    bool getLayoutMirroringEnabled() const { return screen(&ScreenState::layoutMirroringEnabled); }
-    int getSettingBrandType() const { return screen(&ScreenState::settingBrandType); }
-
-    // Brand, language and settings page actions.
-    Q_INVOKABLE void sendBrandType(int brd);
-    Q_INVOKABLE bool hasBrandSelection() const;
-    Q_INVOKABLE bool isNonMemberRegion() const;
-    Q_INVOKABLE bool isAllowToGuide() const;
-    Q_INVOKABLE void sendCurrentLanguage(QString currentLanguage);
-    Q_INVOKABLE void sendSettingsSave(int region, int brand);
-    Q_INVOKABLE void sendSettingsCancel();
-    Q_INVOKABLE void sendNetworkChecking();
-    Q_INVOKABLE void sendHideProgram();
-    // Copy control and the update manager's page actions.
-    Q_INVOKABLE void sendCopyPauseRetryAbort(const int& nSel);
-    Q_INVOKABLE void onSelectVehicleInfoComplete();
-    Q_INVOKABLE void sendSelectSavePathInfo(QString selectSavePathInfo);
     // The managers the settings and update pages forward to: set at start-up, null at exit.
     void setSettingManager(SettingManager* manager) { mSettingManager = manager; }
     void setUpdateManager(UpdateManager* manager) { mUpdateManager = manager; }
-
-    // Copies the selected drives into `driverList` (nothing when it is the controller's own list).
-    void getSelectDiskInfo(StorageDeviceList& driverList) const;
+    // The facade the screens look things up in (the platform table's descriptor, the save folder,
+    // the online-map restore); set at start-up, taken away (null) at exit.
+    void setPlatform(HPlatformInterface* facade) { mFacade = facade; }
 
     // Names of states and actions for log lines.
     static std::string getSceneState(int state);
@@ -316,19 +537,9 @@ public:
     static std::string getHLiveUpdateState(int state);
     static std::string getChkCopyProcessState(int state);
 
-public slots:
-    // Error code of the last server reply, for the system-error popups (9001, 9002, 9999).
-    int getPubErrCode() const { return mPubErrCode; }
-    void setPubErrCode(int code) override;
-
-    // The facade the screens look things up in (the platform table's descriptor, the save folder,
-    // the online-map restore); set at start-up, taken away (null) at exit.
-    void setPlatform(HPlatformInterface* facade) { mFacade = facade; }
-
     // The update manager's and the format flow's side of the screens that is not the scene
     // controller's own state: the update pages, the unattended run, the platform table.
     void setUpdateSceneListener(IHSceneListener* listener) override;
-    bool isAutoDnStarted() const override;
     int getDealerModeJoin() const override;
     void emitVehicleInfoChanged() override;
     void emitPortableFileCopyProgressBar(long long copiedMiB, long long totalMiB, float speed, int progress,
@@ -355,9 +566,6 @@ public slots:
     void formatStateChanged() override;
     void initPortableUpdateStatus() override;
     E_REGION_ID getRegion() const override;
-    // The navigation-software licence counts as agreed for the current region and brand and its
-    // accepted terms version is current.
-    bool getNaviSoftwareLicenseCheck() const override;
     QVariantList getVehicleModelAllList() const override;
     void setOtherBrandPortableJoin(bool join) override;
     void setRemovableDetectState(int state) override;
@@ -365,56 +573,10 @@ public slots:
                                        int progress) override;
     void selectVehicleNetWorkJoin() override;
 
-signals:
-    void sceneIdChanged();
-    void appVersionChanged();
-    void termsAgreeCheckChanged();
-    void consignmentAgreeCheckChanged();
-    void vehicleImagesPathChanged();
-    void storageFolderChanged();
-    void vehicleInfoChanged();
-    void removableDetect();
-    void storageSelectionChanged();
-    void autoDownloadForceComplete();
-    void portableFileCopyProgressBar(long long copiedMiB, long long totalMiB, float speed, int progress, int remain);
-    void brandChanged();
-    void vehicleInfoSetting();
-    void updateSelectedVehicleInfoScreen();
-    void authenticatedVehicleChanged();
-    void otherBrandVehicleUpdateChanged(int type);
-    void regionInfoShowChanged();
-    void updatePreparationChanged();
-    void dealerDownLoadProgressBar(int stage, long long received, long long total, float speed, int progress);
-    void closeFocusWindow();
-    // Core.
-    void sceneQmlAddressChanged();
-    void beforeSceneIdChanged();
-    void gotoBackChanged();
-    void accountEMailChanged();
-    void selectSubRegionNameChanged();
-    void selectSubRegionNumberChanged();
-    void downloadSWChanged();
-    void downloadMapChanged();
-    void selectDownloadSWSubRegionChanged();
-    void onlineNaviEnableChanged();
-    void onlineMapLastModeChanged();
-    void onlineMapLastModeSelectedAllChanged();
-    void deeplinkEmailChanged();
-    void deeplinkRunChanged();
-    void vtlDebugTimeChanged();
-    void fontStyleChanged();
-    void fontInfoChanged();
-    void boldFontInfoChanged();
-    void brandColorChanged();
-    void currentLanguageChanged();
-    void layoutMirroringEnabledChanged();
-    void languageChanged(QString language);
-    void settingBrandChanged();
-    void closingPopupRequested();
-    void backClicked();
-
 private:
     SceneController();
+    // Logs that an operation whose behaviour is not built yet was called.
+    static void logPending(const char* operation);
     // In a started unattended run the list pages give way to its page: the dealer list is reloaded
     // and its model list published. False otherwise.
     bool showUnattendedRun();
@@ -423,26 +585,28 @@ private:
     std::atomic<int> mPubErrCode{0};
     std::atomic<bool> mDealerCheck{false};
     std::atomic<int> mBrandType{3};
+    std::atomic<int> mPreviousLoginBrand{3};
     mutable std::mutex mRegionLock;
     Region mRegionType;
-    std::atomic<bool> mTermsAgreeCheck{false};
-    std::atomic<bool> mConsignmentAgreeCheck{false};
     // Read by the request thread while the GUI thread may write them.
     mutable std::mutex mLock;
     QString mAppVersion;
     std::map<int, stPlfData> mPlfDataMap;
+    std::vector<NoticeInfo> mNotices;
+    QString mSystemInfoUrl;
 
-    // Written at start-up only, then read.
-    std::atomic<int> mLoginType{0};
     std::atomic<int> mSelectedDiskIndex{0};
+    std::atomic<int> mDiskIndex{0};
     std::atomic<int> mSelectedStorageType{0};
+    std::atomic<int> mLoginType{LoginConstants::Idle};
     std::atomic<bool> mSdGuideOff{false};
     std::atomic<bool> mSupportOnlineMap{false};
     std::atomic<bool> mStartDownloadPending{false};
-    std::atomic<bool> mAutoDownload{false};
-    std::atomic<int> mAuthenticatedVehicle{3};
-    std::atomic<bool> mRegionInfoShow{false};
     std::atomic<bool> mDeeplinkRun{false};
+    std::atomic<bool> mTestComplete{false};
+    std::atomic<bool> mAllScenarioStarted{false};
+    std::atomic<int> mIdxScenario{0};
+    std::atomic<int> mScenarioStarted{0};
     std::atomic<VehicleManager*> mVehicleManager{nullptr};
     std::atomic<HPlatformInterface*> mFacade{nullptr};
     // Guarded by mLock.
@@ -451,38 +615,42 @@ private:
     StorageDeviceList mSelectedDrives;
     QString mStorageFolder;
     QString mStoragePath;
-    QString mVehicleImagesPath;
     std::vector<VehicleInfo> mLoginVehicleList;
     QVariantList mVehicleModelAllList;
     VehicleInfo mOtherBrandVehicle;
-    QStringList mSameSoftwareVehicles;
-    QStringList mSameSoftwareVehiclesEnglish;
+    QList<QString> mSameSoftwareVehicles;
+    QList<QString> mSameSoftwareVehiclesEnglish;
 
-    // Core: the screens' values under mScreenLock, changed on the GUI thread only.
-    template <typename T>
-    T screen(T ScreenState::*member) const
+    // The screens' values under mScreenLock, changed on the GUI thread only.
+    template <typename T, typename C>
+    T screen(T C::*member) const
     {
         std::lock_guard<std::mutex> lock(mScreenLock);
         return mScreen.*member;
     }
-    template <typename T, typename V>
-    void setScreen(T ScreenState::*member, V&& value)
+    template <typename T, typename C, typename V>
+    void setScreen(T C::*member, V&& value)
     {
         std::lock_guard<std::mutex> lock(mScreenLock);
         mScreen.*member = std::forward<V>(value);
     }
-    // Sets a value and emits its change signal.
-    template <typename T, typename V>
-    void announce(T ScreenState::*member, V&& value, void (SceneController::*changed)())
+    // Sets a value and emits its change signal (on the GUI thread).
+    template <typename T, typename C, typename V>
+    void announce(T C::*member, V&& value, void (SceneController::*changed)())
     {
         setScreen(member, std::forward<V>(value));
         emit(this->*changed)();
     }
+    // The same from any thread: the change is made on the GUI thread.
+    template <typename T, typename C>
+    void storeAndAnnounce(T C::*member, T value, void (SceneController::*changed)())
+    {
+        runOnGui([this, member, value, changed] { announce(member, value, changed); });
+    }
+    void runOnGui(std::function<void()> change);
     // The parts of sendCurrentViewMode and the page rules, on the GUI thread.
     void showScene(int sceneID);
     void applyPageRule(int sceneID, bool restoresOnlineChoices);
-    void setDeeplinkRunAnnounced(bool deeplink);
-    void applyBrand(int brand);
 
     mutable std::mutex mScreenLock;
     ScreenState mScreen;

@@ -6,6 +6,8 @@
 #include "domain/ApplicationContext.h"
 #include "platform/HPlatformInterface.h"
 
+#include <QDir>
+
 bool SceneController::checkKOR(QString const& text) const
 {
     if (text.isEmpty()) return true;
@@ -13,9 +15,17 @@ bool SceneController::checkKOR(QString const& text) const
     return ApplicationContext::getInstance()->getLanguage().isKorean();
 }
 
+LoginConstants::eLoginType SceneController::getLoginType() const
+{
+    return static_cast<LoginConstants::eLoginType>(mLoginType.load());
+}
+
 void SceneController::setLoginType(int type)
 {
-    runOnGuiThread(*this, [this, type] { mLoginType = type; });
+    runOnGuiThread(*this, [this, type] {
+        mLoginType = type;
+        emit loginTypeChanged();
+    });
 }
 
 VehicleInfo SceneController::getSelectedVehicle() const
@@ -24,10 +34,39 @@ VehicleInfo SceneController::getSelectedVehicle() const
     return mSelectedVehicle;
 }
 
-QString SceneController::getSelectedVehicleName() const
+QString SceneController::getStrSelectedVehicleINFRemoteURL() const
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    return QString::fromStdString(mSelectedVehicle.infDownloadPath);
+}
+
+QString SceneController::getStrSelectedVehicleName() const
 {
     std::lock_guard<std::mutex> lock(mLock);
     return QString::fromStdString(mSelectedVehicle.deviceName);
+}
+
+QString SceneController::getStrSelectedVehicleNameEng() const
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    return QString::fromStdString(mSelectedVehicle.vehicleNameEng);
+}
+
+QString SceneController::getStrSelectedVehicleNaviInfo() const
+{
+    return getStrSelectedVehicleName();
+}
+
+QString SceneController::getStrSelectedVehicleSaveType() const
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    return QString::fromStdString(mSelectedVehicle.mediaType);
+}
+
+QString SceneController::getStrSelectedVehicleImageName() const
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    return QString::fromStdString(mSelectedVehicle.vehicleImageName);
 }
 
 StorageDeviceList SceneController::getSelectDiskInfo() const
@@ -58,19 +97,32 @@ void SceneController::setSelectedDiskIndex(int index)
 
 void SceneController::setSelectedStorageType(int type)
 {
-    runOnGuiThread(*this, [this, type] { mSelectedStorageType = type; });
+    runOnGuiThread(*this, [this, type] {
+        mSelectedStorageType = type;
+        emit selectStorageTypeChanged();
+    });
 }
 
-std::string SceneController::getStorageType() const
+QString SceneController::getStorageType() const
 {
     std::lock_guard<std::mutex> lock(mLock);
-    return mSelectedVehicle.mediaType;
+    return QString::fromStdString(mSelectedVehicle.mediaType);
+}
+
+int SceneController::getDiskIndex() const
+{
+    return mDiskIndex;
+}
+
+void SceneController::setDiskIndex(int diskIndex)
+{
+    mDiskIndex = diskIndex;
 }
 
 QString SceneController::getStorageFolder() const
 {
     std::lock_guard<std::mutex> lock(mLock);
-    return mStorageFolder;
+    return QDir::toNativeSeparators(mStorageFolder);
 }
 
 void SceneController::setStorageFolder(QString const& folder)
@@ -100,31 +152,23 @@ void SceneController::setStoragePath(QString const& path)
     });
 }
 
-QString SceneController::getVehicleImagesPath() const
+QString SceneController::getTempStorageFolder() const
 {
-    std::lock_guard<std::mutex> lock(mLock);
-    return mVehicleImagesPath;
+    return QDir::toNativeSeparators(screen(&ScreenState::tempStorageFolder));
 }
 
-void SceneController::setVehicleImagesPath(QString const& path)
+void SceneController::setTempStorageFolder(QString const& folder)
 {
-    runOnGuiThread(*this, [this, path] {
-        {
-            std::lock_guard<std::mutex> lock(mLock);
-            mVehicleImagesPath = path;
-        }
-        emit vehicleImagesPathChanged();
-    });
-}
-
-void SceneController::setAllowSDCardInfoUserGuide(bool off)
-{
-    runOnGuiThread(*this, [this, off] { mSdGuideOff = off; });
+    __brdebug(LOG_INFO, "setTempStorageFolder", "[SCENECONTROL][STORAGE][FOLDER] Folder: %s", folder.toUtf8().constData());
+    storeAndAnnounce(&ScreenState::tempStorageFolder, folder, &SceneController::tempStorageFolderChanged);
 }
 
 void SceneController::setSupportOnlineMap(bool on)
 {
-    runOnGuiThread(*this, [this, on] { mSupportOnlineMap = on; });
+    runOnGuiThread(*this, [this, on] {
+        mSupportOnlineMap = on;
+        emit supportOnlineMapChanged();
+    });
 }
 
 void SceneController::setStartDownloadPending(bool pending)
@@ -139,7 +183,7 @@ void SceneController::setRemovableDetect()
 
 void SceneController::refreshStorageSelection()
 {
-    runOnGuiThread(*this, [this] { emit storageSelectionChanged(); });
+    runOnGuiThread(*this, [this] { emit storageFolderChanged(); });
 }
 
 void SceneController::sendAutoDownloadForceComplete()

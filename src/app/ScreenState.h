@@ -1,33 +1,20 @@
 #pragma once
 
 #include "app/BrandTheme.h"
+#include "app/SceneControllerQml.h"
 
 #include <QString>
 #include <QStringList>
 
-// The screens' navigation, page-choice and theme values of the scene controller. The controller
-// changes them on the GUI thread only and keeps them under its lock, so that other threads read
-// a consistent value back.
-struct ScreenState {
-    // Navigation.
-    QString sceneQmlAddress;
-    int beforeSceneId = 0;
-    int gotoBack = 0;
-    // What the page rules reset and read.
-    QString accountEMail;
-    QString selectSubRegionName;
-    QString selectSubRegionNumber;
-    bool downloadSW = true;
-    bool downloadMap = true;
-    bool selectDownloadSWSubRegion = false;
-    bool onlineNaviEnable = false;
-    bool onlineMapLastMode = false;
-    bool onlineMapLastModeSelectedAll = false;
-    QString deeplinkEmail;
-    QString vtlDebugTime;
+// The screens' values of the scene controller: the plain QML values and those with their own
+// accessors. The controller changes them on the GUI thread only and keeps them under its lock,
+// so that other threads read a consistent value back.
+struct ScreenState : QmlValues {
     // Language and theme; the colour stays empty until the first brand choice.
-    QString currentLanguage;
-    bool layoutMirroringEnabled = false;
     BrandTheme theme = brandtheme::startTheme();
     int settingBrandType = 3;
+    int networkState = 0;
+    QString tempStorageFolder;
+    bool vtlGlobalOn = false;
+    QString vtlDebugTime;
 };

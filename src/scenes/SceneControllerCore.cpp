@@ -52,7 +52,7 @@ void SceneController::selectBrand(int brand)
 
 void SceneController::sendBrandType(int brd)
 {
-    applyBrand(brd);
+    setBrandNumber(brd);
     updateFontInfo(brd);
     runOnGuiThread(*this, [this, brd] {
         __brdebug(LOG_INFO, "sendBrandType", "[SYSTEM][BRAND][FONT] brand[%s], Font info => [%s], BrandColor => [%s] ",
@@ -60,7 +60,7 @@ void SceneController::sendBrandType(int brd)
     });
 }
 
-void SceneController::applyBrand(int brand)
+void SceneController::setBrandNumber(int brand)
 {
     runOnGuiThread(*this, [this, brand] {
         mBrandType = static_cast<int>(Brand(brand));
@@ -99,13 +99,6 @@ void SceneController::sendCurrentLanguage(QString currentLanguage)
     });
 }
 
-void SceneController::setCurrentLanguage(QString const& language)
-{
-    runOnGuiThread(*this, [this, language] {
-        announce(&ScreenState::currentLanguage, language, &SceneController::currentLanguageChanged);
-    });
-}
-
 void SceneController::updateFontInfo(int brand)
 {
     runOnGuiThread(*this, [this, brand] {
@@ -124,7 +117,7 @@ void SceneController::sendSettingsSave(int region, int brand)
     SettingManager* settings = mSettingManager;
     if (settings) settings->sendPlatformRegionType(region);
     updateFontInfo(brand);
-    if (region != REGION_KR) applyBrand(brand);
+    if (region != REGION_KR) setBrandNumber(brand);
     if (settings) settings->sendPlatformSettingSave();
 }
 
@@ -144,7 +137,7 @@ void SceneController::sendHideProgram()
     __brdebug(LOG_DEBUG, "sendHideProgram", "[SYSTEM][HIDE]");
 }
 
-void SceneController::sendCopyPauseRetryAbort(const int& nSel)
+void SceneController::sendCopyPauseRetryAbort(int nSel)
 {
     if (UpdateManager* update = mUpdateManager) update->sendCopyPauseRetryAbort(nSel);
 }

@@ -62,17 +62,11 @@ void SceneController::applyPageRule(int sceneID, bool restoresOnlineChoices)
         }
         break;
     case SCENE_UPDATE_DOWNLOAD_COMPLETE:
-        if (getDeeplinkEmail().isEmpty()) setDeeplinkRunAnnounced(false);
+        if (getDeeplinkEmail().isEmpty()) setDeeplinkRun(false);
         break;
     default: break;
     }
     if (restoresOnlineChoices) setOnlineSwDownloadCheckButton();
-}
-
-void SceneController::setDeeplinkRunAnnounced(bool deeplink)
-{
-    mDeeplinkRun = deeplink;
-    emit deeplinkRunChanged();
 }
 
 void SceneController::sendCurrentViewMode(int sceneId)
@@ -89,7 +83,7 @@ void SceneController::showScene(int sceneID)
     const ViewChange change = scenenavigation::viewChangeOf(sceneID, current);
     switch (change.extra) {
     case ViewChange::EndDeeplinkRun:
-        if (mDeeplinkRun) setDeeplinkRunAnnounced(false);
+        if (mDeeplinkRun) setDeeplinkRun(false);
         break;
     case ViewChange::ClearStartDownload: mStartDownloadPending = false; break;
     case ViewChange::LoadSettingDocs: sendSettingDocReadeRequest(); break;
@@ -101,7 +95,7 @@ void SceneController::showScene(int sceneID)
     case ViewChange::None: break;
     }
     if (change.record) {
-        announce(&ScreenState::beforeSceneId, current, &SceneController::beforeSceneIdChanged);
+        announce(&ScreenState::beforeSceneID, current, &SceneController::beforeSceneIdChanged);
     }
     announce(&ScreenState::sceneQmlAddress, page, &SceneController::sceneQmlAddressChanged);
     mSceneID = sceneID;
@@ -228,30 +222,4 @@ void SceneController::setOnlineSwDownloadCheckButton()
                      &SceneController::onlineMapLastModeSelectedAllChanged);
         }
     });
-}
-
-void SceneController::setAccountEMail(QString const& email)
-{
-    runOnGuiThread(
-        *this, [this, email] { announce(&ScreenState::accountEMail, email, &SceneController::accountEMailChanged); });
-}
-
-void SceneController::setSelectSubRegionNumber(QString const& number)
-{
-    runOnGuiThread(*this, [this, number] {
-        announce(&ScreenState::selectSubRegionNumber, number, &SceneController::selectSubRegionNumberChanged);
-    });
-}
-
-void SceneController::setOnlineNaviEnable(bool enable)
-{
-    runOnGuiThread(*this, [this, enable] {
-        announce(&ScreenState::onlineNaviEnable, enable, &SceneController::onlineNaviEnableChanged);
-    });
-}
-
-void SceneController::setDeeplinkEmail(QString const& email)
-{
-    runOnGuiThread(
-        *this, [this, email] { announce(&ScreenState::deeplinkEmail, email, &SceneController::deeplinkEmailChanged); });
 }

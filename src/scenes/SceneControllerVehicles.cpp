@@ -8,7 +8,10 @@
 #include "managers/vehicle/VehicleManager.h"
 #include "platform/HPlatformInterface.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QWindow>
 #include <QDir>
 
 std::string SceneController::getLastFileName(std::string path)
@@ -149,44 +152,46 @@ void SceneController::setNotificationOtherBrandVehicleinfo(VehicleInfo const& ve
 
 void SceneController::setNotificationAuthenticatedVehicle(int brand)
 {
-    runOnGuiThread(*this, [this, brand] {
-        __brdebug(LOG_INFO, "setNotificationAuthenticatedVehicle", "[SCENECONTROL][NOTI][AUTH] brand (%d)", brand);
-        mAuthenticatedVehicle = brand;
-        emit authenticatedVehicleChanged();
-    });
+    __brdebug(LOG_INFO, "setNotificationAuthenticatedVehicle", "[SCENECONTROL][NOTI][AUTH] brand (%d)", brand);
+    setAuthenticatedVehicle(brand);
 }
 
 void SceneController::setOtherBrandVehicleUpdate(int type)
 {
-    runOnGuiThread(*this, [this, type] {
-        __brdebug(LOG_INFO, "setOtherBrandVehicleUpdate", "[SCENECONTROL][OTHER][BRAND][UPDATE] type: %d", type);
-        emit otherBrandVehicleUpdateChanged(type);
-    });
-}
-
-void SceneController::setRegionInfoShow(bool show)
-{
-    runOnGuiThread(*this, [this, show] {
-        mRegionInfoShow = show;
-        emit regionInfoShowChanged();
-    });
+    __brdebug(LOG_INFO, "setOtherBrandVehicleUpdate", "[SCENECONTROL][OTHER][BRAND][UPDATE] type: %d", type);
+    runOnGuiThread(*this, [this] { emit otherBrandVehicleUpdateChanged(); });
 }
 
 void SceneController::setDeeplinkRun(bool deeplink)
 {
-    runOnGuiThread(*this, [this, deeplink] { mDeeplinkRun = deeplink; });
+    runOnGuiThread(*this, [this, deeplink] {
+        mDeeplinkRun = deeplink;
+        emit deeplinkRunChanged();
+    });
 }
 
-QStringList SceneController::getSameSoftwareVehicles() const
+QList<QString> SceneController::getSameSoftwareVehicles() const
 {
     std::lock_guard<std::mutex> lock(mLock);
     return mSameSoftwareVehicles;
 }
 
-QStringList SceneController::getSameSoftwareVehiclesEnglish() const
+void SceneController::setSameSoftwareVehicles(QList<QString> const& names)
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    mSameSoftwareVehicles = names;
+}
+
+QList<QString> SceneController::getSameSoftwareVehiclesEnglish() const
 {
     std::lock_guard<std::mutex> lock(mLock);
     return mSameSoftwareVehiclesEnglish;
+}
+
+void SceneController::setSameSoftwareVehiclesEnglish(QList<QString> const& names)
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    mSameSoftwareVehiclesEnglish = names;
 }
 
 void SceneController::setSameSoftwareVehicles(QStringList const& names, QStringList const& englishNames)
@@ -207,19 +212,24 @@ bool SceneController::getPlf_plfFmt(int platformCode, std::string& out) const
     return true;
 }
 
-void SceneController::sendFinishComplete(bool quit)
+void SceneController::sendFinishComplete(bool force)
 {
-    runOnGuiThread(*this, [this, quit] {
-        if (quit) {
+    __brdebug(LOG_INFO, "sendFinishComplete", "[SYSTEM][FINISH][COMPLETE][SEND] SceneController::sendFinishComplete: %d",
+              force);
+    runOnGuiThread(*this, [force] {
+        if (force) {
             if (QCoreApplication* application = QCoreApplication::instance()) application->quit();
             return;
         }
-        emit closeFocusWindow();
+        if (QWindow* window = QGuiApplication::focusWindow()) {
+            QCloseEvent close;
+            QCoreApplication::sendEvent(window, &close);
+        }
     });
 }
 
 bool SceneController::checkDownloadfileInVersion()
 {
     VehicleManager* manager = mVehicleManager;
-    return manager && manager->checkDownloadfileInVersion(QDir::toNativeSeparators(getStorageFolder()).toStdString());
+    return manager && manager->checkDownloadfileInVersion(getStorageFolder().toStdString());
 }

@@ -134,9 +134,9 @@ TEST_F(SceneControllerCoreTest, StartDownloadFlagAndDeeplinkRun)
 {
     controller.setStartDownloadPending(true);
     controller.sendCurrentViewMode(SCENE_VEHICLE_SELECT_INFO);
-    EXPECT_TRUE(controller.isStartDownloadPending());
+    EXPECT_TRUE(controller.isStartDownloadScene());
     controller.sendCurrentViewMode(SCENE_UPDATE_SD_CARD_INFO);
-    EXPECT_FALSE(controller.isStartDownloadPending());
+    EXPECT_FALSE(controller.isStartDownloadScene());
 
     controller.setDeeplinkRun(true);
     SignalLog log(controller);

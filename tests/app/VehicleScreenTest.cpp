@@ -117,7 +117,7 @@ TEST_F(VehicleScreenTest, TheVehiclePagesShowTheirListAndTheSelectedVehicle)
     const StorageDeviceList drives = {{"/media/usb", StorageDeviceInfo("USB", "/media/usb", "sdb", "exFAT", false,
                                                                        16, 8, "UUID")}};
     screen.setSelectedVehicle(first, drives, 0);
-    EXPECT_EQ(scenes.getSelectedVehicleName(), "First");
+    EXPECT_EQ(scenes.getStrSelectedVehicleName(), "First");
     EXPECT_EQ(scenes.getSelectDrivePath(), "/media/usb");
     EXPECT_THAT(recorder.lines, ElementsAre("scene 2", "list", "scene 2", "list", "scene 3", "selected"));
 

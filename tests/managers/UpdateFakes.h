@@ -228,14 +228,17 @@ public:
     void setUpdateSceneListener(IHSceneListener* listener) override { updateListener = listener; }
 
     int getSceneID() const override { return read(sceneId); }
-    int getLoginType() const override { return read(loginType); }
+    LoginConstants::eLoginType getLoginType() const override
+    {
+        return static_cast<LoginConstants::eLoginType>(read(loginType));
+    }
     int getSelectedDiskIndex() const override { return read(diskIndex); }
     VehicleInfo getSelectedVehicle() const override { return read(vehicle); }
-    QString getSelectedVehicleName() const override { return read(vehicleName); }
+    QString getStrSelectedVehicleName() const override { return read(vehicleName); }
     Region getRegionType() const override { return read(region); }
     QString getStorageFolder() const override { return read(storageFolder); }
     int getSelectedStorageType() const override { return read(storageType); }
-    std::string getStorageType() const override { return read(mediumText); }
+    QString getStorageType() const override { return QString::fromStdString(read(mediumText)); }
     bool isAllowSDCardInfoUserGuideShowHide() const override { return read(sdGuideOff); }
     std::string getSelectDrivePath() const override
     {

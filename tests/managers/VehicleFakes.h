@@ -37,14 +37,17 @@ public:
     bool is3depthProcessRegion(int id) const override { return id == 0 || id == 1 || id == 3; }
     bool isDeeplinkRun() const override { return read(deeplinkRun); }
     bool getNaviSoftwareLicenseCheck() const override { return read(naviLicense); }
-    int getLoginType() const override { return read(loginType); }
+    LoginConstants::eLoginType getLoginType() const override
+    {
+        return static_cast<LoginConstants::eLoginType>(read(loginType));
+    }
     bool isAutoDownload() const override { return read(autoDownload); }
     bool isAutoDnStarted() const override { return read(autoDnStarted); }
     int getSelectedDiskIndex() const override { return read(selectedDiskIndex); }
     StorageDeviceList getSelectDiskInfo() const override { return read(selectDisks); }
     VehicleInfo getSelectedVehicle() const override { return read(selectedVehicle); }
     bool isAllowSDCardInfoUserGuideShowHide() const override { return read(sdGuideOff); }
-    std::string getStorageType() const override { return read(storageType); }
+    QString getStorageType() const override { return QString::fromStdString(read(storageType)); }
     std::string getPlf_plfFmt(int code) override
     {
         std::lock_guard<std::mutex> lock(mStateLock);

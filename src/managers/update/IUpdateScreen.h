@@ -2,6 +2,7 @@
 
 #include "core/region/Region.h"
 #include "domain/VehicleInfo.h"
+#include "managers/login/LoginConstants.h"
 #include "managers/scene/EnumList.h"
 #include "managers/scene/ISceneEvents.h"
 #include "storage/StorageDeviceInfo.h"
@@ -37,19 +38,19 @@ public:
     // nSceneID: the scene shown.
     virtual int getSceneID() const = 0;
     // nLoginType: a LoginConstants::eLoginType.
-    virtual int getLoginType() const = 0;
+    virtual LoginConstants::eLoginType getLoginType() const = 0;
     // nSelectedDiskIndex: 0 the computer's download folder, 1 or more a removable drive.
     virtual int getSelectedDiskIndex() const = 0;
     // The selected vehicle and its name as the screens show it (strSelectedVehicleName).
     virtual VehicleInfo getSelectedVehicle() const = 0;
-    virtual QString getSelectedVehicleName() const = 0;
+    virtual QString getStrSelectedVehicleName() const = 0;
     virtual Region getRegionType() const = 0;
     // nStorageFolder: the download folder the screens show.
     virtual QString getStorageFolder() const = 0;
     // The selected storage type: 0 the hard disk, other values an external drive.
     virtual int getSelectedStorageType() const = 0;
     // A text naming the selected vehicle's medium ("SD" or "USB" in it).
-    virtual std::string getStorageType() const = 0;
+    virtual QString getStorageType() const = 0;
     // The SD-card guide page is switched off.
     virtual bool isAllowSDCardInfoUserGuideShowHide() const = 0;
     // The selected drive's volume path, and the selected-drive list (the selection first).

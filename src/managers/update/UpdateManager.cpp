@@ -99,7 +99,7 @@ void UpdateManager::onSceneState(int mask, int event)
         onScreen([images](IUpdateScreen& screen) { screen.setVehicleImagesPath(QString::fromStdString(images)); });
         const int disk = mScreen.getSelectedDiskIndex();
         mPlatform.setExternalStorageState(disk != 0);
-        if (!guideOff && mScreen.getStorageType().find("SD") != std::string::npos) {
+        if (!guideOff && mScreen.getStorageType().contains("SD")) {
             show(SCENE_UPDATE_SD_CARD_INFO);
         } else if (disk >= 1) {
             show(SCENE_UPDATE_SD_CARD_FORMAT_INFO);
@@ -135,7 +135,7 @@ void UpdateManager::onSceneState(int mask, int event)
     case FileCopyStateOnlyCopy: {
         const StorageDeviceList drives = mPlatform.getRemovableDriveInfo();
         if (drives.empty()) {
-            show(mScreen.getStorageType().find("USB") != std::string::npos ? SCENE_USB_INSERT_CONFIRM
+            show(mScreen.getStorageType().contains("USB") ? SCENE_USB_INSERT_CONFIRM
                                                                            : SCENE_SDCARD_INSERT_CONFIRM);
         } else {
             show(SCENE_VEHICLE_SELECT_INFO);
@@ -215,7 +215,7 @@ void UpdateManager::sendUsageRecord()
     INFFileData descriptor;
     const std::string mapVersion = mPlatform.getINFFileDataList(0, descriptor) ? descriptor.getUpdateVersion() : "";
     errorlog::ErrorLog record(0, 7);
-    record.addArgument(errorlog::_DeviceName(mScreen.getSelectedVehicleName().toStdString()))
+    record.addArgument(errorlog::_DeviceName(mScreen.getStrSelectedVehicleName().toStdString()))
         .addArgument(errorlog::_DeviceMCode(vehicle.mcode))
         .addArgument(errorlog::_NewSwVersion(versions.empty() ? std::string() : versions.front()))
         .addArgument(errorlog::_NewMapVersion(mapVersion));

@@ -116,7 +116,7 @@ void UpdateManager::stampDownloadStart()
 {
     const std::string name = mScreen.getDealerModeJoin() == DM_Batch
                                  ? mDealerCheckInfo.carName
-                                 : mScreen.getSelectedVehicleName().toUtf8().toStdString();
+                                 : mScreen.getStrSelectedVehicleName().toUtf8().toStdString();
     std::string startTime;
     {
         std::lock_guard<std::mutex> lock(mLock);

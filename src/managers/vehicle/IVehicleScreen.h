@@ -3,6 +3,7 @@
 #include "core/region/Region.h"
 #include "domain/Brand.h"
 #include "domain/VehicleInfo.h"
+#include "managers/login/LoginConstants.h"
 #include "managers/scene/ISceneEvents.h"
 #include "storage/StorageDeviceInfo.h"
 
@@ -29,7 +30,7 @@ public:
     // The navigation-software licence terms of the current region and brand count as agreed.
     virtual bool getNaviSoftwareLicenseCheck() const = 0;
     // nLoginType: a LoginConstants::eLoginType.
-    virtual int getLoginType() const = 0;
+    virtual LoginConstants::eLoginType getLoginType() const = 0;
     virtual bool isAutoDownload() const = 0;
     virtual bool isAutoDnStarted() const = 0;
     // nSelectedDiskIndex: 0 the computer's download folder, 1 or more a removable drive.
@@ -41,7 +42,7 @@ public:
     // The SD-card guide is switched off.
     virtual bool isAllowSDCardInfoUserGuideShowHide() const = 0;
     // The selected vehicle's medium kind (holds "SD" or "USB").
-    virtual std::string getStorageType() const = 0;
+    virtual QString getStorageType() const = 0;
     // The file system the server's platform table gives for a platform code ("exFAT" for a code the
     // table lacks, empty for a platform listed without one). May block.
     virtual std::string getPlf_plfFmt(int platformCode) = 0;

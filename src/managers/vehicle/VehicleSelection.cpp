@@ -151,7 +151,7 @@ void VehicleManager::runStartChecks(int action)
     input.region = mScreen.getRegion();
     input.platformCode = selected.platformCode;
     input.sdCardGuideOff = mScreen.isAllowSDCardInfoUserGuideShowHide();
-    input.storageType = mScreen.getStorageType();
+    input.storageType = mScreen.getStorageType().toStdString();
     input.networkState = [this] { return mPlatform.requestNetworkState(); };
     const vehiclestart::StartCheckResult result = vehiclestart::checkStart(input);
 
