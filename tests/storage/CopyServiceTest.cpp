@@ -582,6 +582,34 @@ TEST_F(CopyServiceTest, TheEngineGivesUpWaitingForAWorkerThatDoesNotLetGo)
     ASSERT_TRUE(testsupport::eventually([&] { return hold->left.load(); }));
 }
 
+// The user stops a paused run and the next run starts before the engine's reset: the next run
+// must not take the stopped run's pause for its own, or it never hands its files to the engine.
+TEST_F(CopyServiceTest, AStopWaitingForItsResetIsNotTakenForAPause)
+{
+    CopyTimings patient = fastTimings();
+    patient.stopPeriod = std::chrono::hours(1);
+    prepare("paused", patient);
+    auto hold = std::make_shared<Hold>();
+    const Hold::Release release{hold};
+    mPlatform.setSizeErrorHook([hold] { hold->pass(); });
+    make({{"maps/held.bin", 2000}});
+    mSizes["maps/held.bin"] = 2500;
+    mEngine->initCopyService(mDownload, mDrive, 2500, false, mVersionFile);
+    submit({"maps/held.bin"});
+    ASSERT_TRUE(testsupport::eventually([&] { return hold->entered.load(); }));
+    mEngine->pauseCopyService();
+    EXPECT_FALSE(mEngine->statusCopyService());
+
+    EXPECT_EQ(mEngine->stopCopyService(), 0);
+    // The worker lets go a moment later; the reset follows it.
+    std::thread releaser([hold] {
+        std::this_thread::sleep_for(100ms);
+        hold->release();
+    });
+    EXPECT_TRUE(mEngine->statusCopyService()) << "the stopped run's pause was answered";
+    releaser.join();
+}
+
 // The drive folder vanishes between two blocks: the next file finds it gone, the error is reported,
 // nothing is created where the drive was and no finish follows.
 TEST_F(CopyServiceTest, ADriveThatVanishesGivesACopyErrorAndNoFinish)

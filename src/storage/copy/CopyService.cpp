@@ -74,6 +74,12 @@ void CopyService::waitPendingReset()
         std::this_thread::sleep_for(mTimings.poll);
 }
 
+bool CopyService::statusCopyService()
+{
+    waitPendingReset();
+    return !mPauseCopyService && !mResumeCopyService;
+}
+
 void CopyService::resetCopyRun(std::string sourceDir, std::string destDir, long long copyTotalBytes, bool oneBinary,
                                std::string verFilePath)
 {

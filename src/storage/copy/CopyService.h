@@ -65,7 +65,9 @@ public:
     // other report of the run.
     long stopCopyService();
     // False once the run has been paused, until the next reset.
-    bool statusCopyService() const { return !mPauseCopyService && !mResumeCopyService; }
+    // False while a run is paused or resumed. A stop still waiting for its reset is no pause: the
+    // answer waits for the reset, which clears the pause of the run it stopped.
+    bool statusCopyService();
     // Ends every thread; the engine cannot run again.
     void closeCopyService();
 
