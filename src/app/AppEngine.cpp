@@ -61,7 +61,6 @@ void AppEngine::initialize(QGuiApplication* application, HPlatformInterface& fac
     mApplication = application;
     mEngine = std::make_unique<QQmlEngine>();
     mEngine->addImageProvider(QStringLiteral("auto"), new AutoImageProvider(QQmlImageProviderBase::Image));
-    mComponent = std::make_unique<QQmlComponent>(mEngine.get());
     connect(mScenes, &SceneController::languageChanged, this, &AppEngine::changeLanguage);
     QQmlContext* context = mEngine->rootContext();
     context->setContextProperty(QStringLiteral("SceneController"), mScenes);
@@ -97,6 +96,9 @@ bool AppEngine::createSceneMain(std::string const& url)
 {
     constexpr const char* kFunction = "createSceneMain";
     __brdebug(LOG_INFO, kFunction, "[SYSYEM] create Scene Main: %s", url.c_str());
+    // A new component for each document: one that has failed keeps reporting its errors for
+    // every later document it loads.
+    mComponent = std::make_unique<QQmlComponent>(mEngine.get());
     mComponent->loadUrl(QUrl(QString::fromLatin1(url.c_str()), QUrl::TolerantMode));
     std::unique_ptr<QObject> root(mComponent->isReady() ? mComponent->create(mEngine->rootContext()) : nullptr);
     if (!root) {

@@ -62,6 +62,7 @@ private:
     QGuiApplication* mApplication = nullptr;
     HPlatformInterface* mFacade = nullptr;
     std::unique_ptr<QQmlEngine> mEngine;
+    // The component of the last document loaded.
     std::unique_ptr<QQmlComponent> mComponent;
     // The root objects made, destroyed before their component and engine.
     std::vector<std::unique_ptr<QObject>> mRoots;
