@@ -36,8 +36,15 @@ protected:
     static void SetUpTestSuite()
     {
         sFacade = HPlatformInterface::create().release();
+        // The profile the engine starts with.
+        sFacade->setVtlINI(inihelper::KEY_REGION, "EU", inihelper::SECTION_COMMON);
+        sFacade->setVtlINI(inihelper::KEY_BRAND, "TV", inihelper::SECTION_COMMON);
+        sFacade->setVtlINI(inihelper::KEY_CURRENT_LANGUAGE, "ar_ME", inihelper::SECTION_COMMON);
         sEngine = new AppEngine();
         sEngine->initialize(nullptr, *sFacade);
+        SceneController* scenes = SceneController::getInstance();
+        sStarted = {scenes->getRegionType(),      scenes->getBrandNumber(), scenes->getSettingBrandType(),
+                    scenes->getCurrentLanguage(), scenes->getFontInfo(),    QGuiApplication::layoutDirection()};
     }
     static void TearDownTestSuite()
     {
@@ -65,12 +72,35 @@ protected:
         return value;
     }
 
+    // What the screens held right after the engine's set-up.
+    struct Started {
+        Region region;
+        int brand = -1;
+        int settingBrand = -1;
+        QString language;
+        QString font;
+        Qt::LayoutDirection direction = Qt::RightToLeft;
+    };
+
     static HPlatformInterface* sFacade;
     static AppEngine* sEngine;
+    static Started sStarted;
 };
 
 HPlatformInterface* AppEngineTest::sFacade = nullptr;
 AppEngine* AppEngineTest::sEngine = nullptr;
+AppEngineTest::Started AppEngineTest::sStarted;
+
+TEST_F(AppEngineTest, TheSavedProfileReachesTheScreens)
+{
+    EXPECT_EQ(std::string(sStarted.region), "EU");
+    EXPECT_EQ(sStarted.brand, 1);
+    EXPECT_EQ(sStarted.settingBrand, 1);
+    // The Arabic translation loads; the pages mirror themselves, the application stays left to right.
+    EXPECT_EQ(sStarted.language, "ar_ME");
+    EXPECT_EQ(sStarted.font, "qrc:/Resource/fonts/NotoSans-Regular.ttf");
+    EXPECT_EQ(sStarted.direction, Qt::LeftToRight);
+}
 
 TEST_F(AppEngineTest, TheScreensSeeTheContextObjectsAndTheProgramsTypes)
 {
