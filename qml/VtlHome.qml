@@ -13,6 +13,8 @@ Window {
     LayoutMirroring.enabled: SceneController.nLayoutMirroringEnabled
     LayoutMirroring.childrenInherit: true
 
+    Component.onCompleted: QmlLogger.printQmlLog(QmlLogger.Info, "[QML]VtlHome", "shown")
+
     readonly property var brandNames: [idString.LID_PC_10100_01, idString.LID_PC_10100_02, idString.LID_PC_10100_03]
 
     Text {

@@ -24,13 +24,6 @@
 #include <QUrl>
 #include <QtQml>
 
-namespace {
-
-// The reference font of the screens, whatever the brand.
-const QString kReferenceFont = QStringLiteral("qrc:/Resource/fonts/TevSignatureRegular.ttf");
-
-} // namespace
-
 AppEngine* AppEngine::getInstance()
 {
     static AppEngine* instance = new AppEngine(nullptr);
