@@ -14,20 +14,20 @@ void TopIconStateModel::update(bool& member, bool value, void (TopIconStateModel
 
 void TopIconStateModel::setHomeEnabled(bool enabled)
 {
-    update(mHome, enabled, &TopIconStateModel::homeEnabledChanged);
+    update(mHome, enabled, &TopIconStateModel::homeEnabled);
 }
 
 void TopIconStateModel::setBackEnabled(bool enabled)
 {
-    update(mBack, enabled, &TopIconStateModel::backEnabledChanged);
+    update(mBack, enabled, &TopIconStateModel::backEnabled);
 }
 
 void TopIconStateModel::setSettingsEnabled(bool enabled)
 {
-    update(mSettings, enabled, &TopIconStateModel::settingsEnabledChanged);
+    update(mSettings, enabled, &TopIconStateModel::settingEnabled);
 }
 
 void TopIconStateModel::setBottomsEnabled(bool enabled)
 {
-    update(mBottoms, enabled, &TopIconStateModel::bottomsEnabledChanged);
+    update(mBottoms, enabled, &TopIconStateModel::bottomEnabled);
 }

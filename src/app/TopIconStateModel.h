@@ -9,10 +9,10 @@ class QQmlEngine;
 // (QML singleton "TopIconStateModel"). A write announces only a change. GUI thread.
 class TopIconStateModel : public QObject {
     Q_OBJECT
-    Q_PROPERTY(bool homeEnabled READ isHomeEnabled WRITE setHomeEnabled NOTIFY homeEnabledChanged)
-    Q_PROPERTY(bool backEnabled READ isBackEnabled WRITE setBackEnabled NOTIFY backEnabledChanged)
-    Q_PROPERTY(bool settingsEnabled READ isSettingsEnabled WRITE setSettingsEnabled NOTIFY settingsEnabledChanged)
-    Q_PROPERTY(bool bottomsEnabled READ isBottomsEnabled WRITE setBottomsEnabled NOTIFY bottomsEnabledChanged)
+    Q_PROPERTY(bool homeEnabled READ isHomeEnabled WRITE setHomeEnabled NOTIFY homeEnabled)
+    Q_PROPERTY(bool backEnabled READ isBackEnabled WRITE setBackEnabled NOTIFY backEnabled)
+    Q_PROPERTY(bool settingsEnabled READ isSettingsEnabled WRITE setSettingsEnabled NOTIFY settingEnabled)
+    Q_PROPERTY(bool bottomsEnabled READ isBottomsEnabled WRITE setBottomsEnabled NOTIFY bottomEnabled)
 public:
     using QObject::QObject;
 
@@ -29,10 +29,11 @@ public:
     void setBottomsEnabled(bool enabled);
 
 signals:
-    void homeEnabledChanged();
-    void backEnabledChanged();
-    void settingsEnabledChanged();
-    void bottomsEnabledChanged();
+    // Named as the pages know them; the last two without the property's "s".
+    void homeEnabled();
+    void backEnabled();
+    void settingEnabled();
+    void bottomEnabled();
 
 private:
     // Stores `value` and raises `changed` when it differs.

@@ -337,8 +337,8 @@ TEST_F(AppEngineTest, ThePagesReachTheImageProviderAsAuto)
 TEST(TopIconStateModelTest, AnnouncesOnlyAChange)
 {
     TopIconStateModel model;
-    QSignalSpy settings(&model, &TopIconStateModel::settingsEnabledChanged);
-    QSignalSpy home(&model, &TopIconStateModel::homeEnabledChanged);
+    QSignalSpy settings(&model, &TopIconStateModel::settingEnabled);
+    QSignalSpy home(&model, &TopIconStateModel::homeEnabled);
     model.setSettingsEnabled(true);
     model.setHomeEnabled(false);
     EXPECT_EQ(settings.count(), 0);
