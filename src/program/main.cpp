@@ -1,3 +1,4 @@
+#include "app/AppEngine.h"
 #include "app/SceneController.h"
 #include "app/UpdateRun.h"
 #include "app/UpdateSceneController.h"
@@ -11,9 +12,8 @@
 #include "server/ProgramLinks.h"
 #include "server/TempGuidSource.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 
-#include <cstdio>
 #include <memory>
 
 namespace {
@@ -37,9 +37,9 @@ std::unique_ptr<VehicleSide> startVehicleSide(HPlatformInterface& platform)
                                          *UpdateSceneController::getInstance());
 }
 
-// The update run: its manager working through the facade, with the scene controller as its screens, registered with the facade's events, joined with the vehicle side (its vehicle and its
-// drive flow), the descriptor's context and what the download engine reads of the screens and the
-// vehicles.
+// The update run: its manager working through the facade, with the scene controller as its screens, registered with the
+// facade's events, joined with the vehicle side (its vehicle and its drive flow), the descriptor's context and what the
+// download engine reads of the screens and the vehicles.
 std::unique_ptr<UpdateRun> startUpdateRun(HPlatformInterface& platform, VehicleSide& vehicles)
 {
     auto run = std::make_unique<UpdateRun>(platform, *SceneController::getInstance(), vehicles.manager());
@@ -56,24 +56,29 @@ std::unique_ptr<UpdateRun> startUpdateRun(HPlatformInterface& platform, VehicleS
 
 int main(int argc, char* argv[])
 {
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QCoreApplication::setApplicationName(APPLICATION_NAME);
-    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationVersion(APPLICATION_VERSION);
+    QCoreApplication::setOrganizationName(ORGANIZATION_NAME);
+    QApplication app(argc, argv);
     connectLayers();
     // The managers outlive the facade: its service threads call them until the facade has gone.
     std::unique_ptr<VehicleSide> vehicles;
     std::unique_ptr<UpdateRun> run;
     // The facade and its services live until the end of main, not until static destruction.
     const std::unique_ptr<HPlatformInterface> platform = HPlatformInterface::create();
-    applyConfigInfo(*platform, ConfigScript::defaultPath());
+    SceneController* scenes = SceneController::getInstance();
+    scenes->setPlatform(platform.get());
+    // The developer file, the QML engine, the saved profile, the fonts and the translation.
+    AppEngine* engine = AppEngine::getInstance();
+    engine->initialize(&app, *platform);
     platform->setNowThisVersionRepatch();
     vehicles = startVehicleSide(*platform);
     run = startUpdateRun(*platform, *vehicles);
-    SceneController* scenes = SceneController::getInstance();
-    scenes->setPlatform(platform.get());
     scenes->setUpdateManager(&run->manager());
-    __brdebug(LOG_INFO, "main", "[SYSTEM] %s started; the screens are not built yet", APPLICATION_NAME);
-    std::puts("Vantello: the services and managers start and stop, but the screens are not built yet, so nothing "
-              "drives an update from here.");
+    // The root window; the pages of the scenes are not built yet.
+    int result = 1;
+    if (engine->createSceneMain("qrc:/qml/VtlHome.qml")) result = engine->exec();
     // The exit sequence: the error log's upload is queued, the threaded services are released,
     // then the facade goes, finishing the upload (or cutting it at its time-out) first.
     platform->sendErrorLog();
@@ -83,5 +88,5 @@ int main(int argc, char* argv[])
     vehicles->stop();
     // No service reads the descriptor's context once released.
     INFFileData::setDescriptorContext(nullptr);
-    return 0;
+    return result;
 }

@@ -1,9 +1,9 @@
 #include "updater/AppEngine.h"
+#include "core/log/QmlLogger.h"
 
 #include "core/ini/INI.h"
 #include "updater/DefLanguages.h"
 #include "updater/ProfileTables.h"
-#include "updater/QmlLogger.h"
 #include "updater/QuillonLog.h"
 #include "updater/SceneController.h"
 #include "updater/Screens.h"

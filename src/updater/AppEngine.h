@@ -10,11 +10,11 @@
 class QGuiApplication;
 class QQmlComponent;
 class QQmlEngine;
+class QmlLogger;
 
 namespace quillon {
 
 class DefLanguages;
-class QmlLogger;
 class SceneController;
 
 // Quillon's QML side: the engine with the three objects the screens use ("SceneController",

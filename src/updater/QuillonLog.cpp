@@ -2,6 +2,8 @@
 
 #include "core/log/Log.h"
 
+#include <QString>
+
 #include <cstdarg>
 #include <cstdio>
 
@@ -50,6 +52,11 @@ void writeQmlLog(int level, const char* format, ...)
     va_start(args, format);
     writeFormatted(level, format, args, [](int flags, const char* text) { __qmllogutil_log(flags, text); });
     va_end(args);
+}
+
+void writeScreenLog(int level, QString const& fileName, QString const& qmlLog)
+{
+    writeQmlLog(level, "%s %s", fileName.toUtf8().constData(), qmlLog.toUtf8().constData());
 }
 
 } // namespace quillon

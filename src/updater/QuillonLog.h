@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+class QString;
+
 // Quillon's log lines, written into the main program's hourly log folder as files of their own
 // ("Quillon yyyy_MM_dd-hh.log") through the program's log. Levels: 0 fatal, 1 error, 2 warning,
 // 3 information; 4 writes nothing; any other number is a debug line, which the log keeps only while
@@ -22,5 +24,7 @@ enum LogLevel : int {
 void writeLog(int level, const char* function, const char* format, ...) __attribute__((format(printf, 3, 4)));
 // The screens' form, without a function field.
 void writeQmlLog(int level, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// The writer of the screens' QmlLogger: `fileName`, a blank and `qmlLog`, at `level`.
+void writeScreenLog(int level, QString const& fileName, QString const& qmlLog);
 
 } // namespace quillon

@@ -1,11 +1,11 @@
 #include "core/file/PrivateFolder.h"
 #include "core/ini/INI.h"
+#include "core/log/QmlLogger.h"
 #include "server/errorlog/ErrorLogRepository.h"
 #include "updater/AppEngine.h"
 #include "updater/DefLanguages.h"
 #include "updater/InstanceLock.h"
 #include "updater/MainProgramExit.h"
-#include "updater/QmlLogger.h"
 #include "updater/QuillonArguments.h"
 #include "updater/QuillonLog.h"
 #include "updater/QuillonManager.h"
@@ -50,7 +50,7 @@ int main(int argc, char** argv)
 
     SceneController scenes;
     DefLanguages texts;
-    QmlLogger qmlLogger;
+    QmlLogger qmlLogger(nullptr, writeScreenLog);
     AppEngine engine(scenes, texts, qmlLogger);
     INI::initPaths();
     engine.initialize(app, INI::VTL_INI_PATH);

@@ -1,8 +1,8 @@
 // Quillon's log: its files of the hour in the main program's log folder, its levels and its cut.
 #include "updater/QuillonLog.h"
 #include "core/log/Log.h"
+#include "core/log/QmlLogger.h"
 #include "support/LogReader.h"
-#include "updater/QmlLogger.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -97,7 +97,7 @@ TEST_F(QuillonLogTest, LongMessagesAreCutAtTheBuffer)
 
 TEST_F(QuillonLogTest, TheScreensWriteThroughTheQmlLogger)
 {
-    QmlLogger logger;
+    QmlLogger logger{nullptr, writeScreenLog};
     logger.printQmlLog(3, "[qml]Key PageUp pressed", "");
     logger.printQmlLog(1, "[qml]Noti", "idText.text.length(1) is small");
     const std::string log = testsupport::readLog();

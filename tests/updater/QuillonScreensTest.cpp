@@ -2,9 +2,10 @@
 // texts in the profile's language (English where a translation lacks one), and the controller's
 // tuning list steps over them.
 #include "core/file/FileUtils.h"
+#include "core/log/QmlLogger.h"
 #include "updater/AppEngine.h"
 #include "updater/DefLanguages.h"
-#include "updater/QmlLogger.h"
+#include "updater/QuillonLog.h"
 #include "updater/SceneController.h"
 #include "updater/Screens.h"
 
@@ -56,7 +57,7 @@ void writeProfile(Profile const& profile)
 struct Window {
     SceneController scenes;
     DefLanguages texts;
-    QmlLogger logger;
+    QmlLogger logger{nullptr, writeScreenLog};
     AppEngine engine{scenes, texts, logger};
 
     Window() { engine.initialize(*qGuiApp, FileUtils::appDataPath() + "/vtl.ini"); }

@@ -2,7 +2,7 @@
 
 #include "core/log/Log.h"
 
-QmlLogger::QmlLogger(QObject* parent) : QObject(parent) {}
+QmlLogger::QmlLogger(QObject* parent, Writer writer) : QObject(parent), mWriter(std::move(writer)) {}
 
 QmlLogger* QmlLogger::getInstance()
 {
@@ -10,8 +10,12 @@ QmlLogger* QmlLogger::getInstance()
     return instance;
 }
 
-void QmlLogger::printQmlLog(int /*logLevel*/, QString fileName, QString qmlLog)
+void QmlLogger::printQmlLog(int logLevel, QString fileName, QString qmlLog)
 {
+    if (mWriter) {
+        mWriter(logLevel, fileName, qmlLog);
+        return;
+    }
     __brdebug(LOG_INFO, "printQmlLog", "file:%s , data:%s", fileName.toUtf8().constData(), qmlLog.toUtf8().constData());
 }
 
