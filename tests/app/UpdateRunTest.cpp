@@ -114,7 +114,7 @@ public:
         mDrives = drives.get();
         mFacade = HPlatformInterface::create(std::move(drives));
         mFacade->setVtlINI(inihelper::KEY_STORAGE_FOLDER, dl(), inihelper::SECTION_COMMON);
-        mRun = std::make_unique<UpdateRun>(*mFacade, mScreen, mVehicle);
+        mRun = std::make_unique<UpdateRun>(*mFacade, mScreen, mScreen.pages, mVehicle);
         INFFileData::setDescriptorContext(&mRun->descriptorContext());
         mDriveFlow.removableTotalSize = packageBytes();
         mRun->manager().setDriveFlow(&mDriveFlow);
