@@ -701,7 +701,11 @@ QString UpdateSceneController::getDataCapacity()
 QString UpdateSceneController::getDataCapacityDouble()
 {
     HPlatformInterface* facade = mFacade;
-    const double gigabytes = facade ? facade->getDataCapacityDouble() : -1;
+    return dataCapacityText(facade ? facade->getDataCapacityDouble() : -1);
+}
+
+QString UpdateSceneController::dataCapacityText(double gigabytes)
+{
     if (!(gigabytes >= 0.1)) return QStringLiteral("0.1");
     if (gigabytes < 1) return QString::number(gigabytes, 'f', 1);
     return QString::number(std::trunc(gigabytes), 'f', 0);

@@ -106,6 +106,9 @@ public:
     // The whole number a feed takes of a number: truncated toward zero; 0 for what is not a
     // finite number within int's range.
     static int wholeNumber(double value);
+    // The package size as the pages show it: "0.1" below 0.1 GB, one decimal below 1 GB, else the
+    // whole gigabytes.
+    static QString dataCapacityText(double gigabytes);
 
 signals:
     void deviceConnectChanged();
