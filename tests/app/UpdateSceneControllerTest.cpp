@@ -1,11 +1,17 @@
 // The update pages' controller: its meta-object as the pages see it, its feeds, buttons, records
 // and queries.
+#include "AppTestSupport.h"
+#include "support/Eventually.h"
+
 #include "app/SceneController.h"
 #include "app/UpdateSceneController.h"
 #include "domain/SceneIds.h"
 #include "domain/TranslatorStack.h"
+#include "core/ini/inihelper.h"
 #include "managers/scene/IHSceneListener.h"
+#include "platform/HPlatformInterface.h"
 
+#include <QDir>
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -589,6 +595,59 @@ TEST(UpdateSceneControllerTest, TheParentFolderIsOpenedThroughTheOpener)
     tried.clear();
     EXPECT_FALSE(pages().sendOpenParentFolder("folder"));
     EXPECT_TRUE(tried.empty());
+}
+
+TEST(UpdateSceneControllerTest, TheFacadeQueriesAndTheSearchVersionCheckBoxOfEachBrand)
+{
+    const std::unique_ptr<HPlatformInterface> facade = HPlatformInterface::create();
+    pages().setPlatform(facade.get());
+    SceneController& scenes = *SceneController::getInstance();
+    const auto stored = [&](inihelper::eKeyOfINI key) {
+        std::string value;
+        facade->getVtlINI(key, value, inihelper::SECTION_COMMON);
+        return value;
+    };
+
+    const struct {
+        Brand brand;
+        inihelper::eKeyOfINI key;
+    } brands[] = {{Brand(BRAND_LM), inihelper::KEY_NOTIFICATION_SEARCH_VERSION_RETRY_SHOW_LUMERIS},
+                  {Brand(BRAND_TV), inihelper::KEY_NOTIFICATION_SEARCH_VERSION_RETRY_SHOW_TEV},
+                  {Brand(BRAND_CV), inihelper::KEY_NOTIFICATION_SEARCH_VERSION_RETRY_SHOW_CORVANE}};
+    for (const auto& c : brands) {
+        scenes.setBrandType(c.brand);
+        pages().setSearchVersionCheckBoxState(true);
+        EXPECT_EQ(stored(c.key), "checked");
+        EXPECT_TRUE(pages().getSearchVersionCheckBoxState());
+        pages().setSearchVersionCheckBoxState(false);
+        EXPECT_EQ(stored(c.key), "");
+        EXPECT_FALSE(pages().getSearchVersionCheckBoxState());
+    }
+    // Another brand: no key, nothing written.
+    facade->setVtlINI(inihelper::KEY_NOTIFICATION_SEARCH_VERSION_RETRY_SHOW_LUMERIS, "checked",
+                      inihelper::SECTION_COMMON);
+    scenes.setBrandType(Brand(3));
+    EXPECT_FALSE(pages().getSearchVersionCheckBoxState());
+    EXPECT_EQ(pages().getExistSearchVersionCheckBrandShowHide(), "");
+    pages().setSearchVersionCheckBoxState(false);
+    EXPECT_EQ(stored(inihelper::KEY_NOTIFICATION_SEARCH_VERSION_RETRY_SHOW_LUMERIS), "checked");
+
+    // No package descriptor is loaded.
+    EXPECT_EQ(pages().getCalculateNeedSpaceInf(), "-1");
+    EXPECT_EQ(pages().getDataCapacity(), "-1");
+    EXPECT_EQ(pages().getDataCapacityDouble(), "0.1");
+    EXPECT_EQ(pages().getRemovableExist(), static_cast<int>(facade->getRemovableDriveInfo().size()));
+    EXPECT_TRUE(pages().getExistDirectory(QDir::tempPath()));
+    EXPECT_FALSE(pages().getExistDirectory(QDir::tempPath() + "/no-such-folder-here"));
+
+    // The usage record of a chosen device.
+    pages().sendDebugLogD4("Unit One");
+    EXPECT_TRUE(testsupport::eventually([] { return apptest::errorLog().find("[D:4,") != std::string::npos; }))
+        << apptest::errorLog();
+    EXPECT_NE(apptest::errorLog().find("Unit One"), std::string::npos) << apptest::errorLog();
+
+    pages().setPlatform(nullptr);
+    facade->release();
 }
 
 } // namespace
