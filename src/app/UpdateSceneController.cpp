@@ -15,7 +15,6 @@
 #include "storage/UpdateState.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFont>
 #include <QFontMetrics>
@@ -62,7 +61,7 @@ QString twoDecimals(double value)
 UpdateSceneController::UpdateSceneController() : QObject(nullptr)
 {
     if (QCoreApplication::instance()) moveToThread(QCoreApplication::instance()->thread());
-    mOpener = [](QUrl const& url) { return QDesktopServices::openUrl(url); };
+    mOpener = systemUrlOpener();
 }
 
 UpdateSceneController* UpdateSceneController::getInstance()
@@ -679,11 +678,12 @@ bool UpdateSceneController::requestUrlResposeStatus()
 {
     HPlatformInterface* facade = mFacade;
     if (!facade) return false;
-    // The scene controller's system-guide link, read through its slot.
+    // The scene controller's system-guide link, read through its slot; no link answers nothing.
+    SceneController* scenes = SceneController::getInstance();
     QString link;
-    QMetaObject::invokeMethod(SceneController::getInstance(), "getSystemInfoUrl", Qt::DirectConnection,
-                              Q_RETURN_ARG(QString, link));
-    return facade->requestUrlResposeStatus(link.toUtf8().toStdString());
+    if (scenes->metaObject()->indexOfMethod("getSystemInfoUrl()") >= 0)
+        QMetaObject::invokeMethod(scenes, "getSystemInfoUrl", Qt::DirectConnection, Q_RETURN_ARG(QString, link));
+    return !link.isEmpty() && facade->requestUrlResposeStatus(link.toUtf8().toStdString());
 }
 
 QString UpdateSceneController::getCalculateNeedSpaceInf()

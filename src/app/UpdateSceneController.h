@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/UrlOpener.h"
 #include "managers/update/IUpdatePages.h"
 
 #include <QObject>
@@ -8,14 +9,12 @@
 #include <QVariantMap>
 
 #include <atomic>
-#include <functional>
 #include <mutex>
 #include <string>
 
 class DriveFormatFlow;
 class HPlatformInterface;
 class IHSceneListener;
-class QUrl;
 class SceneController;
 class UpdateManager;
 class VehicleManager;
@@ -76,9 +75,6 @@ class UpdateSceneController : public QObject, public IUpdatePages {
     Q_PROPERTY(bool nHardDiskDataCopyMode READ getHardDiskDataCopyMode WRITE setHardDiskDataCopyMode)
 
 public:
-    // Opens a local folder or a link; false when nothing could open it.
-    using UrlOpener = std::function<bool(QUrl const&)>;
-
     static UpdateSceneController* getInstance();
 
     // The one listener of the pages' events (the update manager).

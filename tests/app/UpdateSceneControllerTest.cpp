@@ -637,6 +637,8 @@ TEST(UpdateSceneControllerTest, TheFacadeQueriesAndTheSearchVersionCheckBoxOfEac
     EXPECT_EQ(pages().getDataCapacity(), "-1");
     EXPECT_EQ(pages().getDataCapacityDouble(), "0.1");
     EXPECT_EQ(pages().getRemovableExist(), static_cast<int>(facade->getRemovableDriveInfo().size()));
+    // The scene controller has built no system-guide link: it does not answer.
+    EXPECT_FALSE(pages().requestUrlResposeStatus());
     EXPECT_TRUE(pages().getExistDirectory(QDir::tempPath()));
     EXPECT_FALSE(pages().getExistDirectory(QDir::tempPath() + "/no-such-folder-here"));
 
