@@ -298,7 +298,7 @@ int runUpdate(QCoreApplication& app, const std::string& folder, const std::strin
     scenes.setSelectedStorageType(1);
     scenes.setStorageFolder(QString::fromStdString(download));
     BenchVehicle vehicleSide;
-    UpdateRun run(*platform, scenes, vehicleSide);
+    UpdateRun run(*platform, scenes, pages, vehicleSide);
     INFFileData::setDescriptorContext(&run.descriptorContext());
 
     bool completed = false;
@@ -317,7 +317,7 @@ int runUpdate(QCoreApplication& app, const std::string& folder, const std::strin
     QElapsedTimer timer;
     timer.start();
     if (platform->requestINFFileDownload(vehicle)) {
-        pages.sendDownloadStart();
+        pages.sendDownloadStart(0);
         app.exec();
     } else {
         std::fprintf(stderr, "the descriptor was not read (%s)\n", url.c_str());

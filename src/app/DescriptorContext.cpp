@@ -1,10 +1,11 @@
 #include "app/DescriptorContext.h"
 
-#include "platform/IUpdatePlatform.h"
+#include "managers/update/IUpdatePages.h"
 #include "managers/update/IUpdateScreen.h"
+#include "platform/IUpdatePlatform.h"
 
-DescriptorContext::DescriptorContext(IUpdatePlatform& platform, IUpdateScreen& screen)
-    : mPlatform(platform), mScreen(screen)
+DescriptorContext::DescriptorContext(IUpdatePlatform& platform, IUpdateScreen& screen, IUpdatePages& pages)
+    : mPlatform(platform), mScreen(screen), mPages(pages)
 {
 }
 
@@ -20,7 +21,7 @@ bool DescriptorContext::isDownloadSW() const
 
 bool DescriptorContext::isDealerBatch() const
 {
-    return mScreen.getDealerModeJoin() == DM_Batch;
+    return mPages.getDealerModeJoin() == DM_Batch;
 }
 
 Region DescriptorContext::currentRegion() const

@@ -2,6 +2,7 @@
 
 #include "catalogue/IDescriptorContext.h"
 
+class IUpdatePages;
 class IUpdatePlatform;
 class IUpdateScreen;
 
@@ -9,7 +10,7 @@ class IUpdateScreen;
 // by the update screens and the facade. Any thread.
 class DescriptorContext : public IDescriptorContext {
 public:
-    DescriptorContext(IUpdatePlatform& platform, IUpdateScreen& screen);
+    DescriptorContext(IUpdatePlatform& platform, IUpdateScreen& screen, IUpdatePages& pages);
 
     bool isSupportOnlineMap() const override;
     // The screens have no switch for the software files of an online-map run yet: they take no part.
@@ -21,4 +22,5 @@ public:
 private:
     IUpdatePlatform& mPlatform;
     IUpdateScreen& mScreen;
+    IUpdatePages& mPages;
 };

@@ -538,40 +538,18 @@ public:
     static std::string getChkCopyProcessState(int state);
 
     // The update manager's and the format flow's side of the screens that is not the scene
-    // controller's own state: the update pages, the unattended run, the platform table.
-    void setUpdateSceneListener(IHSceneListener* listener) override;
-    int getDealerModeJoin() const override;
+    // controller's own state: the unattended run, the platform table.
     void emitVehicleInfoChanged() override;
     void emitPortableFileCopyProgressBar(long long copiedMiB, long long totalMiB, float speed, int progress,
                                          int remain) override;
-    void setUpdateStatus(int status) override;
-    void setTotalSize(long long size) override;
-    void setReceiveSize(long long size) override;
-    void setDownloadPrograss(int progress) override;
-    void setDownloadSpeed(float speed) override;
-    void setDownRemainTime(int seconds) override;
-    void setCopyRemainTime(int seconds) override;
-    void setCopyPauseState(bool paused) override;
-    bool getCopyPauseState() const override;
-    void setCopyErrorFileName(QString const& name) override;
-    void setDownloadErrorCode(int code) override;
-    void sendDownloadPause() override;
-    void setDiskLackOfSpaceInfo(double remaining, double required) override;
-    void setUpdateCompleteData() override;
     // The file system the server's platform table gives for a platform code (possibly empty); for a
     // code the table lacks, the selected vehicle's package descriptor is loaded first and the answer
     // is "exFAT".
     std::string getPlf_plfFmt(int platformCode) override;
-    void setFormatState(bool started) override;
-    void formatStateChanged() override;
-    void initPortableUpdateStatus() override;
     E_REGION_ID getRegion() const override;
     QVariantList getVehicleModelAllList() const override;
-    void setOtherBrandPortableJoin(bool join) override;
-    void setRemovableDetectState(int state) override;
     void emitDealerDownLoadProgressBar(int stage, long long received, long long total, float speed,
                                        int progress) override;
-    void selectVehicleNetWorkJoin() override;
 
 private:
     SceneController();

@@ -1,6 +1,5 @@
 #include "app/SceneController.h"
 
-#include "app/UpdateSceneController.h"
 #include "core/file/FileUtils.h"
 #include "core/log/Log.h"
 #include "domain/ApplicationContext.h"
@@ -10,28 +9,9 @@
 
 #include <QVariantMap>
 
-namespace {
-
-UpdateSceneController& pages()
-{
-    return *UpdateSceneController::getInstance();
-}
-
-} // namespace
-
-void SceneController::setUpdateSceneListener(IHSceneListener* listener)
-{
-    pages().setEventListener(listener);
-}
-
 bool SceneController::isAutoDnStarted() const
 {
     return programlinks::unattendedRun().isAutoDownloadStarted();
-}
-
-int SceneController::getDealerModeJoin() const
-{
-    return pages().getDealerModeJoin();
 }
 
 void SceneController::emitVehicleInfoChanged()
@@ -45,97 +25,12 @@ void SceneController::emitPortableFileCopyProgressBar(long long copiedMiB, long 
     emit portableFileCopyProgressBar(copiedMiB, totalMiB, speed, progress, remain);
 }
 
-void SceneController::setUpdateStatus(int status)
-{
-    pages().setUpdateStatus(status);
-}
-
-void SceneController::setTotalSize(long long size)
-{
-    pages().setTotalSize(size);
-}
-
-void SceneController::setReceiveSize(long long size)
-{
-    pages().setReceiveSize(size);
-}
-
-void SceneController::setDownloadPrograss(int progress)
-{
-    pages().setDownloadPrograss(progress);
-}
-
-void SceneController::setDownloadSpeed(float speed)
-{
-    pages().setDownloadSpeed(speed);
-}
-
-void SceneController::setDownRemainTime(int seconds)
-{
-    pages().setDownRemainTime(seconds);
-}
-
-void SceneController::setCopyRemainTime(int seconds)
-{
-    pages().setCopyRemainTime(seconds);
-}
-
-void SceneController::setCopyPauseState(bool paused)
-{
-    pages().setCopyPauseState(paused);
-}
-
-bool SceneController::getCopyPauseState() const
-{
-    return pages().getCopyPauseState();
-}
-
-void SceneController::setCopyErrorFileName(QString const& name)
-{
-    pages().setCopyErrorFileName(name);
-}
-
-void SceneController::setDownloadErrorCode(int code)
-{
-    pages().setDownloadErrorCode(code);
-}
-
-void SceneController::sendDownloadPause()
-{
-    pages().sendDownloadPause();
-}
-
-void SceneController::setDiskLackOfSpaceInfo(double remaining, double required)
-{
-    pages().setDiskLackOfSpaceInfo(remaining, required);
-}
-
-void SceneController::setUpdateCompleteData()
-{
-    pages().setUpdateCompleteData();
-}
-
 std::string SceneController::getPlf_plfFmt(int platformCode)
 {
     std::string format;
     if (getPlf_plfFmt(platformCode, format)) return format;
     if (HPlatformInterface* facade = mFacade) facade->requestINFFileDownload(getSelectedVehicle());
     return "exFAT";
-}
-
-void SceneController::setFormatState(bool started)
-{
-    pages().setFormatState(started);
-}
-
-void SceneController::formatStateChanged()
-{
-    emit pages().formatStateChanged();
-}
-
-void SceneController::initPortableUpdateStatus()
-{
-    emit pages().initPortableUpdateStatus();
 }
 
 E_REGION_ID SceneController::getRegion() const
@@ -188,23 +83,9 @@ bool SceneController::showUnattendedRun()
     return true;
 }
 
-void SceneController::setOtherBrandPortableJoin(bool join)
-{
-    pages().setOtherBrandPortableJoin(join);
-}
-
-void SceneController::setRemovableDetectState(int state)
-{
-    pages().setRemovableDetectState(state);
-}
-
 void SceneController::emitDealerDownLoadProgressBar(int stage, long long received, long long total, float speed,
                                                     int progress)
 {
     emit dealerDownLoadProgressBar(stage, received, total, speed, progress);
 }
 
-void SceneController::selectVehicleNetWorkJoin()
-{
-    emit pages().selectVehicleNetWorkJoin();
-}

@@ -2,8 +2,9 @@
 
 #include "managers/update/IUpdateScreen.h"
 
-UpdateRun::UpdateRun(HPlatformInterface& facade, IUpdateScreen& screen, IUpdateVehicle& vehicle, UpdateTimings timings)
-    : mContext(facade, screen), mRunScreens(screen), mManager(facade, screen, vehicle, timings)
+UpdateRun::UpdateRun(HPlatformInterface& facade, IUpdateScreen& screen, IUpdatePages& pages, IUpdateVehicle& vehicle,
+                     UpdateTimings timings)
+    : mContext(facade, screen, pages), mRunScreens(screen), mManager(facade, screen, pages, vehicle, timings)
 {
 }
 

@@ -6,6 +6,7 @@
 #include "platform/HPlatformInterface.h"
 
 class HPlatformInterface;
+class IUpdatePages;
 class IUpdateScreen;
 class IUpdateVehicle;
 
@@ -26,7 +27,7 @@ private:
 // facade's services must have ended (the facade destroyed) before it goes, since their threads call the manager.
 class UpdateRun {
 public:
-    UpdateRun(HPlatformInterface& facade, IUpdateScreen& screen, IUpdateVehicle& vehicle,
+    UpdateRun(HPlatformInterface& facade, IUpdateScreen& screen, IUpdatePages& pages, IUpdateVehicle& vehicle,
               UpdateTimings timings = UpdateTimings());
     UpdateRun(const UpdateRun&) = delete;
     UpdateRun& operator=(const UpdateRun&) = delete;

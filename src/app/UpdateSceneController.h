@@ -1,137 +1,331 @@
 #pragma once
 
+#include "app/UrlOpener.h"
+#include "managers/update/IUpdatePages.h"
+
 #include <QObject>
 #include <QString>
+#include <QVariantList>
 #include <QVariantMap>
 
 #include <atomic>
 #include <mutex>
+#include <string>
 
 class DriveFormatFlow;
+class HPlatformInterface;
 class IHSceneListener;
+class SceneController;
+class UpdateManager;
 class VehicleManager;
 
-// The QML-facing controller of the update pages, one per process. Its state belongs to the GUI
-// thread: the setters are called there and each property change emits its signal; the getters
-// may be read from any thread. The pages' events go to its one listener, the update manager.
-class UpdateSceneController : public QObject {
+// The QML-facing controller of the update pages (download, unpacking, copy, format, completion),
+// one per process. Its values change on the GUI thread (the managers queue their changes there);
+// the scalar values may be read back from any thread. The pages' events go to its one listener,
+// the update manager. The declaration order below is the pages' interface: properties, signals
+// and slots keep their indexes.
+class UpdateSceneController : public QObject, public IUpdatePages {
     Q_OBJECT
-    Q_PROPERTY(int nUpdateStatus READ getUpdateStatus NOTIFY updateStatusChanged)
-    Q_PROPERTY(qlonglong nTotalSize READ getTotalSize NOTIFY totalSizeChanged)
-    Q_PROPERTY(qlonglong nReceiveSize READ getReceiveSize NOTIFY receiveSizeChanged)
-    Q_PROPERTY(int nDownRemainTime READ getDownRemainTime NOTIFY downRemainTimeChanged)
-    Q_PROPERTY(float nDownloadSpeed READ getDownloadSpeed NOTIFY downloadSpeedChanged)
-    Q_PROPERTY(int nDownloadPrograss READ getDownloadPrograss NOTIFY downloadPrograssChanged)
-    Q_PROPERTY(bool nFormatState READ getFormatState NOTIFY formatStateChanged)
-    Q_PROPERTY(int nRemovableDetectState READ getRemovableDetectState NOTIFY removableDetectStateChanged)
-    // Read by the pages when they open.
-    Q_PROPERTY(bool nCopyPauseState READ getCopyPauseState)
-    Q_PROPERTY(QString nCopyErrorFileName READ getCopyErrorFileName)
-    Q_PROPERTY(int downloadErrorCode READ getDownloadErrorCode)
-    Q_PROPERTY(QString nDiskRemainSize READ getDiskRemainSize)
-    Q_PROPERTY(QString nDiskRequiredSize READ getDiskRequiredSize)
-    Q_PROPERTY(qlonglong nCompleteTotalSize READ getCompleteTotalSize)
-    Q_PROPERTY(bool nOtherBrandPortableJoin READ getOtherBrandPortableJoin)
+    Q_PROPERTY(QString downloadErrorCode READ getDownloadErrorCode)
+    Q_PROPERTY(int nDeviceConnect READ getDeviceConnect WRITE setDeviceConnect NOTIFY deviceConnectChanged)
+    Q_PROPERTY(int nUpdateStatus READ getUpdateStatus WRITE setUpdateStatus NOTIFY updateStatusChanged)
+    Q_PROPERTY(ulong nTotalSize READ getTotalSize WRITE setTotalSize NOTIFY totalSizeChanged)
+    Q_PROPERTY(ulong nReceiveSize READ getReceiveSize WRITE setReceiveSize NOTIFY receiveSizeChanged)
+    Q_PROPERTY(int nDownRemainTime READ getDownRemainTime WRITE setDownRemainTime NOTIFY downRemainTimeChanged)
+    Q_PROPERTY(float nDownloadSpeed READ getDownloadSpeed WRITE setDownloadSpeed NOTIFY downloadSpeedChanged)
+    Q_PROPERTY(int nDownloadPrograss READ downloadPrograss WRITE setDownloadPrograss NOTIFY downloadPrograssChanged)
+    Q_PROPERTY(int nCopyRemainTime READ getCopyRemainTime WRITE setCopyRemainTime NOTIFY copyRemainTimeChanged)
+    Q_PROPERTY(int nCopyPrograss READ copyPrograss WRITE setCopyPrograss NOTIFY copyPrograssChanged)
+    Q_PROPERTY(int nUnzipProgress WRITE setUnzipProgress)
+    Q_PROPERTY(int nVehicleType READ getVehicleType WRITE setVehicleType NOTIFY vehicleTypeChanged)
+    Q_PROPERTY(int nVehicleModel READ getVehicleModel WRITE setVehicleModel NOTIFY vehicleModelChanged)
+    Q_PROPERTY(QString nSWVersion READ getSWVersion WRITE setSWVersion NOTIFY sWVersionChanged)
+    Q_PROPERTY(int nDeviceSelected READ getDeviceSelected WRITE setDeviceSelected NOTIFY deviceSelectChanged)
+    Q_PROPERTY(double nStorageHardSize READ getStorageHardSize WRITE setStorageHardSize NOTIFY
+                   deviceStorageHardSizeChanged)
+    Q_PROPERTY(double nStorageHardFreeSize READ getStorageHardFreeSize WRITE setStorageHardFreeSize NOTIFY
+                   deviceStorageHardFreeSizeChanged)
+    Q_PROPERTY(double nStorageUSBSize READ getStorageUSBSize WRITE setStorageUSBSize NOTIFY
+                   deviceStorageUSBSizeChanged)
+    Q_PROPERTY(bool nFormatState READ getFormatState WRITE setFormatState NOTIFY formatStateChanged)
+    Q_PROPERTY(QString strVehicleImagePath READ getVehicleImagePath WRITE setVehicleImagePath NOTIFY
+                   vehicleImagePathChanged)
+    Q_PROPERTY(QString strVehicleName READ getVehicleName WRITE setVehicleName NOTIFY vehicleNameChanged)
+    Q_PROPERTY(QString strVehicleNavi READ getVehicleNavi WRITE setVehicleNavi NOTIFY vehicleNaviChanged)
+    Q_PROPERTY(QString strVehicleSaveType READ getVehicleSaveType WRITE setVehicleSaveType NOTIFY
+                   vehicleSaveTypeChanged)
+    Q_PROPERTY(bool nUpdateNetworkState READ updateNetworkState WRITE setUpdateNetworkState NOTIFY
+                   updateNetworkStateChanged)
+    Q_PROPERTY(int nRemovableDetectState READ getRemovableDetectState WRITE setRemovableDetectState NOTIFY
+                   removableDetectStateChanged)
+    Q_PROPERTY(QVariantMap nRemovableSpaece READ getRemovableSpace WRITE setRemovableSpace)
+    Q_PROPERTY(bool nTempFileDeleteCheck READ getTempFileDeleteCheck WRITE setTempFileDeleteCheck NOTIFY
+                   tempFileDeleteCheckChanged)
+    Q_PROPERTY(QString nBTIDString READ btidString WRITE setBTIDString NOTIFY bTIDStringChanged)
+    Q_PROPERTY(bool nCopyPauseState READ getCopyPauseState WRITE setCopyPauseState)
+    Q_PROPERTY(QString nCopyErrorFileName READ getCopyMessaeState WRITE setCopyMessaeState)
+    Q_PROPERTY(bool nPortableDeviceCompleteMode READ getPortableDeviceCompleteMode WRITE
+                   setPortableDeviceCompleteMode)
+    Q_PROPERTY(bool nOtherVehicleCompleteMode READ getOtherVehicleCompleteMode WRITE setOtherVehicleCompleteMode)
+    Q_PROPERTY(bool nOtherBrandPortableJoin READ getOtherBrandPortableJoin WRITE setOtherBrandPortableJoin)
+    Q_PROPERTY(QVariantMap nUpdateCompleteData READ getUpdateCompleteData CONSTANT)
+    Q_PROPERTY(QString strDealerFreeSize READ getDealerFreeSize WRITE setDealerFreeSize)
+    Q_PROPERTY(int nDealerModeJoin READ getDealerModeJoin WRITE setDealerModeJoin)
+    Q_PROPERTY(QString strError READ getError NOTIFY ErrorCodeChanged)
+    Q_PROPERTY(bool nHardDiskDataCopyMode READ getHardDiskDataCopyMode WRITE setHardDiskDataCopyMode)
+
 public:
     static UpdateSceneController* getInstance();
 
-    // The one listener of the pages' events.
-    void setEventListener(IHSceneListener* listener);
-    // The pages' events, passed on unchanged.
-    Q_INVOKABLE void onUpdateSceneState(int state, int type);
-    Q_INVOKABLE void onUpdatePageSceneState(int page, int action);
-    // Start or resume (state 5, type 10); pause: status 3 and the stop (state 6, type 10).
-    Q_INVOKABLE void sendDownloadStart();
-    Q_INVOKABLE void sendDownloadPause();
+    // The one listener of the pages' events (the update manager).
+    void setEventListener(IHSceneListener* listener) override;
+    // What the queries read: the facade, the scene controller and the managers; set at start-up,
+    // taken away (null) at exit. Without them the queries answer 0, false or empty.
+    void setPlatform(HPlatformInterface* facade) { mFacade = facade; }
+    void setManagers(VehicleManager* vehicles, DriveFormatFlow* flow, UpdateManager* run);
+    // The system's opener unless replaced (tests record instead).
+    void setUrlOpener(UrlOpener opener);
 
-    int getUpdateStatus() const { return mUpdateStatus; }
-    void setUpdateStatus(int status);
-    long long getTotalSize() const { return mTotalSize; }
-    void setTotalSize(long long size);
-    long long getReceiveSize() const { return mReceiveSize; }
-    void setReceiveSize(long long size);
-    int getDownRemainTime() const { return mDownRemainTime; }
-    void setDownRemainTime(int seconds);
-    // The copy's remaining time: nDownRemainTime and copyRemainTimeChanged.
-    void setCopyRemainTime(int seconds);
-    float getDownloadSpeed() const { return mDownloadSpeed; }
-    void setDownloadSpeed(float speed);
-    int getDownloadPrograss() const { return mDownloadPrograss; }
-    void setDownloadPrograss(int progress);
-    // false while a format is pending, true once the download has started after it; the flow
-    // announces it with formatStateChanged.
-    bool getFormatState() const { return mFormatState; }
-    void setFormatState(bool started) { mFormatState = started; }
-    // An eDetectRemovableDrive of the last drive change.
-    int getRemovableDetectState() const { return mRemovableDetectState; }
-    void setRemovableDetectState(int state);
-    // The other-brand notice was reached from the vehicle pages.
+    // Values the managers and start-up write that the pages only read.
+    void setDownloadErrorKind(int kind) override;
+    void setDiskLackOfSpaceInfo(double const& remaining, double const& required) override;
     bool getOtherBrandPortableJoin() const { return mOtherBrandPortableJoin; }
-    void setOtherBrandPortableJoin(bool join) { mOtherBrandPortableJoin = join; }
+    void setOtherBrandPortableJoin(bool join) override { mOtherBrandPortableJoin = join; }
+    // The start-up server status: "NORMAL", "ERROR_ASIA", "ERROR_EUROPE" or "ERROR_ALL".
+    QString getError() const;
+    void setError(QString const& error);
+    // The signals the managers raise without a value change.
+    void emitFormatStateChanged() override { emit formatStateChanged(); }
+    void emitInitPortableUpdateStatus() override { emit initPortableUpdateStatus(); }
+    void emitSelectVehicleNetWorkJoin() override { emit selectVehicleNetWorkJoin(); }
 
-    bool getCopyPauseState() const { return mCopyPauseState; }
-    void setCopyPauseState(bool paused) { mCopyPauseState = paused; }
-    QString getCopyErrorFileName() const;
-    void setCopyErrorFileName(QString const& name);
-    int getDownloadErrorCode() const { return mDownloadErrorCode; }
-    void setDownloadErrorCode(int code) { mDownloadErrorCode = code; }
-
-    // An eDealerMode value: 0 none, 1 individual, 2 batch.
-    Q_INVOKABLE int getDealerModeJoin() const { return mDealerModeJoin; }
-    void setDealerModeJoin(int mode) { mDealerModeJoin = mode; }
-
-    // The vehicle side the pages ask: set at start-up, taken away (null) at exit.
-    void setVehicleSide(VehicleManager* manager, DriveFormatFlow* flow);
-    // An eRemovableStatus: whether the selected drive is back (0 without a format flow).
-    Q_INVOKABLE int getStorageDeviceInfoRemoveState();
-    // The vehicle manager's match state, field by field (empty without a vehicle manager).
-    Q_INVOKABLE QVariantMap getVehicleMatchInfoState() const;
-    Q_INVOKABLE void sendVehicleBackKey();
-
-    // The lack-of-space page's sizes (10^9 bytes), as texts with two decimals and "GB".
-    void setDiskLackOfSpaceInfo(double remaining, double required);
-    QString getDiskRemainSize() const;
-    QString getDiskRequiredSize() const;
-
-    // Keeps what the completion page shows.
-    void setUpdateCompleteData();
-    long long getCompleteTotalSize() const { return mCompleteTotalSize; }
+    // The whole number a feed takes of a number: truncated toward zero; 0 for what is not a
+    // finite number within int's range.
+    static int wholeNumber(double value);
+    // The package size as the pages show it: "0.1" below 0.1 GB, one decimal below 1 GB, else the
+    // whole gigabytes.
+    static QString dataCapacityText(double gigabytes);
 
 signals:
+    void deviceConnectChanged();
     void updateStatusChanged();
     void totalSizeChanged();
     void receiveSizeChanged();
     void downRemainTimeChanged();
-    void copyRemainTimeChanged(int seconds);
     void downloadSpeedChanged();
+    void vehicleTypeChanged();
+    void vehicleModelChanged();
+    void sWVersionChanged();
+    void deviceSelectChanged();
+    void deviceStorageHardSizeChanged();
+    void deviceStorageHardFreeSizeChanged();
+    void deviceStorageUSBSizeChanged();
     void downloadPrograssChanged();
+    void copyPrograssChanged();
+    void copyRemainTimeChanged(int reamainTime);
+    void unzipProgressChanged(int progress);
     void formatStateChanged();
+    void vehicleImagePathChanged();
+    void vehicleNameChanged();
+    void vehicleNaviChanged();
+    void vehicleSaveTypeChanged();
+    void updateNetworkStateChanged();
     void removableDetectStateChanged();
+    void guideModeJoin();
+    void tempFileDeleteCheckChanged();
+    void updateCompleteOpenFolder();
+    void bTIDStringChanged();
     void selectVehicleNetWorkJoin();
-    // The portable-device copy page returns to its ready state.
+    void resumeCopyServiceJoin();
     void initPortableUpdateStatus();
+    void ErrorCodeChanged();
+
+public slots:
+    void initialize() {}
+    void onUpdateSceneState(int nState, int nType);
+    void onUpdatePageSceneState(int page, int action);
+    QString getDownloadErrorCode();
+    void setGuideModeJoin() { emit guideModeJoin(); }
+    int getVehicleType() { return mVehicleType; }
+    void setVehicleType(int vehicleType);
+    int getVehicleModel() { return mVehicleModel; }
+    void setVehicleModel(int vehicleMode);
+    int getDeviceConnect() { return mDeviceConnect; }
+    void setDeviceConnect(int deviceConnect);
+    void updateDeviceConnect(int deviceConnect) { mDeviceConnect = deviceConnect; }
+    int getDeviceSelected() { return mDeviceSelected; }
+    void setDeviceSelected(int deviceSelected);
+    double getStorageHardSize() { return mStorageHardSize; }
+    void setStorageHardSize(double storageHardSize);
+    double getStorageHardFreeSize() { return mStorageHardFreeSize; }
+    void setStorageHardFreeSize(double storageHardFreeSize);
+    double getStorageUSBSize() { return mStorageUSBSize; }
+    void setStorageUSBSize(double storageUSBSize);
+    void setStorageUSBPath(QString path);
+    int getUpdateStatus() { return mUpdateStatus; }
+    void setUpdateStatus(int updateStatus) override;
+    ulong getTotalSize() { return mTotalSize; }
+    void setTotalSize(ulong totalSize) override;
+    ulong getReceiveSize() { return mReceiveSize; }
+    void setReceiveSize(ulong receiveSize) override;
+    int getDownRemainTime() { return mRemainTime; }
+    void setDownRemainTime(int remainTime) override;
+    float getDownloadSpeed() { return mDownloadSpeed; }
+    void setDownloadSpeed(float downSpeed) override;
+    QString getSWVersion();
+    void setSWVersion(QString userMode);
+    double getDownloadPrograss() { return mDownloadPrograss; }
+    void setDownloadPrograss(int prograss, bool force = true) override;
+    void setUnzipProgress(int progress);
+    void setCopySpeed(int speed) { mDownloadSpeed = static_cast<float>(speed); }
+    int getCopyRemainTime() { return mRemainTime; }
+    void setCopyRemainTime(int time) override;
+    double getCopyPrograss() { return mCopyPrograss; }
+    void setCopyPrograss(int prograss);
+    bool getFormatState() { return mFormatState; }
+    void setFormatState(bool nFormatState) override;
+    QString getVehicleImagePath();
+    void setVehicleImagePath(QString vehicleImagePath);
+    QString getVehicleName();
+    void setVehicleName(QString vehicleName);
+    QString getVehicleNavi();
+    void setVehicleNavi(QString vehicleNavi);
+    QString getVehicleSaveType();
+    void setVehicleSaveType(QString vehicleSaveType);
+    bool getSearchVersionCheckBoxState();
+    std::string getExistSearchVersionCheckBrandShowHide();
+    void setSearchVersionCheckBoxState(bool isCheck);
+    int getUpdateNetworkState() { return mUpdateNetworkState ? 1 : 0; }
+    void setUpdateNetworkState(int networkState);
+    int getRemovableDetectState() { return mRemovableDetectState; }
+    void setRemovableDetectState(int removableDetectState) override;
+    void setRemovableSpace(QVariantMap space);
+    QVariantMap getRemovableSpace();
+    QVariantMap getVehicleMatchInfoState();
+    QString getBTID();
+    void setUpdateCompleteData() override;
+    QVariantMap getUpdateCompleteData();
+    void setDealerFreeSize(QString freeSize);
+    QString getCalculateNeedSpaceInf();
+    QString getDataCapacity();
+    QString getDataCapacityDouble();
+    void sendStorageHardSize(double storageHardSize);
+    void sendStorageHardFreeSize(double storageHardFreeSize);
+    void sendStorageUSBSize(double storageUSBSize);
+    void sendTotalDownloadSize(QString totalSize);
+    void sendDownloadPrograss(QString progress);
+    void sendUnzipProgress(QString progress);
+    void sendUnzipRequest();
+    void sendCopyPrograss(QString progress);
+    void sendCopyRemainTime(double time);
+    void sendCopySpeed(double speed);
+    void sendCopyRequest();
+    void sendDownRemainTime(double time);
+    void sendDownloadSpeed(double speed);
+    void sendDownloadStart(int model);
+    void sendDownloadPause() override;
+    void sendDownloadResume();
+    void sendDownloadCancel();
+    void sendDownloadStatus(int status);
+    QString getSelectedSaveStorage();
+    void sendVehicleBackKey();
+    void setLastMode();
+    bool getTempFileDeleteCheck() { return mTempFileDeleteCheck; }
+    void setTempFileDeleteCheck(bool check);
+    bool getExistDirectory(QString path);
+    bool getNetWorkState();
+    int getStorageDeviceInfoRemoveState();
+    bool sendOpenParentFolder(QString path);
+    bool getCopyPauseState() const override { return mCopyPauseState; }
+    void setCopyPauseState(bool state) override { mCopyPauseState = state; }
+    QString getCopyMessaeState();
+    void setCopyMessaeState(QString copyErrorFileName) override;
+    bool getPortableDeviceCompleteMode() { return mPortableDeviceCompleteMode; }
+    void setPortableDeviceCompleteMode(bool state) { mPortableDeviceCompleteMode = state; }
+    bool getOtherVehicleCompleteMode() { return mOtherVehicleCompleteMode; }
+    void setOtherVehicleCompleteMode(bool state) { mOtherVehicleCompleteMode = state; }
+    void setMapFolderError(int page, int action);
+    void setDealerPlayState(int page, int action);
+    QVariantList getDealerPlayState();
+    QVariantList getMapFolderError();
+    bool requestUrlResposeStatus();
+    int getRemovableExist();
+    void sendDebugLogD4(QString deviceName);
+    QString getDealerFreeSize();
+    int getStringWidth(QString srcString, int fontPixelSize, bool bold = false);
+    void setValueScene(qlonglong nScene);
+    int getDealerModeJoin() const override { return mDealerModeJoin; }
+    void setDealerModeJoin(int dealerModeJoin) { mDealerModeJoin = dealerModeJoin; }
+    void setStartDownloadCrateAtTime();
+    bool getHardDiskDataCopyMode() { return mHardDiskDataCopyMode; }
+    void setHardDiskDataCopyMode(bool state);
 
 private:
     UpdateSceneController();
 
+    int downloadPrograss() const { return mDownloadPrograss; }
+    int copyPrograss() const { return mCopyPrograss; }
+    bool updateNetworkState() const { return mUpdateNetworkState; }
+    QString btidString() const;
+    void setBTIDString(QString const& id);
+    // Stores `text` under the lock and emits `changed`.
+    void setText(QString& member, QString const& text, void (UpdateSceneController::*changed)());
+    QString text(QString const& member) const;
+    // The INI key of the search-version check box for the current brand; false for another brand.
+    bool searchVersionKey(int& key) const;
+
     std::atomic<IHSceneListener*> mListener{nullptr};
+    std::atomic<HPlatformInterface*> mFacade{nullptr};
     std::atomic<VehicleManager*> mVehicleManager{nullptr};
     std::atomic<DriveFormatFlow*> mDriveFlow{nullptr};
+    std::atomic<UpdateManager*> mUpdateManager{nullptr};
+
+    std::atomic<int> mDownloadErrorKind{6};
+    std::atomic<int> mDeviceConnect{0};
     std::atomic<int> mUpdateStatus{0};
-    std::atomic<long long> mTotalSize{0};
-    std::atomic<long long> mReceiveSize{0};
-    std::atomic<int> mDownRemainTime{0};
+    std::atomic<unsigned long> mTotalSize{0};
+    std::atomic<unsigned long> mReceiveSize{0};
+    // The remaining seconds of the download and then of the copy.
+    std::atomic<int> mRemainTime{0};
     std::atomic<float> mDownloadSpeed{0};
+    std::atomic<int> mVehicleType{0};
+    std::atomic<int> mVehicleModel{0};
+    std::atomic<int> mDeviceSelected{0};
+    std::atomic<double> mStorageHardSize{0};
+    std::atomic<double> mStorageHardFreeSize{0};
+    std::atomic<double> mStorageUSBSize{0};
     std::atomic<int> mDownloadPrograss{0};
-    std::atomic<bool> mFormatState{true};
+    std::atomic<int> mCopyPrograss{0};
+    std::atomic<int> mUnzipProgress{0};
+    std::atomic<bool> mFormatState{false};
+    std::atomic<bool> mUpdateNetworkState{false};
     std::atomic<int> mRemovableDetectState{0};
-    std::atomic<bool> mOtherBrandPortableJoin{false};
+    std::atomic<bool> mTempFileDeleteCheck{false};
     std::atomic<bool> mCopyPauseState{false};
-    std::atomic<int> mDownloadErrorCode{0};
+    std::atomic<bool> mPortableDeviceCompleteMode{false};
+    std::atomic<bool> mOtherVehicleCompleteMode{false};
+    std::atomic<bool> mOtherBrandPortableJoin{false};
+    std::atomic<int> mMapFolderErrorPage{0};
+    std::atomic<int> mMapFolderErrorAction{0};
     std::atomic<int> mDealerModeJoin{0};
-    std::atomic<long long> mCompleteTotalSize{0};
+    std::atomic<int> mDealerPlayPage{0};
+    std::atomic<int> mDealerPlayAction{0};
+    std::atomic<bool> mHardDiskDataCopyMode{false};
+
+    // Guards the texts and maps below.
     mutable std::mutex mLock;
+    QString mSWVersion;
+    QString mStorageUSBPath;
+    QString mVehicleImagePath;
+    QString mVehicleName;
+    QString mVehicleNavi;
+    QString mVehicleSaveType;
+    QVariantMap mVehicleMatchInfo;
+    QVariantMap mRemovableSpace;
+    QString mBTIDString;
     QString mCopyErrorFileName;
-    QString mDiskRemainSize;
-    QString mDiskRequiredSize;
+    QVariantMap mUpdateCompleteData;
+    QString mDealerFreeSize;
+    QString mError;
+    UrlOpener mOpener;
 };

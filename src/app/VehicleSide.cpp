@@ -5,12 +5,13 @@
 #include "platform/HPlatformInterface.h"
 
 VehicleSide::VehicleSide(HPlatformInterface& facade, SceneController& scenes, UpdateSceneController& pages)
-    : mFacade(facade), mScenes(scenes), mManager(facade, scenes),
+    : mFacade(facade), mScenes(scenes), mManager(facade, scenes, pages),
       mMatcher([&scenes] { return static_cast<E_REGION_ID>(scenes.getRegionType()); }), mPages(pages)
 {
     mScenes.setVehicleManager(&mManager);
     mScenes.setPlatform(&facade);
-    mPages.setVehicleSide(&mManager, nullptr);
+    mPages.setPlatform(&facade);
+    mPages.setManagers(&mManager, nullptr, nullptr);
 }
 
 VehicleSide::~VehicleSide()
@@ -22,9 +23,9 @@ void VehicleSide::connectRun(UpdateManager& run)
 {
     if (mFlow) return;
     mRun = &run;
-    mFlow = std::make_unique<DriveFormatFlow>(mFacade, mScenes, run);
+    mFlow = std::make_unique<DriveFormatFlow>(mFacade, mScenes, mPages, run);
     run.setDriveFlow(mFlow.get());
-    mPages.setVehicleSide(&mManager, mFlow.get());
+    mPages.setManagers(&mManager, mFlow.get(), &run);
 }
 
 void VehicleSide::stop()
@@ -35,7 +36,8 @@ void VehicleSide::stop()
     mScenes.subscribeEvent(0, &mManager);
     mScenes.setVehicleManager(nullptr);
     mScenes.setPlatform(nullptr);
-    mPages.setVehicleSide(nullptr, nullptr);
+    mPages.setManagers(nullptr, nullptr, nullptr);
+    mPages.setPlatform(nullptr);
     if (mRun) mRun->setDriveFlow(nullptr);
     // The format worker ends before the run it hands over to.
     mFlow.reset();

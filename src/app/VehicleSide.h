@@ -12,7 +12,8 @@ class SceneController;
 class UpdateSceneController;
 
 // The vehicle side of the program: the vehicle manager and the drive and format flow, each working
-// through the facade, with the scene controller as their screens. Made on the GUI thread after the
+// through the facade, with the scene controller and the update pages as their screens; it gives
+// the update pages what their queries read. Made on the GUI thread after the
 // facade; the flow joins the update run with connectRun. stop() ends its workers while the facade
 // and the run still exist and takes the managers off the facade's and the screens' lists; the
 // destructor does it too, unless it was done before (the facade may be gone by then).

@@ -42,7 +42,8 @@ std::unique_ptr<VehicleSide> startVehicleSide(HPlatformInterface& platform)
 // download engine reads of the screens and the vehicles.
 std::unique_ptr<UpdateRun> startUpdateRun(HPlatformInterface& platform, VehicleSide& vehicles)
 {
-    auto run = std::make_unique<UpdateRun>(platform, *SceneController::getInstance(), vehicles.manager());
+    auto run = std::make_unique<UpdateRun>(platform, *SceneController::getInstance(),
+                                           *UpdateSceneController::getInstance(), vehicles.manager());
     INFFileData::setDescriptorContext(&run->descriptorContext());
     vehicles.connectRun(run->manager());
     PlatformCollaborators collaborators;

@@ -101,7 +101,7 @@ protected:
         mFacade = HPlatformInterface::create(std::move(drives));
         mFacade->setVtlINI(inihelper::KEY_STORAGE_FOLDER, path("dl"), inihelper::SECTION_COMMON);
         mScenes.setPlatform(mFacade.get());
-        mFlow = std::make_unique<DriveFormatFlow>(*mFacade, mScenes, mRun);
+        mFlow = std::make_unique<DriveFormatFlow>(*mFacade, mScenes, mPages, mRun);
         mEvents = std::make_unique<FlowEvents>(*mFlow);
         mFacade->setEventListener(mEvents.get());
         mFacade->subscribeEvent(PE_STORAGE, mEvents.get());
@@ -201,8 +201,9 @@ TEST_F(DriveFormatRunTest, APackageLargerThanTheDriveShowsBothSizesAndErasesNoth
     plugInAndSelect("exfat", false);
     mFlow->requestFormat();
     ASSERT_TRUE(eventually([&] { return mScenes.getSceneID() == SCENE_PORTABLE_DEVICE_LACK_OF_SPACE_INFO; }));
-    EXPECT_EQ(mPages.getDiskRemainSize(), "8.00GB");
-    EXPECT_EQ(mPages.getDiskRequiredSize().left(3), "18.");
+    const QVariantMap space = mPages.getRemovableSpace();
+    EXPECT_EQ(space.value("remainingSpace").toString(), "8.00GB ");
+    EXPECT_EQ(space.value("requiredSpace").toString().left(3), "18.");
     ASSERT_TRUE(eventually([&] { return !errorLog().empty(); }));
     const std::string log = errorLog();
     EXPECT_EQ(log.rfind("[E:7,", 0), 0u) << log;

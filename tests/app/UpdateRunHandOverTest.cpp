@@ -32,11 +32,11 @@ protected:
     managertest::FakeUpdateScreen screen;
     managertest::FakeVehiclePlatform vehiclePlatform;
     managertest::FakeVehicleScreen vehicleScreen;
-    VehicleManager vehicle{vehiclePlatform, vehicleScreen};
-    UpdateManager manager{platform, screen, vehicle};
+    VehicleManager vehicle{vehiclePlatform, vehicleScreen, vehicleScreen};
+    UpdateManager manager{platform, screen, screen.pages, vehicle};
     managertest::FakeFormatPlatform formatPlatform;
     managertest::FakeFormatScreen formatScreen;
-    DriveFormatFlow flow{formatPlatform, formatScreen, manager};
+    DriveFormatFlow flow{formatPlatform, formatScreen, formatScreen, manager};
     StorageDeviceList removed;
 };
 

@@ -6,7 +6,9 @@
 #include "support/Eventually.h"
 #include "support/Files.h"
 
+#include "app/SceneController.h"
 #include "app/UpdateRun.h"
+#include "app/UpdateSceneController.h"
 #include "catalogue/INFFileData.h"
 #include "core/file/FileUtils.h"
 #include "domain/SceneIds.h"
@@ -21,6 +23,7 @@
 #include "support/FakeServerTest.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -114,7 +117,11 @@ public:
         mDrives = drives.get();
         mFacade = HPlatformInterface::create(std::move(drives));
         mFacade->setVtlINI(inihelper::KEY_STORAGE_FOLDER, dl(), inihelper::SECTION_COMMON);
-        mRun = std::make_unique<UpdateRun>(*mFacade, mScreen, mVehicle);
+        if (mProgramScreens)
+            mRun = std::make_unique<UpdateRun>(*mFacade, *SceneController::getInstance(),
+                                               *UpdateSceneController::getInstance(), mVehicle);
+        else
+            mRun = std::make_unique<UpdateRun>(*mFacade, mScreen, mScreen.pages, mVehicle);
         INFFileData::setDescriptorContext(&mRun->descriptorContext());
         mDriveFlow.removableTotalSize = packageBytes();
         mRun->manager().setDriveFlow(&mDriveFlow);
@@ -399,6 +406,9 @@ public:
         return complete;
     }
 
+    // The run shows the program's own screens (the scene controller and the update pages) in place of
+    // the recording screen.
+    bool mProgramScreens = false;
     std::unique_ptr<QTemporaryDir> mDir;
     bool mMounted = false;
     std::unique_ptr<downloadtest::FakeNetwork> mNetwork;
@@ -659,6 +669,78 @@ TEST_F(UpdateRunTest, ARunEndedBetweenTheTwoPassesTakesUpTheInnerArchive)
     expectPackageOnDrive();
     expectEveryFileFlagged(verFile);
     EXPECT_FALSE(std::filesystem::exists(dl() + "/CARX/MAP.EXE"));
+}
+
+// The same run with the program's own screens: the scene controller holds the chosen vehicle, drive
+// and folder, and the update pages' controller takes what the run reports.
+class ProgramScreensRunTest : public UpdateRunTest {
+public:
+    void SetUp() override
+    {
+        mProgramScreens = true;
+        UpdateRunTest::SetUp();
+        if (HasFatalFailure()) return;
+        mScreen.vehicle.vehicleNameEng = "Car X";
+        mScreen.vehicle.mediaType = "USB";
+        SceneController& scenes = *SceneController::getInstance();
+        scenes.setRegionType(Region("US"));
+        scenes.setSelectedVehicle(mScreen.vehicle, mScreen.selectedDrives, 0);
+        scenes.setSelectedDiskIndex(1);
+        scenes.setSelectedStorageType(1);
+        scenes.setStorageFolder(mScreen.storageFolder);
+    }
+    void TearDown() override
+    {
+        // The controllers outlive the run's manager.
+        SceneController::getInstance()->subscribeEvent(0, &mRun->manager());
+        UpdateSceneController::getInstance()->setEventListener(nullptr);
+        UpdateRunTest::TearDown();
+    }
+};
+
+TEST_F(ProgramScreensRunTest, TheUpdatePagesFollowTheRunAndKeepWhatTheCompletionPageShows)
+{
+    SceneController& scenes = *SceneController::getInstance();
+    UpdateSceneController& pages = *UpdateSceneController::getInstance();
+    // The percentage of each report, by the status it was shown under.
+    std::map<int, std::vector<int>> progress;
+    std::vector<int> statuses;
+    QObject receiver;
+    QObject::connect(&pages, &UpdateSceneController::downloadPrograssChanged, &receiver, [&] {
+        progress[pages.getUpdateStatus()].push_back(static_cast<int>(pages.getDownloadPrograss()));
+    });
+    QObject::connect(&pages, &UpdateSceneController::updateStatusChanged, &receiver,
+                     [&] { statuses.push_back(pages.getUpdateStatus()); });
+    addPackage({{"sw.img", {{"drip", sPackage->sw.size() - 700}}}});
+    ASSERT_TRUE(mFacade->requestINFFileDownload(mScreen.vehicle));
+    pages.sendDownloadStart(0);
+    ASSERT_TRUE(eventually([&] { return scenes.getSceneID() == SCENE_UPDATE_DOWNLOAD_COMPLETE; }))
+        << scenes.getSceneID();
+    expectPackageOnDrive();
+
+    // The button's own status, then the run's phases up to the end.
+    ASSERT_FALSE(statuses.empty());
+    EXPECT_EQ(statuses.front(), 2);
+    EXPECT_EQ(statuses.back(), UpdateManager::PHASE_COMPLETE);
+    EXPECT_EQ(pages.getUpdateStatus(), UpdateManager::PHASE_COMPLETE);
+    // Within the download and within the copy the percentage never goes back, and it stays within 0-100.
+    for (const int phase : {UpdateManager::PHASE_DOWNLOADING, UpdateManager::PHASE_COPYING}) {
+        const std::vector<int>& shown = progress[phase];
+        EXPECT_FALSE(shown.empty()) << phase;
+        EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end())) << phase << ": " << testing::PrintToString(shown);
+    }
+    for (const auto& [phase, shown] : progress)
+        for (const int percent : shown)
+            EXPECT_TRUE(percent >= 0 && percent <= 100) << phase << ": " << percent;
+
+    // The completion page's snapshot names the run's drive, folder and vehicle.
+    const QVariantMap complete = pages.getUpdateCompleteData();
+    EXPECT_EQ(complete.value("selectedDiskIndex").toInt(), 1);
+    EXPECT_EQ(complete.value("selectedDrivePathInfo").toString().toStdString(), drive());
+    EXPECT_EQ(complete.value("selectedStorageFolder").toString(), QDir::toNativeSeparators(QString::fromStdString(dl())));
+    EXPECT_EQ(complete.value("selectedDeviceDeviceName").toString(), "Unit One");
+    EXPECT_EQ(complete.value("selectedVehicleNameEng").toString(), "Car X");
+    EXPECT_EQ(complete.value("storageType").toString(), "USB");
 }
 
 } // namespace

@@ -57,7 +57,7 @@ TEST(UpdateScreenTest, ARunsChangesFromServiceThreadsArriveOnTheGuiThreadInOrder
     UpdateSceneController& pages = *UpdateSceneController::getInstance();
     managertest::FakeUpdatePlatform platform;
     managertest::FakeUpdateVehicle vehicle;
-    UpdateManager manager(platform, scenes, vehicle);
+    UpdateManager manager(platform, scenes, pages, vehicle);
     Recorder recorder(scenes, pages);
 
     std::thread publisher([&] {
@@ -74,7 +74,7 @@ TEST(UpdateScreenTest, ARunsChangesFromServiceThreadsArriveOnTheGuiThreadInOrder
     EXPECT_FALSE(recorder.offGuiThread);
     EXPECT_THAT(recorder.lines, ElementsAre("status 1", "total 9000", "status 2", "receive 1000", "status 2",
                                             "receive 2000", "status 2", "receive 3000", "scene 26"));
-    EXPECT_EQ(pages.getDownloadErrorCode(), 6);
+    EXPECT_EQ(pages.getDownloadErrorCode(), "6: ERR_DOWNLOAD");
     EXPECT_EQ(pages.getUpdateStatus(), 2);
 
     // The controllers outlive this manager.
@@ -97,22 +97,15 @@ TEST(UpdateScreenTest, TheControllersPassTheirEventsToTheirListeners)
     scenes.onSceneState(UPDATEM, 0);
     scenes.onSceneState(VEHICLEM | LOGINM, 5);
     pages.sendDownloadPause();
-    pages.sendDownloadStart();
-    EXPECT_THAT(update.lines, ElementsAre("scene event 16/0", "status 3", "update event 6/10", "update event 5/10"));
-    EXPECT_THAT(vehicle.lines, ElementsAre("scene event 36/5", "status 3"));
+    pages.sendDownloadStart(0);
+    EXPECT_THAT(update.lines, ElementsAre("scene event 16/0", "status 3", "update event 6/10", "status 2",
+                                          "update event 5/10"));
+    EXPECT_THAT(vehicle.lines, ElementsAre("scene event 36/5", "status 3", "status 2"));
 
     // Later tests must not reach these listeners.
     scenes.subscribeEvent(0, &update);
     scenes.subscribeEvent(0, &vehicle);
     pages.setEventListener(nullptr);
-}
-
-TEST(UpdateScreenTest, TheLackOfSpacePageGetsItsSizesAsTexts)
-{
-    UpdateSceneController& pages = *UpdateSceneController::getInstance();
-    pages.setDiskLackOfSpaceInfo(7.9, 8.58993);
-    EXPECT_EQ(pages.getDiskRemainSize(), "7.90GB");
-    EXPECT_EQ(pages.getDiskRequiredSize(), "8.59GB");
 }
 
 } // namespace

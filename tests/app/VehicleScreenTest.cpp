@@ -75,7 +75,7 @@ TEST_F(VehicleScreenTest, TheVehicleManagersChangesFromServiceThreadsArriveOnThe
     IVehicleScreen& screen = scenes;
     managertest::FakeVehiclePlatform platform;
     platform.infRespCode = 905;
-    VehicleManager manager(platform, screen);
+    VehicleManager manager(platform, screen, pages);
     scenes.sendCurrentViewMode(SCENE_LOADING);
     QCoreApplication::processEvents();
     EXPECT_EQ(scenes.getVehicleImagesPath(), "/images");
@@ -140,7 +140,7 @@ TEST_F(VehicleScreenTest, TheFormatFlowsChangesFromTheFormatWorkerArriveOnTheGui
 {
     managertest::FakeFormatPlatform platform;
     managertest::RecordingUpdateRun run(platform);
-    DriveFormatFlow flow(platform, scenes, run);
+    DriveFormatFlow flow(platform, scenes, pages, run);
     const StorageDeviceInfo drive("USB", "/media/usb", "sdb", "exFAT", false, 16, 8, "UUID");
     scenes.setSelectedVehicle(VehicleInfo(), {{drive.volumePath, drive}}, 0);
     scenes.sendCurrentViewMode(SCENE_UPDATE_DOWNLOAD);

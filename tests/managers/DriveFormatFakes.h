@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FakePlatform.h"
+#include "QuietUpdatePages.h"
 #include "VehicleFakes.h"
 
 #include "managers/vehicle/DriveFormatFlow.h"
@@ -18,8 +19,8 @@
 
 namespace managertest {
 
-// The screens of the update pages as the format flow sees them.
-class FakeFormatScreen : public IDriveFormatScreen, public GuardedFake {
+// The screens (the scene controller and the update pages) as the format flow sees them.
+class FakeFormatScreen : public IDriveFormatScreen, public QuietUpdatePages, public GuardedFake {
 public:
     int getSceneID() const override { return read(sceneId); }
     int scene() const { return read(sceneId); }
@@ -47,13 +48,20 @@ public:
                 if (selected.first == drive.first) selected.second = drive.second;
         });
     }
-    void setFormatState(bool started) override { change([&] { formatStates.push_back(started); }); }
-    void formatStateChanged() override { change([&] { ++formatStateSignals; }); }
-    void setDiskLackOfSpaceInfo(double remaining, double required) override
+    // As the pages do: stores and announces.
+    void setFormatState(bool started) override
+    {
+        change([&] {
+            formatStates.push_back(started);
+            ++formatStateSignals;
+        });
+    }
+    void emitFormatStateChanged() override { change([&] { ++formatStateSignals; }); }
+    void setDiskLackOfSpaceInfo(double const& remaining, double const& required) override
     {
         change([&] { lackOfSpace = {remaining, required}; });
     }
-    void initPortableUpdateStatus() override { change([&] { ++portableResets; }); }
+    void emitInitPortableUpdateStatus() override { change([&] { ++portableResets; }); }
 
 
     int sceneId = 5;

@@ -60,7 +60,7 @@ protected:
         platform.attached = {{drive.volumePath, drive}};
         platform.descriptors = {descriptorOf(1024)};
         platform.set(COMMON, inihelper::SECTION_COMMON, inihelper::KEY_STORAGE_FOLDER, "/downloads/");
-        flow = std::make_unique<DriveFormatFlow>(platform, screen, run);
+        flow = std::make_unique<DriveFormatFlow>(platform, screen, screen, run);
         platform.flow = flow.get();
     }
     void TearDown() override
@@ -346,7 +346,7 @@ TEST_F(DriveFormatFlowTest, RemovingTheSelectedDriveStopsTheRun)
         FakeFormatPlatform events;
         FakeFormatScreen pages;
         RecordingUpdateRun updateRun(events);
-        DriveFormatFlow removal(events, pages, updateRun);
+        DriveFormatFlow removal(events, pages, pages, updateRun);
         pages.sceneId = c.scene;
         pages.copyPaused = c.paused;
         pages.selectDisks = {{drive.volumePath, drive}};

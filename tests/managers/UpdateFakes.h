@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FakePlatform.h"
+#include "QuietUpdatePages.h"
 
 #include "catalogue/CopyFileInfo.h"
 #include "catalogue/INFFileData.h"
@@ -212,7 +213,8 @@ private:
     std::vector<std::string> mCalls;
 };
 
-// The screens as the update manager sees them: what it reads, and every change as one line
+// The screens (the scene controller, and the update pages as `pages`) as the update manager sees
+// them: what it reads, and every change to either as one line
 // ("scene 26", "status 9", "total 100", "receive 5", "progress 50", "speed 1.5", "remain 10",
 // "copyRemain 7", "copyPause 1", "copyErrorFile x", "errorCode 6", "downloadPause",
 // "lackOfSpace 7.90 8.00", "complete", "sceneComplete", "images /x", "startPending",
@@ -225,7 +227,6 @@ public:
     {
         if (listener == sceneListener) sceneMask = mask;
     }
-    void setUpdateSceneListener(IHSceneListener* listener) override { updateListener = listener; }
 
     int getSceneID() const override { return read(sceneId); }
     LoginConstants::eLoginType getLoginType() const override
@@ -250,7 +251,6 @@ public:
     bool isAutoDnStarted() const override { return read(autoStarted); }
     bool checkKOR(QString const&) const override { return read(korean); }
     bool is3depthProcessRegion(int id) const override { return id == 0 || id == 1 || id == 3; }
-    int getDealerModeJoin() const override { return read(dealerMode); }
 
     void sendCurrentViewMode(int id) override
     {
@@ -273,34 +273,53 @@ public:
     }
     void sendAutoDownloadForceComplete() override { change("forceComplete"); }
     void setSceneUpdateCompleteData() override { change("sceneComplete"); }
-    void setUpdateStatus(int status) override { change("status " + std::to_string(status)); }
-    void setTotalSize(long long size) override { change("total " + std::to_string(size)); }
-    void setReceiveSize(long long size) override { change("receive " + std::to_string(size)); }
-    void setDownloadPrograss(int progress) override { change("progress " + std::to_string(progress)); }
-    void setDownloadSpeed(float speed) override
-    {
-        std::ostringstream line;
-        line << "speed " << speed;
-        change(line.str());
-    }
-    void setDownRemainTime(int seconds) override { change("remain " + std::to_string(seconds)); }
-    void setCopyRemainTime(int seconds) override { change("copyRemain " + std::to_string(seconds)); }
-    void setCopyPauseState(bool paused) override { change(std::string("copyPause ") + (paused ? "1" : "0")); }
-    void setCopyErrorFileName(QString const& name) override { change("copyErrorFile " + name.toStdString()); }
-    void setDownloadErrorCode(int code) override { change("errorCode " + std::to_string(code)); }
-    // As the update pages do: status 3, then the stop back to the manager.
-    void sendDownloadPause() override
-    {
-        change("downloadPause");
-        if (updateListener) updateListener->onUpdateSceneState(6, 10);
-    }
-    void setDiskLackOfSpaceInfo(double remaining, double required) override
-    {
-        char line[64];
-        std::snprintf(line, sizeof(line), "lackOfSpace %.2f %.2f", remaining, required);
-        change(line);
-    }
-    void setUpdateCompleteData() override { change("complete"); }
+
+    // The update pages, recording into the same lines.
+    class Pages : public QuietUpdatePages {
+    public:
+        explicit Pages(FakeUpdateScreen& screen) : mScreen(screen) {}
+
+        void setEventListener(IHSceneListener* listener) override { mScreen.updateListener = listener; }
+        int getDealerModeJoin() const override { return mScreen.read(mScreen.dealerMode); }
+        void setUpdateStatus(int status) override { mScreen.change("status " + std::to_string(status)); }
+        void setTotalSize(unsigned long size) override { mScreen.change("total " + std::to_string(size)); }
+        void setReceiveSize(unsigned long size) override { mScreen.change("receive " + std::to_string(size)); }
+        void setDownloadPrograss(int progress, bool) override
+        {
+            mScreen.change("progress " + std::to_string(progress));
+        }
+        void setDownloadSpeed(float speed) override
+        {
+            std::ostringstream line;
+            line << "speed " << speed;
+            mScreen.change(line.str());
+        }
+        void setDownRemainTime(int seconds) override { mScreen.change("remain " + std::to_string(seconds)); }
+        void setCopyRemainTime(int seconds) override { mScreen.change("copyRemain " + std::to_string(seconds)); }
+        void setCopyPauseState(bool paused) override
+        {
+            mScreen.change(std::string("copyPause ") + (paused ? "1" : "0"));
+        }
+        void setCopyMessaeState(QString name) override { mScreen.change("copyErrorFile " + name.toStdString()); }
+        void setDownloadErrorKind(int code) override { mScreen.change("errorCode " + std::to_string(code)); }
+        // As the update pages do: status 3, then the stop back to the manager.
+        void sendDownloadPause() override
+        {
+            mScreen.change("downloadPause");
+            if (mScreen.updateListener) mScreen.updateListener->onUpdateSceneState(6, 10);
+        }
+        void setDiskLackOfSpaceInfo(double const& remaining, double const& required) override
+        {
+            char line[64];
+            std::snprintf(line, sizeof(line), "lackOfSpace %.2f %.2f", remaining, required);
+            mScreen.change(line);
+        }
+        void setUpdateCompleteData() override { mScreen.change("complete"); }
+
+    private:
+        FakeUpdateScreen& mScreen;
+    };
+    Pages pages{*this};
 
     std::vector<std::string> changes() const
     {

@@ -34,7 +34,7 @@ protected:
         run.clock = [this] {
             return std::chrono::steady_clock::time_point(std::chrono::milliseconds(mClockMs.load()));
         };
-        mManager = std::make_unique<UpdateManager>(mPlatform, mScreen, mVehicle, run);
+        mManager = std::make_unique<UpdateManager>(mPlatform, mScreen, mScreen.pages, mVehicle, run);
         mManager->setDriveFlow(&mDriveFlow);
     }
 

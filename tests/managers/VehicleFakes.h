@@ -2,6 +2,7 @@
 
 #include "FakePlatform.h"
 #include "GuardedFake.h"
+#include "QuietUpdatePages.h"
 
 #include "catalogue/VersionFileControl.h"
 #include "platform/IVehiclePlatform.h"
@@ -20,10 +21,11 @@
 
 namespace managertest {
 
-// The screens as the vehicle manager sees them: the values it reads, and everything it changes.
+// The screens (the scene controller and the update pages) as the vehicle manager sees them: the
+// values it reads, and everything it changes.
 // The scene shown follows sendCurrentViewMode and the pages that show themselves (the vehicle
 // list 2, the selected vehicle 3), as the scene controller does.
-class FakeVehicleScreen : public IVehicleScreen, public GuardedFake {
+class FakeVehicleScreen : public IVehicleScreen, public QuietUpdatePages, public GuardedFake {
 public:
     void setEventListener(IHSceneListener* listener) override { sceneListener = listener; }
     void subscribeEvent(int mask, IHSceneListener* listener) override
@@ -144,7 +146,7 @@ public:
     {
         change([&] { raisedEvents.push_back(std::to_string(mask) + ":" + std::to_string(type)); });
     }
-    void selectVehicleNetWorkJoin() override { change([&] { ++networkJoins; }); }
+    void emitSelectVehicleNetWorkJoin() override { change([&] { ++networkJoins; }); }
 
     int scene() const { return read(sceneId); }
 

@@ -52,7 +52,7 @@ protected:
         ApplicationContext::getInstance()->setRegion("CA");
         testsupport::clearLog();
         platform.set(COMMON, inihelper::SECTION_COMMON, inihelper::KEY_FIRST_RUNNING, "2026-01-01.10:00:00");
-        manager = std::make_unique<VehicleManager>(platform, screen);
+        manager = std::make_unique<VehicleManager>(platform, screen, screen);
     }
     void TearDown() override
     {

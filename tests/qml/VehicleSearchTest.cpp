@@ -1,5 +1,6 @@
 // The search field's functions of the vehicle list page, run from the page's own script file.
-#include <QFile>
+#include "ScriptLibrary.h"
+
 #include <QJSEngine>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -28,17 +29,7 @@ QVariantMap vehicle(const QString& name, bool registered = false)
 
 class VehicleSearchTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        QFile file(kScript);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << kScript.toStdString();
-        QString source = QString::fromUtf8(file.readAll());
-        // ".pragma library" is QML's import directive, not script: blank it, keeping the line numbers.
-        ASSERT_TRUE(source.startsWith(".pragma library"));
-        source.replace(0, int(qstrlen(".pragma library")), QString());
-        const QJSValue result = mEngine.evaluate(source, kScript);
-        ASSERT_FALSE(result.isError()) << result.toString().toStdString();
-    }
+    void SetUp() override { qmltest::loadScriptLibrary(mEngine, kScript); }
 
     QJSValue call(const char* function, const QJSValueList& arguments)
     {

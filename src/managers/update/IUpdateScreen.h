@@ -26,15 +26,12 @@ enum eDealerMode { VTL_DEALER_MODES(VTL_ENUMERATOR) };
     X(RemovableStorageChanged, 2)
 enum eRemovableStatus { VTL_REMOVABLE_STATUSES(VTL_ENUMERATOR) };
 
-// What the update manager reads and changes of the screens: the scene controller implements it
-// (the update pages' part through the pages' controller). The getters may be called from any thread; the manager
+// What the update manager reads and changes of the scene controller, which implements it (the
+// update pages are IUpdatePages). The getters may be called from any thread; the manager
 // makes every change on the GUI thread, in the order of its changes, where each property change
 // emits its change signal.
 class IUpdateScreen : public ISceneEvents {
 public:
-    // The update pages' one listener.
-    virtual void setUpdateSceneListener(IHSceneListener* listener) = 0;
-
     // nSceneID: the scene shown.
     virtual int getSceneID() const = 0;
     // nLoginType: a LoginConstants::eLoginType.
@@ -64,8 +61,6 @@ public:
     virtual bool checkKOR(QString const& text) const = 0;
     // Whether a region skips the save-path step.
     virtual bool is3depthProcessRegion(int region) const = 0;
-    // An eDealerMode value of the update pages.
-    virtual int getDealerModeJoin() const = 0;
 
     // Scene controller changes.
     virtual void sendCurrentViewMode(int sceneId) = 0;
@@ -87,22 +82,4 @@ public:
     // Keeps what the completion page shows and the last updated vehicle.
     virtual void setSceneUpdateCompleteData() = 0;
 
-    // Update pages' changes.
-    virtual void setUpdateStatus(int status) = 0;
-    virtual void setTotalSize(long long size) = 0;
-    virtual void setReceiveSize(long long size) = 0;
-    virtual void setDownloadPrograss(int progress) = 0;
-    virtual void setDownloadSpeed(float speed) = 0;
-    virtual void setDownRemainTime(int seconds) = 0;
-    // The copy's remaining time: nDownRemainTime and copyRemainTimeChanged.
-    virtual void setCopyRemainTime(int seconds) = 0;
-    // Written without a signal; the pages read them when they open.
-    virtual void setCopyPauseState(bool paused) = 0;
-    virtual void setCopyErrorFileName(QString const& name) = 0;
-    virtual void setDownloadErrorCode(int code) = 0;
-    // nUpdateStatus 3, and the download stop passed back to the manager.
-    virtual void sendDownloadPause() = 0;
-    // Sizes in 10^9 bytes for the lack-of-space page.
-    virtual void setDiskLackOfSpaceInfo(double remaining, double required) = 0;
-    virtual void setUpdateCompleteData() = 0;
 };

@@ -9,6 +9,7 @@
 #include "download/DiskKind.h"
 #include "domain/SceneIds.h"
 #include "managers/update/IUpdateDriveFlow.h"
+#include "managers/update/IUpdatePages.h"
 #include "platform/IUpdatePlatform.h"
 #include "managers/update/IUpdateScreen.h"
 #include "managers/update/IUpdateVehicle.h"
@@ -37,15 +38,16 @@ std::string sceneMaskName(int mask)
 
 } // namespace
 
-UpdateManager::UpdateManager(IUpdatePlatform& platform, IUpdateScreen& screen, IUpdateVehicle& vehicle,
-                             UpdateTimings timings)
-    : mPlatform(platform), mScreen(screen), mVehicle(vehicle), mTimings(timings), mNextCopyLogTime(Clock::now())
+UpdateManager::UpdateManager(IUpdatePlatform& platform, IUpdateScreen& screen, IUpdatePages& pages,
+                             IUpdateVehicle& vehicle, UpdateTimings timings)
+    : mPlatform(platform), mScreen(screen), mPages(pages), mVehicle(vehicle), mTimings(timings),
+      mNextCopyLogTime(Clock::now())
 {
     mPlatform.setEventListener(this);
     mPlatform.subscribeEvent(PE_ARCHIVE | PE_DOWNLOAD | PE_COPY | PE_STORAGE, this);
     mScreen.setEventListener(this);
     mScreen.subscribeEvent(UPDATEM, this);
-    mScreen.setUpdateSceneListener(this);
+    mPages.setEventListener(this);
 }
 
 void UpdateManager::setPhase(uint32_t phase)
@@ -56,12 +58,17 @@ void UpdateManager::setPhase(uint32_t phase)
 void UpdateManager::moveToPhase(uint32_t phase)
 {
     setPhase(phase);
-    onScreen([phase](IUpdateScreen& screen) { screen.setUpdateStatus(static_cast<int>(phase)); });
+    onPages([phase](IUpdatePages& pages) { pages.setUpdateStatus(static_cast<int>(phase)); });
 }
 
 void UpdateManager::onScreen(std::function<void(IUpdateScreen&)> change)
 {
     runOnGuiThread([&screen = mScreen, change = std::move(change)] { change(screen); });
+}
+
+void UpdateManager::onPages(std::function<void(IUpdatePages&)> change)
+{
+    runOnGuiThread([&pages = mPages, change = std::move(change)] { change(pages); });
 }
 
 void UpdateManager::show(int sceneId)
@@ -93,7 +100,7 @@ void UpdateManager::onSceneState(int mask, int event)
     switch (event) {
     case UpdateStateIdle: {
         __brdebug(LOG_INFO, __func__, "[DOWNLOAD][STATE][TYPE] - Seleted Vehicle Complete");
-        onScreen([](IUpdateScreen& screen) { screen.setCopyPauseState(false); });
+        onPages([](IUpdatePages& pages) { pages.setCopyPauseState(false); });
         const bool guideOff = mScreen.isAllowSDCardInfoUserGuideShowHide();
         const std::string images = mPlatform.getVehicleImagesPath();
         onScreen([images](IUpdateScreen& screen) { screen.setVehicleImagesPath(QString::fromStdString(images)); });
@@ -321,7 +328,7 @@ void UpdateManager::copyRetry()
     stopDownloadThreadFunctionManager();
     mPlatform.requestAbortFileCopy();
     const double required = static_cast<double>(needed) / BYTES_PER_GB;
-    onScreen([total, required](IUpdateScreen& screen) { screen.setDiskLackOfSpaceInfo(total, required); });
+    onPages([total, required](IUpdatePages& pages) { pages.setDiskLackOfSpaceInfo(total, required); });
     show(SCENE_PORTABLE_DEVICE_LACK_OF_SPACE_INFO);
     errorlog::ErrorLog record(1, 7);
     record.addArgument(

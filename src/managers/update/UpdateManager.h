@@ -20,6 +20,7 @@ struct ErrorLog;
 }
 class INFFileData;
 class IUpdateDriveFlow;
+class IUpdatePages;
 class IUpdatePlatform;
 class IUpdateScreen;
 class IUpdateVehicle;
@@ -57,9 +58,9 @@ public:
         PHASE_COMPLETE = 10,
     };
 
-    // Registers with the facade (unpack, download, copy and storage events) and the screens
-    // (UPDATEM and the update pages).
-    UpdateManager(IUpdatePlatform& platform, IUpdateScreen& screen, IUpdateVehicle& vehicle,
+    // Registers with the facade (unpack, download, copy and storage events), the scene controller
+    // (UPDATEM) and the update pages.
+    UpdateManager(IUpdatePlatform& platform, IUpdateScreen& screen, IUpdatePages& pages, IUpdateVehicle& vehicle,
                   UpdateTimings timings = UpdateTimings());
 
     // The drive and format side of the run: set at start-up, before any event; taken away (null)
@@ -127,8 +128,10 @@ private:
 
     // Changes the phase and the pages' nUpdateStatus.
     void moveToPhase(uint32_t phase);
-    // Runs `change` against the screens on the GUI thread.
+    // Runs `change` against the scene controller or the update pages on the GUI thread, behind
+    // the changes asked for before.
     void onScreen(std::function<void(IUpdateScreen&)> change);
+    void onPages(std::function<void(IUpdatePages&)> change);
     void show(int sceneId);
     void addRecord(errorlog::ErrorLog const& record);
     // The download folder the settings hold.
@@ -167,6 +170,7 @@ private:
 
     IUpdatePlatform& mPlatform;
     IUpdateScreen& mScreen;
+    IUpdatePages& mPages;
     IUpdateVehicle& mVehicle;
     const UpdateTimings mTimings;
     std::atomic<IUpdateDriveFlow*> mDriveFlow{nullptr};

@@ -6,6 +6,7 @@
 #include "core/log/LogText.h"
 #include "domain/SceneIds.h"
 #include "platform/IUpdatePlatform.h"
+#include "managers/update/IUpdatePages.h"
 #include "managers/update/IUpdateScreen.h"
 #include "managers/update/IUpdateVehicle.h"
 #include "managers/update/UpdateNames.h"
@@ -33,16 +34,16 @@ void UpdateManager::onDownloadState(eHUpdateManagerState const& state, long long
     case UpdateStateDownloadCalcDatas: moveToPhase(PHASE_STARTED); break;
     case UpdateStateDownloadStart:
         moveToPhase(PHASE_STARTED);
-        onScreen([bytesTotal](IUpdateScreen& screen) { screen.setTotalSize(bytesTotal); });
+        onPages([bytesTotal](IUpdatePages& pages) { pages.setTotalSize(static_cast<unsigned long>(bytesTotal)); });
         stampDownloadStart();
         break;
     case UpdateStateDownloading:
         moveToPhase(PHASE_DOWNLOADING);
-        onScreen([=](IUpdateScreen& screen) {
-            screen.setReceiveSize(bytesReceived);
-            screen.setDownloadPrograss(progress);
-            screen.setDownloadSpeed(speed);
-            if (remain >= 0) screen.setDownRemainTime(remain);
+        onPages([=](IUpdatePages& pages) {
+            pages.setReceiveSize(static_cast<unsigned long>(bytesReceived));
+            pages.setDownloadPrograss(progress);
+            pages.setDownloadSpeed(speed);
+            if (remain >= 0) pages.setDownRemainTime(remain);
         });
         break;
     case UpdateStateDownloadComplete: handOverArchive(static_cast<int>(bytesReceived)); break;
@@ -54,7 +55,7 @@ void UpdateManager::onDownloadState(eHUpdateManagerState const& state, long long
         setCompleteAllCreateAtTime();
         moveToPhase(PHASE_UNPACKED);
         mPlatform.requestUnZipArchivedFinish();
-        if (!(mScreen.getDealerModeJoin() == DM_Individual && mScreen.getLoginType() != InDealerSop)) {
+        if (!(mPages.getDealerModeJoin() == DM_Individual && mScreen.getLoginType() != InDealerSop)) {
             bool requested = false;
             {
                 std::lock_guard<std::mutex> lock(mLock);
@@ -67,22 +68,22 @@ void UpdateManager::onDownloadState(eHUpdateManagerState const& state, long long
     case ArchiveStatePause: mPlatform.requestUnZipArchivedFinish(); break;
     case ArchiveStateProgress:
         moveToPhase(PHASE_UNPACKING);
-        onScreen([=](IUpdateScreen& screen) {
-            screen.setReceiveSize(bytesReceived);
-            screen.setTotalSize(bytesTotal);
-            screen.setDownloadPrograss(progress);
-            if (remain >= 0) screen.setDownRemainTime(remain);
+        onPages([=](IUpdatePages& pages) {
+            pages.setReceiveSize(static_cast<unsigned long>(bytesReceived));
+            pages.setTotalSize(static_cast<unsigned long>(bytesTotal));
+            pages.setDownloadPrograss(progress);
+            if (remain >= 0) pages.setDownRemainTime(remain);
         });
         setCompleteDownloadCrateAtTime();
         break;
     case FileCopyStateProgress: {
         moveToPhase(PHASE_COPYING);
         const long long copyRemain = mPlatform.getCopyRemainSeconds();
-        onScreen([=](IUpdateScreen& screen) {
-            screen.setReceiveSize(bytesReceived);
-            screen.setDownloadPrograss(progress);
-            if (remain >= 0) screen.setDownRemainTime(remain);
-            if (copyRemain >= 0) screen.setCopyRemainTime(static_cast<int>(copyRemain));
+        onPages([=](IUpdatePages& pages) {
+            pages.setReceiveSize(static_cast<unsigned long>(bytesReceived));
+            pages.setDownloadPrograss(progress);
+            if (remain >= 0) pages.setDownRemainTime(remain);
+            if (copyRemain >= 0) pages.setCopyRemainTime(static_cast<int>(copyRemain));
         });
         break;
     }
@@ -92,11 +93,11 @@ void UpdateManager::onDownloadState(eHUpdateManagerState const& state, long long
             std::lock_guard<std::mutex> lock(mLock);
             requested = mDownloadRequested;
         }
-        if (mScreen.getDealerModeJoin() != DM_Individual && requested) {
+        if (mPages.getDealerModeJoin() != DM_Individual && requested) {
             setCompleteAllCreateAtTime();
             requestDownloadCheck(false, true);
         }
-        onScreen([bytesTotal](IUpdateScreen& screen) { screen.setTotalSize(bytesTotal); });
+        onPages([bytesTotal](IUpdatePages& pages) { pages.setTotalSize(static_cast<unsigned long>(bytesTotal)); });
         moveToPhase(PHASE_COPYING);
         mPlatform.setDecompressCompleted(true);
         mUnpackEnded = true;
@@ -114,7 +115,7 @@ void UpdateManager::onDownloadState(eHUpdateManagerState const& state, long long
 
 void UpdateManager::stampDownloadStart()
 {
-    const std::string name = mScreen.getDealerModeJoin() == DM_Batch
+    const std::string name = mPages.getDealerModeJoin() == DM_Batch
                                  ? mDealerCheckInfo.carName
                                  : mScreen.getStrSelectedVehicleName().toUtf8().toStdString();
     std::string startTime;
@@ -156,8 +157,8 @@ void UpdateManager::onCopyFinished()
     const int scene = mScreen.getSceneID();
     if (scene != SCENE_VEHICLE_LIST_MULTI_SELECTION && !isAutomaticRun()) {
         moveToPhase(PHASE_COMPLETE);
+        onPages([](IUpdatePages& pages) { pages.setUpdateCompleteData(); });
         onScreen([&vehicle = mVehicle](IUpdateScreen& screen) {
-            screen.setUpdateCompleteData();
             screen.setSceneUpdateCompleteData();
             INFFileData::getInstance().setUpdateCompleteData();
             vehicle.setUpdateCompleteData();
@@ -173,6 +174,6 @@ void UpdateManager::onCopyFinished()
             }
         }
     }
-    if (mScreen.getSelectedDiskIndex() >= 1 && mScreen.getDealerModeJoin() != DM_Batch)
+    if (mScreen.getSelectedDiskIndex() >= 1 && mPages.getDealerModeJoin() != DM_Batch)
         requestDownloadCheck(true, false);
 }

@@ -6,6 +6,7 @@
 #include "core/log/LogText.h"
 #include "domain/SceneIds.h"
 #include "platform/IUpdatePlatform.h"
+#include "managers/update/IUpdatePages.h"
 #include "managers/update/IUpdateScreen.h"
 #include "managers/update/UpdateNames.h"
 #include "server/errorlog/ErrorLog.h"
@@ -108,18 +109,18 @@ void UpdateManager::onDownloadError(UpdateError const& error)
         stopRun();
         switch (error.type) {
         case UpdateStateNetworkError:
-            onScreen([](IUpdateScreen& screen) {
-                screen.sendDownloadPause();
-                screen.setCopyPauseState(true);
+            onPages([](IUpdatePages& pages) {
+                pages.sendDownloadPause();
+                pages.setCopyPauseState(true);
             });
             break;
         case UpdateStateDownloadNumSpanError: std::this_thread::sleep_for(mTimings.spanErrorWait); [[fallthrough]];
         default:
             mPlatform.requestPauseFileCopy();
             if (error.type == UpdateStateDownloadError)
-                onScreen([](IUpdateScreen& screen) { screen.setDownloadErrorCode(ERROR_CODE_DOWNLOAD); });
+                onPages([](IUpdatePages& pages) { pages.setDownloadErrorKind(ERROR_CODE_DOWNLOAD); });
             else if (error.type == UpdateStateDownloadFileSizeError)
-                onScreen([](IUpdateScreen& screen) { screen.setDownloadErrorCode(ERROR_CODE_SIZE); });
+                onPages([](IUpdatePages& pages) { pages.setDownloadErrorKind(ERROR_CODE_SIZE); });
             break;
         }
         recordDownloadError(error);
@@ -149,9 +150,9 @@ void UpdateManager::onDownloadError(UpdateError const& error)
         __brdebug(LOG_INFO, __func__, "[DOWNLOAD][THREAD][STOP]");
         mPlatform.stopDownloadThreadFunction();
         mPlatform.requestUnZipArchivedFinish();
-        onScreen([](IUpdateScreen& screen) {
-            screen.sendDownloadPause();
-            screen.setCopyPauseState(true);
+        onPages([](IUpdatePages& pages) {
+            pages.sendDownloadPause();
+            pages.setCopyPauseState(true);
         });
         break;
     case UpdateStateDownloadError:
@@ -163,10 +164,8 @@ void UpdateManager::onDownloadError(UpdateError const& error)
                          : error.type == UpdateStateDownloadNumSpanError ? ERROR_CODE_SPAN
                                                                          : ERROR_CODE_SIZE;
         const int page = error.type == UpdateStateDownloadNumSpanError ? SCENE_DOWNLOAD_INFO : SCENE_UPDATE_ERROR;
-        onScreen([code, page](IUpdateScreen& screen) {
-            screen.setDownloadErrorCode(code);
-            screen.sendCurrentViewMode(page);
-        });
+        onPages([code](IUpdatePages& pages) { pages.setDownloadErrorKind(code); });
+        show(page);
         break;
     }
     default:
@@ -192,7 +191,7 @@ void UpdateManager::onFileArchiveError(UpdateError const& error)
     if (error.type != ArchiveStateError) {
         record.addArgument(errorlog::_InfInformation(error.expected))
             .addArgument(errorlog::_LocalFileInformation(error.actual));
-        onScreen([](IUpdateScreen& screen) { screen.setDownloadErrorCode(ERROR_CODE_SIZE); });
+        onPages([](IUpdatePages& pages) { pages.setDownloadErrorKind(ERROR_CODE_SIZE); });
     }
     if (isAutomaticRun()) {
         addRecord(record);

@@ -6,6 +6,7 @@
 #include "core/file/FileUtils.h"
 #include "core/log/Log.h"
 #include "platform/IUpdatePlatform.h"
+#include "managers/update/IUpdatePages.h"
 #include "managers/update/IUpdateScreen.h"
 #include "server/VCRM.h"
 #include "server/errorlog/ErrorLog.h"
@@ -109,7 +110,7 @@ std::string UpdateManager::getCompleteDownloadInfo(bool zero)
 
 void UpdateManager::requestDownloadCheck(bool flag, bool isRequest)
 {
-    const int dealerMode = mScreen.getDealerModeJoin();
+    const int dealerMode = mPages.getDealerModeJoin();
     DownloadCheckInfo record;
     if (dealerMode == DM_Batch) {
         record = mDealerCheckInfo;

@@ -9,6 +9,7 @@
 #include "core/log/LogText.h"
 #include "domain/SceneIds.h"
 #include "platform/IUpdatePlatform.h"
+#include "managers/update/IUpdatePages.h"
 #include "managers/update/IUpdateScreen.h"
 #include "managers/update/UpdateNames.h"
 
@@ -246,7 +247,7 @@ void UpdateManager::onFileCopyState(eHUpdateManagerState const& state, int const
     case FileCopyStateProgress:
     case FileCopyStateAborted: break;
     case FileCopyStateStarted:
-        onScreen([total](IUpdateScreen& screen) { screen.setTotalSize(total); });
+        onPages([total](IUpdatePages& pages) { pages.setTotalSize(static_cast<unsigned long>(total)); });
         moveToPhase(PHASE_COPYING);
         break;
     case FileCopyStateError:
@@ -258,7 +259,7 @@ void UpdateManager::onFileCopyState(eHUpdateManagerState const& state, int const
     case FileCopyStateCRCError: showCopyError(SCENE_PORTABLE_DEVICE_COPY_CRC_ERROR, fileName); break;
     case FileCopyStateFinish:
         if (scene != SCENE_VEHICLE_LIST_MULTI_SELECTION && !isAutomaticRun())
-            onScreen([](IUpdateScreen& screen) { screen.setUpdateCompleteData(); });
+            onPages([](IUpdatePages& pages) { pages.setUpdateCompleteData(); });
         break;
     case FileCopyStateToSDProgress: {
         mPlatform.initCopyBytes(copied);
@@ -270,8 +271,9 @@ void UpdateManager::onFileCopyState(eHUpdateManagerState const& state, int const
         while (shown < progress && !mCopyProgressShown.compare_exchange_weak(shown, progress)) {
         }
         const int bar = std::max(shown, progress);
+        if (copying)
+            onPages([total](IUpdatePages& pages) { pages.setTotalSize(static_cast<unsigned long>(total / BYTES_PER_MIB)); });
         onScreen([=](IUpdateScreen& screen) {
-            if (copying) screen.setTotalSize(total / BYTES_PER_MIB);
             screen.emitPortableFileCopyProgressBar(copied / BYTES_PER_MIB, total / BYTES_PER_MIB, static_cast<float>(speed),
                                                bar, remain);
         });
@@ -288,8 +290,6 @@ void UpdateManager::showCopyError(int sceneId, std::string const& fileName)
     if (isCopyErrorPage(mScreen.getSceneID()) || mCopyErrorShown.exchange(true)) return;
     setPhase(PHASE_CANCELLED);
     stopDownloadThreadFunctionManager();
-    onScreen([fileName, sceneId](IUpdateScreen& screen) {
-        screen.setCopyErrorFileName(QString::fromStdString(fileName));
-        screen.sendCurrentViewMode(sceneId);
-    });
+    onPages([fileName](IUpdatePages& pages) { pages.setCopyMessaeState(QString::fromStdString(fileName)); });
+    show(sceneId);
 }

@@ -3,9 +3,10 @@
 #include "catalogue/INFFileData.h"
 #include "core/log/Log.h"
 #include "domain/SceneIds.h"
-#include "platform/IDriveFormatPlatform.h"
-#include "managers/vehicle/IDriveFormatScreen.h"
+#include "managers/update/IUpdatePages.h"
 #include "managers/update/IUpdateRunHandOver.h"
+#include "managers/vehicle/IDriveFormatScreen.h"
+#include "platform/IDriveFormatPlatform.h"
 #include "platform_shims/apple/FileSystemName.h"
 #include "server/errorlog/ErrorLog.h"
 
@@ -68,8 +69,9 @@ std::string chooseFormatFileSystem(std::string const& platformCode, std::string 
     return "FAT32";
 }
 
-DriveFormatFlow::DriveFormatFlow(IDriveFormatPlatform& platform, IDriveFormatScreen& screen, IUpdateRunHandOver& run)
-    : mPlatform(platform), mScreen(screen), mRun(run)
+DriveFormatFlow::DriveFormatFlow(IDriveFormatPlatform& platform, IDriveFormatScreen& screen, IUpdatePages& pages,
+                                 IUpdateRunHandOver& run)
+    : mPlatform(platform), mScreen(screen), mPages(pages), mRun(run)
 {
 }
 
@@ -162,7 +164,7 @@ void DriveFormatFlow::requestDoFormat()
         __brdebug(LOG_INFO, __func__, "[DISK][REQUEST][FORMAT][START] DriveInfo->totalSize < totalSize");
         const double total = target.totalSize;
         const double required = static_cast<double>(bytes) / kGiB;
-        mGui.run([this, total, required] { mScreen.setDiskLackOfSpaceInfo(total, required); });
+        mGui.run([this, total, required] { mPages.setDiskLackOfSpaceInfo(total, required); });
         show(SCENE_PORTABLE_DEVICE_LACK_OF_SPACE_INFO);
         const std::string detail = "URS:" + std::to_string(bytes) +
                                    ",UTS:" + std::to_string(static_cast<unsigned long long>(target.totalSize * kGiB)) +
@@ -215,10 +217,7 @@ void DriveFormatFlow::requestDoFormat()
     }
 
     mFormatState = false;
-    mGui.run([this] {
-        mScreen.setFormatState(false);
-        mScreen.formatStateChanged();
-    });
+    mGui.run([this] { mPages.setFormatState(false); });
     // Behind this attempt, on the same worker.
     postToFormatWorker([this, drives] {
         StorageDeviceInfo formatted;
@@ -246,13 +245,13 @@ void DriveFormatFlow::requestDoFormat()
         __brdebug(LOG_INFO, __func__,
                   "[FORMAT][FILE][STATE][SCENEID] getFormatState() => formatState[%d], nSceneID: %d",
                   mFormatState ? 1 : 0, scene);
-        if (!mFormatState) mGui.run([this] { mScreen.formatStateChanged(); });
+        if (!mFormatState) mGui.run([this] { mPages.emitFormatStateChanged(); });
     } else {
         __brdebug(LOG_INFO, __func__, "[FORMAT][FILE][STATE][SCENEID] checkVerFile(%s) == 0 : nSceneID: %d",
                   verPath.c_str(), scene);
         if (!onRunPage) {
             mRun.setPhase(1);
-            mGui.run([this] { mScreen.initPortableUpdateStatus(); });
+            mGui.run([this] { mPages.emitInitPortableUpdateStatus(); });
             show(SCENE_PORTABLE_DEVICE_COPY);
         }
     }
@@ -281,10 +280,7 @@ void DriveFormatFlow::startDownloadAfterFormat()
 {
     mRun.onUpdateSceneState(5, 0);
     mFormatState = true;
-    mGui.run([this] {
-        mScreen.setFormatState(true);
-        mScreen.formatStateChanged();
-    });
+    mGui.run([this] { mPages.setFormatState(true); });
 }
 
 void DriveFormatFlow::onFormatState(eHUpdateManagerState const& state)
@@ -344,7 +340,7 @@ void DriveFormatFlow::onDetectDriverInfo(StorageDeviceList const& drives, eDetec
     if (removed != chosen) return;
     mPlatform.requestPauseFileCopy();
     mRun.stopDownloadThreadFunctionManager();
-    if ((scene == SCENE_UPDATE_DOWNLOAD || scene == SCENE_PORTABLE_DEVICE_COPY) && !mScreen.getCopyPauseState()) {
+    if ((scene == SCENE_UPDATE_DOWNLOAD || scene == SCENE_PORTABLE_DEVICE_COPY) && !mPages.getCopyPauseState()) {
         mRun.setPhase(5);
         show(SCENE_PORTABLE_DEVICE_COPY_REMOVE_ERROR);
     }

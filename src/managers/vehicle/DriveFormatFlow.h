@@ -14,6 +14,7 @@
 
 class IDriveFormatPlatform;
 class IDriveFormatScreen;
+class IUpdatePages;
 class IUpdateRunHandOver;
 
 // The file system a vehicle's drive is formatted with: the platform table's when it names one,
@@ -28,7 +29,8 @@ std::string chooseFormatFileSystem(std::string const& platformCode, std::string 
 // retries all run on the format worker, one after another; the screens change on the GUI thread.
 class DriveFormatFlow : public IUpdateDriveFlow {
 public:
-    DriveFormatFlow(IDriveFormatPlatform& platform, IDriveFormatScreen& screen, IUpdateRunHandOver& run);
+    DriveFormatFlow(IDriveFormatPlatform& platform, IDriveFormatScreen& screen, IUpdatePages& pages,
+                    IUpdateRunHandOver& run);
     ~DriveFormatFlow() override;
 
     // The user confirmed the format: the first attempt, handed to the format worker.
@@ -59,6 +61,7 @@ private:
 
     IDriveFormatPlatform& mPlatform;
     IDriveFormatScreen& mScreen;
+    IUpdatePages& mPages;
     IUpdateRunHandOver& mRun;
 
     std::atomic<int> mFormatTryCount{1};

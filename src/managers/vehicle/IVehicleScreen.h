@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-// What the vehicle manager reads and changes of the screens: the scene controller implements it (the
-// update pages' part through the pages' controller). The getters may be called from any thread; the manager makes every change
+// What the vehicle manager reads and changes of the scene controller, which implements it (the
+// update pages are IUpdatePages). The getters may be called from any thread; the manager makes every change
 // on the GUI thread, where each emits its property's change signal.
 class IVehicleScreen : public ISceneEvents {
 public:
@@ -63,8 +63,6 @@ public:
     // Keeps the vehicle and its drives and shows the selected-vehicle page.
     virtual void setSelectedVehicle(VehicleInfo const& vehicle, StorageDeviceList const& drives, int step) = 0;
     virtual void setNotificationOtherBrandVehicleinfo(VehicleInfo const& vehicle) = 0;
-    // nOtherBrandPortableJoin (no change signal).
-    virtual void setOtherBrandPortableJoin(bool join) = 0;
     // nAuthenticatedVehicle: an AuthenticationConstants::eBrand.
     virtual void setNotificationAuthenticatedVehicle(int brand) = 0;
     virtual void setOtherBrandVehicleUpdate(int type) = 0;
@@ -78,7 +76,6 @@ public:
     virtual void setVehicleImagesPath(QString const& path) = 0;
     // Re-reads the removable drives for the vehicle screen.
     virtual void setRemovableDetect() = 0;
-    virtual void setRemovableDetectState(int state) = 0;
     // The dealer download page's progress (dealerDownLoadProgressBar).
     virtual void emitDealerDownLoadProgressBar(int stage, long long received, long long total, float speed,
                                                int progress) = 0;
@@ -88,5 +85,4 @@ public:
     virtual void sendFinishComplete(bool quit) = 0;
     // Passes a screen event to the managers subscribed to `mask`.
     virtual void onSceneState(int mask, int type) = 0;
-    virtual void selectVehicleNetWorkJoin() = 0;
 };

@@ -2,12 +2,13 @@
 
 #include "core/log/Log.h"
 #include "domain/ApplicationContext.h"
+#include "domain/SceneIds.h"
 #include "managers/login/LoginConstants.h"
-#include "platform/IVehiclePlatform.h"
+#include "managers/update/IUpdatePages.h"
 #include "managers/vehicle/IVehicleScreen.h"
 #include "managers/vehicle/VehicleMatcher.h"
-#include "domain/SceneIds.h"
 #include "managers/vehicle/VehicleVersionMatch.h"
+#include "platform/IVehiclePlatform.h"
 #include "server/IResponse.h"
 #include "server/ServerResponse.h"
 #include "server/errorlog/ErrorLog.h"
@@ -35,8 +36,8 @@ std::string getVehicleMSubState(int subState)
     }
 }
 
-VehicleManager::VehicleManager(IVehiclePlatform& platform, IVehicleScreen& screen)
-    : mPlatform(platform), mScreen(screen), mTopModelCodeGroups(vehiclematch::sTopModelCodeGroups)
+VehicleManager::VehicleManager(IVehiclePlatform& platform, IVehicleScreen& screen, IUpdatePages& pages)
+    : mPlatform(platform), mScreen(screen), mPages(pages), mTopModelCodeGroups(vehiclematch::sTopModelCodeGroups)
 {
     mPlatform.setEventListener(this);
     mPlatform.subscribeEvent(PE_SERVER | PE_DOWNLOAD | PE_STORAGE, this);
@@ -264,7 +265,7 @@ void VehicleManager::onDetectDriverInfo(StorageDeviceList const& drives, eDetect
                                                       ? "[VEHICLE][MANAGER][DETECT][DRIVE] INSERT"
                                                       : "[VEHICLE][MANAGER][DETECT][DRIVE] REMOVE");
         mScreen.setRemovableDetect();
-        mScreen.setRemovableDetectState(event);
+        mPages.setRemovableDetectState(event);
         if (event == eDetectRemovableDrive::REMOVE) return;
         __brdebug(LOG_INFO, "onDetectDriverInfo", "[VEHICLE][MANAGER][DETECT][DRIVE] State[INSERT]");
         const int scene = mScreen.getSceneID();
@@ -422,7 +423,7 @@ int VehicleManager::onLoginComplete(int action)
     switch (action) {
     case VMA_OK: {
         brandLoadDataInitialize();
-        mScreen.setOtherBrandPortableJoin(false);
+        mPages.setOtherBrandPortableJoin(false);
         getLoginVehicleInfo(loginVehicleInfoList);
         if (loginVehicleInfoList.empty()) {
             __brdebug(LOG_ERROR, __func__, "[VEHICLE][MANAGER][STATE][SIZE][ERROR] loginVehicleInfoList size is zero");
@@ -526,7 +527,7 @@ void VehicleManager::onVehicleMatched()
     }
     mOtherBrandVehicleInfo = matchingVehicleInfo;
     mScreen.setNotificationOtherBrandVehicleinfo(matchingVehicleInfo);
-    if (onVehiclePages) mScreen.setOtherBrandPortableJoin(true);
+    if (onVehiclePages) mPages.setOtherBrandPortableJoin(true);
     show(SCENE_OTHER_BRAND_VEHICLE_INFO);
 }
 

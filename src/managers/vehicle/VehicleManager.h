@@ -27,6 +27,7 @@ namespace errorlog {
 struct ErrorLog;
 }
 class IVehiclePlatform;
+class IUpdatePages;
 class IVehicleScreen;
 
 // Decides which vehicle an update is prepared for: after the sign-in it matches the version file
@@ -38,7 +39,7 @@ class VehicleManager : public IHPlatformListener, public IHSceneListener, public
 public:
     // Registers with the facade (server replies, downloads, drives) and the screens (VEHICLEM).
     // Create it on the GUI thread.
-    VehicleManager(IVehiclePlatform& platform, IVehicleScreen& screen);
+    VehicleManager(IVehiclePlatform& platform, IVehicleScreen& screen, IUpdatePages& pages);
     ~VehicleManager() override;
     // Ends the model-list worker (waiting for its running task); it publishes nothing more.
     // Called at exit while what the worker reads still exists; the destructor does it too.
@@ -157,6 +158,7 @@ private:
 
     IVehiclePlatform& mPlatform;
     IVehicleScreen& mScreen;
+    IUpdatePages& mPages;
 
     std::vector<VehicleInfo> emptyVehicleInfoList;
     std::vector<VehicleInfo> loginVehicleInfoList;

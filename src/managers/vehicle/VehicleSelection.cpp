@@ -3,10 +3,11 @@
 #include "managers/vehicle/VehicleManager.h"
 
 #include "core/log/Log.h"
-#include "platform/IVehiclePlatform.h"
-#include "managers/vehicle/IVehicleScreen.h"
 #include "domain/SceneIds.h"
+#include "managers/update/IUpdatePages.h"
+#include "managers/vehicle/IVehicleScreen.h"
 #include "managers/vehicle/VehicleStartCheck.h"
+#include "platform/IVehiclePlatform.h"
 #include "server/errorlog/ErrorLog.h"
 
 #include <algorithm>
@@ -162,7 +163,7 @@ void VehicleManager::runStartChecks(int action)
     if (result.externalStorage) mPlatform.setExternalStorageState(true);
     if (result.folderWithoutNetwork) {
         showOnce(result.scene);
-        mScreen.selectVehicleNetWorkJoin();
+        mPages.emitSelectVehicleNetWorkJoin();
         return;
     }
     if (result.scene == SCENE_NETWORK_INFO) {
