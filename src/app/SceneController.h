@@ -488,9 +488,6 @@ public:
     void refreshStorageSelection() override;
     // Ends the unattended run's current item.
     void sendAutoDownloadForceComplete() override;
-    // Keeps the last updated vehicle after a completed update.
-    void setSceneUpdateCompleteData() override;
-    VehicleInfo getLastUpdatedVehicle() const;
 
     // The vehicle pages' part of the screens' state; the setters change it on the GUI thread.
     // The car list of the sign-in (the login list) and the list page: nothing preselected, or
@@ -504,7 +501,6 @@ public:
     void setVehicleModelAllList(QVariantList const& models) override;
     // Keeps the vehicle, shows the selected-vehicle page and emits updateSelectedVehicleInfoScreen.
     void setSelectedVehicle(VehicleInfo const& vehicle, StorageDeviceList const& drives, int step) override;
-    VehicleInfo getOtherBrandVehicle() const;
     void setNotificationOtherBrandVehicleinfo(VehicleInfo const& vehicle) override;
     // nAuthenticatedVehicle: an AuthenticationConstants::eBrand; logged, stored and announced.
     void setNotificationAuthenticatedVehicle(int brand) override;
@@ -611,7 +607,6 @@ private:
     std::atomic<HPlatformInterface*> mFacade{nullptr};
     // Guarded by mLock.
     VehicleInfo mSelectedVehicle;
-    VehicleInfo mLastUpdatedVehicle;
     StorageDeviceList mSelectedDrives;
     QString mStorageFolder;
     QString mStoragePath;

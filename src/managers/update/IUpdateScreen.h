@@ -84,8 +84,6 @@ public:
                                                  int progress, int remain) = 0;
     // Ends the unattended run's current item (once).
     virtual void sendAutoDownloadForceComplete() = 0;
-    // Keeps what the completion page shows and the last updated vehicle.
-    virtual void setSceneUpdateCompleteData() = 0;
 
     // Update pages' changes.
     virtual void setUpdateStatus(int status) = 0;

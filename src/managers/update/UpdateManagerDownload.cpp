@@ -158,7 +158,6 @@ void UpdateManager::onCopyFinished()
         moveToPhase(PHASE_COMPLETE);
         onScreen([&vehicle = mVehicle](IUpdateScreen& screen) {
             screen.setUpdateCompleteData();
-            screen.setSceneUpdateCompleteData();
             INFFileData::getInstance().setUpdateCompleteData();
             vehicle.setUpdateCompleteData();
         });
