@@ -1,6 +1,9 @@
 // The scene controller's meta-object against the one table of its QML face: every property,
 // signal and invokable entry, with nothing missing and nothing extra.
 #include "app/SceneController.h"
+#include "support/LogReader.h"
+
+#include <QCoreApplication>
 
 #include <QMetaMethod>
 #include <QMetaObject>
@@ -129,6 +132,28 @@ TEST(SceneControllerQmlFace, InvokableEntriesWithTheirKindArgumentsAndShorterFor
         EXPECT_EQ(parameterTypes(method), normalizedTypes(expected.types));
         EXPECT_EQ((method.attributes() & QMetaMethod::Cloned) != 0, expected.cloned);
     }
+}
+
+TEST(SceneControllerQmlFace, TheLinkOperationsQueueTheirPrivateSlotsByName)
+{
+    SceneController& controller = *SceneController::getInstance();
+    testsupport::clearLog();
+    controller.sendSdUsbHelpUrl();
+    controller.sendSetupDetailUrl();
+    controller.sendOpenUrlRequest(3);
+    controller.sendOpenUrlRequest(QStringLiteral("https://example.test/guide"));
+    EXPECT_EQ(testsupport::readLog().find("Internal"), std::string::npos);
+
+    QCoreApplication::sendPostedEvents(&controller);
+    const std::string log = testsupport::readLog();
+    for (const char* slot : {"sendSdUsbHelpUrlInternal", "sendSetupDetailUrlInternal"})
+        EXPECT_NE(log.find(std::string("]") + slot + " "), std::string::npos) << slot;
+    size_t opened = 0;
+    for (size_t at = log.find("]sendOpenUrlRequestInternal "); at != std::string::npos;
+         at = log.find("]sendOpenUrlRequestInternal ", at + 1)) {
+        ++opened;
+    }
+    EXPECT_EQ(opened, 2U);
 }
 
 } // namespace
