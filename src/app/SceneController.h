@@ -643,6 +643,8 @@ private:
         runOnGui([this, member, value, changed] { announce(member, value, changed); });
     }
     void runOnGui(std::function<void()> change);
+    // Changes one value of the brand theme and emits its change signal (on the GUI thread).
+    void changeTheme(std::function<void(BrandTheme&)> change, void (SceneController::*changed)());
     // The parts of sendCurrentViewMode and the page rules, on the GUI thread.
     void showScene(int sceneID);
     void applyPageRule(int sceneID, bool restoresOnlineChoices);

@@ -2,6 +2,7 @@
 // which writes announce, which only on a change, which stay silent, the notification properties
 // that read 0, and the log lines of the logged setters.
 #include "app/SceneController.h"
+#include "app/SceneControllerQmlTable.h"
 #include "core/region/Region.h"
 #include "support/LogReader.h"
 
@@ -17,28 +18,6 @@
 #include <vector>
 
 namespace {
-
-struct QmlProperty {
-    int index;
-    const char* name;
-    const char* type;
-    const char* access;
-    const char* notify;
-};
-struct QmlSignal {
-    int index;
-    const char* name;
-    std::vector<const char*> types;
-};
-struct QmlInvokable {
-    const char* kind;
-    const char* result;
-    const char* name;
-    std::vector<const char*> types;
-    bool cloned;
-};
-
-#include "app/SceneControllerQmlTable.inc"
 
 SceneController& controller()
 {

@@ -1,6 +1,7 @@
 // The scene controller's meta-object against the one table of its QML face: every property,
 // signal and invokable entry, with nothing missing and nothing extra.
 #include "app/SceneController.h"
+#include "app/SceneControllerQmlTable.h"
 #include "support/LogReader.h"
 
 #include <QCoreApplication>
@@ -15,28 +16,6 @@
 #include <vector>
 
 namespace {
-
-struct QmlProperty {
-    int index;
-    const char* name;
-    const char* type;
-    const char* access;
-    const char* notify;
-};
-struct QmlSignal {
-    int index;
-    const char* name;
-    std::vector<const char*> types;
-};
-struct QmlInvokable {
-    const char* kind;
-    const char* result;
-    const char* name;
-    std::vector<const char*> types;
-    bool cloned;
-};
-
-#include "app/SceneControllerQmlTable.inc"
 
 std::string normalized(const char* type)
 {
