@@ -113,6 +113,38 @@ TEST(SceneControllerQmlFace, InvokableEntriesWithTheirKindArgumentsAndShorterFor
     }
 }
 
+TEST(SceneControllerQmlFace, TheInlineOperationsKeepTheirValues)
+{
+    SceneController& controller = *SceneController::getInstance();
+    EXPECT_EQ(controller.getSystemInfoUrl(), QString());
+
+    controller.setPubErrCode(9002);
+    QCoreApplication::sendPostedEvents(&controller);
+    EXPECT_EQ(controller.getPubErrCode(), 9002);
+
+    controller.setStartDownloadScene();
+    EXPECT_TRUE(controller.isStartDownloadScene());
+    controller.setStartDownloadSceneInit();
+    EXPECT_FALSE(controller.isStartDownloadScene());
+
+    controller.setTestComplete(true);
+    EXPECT_TRUE(controller.isTestComplete());
+
+    controller.setTrueAllScenarioStarted();
+    EXPECT_TRUE(controller.isAllScenarioStarted());
+    controller.setFalseAllScenarioStarted();
+    EXPECT_FALSE(controller.isAllScenarioStarted());
+    controller.setIdxScenario(7);
+    EXPECT_EQ(controller.getIdxScenario(), 7);
+    controller.setTrueScenarioStarted();
+    EXPECT_TRUE(controller.isScenarioStarted());
+    controller.setFalseScenarioStarted();
+    EXPECT_FALSE(controller.isScenarioStarted());
+
+    controller.setQtTimeStart();
+    EXPECT_EQ(controller.getQtTimeElapsed(), 0);
+}
+
 TEST(SceneControllerQmlFace, TheLinkOperationsQueueTheirPrivateSlotsByName)
 {
     SceneController& controller = *SceneController::getInstance();
