@@ -488,9 +488,6 @@ public:
     void refreshStorageSelection() override;
     // Ends the unattended run's current item.
     void sendAutoDownloadForceComplete() override;
-    // Keeps the last updated vehicle after a completed update.
-    void setSceneUpdateCompleteData() override;
-    VehicleInfo getLastUpdatedVehicle() const;
 
     // The vehicle pages' part of the screens' state; the setters change it on the GUI thread.
     // The car list of the sign-in (the login list) and the list page: nothing preselected, or
@@ -504,7 +501,6 @@ public:
     void setVehicleModelAllList(QVariantList const& models) override;
     // Keeps the vehicle, shows the selected-vehicle page and emits updateSelectedVehicleInfoScreen.
     void setSelectedVehicle(VehicleInfo const& vehicle, StorageDeviceList const& drives, int step) override;
-    VehicleInfo getOtherBrandVehicle() const;
     void setNotificationOtherBrandVehicleinfo(VehicleInfo const& vehicle) override;
     // nAuthenticatedVehicle: an AuthenticationConstants::eBrand; logged, stored and announced.
     void setNotificationAuthenticatedVehicle(int brand) override;
@@ -589,7 +585,6 @@ private:
     std::atomic<HPlatformInterface*> mFacade{nullptr};
     // Guarded by mLock.
     VehicleInfo mSelectedVehicle;
-    VehicleInfo mLastUpdatedVehicle;
     StorageDeviceList mSelectedDrives;
     QString mStorageFolder;
     QString mStoragePath;
@@ -626,6 +621,8 @@ private:
         runOnGui([this, member, value, changed] { announce(member, value, changed); });
     }
     void runOnGui(std::function<void()> change);
+    // Changes one value of the brand theme and emits its change signal (on the GUI thread).
+    void changeTheme(std::function<void(BrandTheme&)> change, void (SceneController::*changed)());
     // The parts of sendCurrentViewMode and the page rules, on the GUI thread.
     void showScene(int sceneID);
     void applyPageRule(int sceneID, bool restoresOnlineChoices);

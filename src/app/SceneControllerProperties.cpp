@@ -5,44 +5,33 @@
 #include "core/log/Log.h"
 #include "domain/ApplicationContext.h"
 
+void SceneController::changeTheme(std::function<void(BrandTheme&)> change, void (SceneController::*changed)())
+{
+    runOnGui([this, change, changed] {
+        BrandTheme theme = screen(&ScreenState::theme);
+        change(theme);
+        announce(&ScreenState::theme, theme, changed);
+    });
+}
+
 void SceneController::setFontStyle(QStringList const& styles)
 {
-    runOnGui([this, styles] {
-        BrandTheme theme = screen(&ScreenState::theme);
-        theme.fontStyle = styles;
-        setScreen(&ScreenState::theme, theme);
-        emit fontStyleChanged();
-    });
+    changeTheme([styles](BrandTheme& theme) { theme.fontStyle = styles; }, &SceneController::fontStyleChanged);
 }
 
 void SceneController::setFontInfo(QString const& font)
 {
-    runOnGui([this, font] {
-        BrandTheme theme = screen(&ScreenState::theme);
-        theme.fontInfo = font;
-        setScreen(&ScreenState::theme, theme);
-        emit fontInfoChanged();
-    });
+    changeTheme([font](BrandTheme& theme) { theme.fontInfo = font; }, &SceneController::fontInfoChanged);
 }
 
 void SceneController::setBoldFontInfo(QString const& font)
 {
-    runOnGui([this, font] {
-        BrandTheme theme = screen(&ScreenState::theme);
-        theme.boldFontInfo = font;
-        setScreen(&ScreenState::theme, theme);
-        emit boldFontInfoChanged();
-    });
+    changeTheme([font](BrandTheme& theme) { theme.boldFontInfo = font; }, &SceneController::boldFontInfoChanged);
 }
 
 void SceneController::setBrandColor(QString const& color)
 {
-    runOnGui([this, color] {
-        BrandTheme theme = screen(&ScreenState::theme);
-        theme.brandColor = color;
-        setScreen(&ScreenState::theme, theme);
-        emit brandColorChanged();
-    });
+    changeTheme([color](BrandTheme& theme) { theme.brandColor = color; }, &SceneController::brandColorChanged);
 }
 
 void SceneController::setSettingBrandType(int brand)

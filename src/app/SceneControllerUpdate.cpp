@@ -159,7 +159,8 @@ QString SceneController::getTempStorageFolder() const
 
 void SceneController::setTempStorageFolder(QString const& folder)
 {
-    __brdebug(LOG_INFO, "setTempStorageFolder", "[SCENECONTROL][STORAGE][FOLDER] Folder: %s", folder.toUtf8().constData());
+    __brdebug(LOG_INFO, "setTempStorageFolder", "[SCENECONTROL][STORAGE][FOLDER] Folder: %s",
+              getLastFileName(folder.toUtf8().toStdString()).c_str());
     storeAndAnnounce(&ScreenState::tempStorageFolder, folder, &SceneController::tempStorageFolderChanged);
 }
 
@@ -193,16 +194,3 @@ void SceneController::sendAutoDownloadForceComplete()
     runOnGuiThread(*this, [this] { emit autoDownloadForceComplete(); });
 }
 
-void SceneController::setSceneUpdateCompleteData()
-{
-    runOnGuiThread(*this, [this] {
-        std::lock_guard<std::mutex> lock(mLock);
-        mLastUpdatedVehicle = mSelectedVehicle;
-    });
-}
-
-VehicleInfo SceneController::getLastUpdatedVehicle() const
-{
-    std::lock_guard<std::mutex> lock(mLock);
-    return mLastUpdatedVehicle;
-}

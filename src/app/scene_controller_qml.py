@@ -6,7 +6,7 @@ Writes into <out>/app:
                                 signals (in declaration order) and of the accessors of the plain
                                 values, and the struct of those values with their start values
                                 (moc expands macros, but not files included inside a class)
-  SceneControllerQmlTable.inc   the same lists, and the invokable entries, for the tests
+  SceneControllerQmlTable.h     the same lists, and the invokable entries, for the tests
 
 A plain value ("= start" in the last column) is stored in the struct and written by store and
 announce; every other property names its hand-written READ and WRITE accessors.
@@ -573,15 +573,18 @@ def main():
         + "\n// The signals, in declaration order.\n" + macro("VTL_SCENE_CONTROLLER_SIGNALS", signals)
         + "\n// The accessors of the plain values.\n" + macro("VTL_SCENE_CONTROLLER_VALUE_ACCESSORS", value_accessors)
         + "\n// The plain values and their start values.\nstruct QmlValues {\n" + "\n".join(values) + "\n};\n")
-    (out / "SceneControllerQmlTable.inc").write_text(
+    (out / "SceneControllerQmlTable.h").write_text(
         banner
-        + "// struct QmlProperty { int index; const char* name; const char* type; const char* access; const char* notify; };\n"
-        + "// struct QmlSignal { int index; const char* name; std::vector<const char*> types; };\n"
-        + "// struct QmlInvokable { const char* kind; const char* result; const char* name;\n"
-        + "//                       std::vector<const char*> types; bool cloned; };\n"
-        + "static const std::vector<QmlProperty> kQmlProperties = {\n" + "\n".join(property_rows) + "\n};\n"
-        + "static const std::vector<QmlSignal> kQmlSignals = {\n" + "\n".join(signal_rows) + "\n};\n"
-        + "static const std::vector<QmlInvokable> kQmlInvokables = {\n" + "\n".join(invokable_rows) + "\n};\n")
+        + "#pragma once\n\n#include <vector>\n\n"
+        + "// The QML face of SceneController as a table, for the tests.\n"
+        + "struct QmlProperty {\n    int index;\n    const char* name;\n    const char* type;\n"
+        + "    const char* access;\n    const char* notify;\n};\n"
+        + "struct QmlSignal {\n    int index;\n    const char* name;\n    std::vector<const char*> types;\n};\n"
+        + "struct QmlInvokable {\n    const char* kind;\n    const char* result;\n    const char* name;\n"
+        + "    std::vector<const char*> types;\n    bool cloned;\n};\n\n"
+        + "inline const std::vector<QmlProperty> kQmlProperties = {\n" + "\n".join(property_rows) + "\n};\n"
+        + "inline const std::vector<QmlSignal> kQmlSignals = {\n" + "\n".join(signal_rows) + "\n};\n"
+        + "inline const std::vector<QmlInvokable> kQmlInvokables = {\n" + "\n".join(invokable_rows) + "\n};\n")
 
 
 if __name__ == "__main__":

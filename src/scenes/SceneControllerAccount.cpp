@@ -113,24 +113,26 @@ void SceneController::setForceSendPrivateV2()
     logPending("setForceSendPrivateV2");
 }
 
+// The four link operations open their page later, on the controller's thread, through their
+// private slots queued by name.
 void SceneController::sendSdUsbHelpUrl()
 {
-    logPending("sendSdUsbHelpUrl");
+    QMetaObject::invokeMethod(this, "sendSdUsbHelpUrlInternal", Qt::QueuedConnection);
 }
 
 void SceneController::sendSetupDetailUrl()
 {
-    logPending("sendSetupDetailUrl");
+    QMetaObject::invokeMethod(this, "sendSetupDetailUrlInternal", Qt::QueuedConnection);
 }
 
-void SceneController::sendOpenUrlRequest(int)
+void SceneController::sendOpenUrlRequest(int urlType)
 {
-    logPending("sendOpenUrlRequest");
+    QMetaObject::invokeMethod(this, "sendOpenUrlRequestInternal", Qt::QueuedConnection, Q_ARG(int, urlType));
 }
 
-void SceneController::sendOpenUrlRequest(QString)
+void SceneController::sendOpenUrlRequest(QString url)
 {
-    logPending("sendOpenUrlRequest");
+    QMetaObject::invokeMethod(this, "sendOpenUrlRequestInternal", Qt::QueuedConnection, Q_ARG(QString, url));
 }
 
 QString SceneController::sendInsertStringRequest(int, QString)

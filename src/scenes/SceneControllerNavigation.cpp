@@ -155,10 +155,7 @@ bool SceneController::is3depthProcessRegion(int region) const
 
 void SceneController::setNotificationUpdatePreparation()
 {
-    runOnGuiThread(*this, [this] {
-        __brdebug(LOG_INFO, "setUpdatePreparation", "[SCENECONTROL][UPDATE][PREPARATION] %d", 0);
-        emit updatePreparationChanged();
-    });
+    setUpdatePreparation(0);
 }
 
 void SceneController::sendSettingDocReadeRequest()

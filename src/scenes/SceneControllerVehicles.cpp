@@ -136,12 +136,6 @@ void SceneController::setSelectedVehicle(VehicleInfo const& vehicle, StorageDevi
     });
 }
 
-VehicleInfo SceneController::getOtherBrandVehicle() const
-{
-    std::lock_guard<std::mutex> lock(mLock);
-    return mOtherBrandVehicle;
-}
-
 void SceneController::setNotificationOtherBrandVehicleinfo(VehicleInfo const& vehicle)
 {
     runOnGuiThread(*this, [this, vehicle] {

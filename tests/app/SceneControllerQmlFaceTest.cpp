@@ -1,6 +1,10 @@
 // The scene controller's meta-object against the one table of its QML face: every property,
 // signal and invokable entry, with nothing missing and nothing extra.
 #include "app/SceneController.h"
+#include "app/SceneControllerQmlTable.h"
+#include "support/LogReader.h"
+
+#include <QCoreApplication>
 
 #include <QMetaMethod>
 #include <QMetaObject>
@@ -12,28 +16,6 @@
 #include <vector>
 
 namespace {
-
-struct QmlProperty {
-    int index;
-    const char* name;
-    const char* type;
-    const char* access;
-    const char* notify;
-};
-struct QmlSignal {
-    int index;
-    const char* name;
-    std::vector<const char*> types;
-};
-struct QmlInvokable {
-    const char* kind;
-    const char* result;
-    const char* name;
-    std::vector<const char*> types;
-    bool cloned;
-};
-
-#include "app/SceneControllerQmlTable.inc"
 
 std::string normalized(const char* type)
 {
@@ -129,6 +111,60 @@ TEST(SceneControllerQmlFace, InvokableEntriesWithTheirKindArgumentsAndShorterFor
         EXPECT_EQ(parameterTypes(method), normalizedTypes(expected.types));
         EXPECT_EQ((method.attributes() & QMetaMethod::Cloned) != 0, expected.cloned);
     }
+}
+
+TEST(SceneControllerQmlFace, TheInlineOperationsKeepTheirValues)
+{
+    SceneController& controller = *SceneController::getInstance();
+    EXPECT_EQ(controller.getSystemInfoUrl(), QString());
+
+    controller.setPubErrCode(9002);
+    QCoreApplication::sendPostedEvents(&controller);
+    EXPECT_EQ(controller.getPubErrCode(), 9002);
+
+    controller.setStartDownloadScene();
+    EXPECT_TRUE(controller.isStartDownloadScene());
+    controller.setStartDownloadSceneInit();
+    EXPECT_FALSE(controller.isStartDownloadScene());
+
+    controller.setTestComplete(true);
+    EXPECT_TRUE(controller.isTestComplete());
+
+    controller.setTrueAllScenarioStarted();
+    EXPECT_TRUE(controller.isAllScenarioStarted());
+    controller.setFalseAllScenarioStarted();
+    EXPECT_FALSE(controller.isAllScenarioStarted());
+    controller.setIdxScenario(7);
+    EXPECT_EQ(controller.getIdxScenario(), 7);
+    controller.setTrueScenarioStarted();
+    EXPECT_TRUE(controller.isScenarioStarted());
+    controller.setFalseScenarioStarted();
+    EXPECT_FALSE(controller.isScenarioStarted());
+
+    controller.setQtTimeStart();
+    EXPECT_EQ(controller.getQtTimeElapsed(), 0);
+}
+
+TEST(SceneControllerQmlFace, TheLinkOperationsQueueTheirPrivateSlotsByName)
+{
+    SceneController& controller = *SceneController::getInstance();
+    testsupport::clearLog();
+    controller.sendSdUsbHelpUrl();
+    controller.sendSetupDetailUrl();
+    controller.sendOpenUrlRequest(3);
+    controller.sendOpenUrlRequest(QStringLiteral("https://example.test/guide"));
+    EXPECT_EQ(testsupport::readLog().find("Internal"), std::string::npos);
+
+    QCoreApplication::sendPostedEvents(&controller);
+    const std::string log = testsupport::readLog();
+    for (const char* slot : {"sendSdUsbHelpUrlInternal", "sendSetupDetailUrlInternal"})
+        EXPECT_NE(log.find(std::string("]") + slot + " "), std::string::npos) << slot;
+    size_t opened = 0;
+    for (size_t at = log.find("]sendOpenUrlRequestInternal "); at != std::string::npos;
+         at = log.find("]sendOpenUrlRequestInternal ", at + 1)) {
+        ++opened;
+    }
+    EXPECT_EQ(opened, 2U);
 }
 
 } // namespace

@@ -181,7 +181,7 @@ TEST_F(UpdateDownloadStatesTest, CopyFinishedShowsTheRegionsCompletionPage)
         state(FileCopyStateFinish);
         EXPECT_EQ(mManager->getPhase(), Phase::PHASE_COMPLETE);
         EXPECT_THAT(mScreen.changes(),
-                    ElementsAre("status 10", "complete", "sceneComplete", "scene " + std::to_string(c.scene)));
+                    ElementsAre("status 10", "complete", "scene " + std::to_string(c.scene)));
         EXPECT_EQ(mManager->getDownloadStartTimeText().empty(), !c.keepsStartTime);
     }
     EXPECT_EQ(mVehicle.completions, 2);

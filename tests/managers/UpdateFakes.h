@@ -217,7 +217,7 @@ private:
 // them: what it reads, and every change to either as one line
 // ("scene 26", "status 9", "total 100", "receive 5", "progress 50", "speed 1.5", "remain 10",
 // "copyRemain 7", "copyPause 1", "copyErrorFile x", "errorCode 6", "downloadPause",
-// "lackOfSpace 7.90 8.00", "complete", "sceneComplete", "images /x", "startPending",
+// "lackOfSpace 7.90 8.00", "complete", "images /x", "startPending",
 // "removableDetect", "vehicleInfoChanged", "storageRefresh", "storagePath /x",
 // "copyBar 1 2 3 4 5", "forceComplete"), with whether any arrived off the GUI thread.
 class FakeUpdateScreen : public IUpdateScreen {
@@ -272,7 +272,6 @@ public:
         change(line.str());
     }
     void sendAutoDownloadForceComplete() override { change("forceComplete"); }
-    void setSceneUpdateCompleteData() override { change("sceneComplete"); }
 
     // The update pages, recording into the same lines.
     class Pages : public QuietUpdatePages {

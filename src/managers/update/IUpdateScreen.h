@@ -79,7 +79,5 @@ public:
                                                  int progress, int remain) = 0;
     // Ends the unattended run's current item (once).
     virtual void sendAutoDownloadForceComplete() = 0;
-    // Keeps what the completion page shows and the last updated vehicle.
-    virtual void setSceneUpdateCompleteData() = 0;
 
 };

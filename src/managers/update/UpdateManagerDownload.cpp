@@ -159,7 +159,6 @@ void UpdateManager::onCopyFinished()
         moveToPhase(PHASE_COMPLETE);
         onPages([](IUpdatePages& pages) { pages.setUpdateCompleteData(); });
         onScreen([&vehicle = mVehicle](IUpdateScreen& screen) {
-            screen.setSceneUpdateCompleteData();
             INFFileData::getInstance().setUpdateCompleteData();
             vehicle.setUpdateCompleteData();
         });
