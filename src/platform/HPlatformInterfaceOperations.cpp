@@ -410,7 +410,7 @@ bool HPlatformInterface::pushCopyFileInfo(CopyBlockInfo& block, std::string& src
     return mCopy->pushCopyFileInfo(&block, src, dst, fileTotalBytes, crc, index);
 }
 
-bool HPlatformInterface::pushCopyFileInfo(CopyBlockInfo& block, std::string& src, std::string& dst, INFFileData& data,
+bool HPlatformInterface::pushCopyFileInfo(CopyBlockInfo& block, std::string& src, std::string& dst, INFFileData const& data,
                                           int index)
 {
     return mCopy->pushCopyFileInfo(&block, src, dst, data, index);
