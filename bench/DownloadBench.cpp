@@ -118,8 +118,8 @@ bool downloadWithEngine(const std::string& reply, const std::string& folder, eDi
     timing.tickInterval = std::chrono::milliseconds(20);
     DownloadService service(&announcement, timing);
     service.setDriveQueries(&target);
-    if (!service.requestINFFileParser(reply, vehicle)) return false;
-    service.setDownloadSavePath(folder);
+    if (!service.descriptors().requestINFFileParser(reply, vehicle)) return false;
+    service.descriptors().setDownloadSavePath(folder);
     service.startDownloadThreadFunction(target.plan());
     return announcement.wait();
 }

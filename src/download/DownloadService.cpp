@@ -1,15 +1,42 @@
-// The frame of the download engine: construction and end, the publish thread, the download
-// folder and the tokenizer.
+// The frame of the download engine: construction and end, the publish thread, the run control
+// (start, stop and restart on the control thread, the run's preparation) and the tokenizer.
 #include "download/DownloadService.h"
 
 #include "core/log/Log.h"
 #include "core/log/LogText.h"
+#include "core/thread/GuiThread.h"
+#include "domain/ApplicationContext.h"
+#include "domain/SceneIds.h"
+#include "download/IDownloadErrorLog.h"
 #include "download/IDownloadListener.h"
+#include "download/IRunScreens.h"
+#include "download/IUnzipRun.h"
+#include "server/errorlog/ErrorLog.h"
+#include "storage/drives/IDriveQueries.h"
 
 #include <climits>
+#include <future>
+
+namespace {
+
+constexpr long long MIB = 1024 * 1024;
+
+const char* diskName(eDiskInfo disk)
+{
+    switch (disk) {
+    case DiskInfo::HDD: return "HDD";
+    case DiskInfo::SSD: return "SSD";
+    case DiskInfo::NO_DISK: return "NO_DISK";
+    }
+    return nullptr;
+}
+
+} // namespace
 
 DownloadService::DownloadService(IDownloadListener* listener, DownloadTiming timing)
-    : mSpeedSampleInterval(timing.speedSampleInterval), mListener(listener), mTiming(timing)
+    : mListener(listener), mTiming(timing), mDescriptors(mCollaborators, timing.descriptorTimeout),
+      mPlanner(mDescriptors, mRun, mCollaborators, timing), mPool(*this, mDescriptors, mRun, mCollaborators, timing),
+      mMonitor(*this, mPool, mDescriptors, mPlanner, mRun, mCollaborators, timing)
 {
     mControlHandler.create();
     mPublishHandler.create();
@@ -19,8 +46,8 @@ DownloadService::~DownloadService()
 {
     {
         std::lock_guard<std::mutex> lock(mStartStopMutex);
-        // First the run's inner thread: once it is gone no task can ask for a restart.
-        mInnerHandler.release();
+        // First the run thread: once it is gone no task can ask for a restart.
+        mPool.runThread().release();
         // Listener calls not made yet are dropped; none is made from here on.
         mPublishHandler.release();
         // Pending starts and stops would only delay the end.
@@ -60,25 +87,10 @@ bool DownloadService::isEarlierRun(unsigned long long run, int state) const
     return true;
 }
 
-DownloadRunPlan DownloadService::runPlan() const
-{
-    std::lock_guard<std::mutex> lock(mPlanMutex);
-    return mPlan;
-}
-
 void DownloadService::setRunPlan(DownloadRunPlan plan)
 {
-    setDownloadSavePath(plan.downloadFolder);
-    std::lock_guard<std::mutex> lock(mPlanMutex);
-    mPlan = std::move(plan);
-}
-
-void DownloadService::setDownloadSavePath(std::string path)
-{
-    __brdebug(LOG_INFO, __func__, "[DOWNLOAD][PATH] Save Path[%s]", logtext::lastFileName(path).c_str());
-    mDownloadSavePath = std::move(path);
-    for (INFFileData* descriptor : mINFFileDataList)
-        descriptor->setPathToDownloadFiles(mDownloadSavePath);
+    mDescriptors.setDownloadSavePath(plan.downloadFolder);
+    mRun.setPlan(std::move(plan));
 }
 
 bool DownloadService::funcTokenizer(std::string& token, std::string const& text, int& position,
@@ -108,4 +120,188 @@ bool DownloadService::funcTokenizeCallback(std::string const& text, std::string 
         if (!funcTokenizer(token, text, position, delimiter)) return index > 0;
         if (!callback(index, token)) return false;
     }
+}
+
+void DownloadService::startDownloadThreadFunction(DownloadRunPlan plan)
+{
+    const eDiskInfo disk = plan.disk;
+    setRunPlan(std::move(plan));
+    postStart(disk, false, mStopRequests);
+}
+
+void DownloadService::postStart(eDiskInfo disk, bool restart, unsigned long long stopsSeen)
+{
+    mControlHandler.removeMessages(START_MESSAGE);
+    mControlHandler.post(
+        [this, disk, restart, stopsSeen] { startDownloadThreadFunctionInternal(disk, restart, stopsSeen); },
+        START_MESSAGE);
+}
+
+void DownloadService::stopDownloadThreadFunction()
+{
+    ++mStopRequests;
+    postStop();
+}
+
+void DownloadService::postStop()
+{
+    mControlHandler.removeMessages(STOP_MESSAGE);
+    mControlHandler.post([this] { stopDownloadThreadFunctionInternal(); }, STOP_MESSAGE);
+    const long long sslErrors = mPool.takeSslErrors();
+    if (sslErrors <= 0) return;
+    __brdebug(LOG_INFO | LOG_QE_RS_ERR, __func__, "[DOWNLOAD][THREAD][STOP][WIRTE_API_LOG] total SSL Error count :%d ",
+              static_cast<int>(sslErrors));
+    if (!mCollaborators.errorLog) return;
+    errorlog::ErrorLog record(1, 10);
+    record.addArgument(
+        errorlog::_ErrorDetail("SSL_CONNECT_ERROR (count:" + std::to_string(sslErrors) + "), URL: https"));
+    mCollaborators.errorLog->addState(record);
+}
+
+void DownloadService::restartDownload()
+{
+    // The run's stop, by its user or by its own error, may come while a tick decides on a restart:
+    // the stop wins, and the run is not taken up again behind it.
+    const unsigned long long stopsSeen = mRunStopRequests;
+    if (mStopRequests != stopsSeen) {
+        __brdebug(LOG_INFO, __func__, "[DOWNLOAD][THREAD][RESTART] the run's stop was asked for: no restart");
+        return;
+    }
+    postStop();
+    if (mCollaborators.unzipRun) mCollaborators.unzipRun->requestUnZipArchivedFinish();
+    postStart(mRun.plan().disk, true, stopsSeen);
+}
+
+bool DownloadService::isRunning() const
+{
+    std::lock_guard<std::mutex> startStop(mStartStopMutex);
+    return !mPool.isStopped();
+}
+
+void DownloadService::startDownloadThreadFunctionInternal(eDiskInfo disk, bool restart, unsigned long long stopsSeen)
+{
+    std::lock_guard<std::mutex> startStop(mStartStopMutex);
+    if (restart && mStopRequests != stopsSeen) {
+        __brdebug(LOG_INFO, __func__, "[DOWNLOAD][THREAD][START] a stop came after the restart: the run stays stopped");
+        return;
+    }
+    if (!mPool.isStopped()) {
+        __brdebug(LOG_INFO, __func__, "[DOWNLOAD][THREAD][START] Download thread has already started");
+        return;
+    }
+    // A new run: what the earlier one asked for and has not been reported yet is dropped.
+    ++mRunNumber;
+    mRunStopRequests = stopsSeen;
+    mMonitor.clearSpeedSamples();
+    mRun.downloadSpeedBytes = 0;
+    mRun.copySpeedBytes = 0;
+    mPool.runThread().create();
+
+    const std::string folder = mDescriptors.getDownloadSavePath();
+    double totalSize = 0;
+    double freeSize = 0;
+    if (mCollaborators.drives) mCollaborators.drives->getFreeSize(folder, totalSize, freeSize);
+    const std::string shortFolder = logtext::lastFileName(folder);
+    __brdebug(LOG_INFO, __func__,
+              "[DOWNLOAD][THREAD][START][DISK][HDD][USB][SIZE][FREE][SPACE] folder(%s) totalsize: %f, freesize: %f, "
+              "useProxy: %d",
+              shortFolder.c_str(), totalSize, freeSize, ApplicationContext::getInstance()->isUsingProxy() ? 1 : 0);
+    if (!requestDownloadDataInitial()) {
+        __brdebug(LOG_INFO, __func__, "[DOWNLOAD][THREAD][START][ERROR] requestDownloadDataInitial fail");
+        return;
+    }
+    const double neededSpace = mPlanner.getNeededSpace();
+    if (neededSpace > freeSize) {
+        __brdebug(LOG_INFO, __func__,
+                  "[DOWNLOAD][THREAD][START][DISK][HDD][USB][SIZE][FREE][SPACE] folder(%s) Disk place small Fail!: %f, "
+                  "%f",
+                  shortFolder.c_str(), neededSpace, freeSize);
+        if (IRunScreens* screens = mCollaborators.runScreens)
+            runOnGuiThread([screens] { screens->sendCurrentViewMode(SCENE_HARDDISK_FREESIZE_ERROR); });
+        return;
+    }
+    mPool.open();
+
+    const unsigned processors = std::thread::hardware_concurrency();
+    const size_t workers = TransferPool::workerCount(disk);
+    if (const char* name = diskName(disk))
+        __brdebug(LOG_INFO, __func__,
+                  "[DOWNLOAD][THREAD][START][DISK][HDD][USB] folder(%s), SelectredDiskInfoType(%s), "
+                  "hardware_concurrency()= [%d], download threads: [%d]",
+                  shortFolder.c_str(), name, static_cast<int>(processors), static_cast<int>(workers));
+    mPool.startWorkers(workers);
+    for (const DownloadFile& file : mPlanner.jobs())
+        mPool.postTransfer(file, false, std::chrono::milliseconds(0));
+    for (const int index : mPlanner.innerArchivesReady())
+        publish(UpdateStateDownloadComplete, index, 0, 0, 0, 0);
+    const int64_t started =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    mPool.runThread().postDelayed([this, started] { mMonitor.loopForCheckingState(started); },
+                                  static_cast<unsigned int>(mTiming.tickInterval.count()));
+}
+
+void DownloadService::stopDownloadThreadFunctionInternal()
+{
+    std::lock_guard<std::mutex> startStop(mStartStopMutex);
+    __brdebug(LOG_DEBUG, __func__, "[DOWNLOAD][THREAD][STOP]");
+    if (!mPool.stop()) {
+        __brdebug(LOG_INFO, __func__, "[DOWNLOAD][THREAD][STOP] Download thread has already stopped");
+        return;
+    }
+    mMonitor.clearSpeedSamples();
+}
+
+bool DownloadService::requestDownloadDataInitial()
+{
+    const std::vector<INFFileData*>& descriptors = mDescriptors.getINFFileDataList();
+    __brdebug(LOG_INFO, __func__, "[DOWNLOAD][REQUEST][DATA][INIT] mINFFileDataList size: %d",
+              static_cast<int>(descriptors.size()));
+    if (descriptors.empty()) {
+        __brdebug(LOG_INFO, __func__, "[DOWNLOAD][REQUEST][DATA][INIT][ERROR] mINFFileDataList empty!!");
+        return false;
+    }
+    __brdebug(LOG_INFO, __func__, "[DOWNLOAD][REQUEST][DATA][INIT] DownloadJobs clear start");
+    mPool.clearQueue();
+    __brdebug(LOG_INFO, __func__, "[DOWNLOAD][REQUEST][DATA][INIT] DownloadJobs clear done");
+    if (mDescriptors.getDownloadSavePath().empty()) {
+        __brdebug(LOG_DEBUG, __func__, "[DOWNLOAD][REQUEST][DATA][INIT] mDownloadSavePath Empty!");
+        return false;
+    }
+    if (!mCollaborators.drives) {
+        __brdebug(LOG_ERROR, __func__, "[DOWNLOAD][REQUEST][DATA][INIT][ERROR] no download target");
+        return false;
+    }
+    const DownloadRunPlan plan = mRun.plan();
+    if (!mPlanner.findDrive(plan)) return false;
+
+    // The pool is stopped: wake what may still wait and let every worker of an earlier run end.
+    mPool.forgetWorkers();
+    mRun.downloadFinished = false;
+    mRun.unzipFinished = false;
+    mRun.downloadReceivedBytes = 0;
+    mRun.downloadSpeedBytes = 0;
+    mRun.downloadTotalBytes = 0;
+    mRun.archiveBytes = 0;
+    mRun.archiveTotalBytes = 0;
+    mRun.calcDatas = true;
+    mRun.copySpeedBytes = 0;
+    mRun.copyRemainFiles = 0;
+    mRun.copyRemainSeconds = 0;
+    mMonitor.reset();
+    mPlanner.clearJobs();
+
+    UpdateError refusal{};
+    if (!mPlanner.planRun(plan, refusal)) {
+        publish(refusal);
+        return false;
+    }
+    publish(UpdateStateDownloadStart, 0, mRun.downloadTotalBytes / MIB, 0, 0, 0);
+    return true;
+}
+
+void DownloadService::stopWithError(UpdateError const& error)
+{
+    stopDownloadThreadFunction();
+    publish(error);
 }

@@ -221,7 +221,7 @@ public:
     std::unique_ptr<CopyBlockInfo> newCopyBlockInfo() override;
     bool pushCopyFileInfo(CopyBlockInfo& block, std::string& src, std::string& dst, long long fileTotalBytes,
                           long long crc, int index) override;
-    bool pushCopyFileInfo(CopyBlockInfo& block, std::string& src, std::string& dst, INFFileData& data,
+    bool pushCopyFileInfo(CopyBlockInfo& block, std::string& src, std::string& dst, INFFileData const& data,
                           int index) override;
     // The block belongs to the copy engine from now on.
     bool requestFileCopy(std::unique_ptr<CopyBlockInfo> block, bool notify) override;

@@ -219,14 +219,14 @@ void HPlatformInterface::getRemovableStorageNavigationVersionInfo(VersionFileCon
 
 std::string HPlatformInterface::getDownloadSavePath()
 {
-    return mDownload.callOr(std::string(), [](DownloadService& s) { return s.getDownloadSavePath(); });
+    return mDownload.callOr(std::string(), [](DownloadService& s) { return s.descriptors().getDownloadSavePath(); });
 }
 
 std::vector<INFFileData> HPlatformInterface::getINFFileDataList()
 {
     std::vector<INFFileData> descriptors;
     mDownload.call([&](DownloadService& s) {
-        for (const INFFileData* descriptor : s.getINFFileDataList())
+        for (const INFFileData* descriptor : s.descriptors().getINFFileDataList())
             if (descriptor) descriptors.push_back(*descriptor);
     });
     return descriptors;
@@ -236,7 +236,7 @@ int HPlatformInterface::getINFFileDataList(int index, INFFileData& out)
 {
     __brdebug(LOG_INFO, "getINFFileDataList", "[INI][FILE][LIST][GET] index:%d", index);
     return mDownload.callOr(0, [&](DownloadService& s) {
-        const std::vector<INFFileData*>& list = s.getINFFileDataList();
+        const std::vector<INFFileData*>& list = s.descriptors().getINFFileDataList();
         if (index < 0 || static_cast<size_t>(index) >= list.size() || !list[static_cast<size_t>(index)]) return 0;
         out = *list[static_cast<size_t>(index)];
         return 1;
@@ -245,13 +245,13 @@ int HPlatformInterface::getINFFileDataList(int index, INFFileData& out)
 
 bool HPlatformInterface::requestINFFileDownload(VehicleInfo const& vehicle)
 {
-    return mDownload.callOr(false, [&](DownloadService& s) { return s.requestINFFileDownload(vehicle); });
+    return mDownload.callOr(false, [&](DownloadService& s) { return s.descriptors().requestINFFileDownload(vehicle); });
 }
 
 bool HPlatformInterface::requestDealerINFFileParser(std::string unused, VehicleInfo const& vehicle, long long& size)
 {
     return mDownload.callOr(
-        false, [&](DownloadService& s) { return s.requestDealerINFFileParser(std::move(unused), vehicle, size); });
+        false, [&](DownloadService& s) { return s.descriptors().requestDealerINFFileParser(std::move(unused), vehicle, size); });
 }
 
 void HPlatformInterface::removeOldDownladedData(INFFileData const& kept, std::string const& folder)
@@ -260,7 +260,7 @@ void HPlatformInterface::removeOldDownladedData(INFFileData const& kept, std::st
     std::string dir = folder;
     __brdebug(LOG_INFO, "removeOldDownladedData", "[DOWNLOAD][REMOVE][PATH] downloadDirPath : %s",
               shortened(dir).c_str());
-    mDownload.call([&](DownloadService& s) { s.removeOldDownladedData(descriptor, dir); });
+    mDownload.call([&](DownloadService& s) { s.planner().removeOldDownladedData(descriptor, dir); });
 }
 
 bool HPlatformInterface::checkDownloadArchiveLast(INFFileData const& checked, std::string const& verPath)
@@ -270,20 +270,20 @@ bool HPlatformInterface::checkDownloadArchiveLast(INFFileData const& checked, st
     __brdebug(LOG_INFO, "checkDownloadArchiveLast", "[DOWNLOAD][FILE][UNZIP][PATH] verFilePath : %s",
               shortened(verFilePath).c_str());
     return mDownload.callOr(false,
-                            [&](DownloadService& s) { return s.checkDownloadArchiveLast(descriptor, verFilePath); });
+                            [&](DownloadService& s) { return s.planner().checkDownloadArchiveLast(descriptor, verFilePath); });
 }
 
 bool HPlatformInterface::checkStorageMapData(std::string& verFilePath)
 {
     __brdebug(LOG_INFO, "checkStorageMapData", "[HDD][USB][FILE][VER][PATH] verFilePath : %s",
               shortened(verFilePath).c_str());
-    return mDownload.callOr(false, [&](DownloadService& s) { return s.checkStorageMapData(verFilePath); });
+    return mDownload.callOr(false, [&](DownloadService& s) { return s.planner().checkStorageMapData(verFilePath); });
 }
 
 void HPlatformInterface::setDownloadOneBinary(bool oneBinary)
 {
     __brdebug(LOG_INFO, "setDownloadOneBinary", "[DOWNLOAD] isOneBinary: %s", oneBinary ? "treu" : "false");
-    mDownload.call([&](DownloadService& s) { s.setOneBinary(oneBinary); });
+    mDownload.call([&](DownloadService& s) { s.planner().setOneBinary(oneBinary); });
 }
 
 int HPlatformInterface::startDownloadThreadFunction(DownloadRunPlan plan)
@@ -312,7 +312,7 @@ bool HPlatformInterface::isCopyState()
     bool copying = false;
     const bool present = mDownload.call([&](DownloadService& s) {
         __brdebug(LOG_DEBUG, "isCopyState", "[HDD][USB][FILE] isCopyState : true");
-        copying = s.isCopyState();
+        copying = s.run().isCopyState();
     });
     if (!present) __brdebug(LOG_INFO, "isCopyState", "[HDD][USB][FILE] isCopyState : false");
     return copying;
@@ -326,29 +326,29 @@ bool HPlatformInterface::requestNetworkState()
 
 double HPlatformInterface::getNeededSpace()
 {
-    const double needed = mDownload.callOr(0.0, [](DownloadService& s) { return s.getNeededSpace(); });
+    const double needed = mDownload.callOr(0.0, [](DownloadService& s) { return s.planner().getNeededSpace(); });
     __brdebug(LOG_INFO, "getNeededSpace", "[HDD][USB][SPACE] mNeededSpace : %f", needed);
     return needed;
 }
 
 bool HPlatformInterface::requestUrlResposeStatus(std::string const& url)
 {
-    return mDownload.callOr(false, [&](DownloadService& s) { return s.requestUrlResposeStatus(url); });
+    return mDownload.callOr(false, [&](DownloadService& s) { return s.monitor().requestUrlResposeStatus(url); });
 }
 
 double HPlatformInterface::getCalculateNeedSpaceInf()
 {
-    return mDownload.callOr(-1.0, [](DownloadService& s) { return s.calculateNeededSpaceInf(); });
+    return mDownload.callOr(-1.0, [](DownloadService& s) { return s.descriptors().calculateNeededSpaceInf(); });
 }
 
 long long HPlatformInterface::getDataCapacity()
 {
-    return mDownload.callOr(-1LL, [](DownloadService& s) { return s.getDataCapacity(); });
+    return mDownload.callOr(-1LL, [](DownloadService& s) { return s.descriptors().getDataCapacity(); });
 }
 
 double HPlatformInterface::getDataCapacityDouble()
 {
-    return mDownload.callOr(-1.0, [](DownloadService& s) { return s.getDataCapacityDouble(); });
+    return mDownload.callOr(-1.0, [](DownloadService& s) { return s.descriptors().getDataCapacityDouble(); });
 }
 
 // The .ver state of the process-wide download descriptor.
@@ -410,7 +410,7 @@ bool HPlatformInterface::pushCopyFileInfo(CopyBlockInfo& block, std::string& src
     return mCopy->pushCopyFileInfo(&block, src, dst, fileTotalBytes, crc, index);
 }
 
-bool HPlatformInterface::pushCopyFileInfo(CopyBlockInfo& block, std::string& src, std::string& dst, INFFileData& data,
+bool HPlatformInterface::pushCopyFileInfo(CopyBlockInfo& block, std::string& src, std::string& dst, INFFileData const& data,
                                           int index)
 {
     return mCopy->pushCopyFileInfo(&block, src, dst, data, index);
@@ -591,69 +591,69 @@ void HPlatformInterface::requestVehicleImageDownload(std::string) {}
 
 void HPlatformInterface::initCopyBytes(long long bytes)
 {
-    mDownload.call([&](DownloadService& s) { s.initCopyBytes(bytes); });
+    mDownload.call([&](DownloadService& s) { s.run().initCopyBytes(bytes); });
 }
 
 void HPlatformInterface::setCopyBytes(long long bytes)
 {
-    mDownload.call([&](DownloadService& s) { s.setCopyBytes(bytes); });
+    mDownload.call([&](DownloadService& s) { s.run().setCopyBytes(bytes); });
 }
 
 void HPlatformInterface::setCopySpeed(long long bytes)
 {
-    mDownload.call([&](DownloadService& s) { s.setCopySpeed(bytes); });
+    mDownload.call([&](DownloadService& s) { s.run().setCopySpeed(bytes); });
 }
 
 void HPlatformInterface::setCopyRemainFiles(long long files)
 {
-    mDownload.call([&](DownloadService& s) { s.setCopyRemainFiles(files); });
+    mDownload.call([&](DownloadService& s) { s.run().setCopyRemainFiles(files); });
 }
 
 void HPlatformInterface::setCopyRemainSeconds(long long seconds)
 {
-    mDownload.call([&](DownloadService& s) { s.setCopyRemainSeconds(seconds); });
+    mDownload.call([&](DownloadService& s) { s.run().setCopyRemainSeconds(seconds); });
 }
 
 long long HPlatformInterface::getCopyRemainSeconds()
 {
-    return mDownload.callOr(kNoFigure, [](DownloadService& s) { return s.getCopyRemainSeconds(); });
+    return mDownload.callOr(kNoFigure, [](DownloadService& s) { return s.run().getCopyRemainSeconds(); });
 }
 
 void HPlatformInterface::addCopyTotalBytes(long long delta)
 {
     __brdebug(LOG_DEBUG, "addCopyTotalBytes", "[FILE][COPY][TOT][BYTE] deltaCopyTotalBytes : %lld", delta);
-    mDownload.call([&](DownloadService& s) { s.addCopyTotalBytes(delta); });
+    mDownload.call([&](DownloadService& s) { s.run().addCopyTotalBytes(delta); });
     mCopy->addCopyTotalBytes(delta);
 }
 
 void HPlatformInterface::setArchiveBytes(long long bytes)
 {
-    mDownload.call([&](DownloadService& s) { s.setArchiveBytes(bytes); });
+    mDownload.call([&](DownloadService& s) { s.run().setArchiveBytes(bytes); });
 }
 
 long long HPlatformInterface::getArchiveBytes()
 {
-    return mDownload.callOr(kNoFigure, [](DownloadService& s) { return s.getArchiveBytes(); });
+    return mDownload.callOr(kNoFigure, [](DownloadService& s) { return s.run().getArchiveBytes(); });
 }
 
 void HPlatformInterface::setArchiveTotalBytes(long long bytes)
 {
-    mDownload.call([&](DownloadService& s) { s.setArchiveTotalBytes(bytes); });
+    mDownload.call([&](DownloadService& s) { s.run().setArchiveTotalBytes(bytes); });
 }
 
 long long HPlatformInterface::getArchiveTotalBytes()
 {
-    return mDownload.callOr(kNoFigure, [](DownloadService& s) { return s.getArchiveTotalBytes(); });
+    return mDownload.callOr(kNoFigure, [](DownloadService& s) { return s.run().getArchiveTotalBytes(); });
 }
 
 long long HPlatformInterface::getDownloadTotalBytes()
 {
-    return mDownload.callOr(kNoFigure, [](DownloadService& s) { return s.getDownloadTotalBytes(); });
+    return mDownload.callOr(kNoFigure, [](DownloadService& s) { return s.run().getDownloadTotalBytes(); });
 }
 
 long long HPlatformInterface::getDownloadReceivedTotalBytes()
 {
-    return mDownload.callOr(kNoFigure, [](DownloadService& s) { return s.getDownloadReceivedTotalBytes(); });
+    return mDownload.callOr(kNoFigure, [](DownloadService& s) { return s.run().getDownloadReceivedTotalBytes(); });
 }
 
 // What the copy engine and the unpackers ask of the facade.
@@ -662,7 +662,7 @@ eVerifyCopiedFiles HPlatformInterface::verifyCopiedFiles(std::string& downloadDi
                                                          CopyBlockInfo& block, bool oneBinary)
 {
     return mDownload.callOr(eVerifyCopiedFiles::Retry, [&](DownloadService& s) {
-        const std::vector<INFFileData*>& list = s.getINFFileDataList();
+        const std::vector<INFFileData*>& list = s.descriptors().getINFFileDataList();
         if (list.empty() || !list.front()) return eVerifyCopiedFiles::Retry;
         return list.front()->verifyCopiedFiles(downloadDir, destDir, block, oneBinary);
     });
@@ -686,7 +686,7 @@ bool HPlatformInterface::isDownloadRunning()
 
 void HPlatformInterface::addArchiveTotalBytes(long long bytes)
 {
-    mDownload.call([&](DownloadService& s) { s.setArchiveTotalBytes(s.getArchiveTotalBytes() + bytes); });
+    mDownload.call([&](DownloadService& s) { s.run().setArchiveTotalBytes(s.run().getArchiveTotalBytes() + bytes); });
 }
 
 unsigned long long HPlatformInterface::downloadRunNumber()

@@ -56,7 +56,7 @@ public:
     virtual std::unique_ptr<CopyBlockInfo> newCopyBlockInfo() = 0;
     virtual bool pushCopyFileInfo(CopyBlockInfo& block, std::string& src, std::string& dst, long long fileTotalBytes,
                                   long long crc, int index) = 0;
-    virtual bool pushCopyFileInfo(CopyBlockInfo& block, std::string& src, std::string& dst, INFFileData& data,
+    virtual bool pushCopyFileInfo(CopyBlockInfo& block, std::string& src, std::string& dst, INFFileData const& data,
                                   int index) = 0;
     virtual bool requestFileCopy(std::unique_ptr<CopyBlockInfo> block, bool notify) = 0;
     virtual void requestAbortFileCopy() = 0;

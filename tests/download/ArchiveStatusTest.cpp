@@ -58,7 +58,7 @@ protected:
         FileTest::SetUp();
         FileUtils::mkpath(at("dl/CARX").c_str());
         FileUtils::mkpath(at("usb").c_str());
-        service.setDownloadSavePath(dl());
+        service.descriptors().setDownloadSavePath(dl());
         service.setCopyEngine(&engine);
         service.setAutoDownloadItem(&autoItem);
         autoItem.started = false;
@@ -106,14 +106,15 @@ protected:
     Result check(INFFileData& data)
     {
         Result r{};
-        DownloadServiceProbe::setPlan(service, target.plan());
-        r.ok = service.checkDownloadArchiveStatus(data, r.download, r.archive, r.copy, r.needed, r.copyInitialized);
+        service.run().setPlan(target.plan());
+        r.ok = service.planner().checkDownloadArchiveStatus(data, r.download, r.archive, r.copy, r.needed,
+                                                            r.copyInitialized);
         return r;
     }
     std::vector<std::string> jobNames()
     {
         std::vector<std::string> names;
-        for (const DownloadFile& job : DownloadServiceProbe::jobs(service))
+        for (const DownloadFile& job : service.planner().jobs())
             names.push_back(FileUtils::fileName(job.filePath.c_str()) + ":" + std::to_string(job.spanIndex));
         return names;
     }
@@ -135,7 +136,7 @@ TEST_F(ArchiveStatusTest, WithoutAVerFileNothingIsMeasured)
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.download + r.archive + r.copy, 0);
     EXPECT_EQ(r.needed, 0.0);
-    EXPECT_TRUE(DownloadServiceProbe::jobs(service).empty());
+    EXPECT_TRUE(service.planner().jobs().empty());
     EXPECT_TRUE(logged("[DOWNLOAD][UNZIP][STATE][CHECK][ERROR] CARX.ver not exist"));
     EXPECT_FALSE(logged("[DOWNLOAD][FILE][COPY][VER][SIZE][STATUS]"));
 }
@@ -159,22 +160,22 @@ TEST_F(ArchiveStatusTest, DoneFilesCountAsReceivedAndTheOthersBecomeJobs)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        DownloadServiceProbe::jobs(service).clear();
+        service.planner().clearJobs();
         INFFileData data = threeFiles();
         ::unlink((dl() + "/CARX/A/a.bin").c_str());
         ::unlink((dl() + "/CARX/M/m.bin").c_str());
         if (c.flags[0] == '1') place("A/a.bin", 1000);
         if (c.flags[1] == '1') place("M/m.bin", 300);
         writeVer(data, c.flags);
-        const long long receivedBefore = DownloadServiceProbe::receivedBytes(service);
-        const long long unpackedBefore = DownloadServiceProbe::archiveBytes(service);
+        const long long receivedBefore = service.run().downloadReceivedBytes.load();
+        const long long unpackedBefore = service.run().archiveBytes.load();
         const Result r = check(data);
         EXPECT_TRUE(r.ok);
         EXPECT_EQ(r.download, 1000 + 100 + 50);
         EXPECT_EQ(r.archive, 300 + 70);
         EXPECT_EQ(r.copy, 1000 + 300 + 70);
-        EXPECT_EQ(DownloadServiceProbe::receivedBytes(service) - receivedBefore, c.received);
-        EXPECT_EQ(DownloadServiceProbe::archiveBytes(service) - unpackedBefore, c.unpacked);
+        EXPECT_EQ(service.run().downloadReceivedBytes.load() - receivedBefore, c.received);
+        EXPECT_EQ(service.run().archiveBytes.load() - unpackedBefore, c.unpacked);
         EXPECT_DOUBLE_EQ(r.needed, (static_cast<double>(c.needed) + 2e9) / 1e9 + 0.5);
         EXPECT_EQ(jobNames(), c.jobs);
         EXPECT_FALSE(r.copyInitialized);
@@ -204,30 +205,29 @@ TEST_F(ArchiveStatusTest, APresentInnerArchiveIsDownloadedAndWaitsForItsSecondPa
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        DownloadServiceProbe::jobs(service).clear();
-        DownloadServiceProbe::innerArchivesReady(service).clear();
+        service.planner().clearJobs();
         place("D/d.z01", 30);
         INFFileData data =
             descriptor({record("A", "a.bin", 1000), record("D", "d.bin", c.packageSize, 2, "d.zip", 50)});
         data.setPathToDownloadFiles(dl());
         writeVer(data, "00");
-        const long long receivedBefore = DownloadServiceProbe::receivedBytes(service);
-        const long long unpackedBefore = DownloadServiceProbe::archiveBytes(service);
+        const long long receivedBefore = service.run().downloadReceivedBytes.load();
+        const long long unpackedBefore = service.run().archiveBytes.load();
 
         const Result r = check(data);
 
         EXPECT_EQ(jobNames(), c.jobs);
-        EXPECT_EQ(DownloadServiceProbe::innerArchivesReady(service), c.ready);
+        EXPECT_EQ(service.planner().innerArchivesReady(), c.ready);
         EXPECT_EQ(r.download, 1000 + 50);
         if (c.ready.empty()) {
             EXPECT_FALSE(exists(inner));
             EXPECT_TRUE(exists(dl() + "/CARX/D/d.z01"));
             continue;
         }
-        EXPECT_EQ(DownloadServiceProbe::receivedBytes(service) - receivedBefore, 50);
+        EXPECT_EQ(service.run().downloadReceivedBytes.load() - receivedBefore, 50);
         // Unpacked once; the second pass adds the inner archive's content.
         EXPECT_EQ(r.archive, innerSize + 3000);
-        EXPECT_EQ(DownloadServiceProbe::archiveBytes(service) - unpackedBefore, innerSize);
+        EXPECT_EQ(service.run().archiveBytes.load() - unpackedBefore, innerSize);
         EXPECT_DOUBLE_EQ(r.needed, (static_cast<double>(1000 + 3000) + 2e9) / 1e9 + 0.5);
         EXPECT_TRUE(exists(inner));
         EXPECT_FALSE(exists(dl() + "/CARX/D/d.z01"));
@@ -281,13 +281,13 @@ TEST_F(ArchiveStatusTest, JobAddressesJoinTheRootAndTheEscapedFolder)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        DownloadServiceProbe::jobs(service).clear();
+        service.planner().clearJobs();
         INFFileData data =
             descriptor({record("SUB//DIR", c.fileName, 10, c.numSpan, c.numSpan ? "m.zip" : "", 5, c.fileInfoPath)},
                        c.root, c.zipNameExt);
         writeVer(data, "0");
         check(data);
-        const std::vector<DownloadFile>& jobs = DownloadServiceProbe::jobs(service);
+        const std::vector<DownloadFile>& jobs = service.planner().jobs();
         ASSERT_EQ(jobs.size(), c.urls.size());
         for (size_t i = 0; i < jobs.size(); ++i) {
             EXPECT_EQ(jobs[i].url, c.urls[i]);
@@ -300,7 +300,7 @@ TEST_F(ArchiveStatusTest, JobAddressesJoinTheRootAndTheEscapedFolder)
 
 TEST_F(ArchiveStatusTest, FlagPositionsAreTheBytesOfTheFlags)
 {
-    service.setDownloadSavePath(dl() + "/");
+    service.descriptors().setDownloadSavePath(dl() + "/");
     INFFileData data = threeFiles();
     place("M/m.bin", 300);
     writeVer(data, "010");
@@ -318,7 +318,7 @@ TEST_F(ArchiveStatusTest, FlagPositionsAreTheBytesOfTheFlags)
         EXPECT_EQ(content[static_cast<size_t>(offset)], line.flag) << line.name;
         EXPECT_EQ(content[static_cast<size_t>(offset) + 1], '\n') << line.name;
     }
-    for (const DownloadFile& job : DownloadServiceProbe::jobs(service))
+    for (const DownloadFile& job : service.planner().jobs())
         EXPECT_EQ(job.filePath.find("//"), std::string::npos) << job.filePath;
 }
 
@@ -343,7 +343,7 @@ TEST_F(ArchiveStatusTest, MissingEmptyOrCutRecordsAreNotDone)
     place("C/c.bin", 30);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        DownloadServiceProbe::jobs(service).clear();
+        service.planner().clearJobs();
         INFFileData data = descriptor({record("A", "a.bin", 1000), record("B", "b.bin", 20), record("C", "c.bin", 30)});
         write(verPath(), c.content);
         const Result r = check(data);
@@ -366,7 +366,7 @@ TEST_F(ArchiveStatusTest, PathsFromTheServerStayInTheVehicleFolder)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         testsupport::clearLog();
-        DownloadServiceProbe::jobs(service).clear();
+        service.planner().clearJobs();
         INFFileData data = descriptor({c.record, record("B", "b.bin", 7)});
         writeVer(data, "00");
         const Result r = check(data);

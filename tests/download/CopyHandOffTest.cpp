@@ -17,13 +17,13 @@ protected:
         target.storageFolder = "/data/Vtl";
         target.drivePath = "/media/usb";
         target.diskIndex = 1;
-        service.setDownloadSavePath(target.storageFolder);
-        DownloadServiceProbe::setPlan(service, target.plan());
+        service.descriptors().setDownloadSavePath(target.storageFolder);
+        service.run().setPlan(target.plan());
         service.setCopyEngine(&engine);
         first.setVehicleInfo(cataloguetest::sampleVehicle());
         second.setVehicleInfo(cataloguetest::sampleVehicle());
-        DownloadServiceProbe::descriptors(service) = {&first};
-        DownloadServiceProbe::startRun(service);
+        service.descriptors().setINFFileDataList({&first});
+        downloadtest::startRun(service);
     }
     static bool logged(const std::string& text) { return contains(testsupport::readLog(), text); }
 
@@ -54,7 +54,7 @@ TEST_F(CopyHandOffTest, ADownloadedFileGoesToTheDriveAsABlockOfItsOwn)
         first.setVectorDownloadInfo(
             {fileRecord("OTHER", "y.bin", "1", "9", "5"), fileRecord(c.destPath, "x.bin", "1", "-7", "1234")});
         const size_t before = engine.queuedBlocks().size();
-        EXPECT_TRUE(service.requestCopyFile(c.downloaded));
+        EXPECT_TRUE(service.pool().requestCopyFile(c.downloaded));
         const auto blocks = engine.queuedBlocks();
         ASSERT_EQ(blocks.size(), before + 1);
         const auto& block = blocks.back();
@@ -72,15 +72,15 @@ TEST_F(CopyHandOffTest, EachDescriptorIsSearchedUntilOneHoldsTheFile)
 {
     first.setVectorDownloadInfo({fileRecord("SW", "a.bin", "1", "1", "5")});
     second.setVectorDownloadInfo({fileRecord("MAP", "x.bin", "1", "1", "6")});
-    DownloadServiceProbe::descriptors(service) = {&first, &second};
-    EXPECT_TRUE(service.requestCopyFile("/data/Vtl/CARX/MAP/x.bin"));
+    service.descriptors().setINFFileDataList({&first, &second});
+    EXPECT_TRUE(service.pool().requestCopyFile("/data/Vtl/CARX/MAP/x.bin"));
     EXPECT_TRUE(
         logged("[DOWNLOAD][REQUEST][COPY][FILE][ERROR] /data/Vtl/CARX/MAP/x.bin not found on mINFFileDataList[0]"));
     EXPECT_FALSE(logged("not found on mINFFileDataList[1]"));
     EXPECT_EQ(engine.queuedBlocks().size(), 1u);
 
     // A file of no record: nothing queued, and that is no failure.
-    EXPECT_TRUE(service.requestCopyFile("/data/Vtl/CARX/none.bin"));
+    EXPECT_TRUE(service.pool().requestCopyFile("/data/Vtl/CARX/none.bin"));
     EXPECT_EQ(engine.queuedBlocks().size(), 1u);
 }
 
@@ -89,20 +89,20 @@ TEST_F(CopyHandOffTest, ABlockThatCannotBeHandedOverIsNotKept)
     // A block that was made but not filled is released here (the sanitizer build sees a leak).
     first.setVectorDownloadInfo({fileRecord("MAP", "x.bin", "1", "1", "5")});
     engine.refusePushes = true;
-    EXPECT_FALSE(service.requestCopyFile("/data/Vtl/CARX/MAP/x.bin"));
+    EXPECT_FALSE(service.pool().requestCopyFile("/data/Vtl/CARX/MAP/x.bin"));
     EXPECT_EQ(engine.blocksMade.load(), 1);
     EXPECT_TRUE(engine.queuedBlocks().empty());
     EXPECT_TRUE(logged("[DOWNLOAD][REQUEST][COPY][FILE][ERROR] pushCopyFileInfo() fail: /media/usb\\MAP/x.bin"));
 
     engine.refusePushes = false;
     engine.refuseBlocks = true;
-    EXPECT_FALSE(service.requestCopyFile("/data/Vtl/CARX/MAP/x.bin"));
+    EXPECT_FALSE(service.pool().requestCopyFile("/data/Vtl/CARX/MAP/x.bin"));
     EXPECT_TRUE(logged("[DOWNLOAD][REQUEST][COPY][FILE][ERROR] newCopyBlockInfo() fail: /media/usb\\MAP/x.bin"));
 
     // A destination made from the server's folder that leaves the drive.
     engine.refuseBlocks = false;
     first.setVectorDownloadInfo({fileRecord("../../etc", "x.bin", "1", "1", "5")});
-    EXPECT_FALSE(service.requestCopyFile("/data/Vtl/CARX/../../etc/x.bin"));
+    EXPECT_FALSE(service.pool().requestCopyFile("/data/Vtl/CARX/../../etc/x.bin"));
     EXPECT_TRUE(engine.queuedBlocks().empty());
     EXPECT_TRUE(logged("[PATH][RULE][ERROR]"));
 }
@@ -111,8 +111,8 @@ TEST_F(CopyHandOffTest, AStoppedRunHandsNothingOver)
 {
     first.setVectorDownloadInfo({fileRecord("MAP", "x.bin", "1", "1", "5")});
     service.stopDownloadThreadFunction();
-    DownloadServiceProbe::waitForControl(service);
-    EXPECT_FALSE(service.requestCopyFile("/data/Vtl/CARX/MAP/x.bin"));
+    downloadtest::waitForControl(service);
+    EXPECT_FALSE(service.pool().requestCopyFile("/data/Vtl/CARX/MAP/x.bin"));
     EXPECT_TRUE(engine.queuedBlocks().empty());
     EXPECT_EQ(engine.blocksMade.load(), 0);
 }

@@ -36,7 +36,7 @@ protected:
     bool fetch(const std::string& code)
     {
         vehicle.infDownloadPath = code;
-        return service.requestINFFileDownload(vehicle);
+        return service.descriptors().requestINFFileDownload(vehicle);
     }
     static int resultCode() { return ApplicationContext::getInstance()->getInfResultCode(); }
     static bool logged(const std::string& text) { return testsupport::readLog().find(text) != std::string::npos; }
@@ -77,7 +77,7 @@ TEST_F(DescriptorFetchTest, ADescriptorFillsTheProcessWideDescriptorExactly)
     EXPECT_FALSE(logged(authorization.substr(6)));
 
     const INFFileData& descriptor = INFFileData::getInstance();
-    ASSERT_EQ(service.getINFFileDataList(), std::vector<INFFileData*>{&INFFileData::getInstance()});
+    ASSERT_EQ(service.descriptors().getINFFileDataList(), std::vector<INFFileData*>{&INFFileData::getInstance()});
     EXPECT_EQ(descriptor.getVectorDownloadVehicleInfo(), (INFFileData::Record{{SUMS, ""},
                                                                               {MODEL_PREFIX, "MP"},
                                                                               {COMMON_PREFIX_V5, "CP"},
@@ -185,7 +185,7 @@ TEST_F(DescriptorFetchTest, EachReplyEndsInItsResultCode)
         EXPECT_EQ(resultCode(), c.code);
         EXPECT_TRUE(logged(c.line)) << testsupport::readLog();
         if (c.loaded) {
-            EXPECT_EQ(service.getINFFileDataList().size(), 1u);
+            EXPECT_EQ(service.descriptors().getINFFileDataList().size(), 1u);
         }
     }
 }
@@ -212,7 +212,7 @@ TEST_F(DescriptorFetchTest, ATransportFailureLeavesTheDescriptorAsItWas)
     sServer->setDescriptor({{"code", "DL2"}, {"status", 500}});
     EXPECT_FALSE(fetch("DL2"));
     EXPECT_EQ(INFFileData::getInstance().getVectorDownloadInfo().size(), 3u);
-    EXPECT_EQ(service.getINFFileDataList().size(), 1u);
+    EXPECT_EQ(service.descriptors().getINFFileDataList().size(), 1u);
 }
 
 TEST_F(DescriptorFetchTest, AMovedDescriptorIsFollowedAndTheDownloadCodeChanged)

@@ -44,7 +44,7 @@ protected:
         base.update(environment);
         return {{"respCode", code}, {"respMsg", "ok"}, {"data", {{"environment", base}, {"files", files}}}};
     }
-    bool parse(const json& body) { return service.requestINFFileParser(body.dump(), vehicle); }
+    bool parse(const json& body) { return service.descriptors().requestINFFileParser(body.dump(), vehicle); }
     static const INFFileData& descriptor() { return INFFileData::getInstance(); }
     static std::string global(const char* key) { return descriptor().getDownloadVehicleInfoVar(key); }
     static int resultCode() { return ApplicationContext::getInstance()->getInfResultCode(); }
@@ -158,13 +158,13 @@ TEST_F(DescriptorParseTest, RefusedDescriptorsAreRecordedOnceInTheUnattendedMode
     EXPECT_FALSE(parse(reply(json::object(), json::array(), "9001")));
     EXPECT_EQ(resultCode(), 9001);
     EXPECT_EQ(autoDownload.failures.size(), 1u);
-    EXPECT_TRUE(service.getINFFileDataList().empty());
+    EXPECT_TRUE(service.descriptors().getINFFileDataList().empty());
 }
 
 TEST_F(DescriptorParseTest, TheDealerVariantParsesTheKeptDescriptor)
 {
     long long size = -1;
-    EXPECT_FALSE(service.requestDealerINFFileParser("", vehicle, size));
+    EXPECT_FALSE(service.descriptors().requestDealerINFFileParser("", vehicle, size));
     EXPECT_EQ(size, 0);
     EXPECT_TRUE(testsupport::readLog().find("inf Info error: infName(CARX.inf)") != std::string::npos);
 
@@ -188,7 +188,7 @@ TEST_F(DescriptorParseTest, TheDealerVariantParsesTheKeptDescriptor)
         ApplicationContext::getInstance()->clearMapInfFiles();
         ApplicationContext::getInstance()->setInfResultCode(1);
         ApplicationContext::getInstance()->addMapInfFile(vehicle.commonInfoName, c.text);
-        EXPECT_EQ(service.requestDealerINFFileParser("", vehicle, size), c.loaded);
+        EXPECT_EQ(service.descriptors().requestDealerINFFileParser("", vehicle, size), c.loaded);
         EXPECT_EQ(resultCode(), c.code);
         EXPECT_EQ(autoDownload.failures.size(), c.failures);
     }

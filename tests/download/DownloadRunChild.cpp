@@ -31,8 +31,8 @@ int main(int argc, char** argv)
     timing.lowSpeedTime = std::chrono::seconds(120);
     DownloadService service(&listener, timing);
     service.setDriveQueries(&target);
-    if (!service.requestINFFileDownload(downloadtest::packageVehicle(argv[2]))) return 3;
-    service.setDownloadSavePath(argv[3]);
+    if (!service.descriptors().requestINFFileDownload(downloadtest::packageVehicle(argv[2]))) return 3;
+    service.descriptors().setDownloadSavePath(argv[3]);
     service.startDownloadThreadFunction(target.plan());
     std::puts("STARTED");
     std::fflush(stdout);

@@ -77,7 +77,7 @@ private:
         FileUtils::mkpath((folder + destination).c_str());
         std::ofstream(path, std::ios::binary) << std::string(static_cast<size_t>(data.getAgFileSize(index)), 'u');
         data.setVerFileVectorFlag(folder, verfile::destinationItem(destination), name, '1');
-        service->setArchiveBytes(data.getAgFileSize(index));
+        service->run().setArchiveBytes(data.getAgFileSize(index));
     }
 
     std::mutex mLock;
@@ -182,8 +182,8 @@ protected:
         choices.userType = userType;
         service->setDriveQueries(&target);
         service->setUnzipRun(&unzipRun);
-        ASSERT_TRUE(service->requestINFFileDownload(downloadtest::packageVehicle("DL1")));
-        service->setDownloadSavePath(dl());
+        ASSERT_TRUE(service->descriptors().requestINFFileDownload(downloadtest::packageVehicle("DL1")));
+        service->descriptors().setDownloadSavePath(dl());
         service->startDownloadThreadFunction(target.plan(DiskInfo::SSD, &choices));
     }
     bool finished() { return listener->states().size() > 0 && listener->states().back() == DealerthreadFinish; }
@@ -287,7 +287,7 @@ TEST_F(DownloadRunTest, APackageGoesFromTheDescriptorToTheRunsEnd)
     EXPECT_EQ(INFFileData::getInstance().getVerFileHeaderFlag(dl()), '1');
     expectIntact(crcs);
     EXPECT_FALSE(exists(local("DATA_ROOT.txt")));
-    EXPECT_TRUE(DownloadServiceProbe::isStopped(*service));
+    EXPECT_TRUE(service->pool().isStopped());
 }
 
 TEST_F(DownloadRunTest, ADealersRunWritesDataRoot)
@@ -356,8 +356,8 @@ TEST_F(DownloadRunTest, NetworkLossInTheMiddleStopsTheRunAndALaterRunResumes)
     EXPECT_EQ(errors[0].type, UpdateStateNetworkError);
     EXPECT_EQ(errors[0].detail, "1000");
     EXPECT_TRUE(contains(testsupport::readLog(), "countOfNetworkError(2)"));
-    DownloadServiceProbe::waitForControl(*service);
-    EXPECT_TRUE(DownloadServiceProbe::isStopped(*service));
+    downloadtest::waitForControl(*service);
+    EXPECT_TRUE(service->pool().isStopped());
     // The slow file is not counted as done.
     EXPECT_FALSE(flagged("CARX\\SW\\BIN", "sw.img"));
     const long long kept = FileUtils::getStatSize(local("SW/BIN/sw.img").c_str());
@@ -391,8 +391,8 @@ TEST_F(DownloadRunTest, AHostThatGoesAwayEndsInBoundedRetriesAndALaterRunResumes
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].type, UpdateStateDownloadError);
     EXPECT_EQ(errors[0].detail, "RETRY_LIMIT");
-    DownloadServiceProbe::waitForControl(*service);
-    EXPECT_TRUE(DownloadServiceProbe::isStopped(*service));
+    downloadtest::waitForControl(*service);
+    EXPECT_TRUE(service->pool().isStopped());
     EXPECT_FALSE(flagged("CARX\\SW\\BIN", "sw.img"));
     const long long kept = FileUtils::getStatSize(local("SW/BIN/sw.img").c_str());
     ASSERT_GT(kept, 0);
@@ -429,6 +429,6 @@ TEST_F(DownloadRunTest, RestartsThatBringNoMissingBytesEndTheRun)
     for (const std::string& line : requestsTo(*sServer, hostPath("sw", "sw.img")))
         if (line.compare(0, 3, "GET") == 0) gets.push_back(line);
     EXPECT_EQ(gets, std::vector<std::string>{"GET bytes=0- 206"});
-    DownloadServiceProbe::waitForControl(*service);
-    EXPECT_TRUE(DownloadServiceProbe::isStopped(*service));
+    downloadtest::waitForControl(*service);
+    EXPECT_TRUE(service->pool().isStopped());
 }

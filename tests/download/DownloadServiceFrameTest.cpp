@@ -52,21 +52,21 @@ TEST(DownloadServiceFrame, DestructionWithQueuedTasksIsPromptAndCallsTheListener
     };
     for (int i = 0; i < 100; ++i)
         service->publish(UpdateStateDownloading, i, 0, 0, 0, 0);
-    DownloadServiceProbe::startRun(*service);
-    DownloadServiceProbe::addIdleWorker(*service);
+    downloadtest::startRun(*service);
+    service->pool().startWorkers(1);
     DownloadService* raw = service.get();
     // Every task holds a share of `queued`: a task still queued anywhere keeps its share.
     const auto queued = std::make_shared<int>(0);
-    for (HandlerSlot* slot : {&DownloadServiceProbe::control(*service), &DownloadServiceProbe::inner(*service)}) {
+    for (HandlerSlot* slot : {&service->controlThread(), &service->pool().runThread()}) {
         slot->postDelayed([&late, queued] { ++late; }, 30000);
         slot->post([&late, queued] { ++late; }, 7);
     }
     // A run tick that keeps itself going and reports.
     std::function<void()> tick = [&, queued] {
         raw->publish(UpdateStateDownloading, -1, 0, 0, 0, 0);
-        DownloadServiceProbe::inner(*raw).postDelayed(tick, 5);
+        raw->pool().runThread().postDelayed(tick, 5);
     };
-    DownloadServiceProbe::inner(*service).post(tick);
+    service->pool().runThread().post(tick);
     ASSERT_TRUE(eventually([&] { return slowStarted.load(); }));
 
     const auto begin = Clock::now();
@@ -107,32 +107,32 @@ TEST(DownloadServiceFrame, TheStoppedPoolRefusesJobsAndItsHandlerGoesOn)
 {
     RecordingDownloadListener listener;
     DownloadService service(&listener);
-    HandlerSlot& inner = DownloadServiceProbe::inner(service);
+    HandlerSlot& inner = service.pool().runThread();
     inner.create();
     std::atomic<int> queued{-1};
     std::atomic<bool> later{false};
     // The pool is stopped: a queueing task meets the stop and the Handler runs its next task.
-    inner.post([&] { queued = DownloadServiceProbe::enqueueJob(service, false, [] {}) ? 1 : 0; });
+    inner.post([&] { queued = service.pool().enqueueJob(false, [] {}) ? 1 : 0; });
     inner.post([&] { later = true; });
     ASSERT_TRUE(eventually([&] { return later.load(); }));
     EXPECT_EQ(queued.load(), 0);
 
     // Jobs queued while running are dropped by the stop, unrun.
-    DownloadServiceProbe::startRun(service);
+    downloadtest::startRun(service);
     std::atomic<int> ran{0};
     for (bool front : {false, true, false})
-        EXPECT_TRUE(DownloadServiceProbe::enqueueJob(service, front, [&] { ++ran; }));
-    EXPECT_EQ(DownloadServiceProbe::queuedJobs(service), 3u);
+        EXPECT_TRUE(service.pool().enqueueJob(front, [&] { ++ran; }));
+    EXPECT_EQ(service.pool().queuedJobs(), 3u);
     service.stopDownloadThreadFunction();
     // The stop has run when a task posted after it on the control thread runs.
     std::atomic<bool> stopped{false};
-    DownloadServiceProbe::control(service).post([&] { stopped = true; });
+    service.controlThread().post([&] { stopped = true; });
     ASSERT_TRUE(eventually([&] { return stopped.load(); }));
-    EXPECT_TRUE(DownloadServiceProbe::isStopped(service));
-    EXPECT_FALSE(DownloadServiceProbe::inner(service).exists());
-    EXPECT_EQ(DownloadServiceProbe::queuedJobs(service), 0u);
+    EXPECT_TRUE(service.pool().isStopped());
+    EXPECT_FALSE(service.pool().runThread().exists());
+    EXPECT_EQ(service.pool().queuedJobs(), 0u);
     EXPECT_EQ(ran.load(), 0);
-    EXPECT_FALSE(DownloadServiceProbe::enqueueJob(service, true, [] {}));
+    EXPECT_FALSE(service.pool().enqueueJob(true, [] {}));
 }
 
 TEST(DownloadServiceFrame, TheSavePathReachesEveryDescriptor)
@@ -140,9 +140,9 @@ TEST(DownloadServiceFrame, TheSavePathReachesEveryDescriptor)
     DownloadService service(nullptr);
     service.publish(UpdateStateDownloading, 0, 0, 0, 0, 0); // no listener: nothing happens
     INFFileData first, second;
-    DownloadServiceProbe::descriptors(service) = {&first, &second};
-    service.setDownloadSavePath("/data/Vtl");
-    EXPECT_EQ(service.getDownloadSavePath(), "/data/Vtl");
+    service.descriptors().setINFFileDataList({&first, &second});
+    service.descriptors().setDownloadSavePath("/data/Vtl");
+    EXPECT_EQ(service.descriptors().getDownloadSavePath(), "/data/Vtl");
     EXPECT_EQ(first.getPathToDownloadFiles(), "/data/Vtl");
     EXPECT_EQ(second.getPathToDownloadFiles(), "/data/Vtl");
 }

@@ -20,111 +20,49 @@
 #include <utility>
 #include <vector>
 
-// The service's Handlers and pool state, for tests of the frame.
-class DownloadServiceProbe {
-public:
-    static HandlerSlot& control(DownloadService& service) { return service.mControlHandler; }
-    static HandlerSlot& inner(DownloadService& service) { return service.mInnerHandler; }
-    static std::vector<INFFileData*>& descriptors(DownloadService& service) { return service.mINFFileDataList; }
-    static bool enqueueJob(DownloadService& service, bool atFront, std::function<void()> job)
-    {
-        return service.enqueueJob(atFront, std::move(job));
-    }
-    static size_t queuedJobs(DownloadService& service)
-    {
-        std::lock_guard<std::mutex> lock(service.mJobMutex);
-        return service.mDownloadJobs.size();
-    }
-    static bool isStopped(DownloadService& service) { return service.mbStopped; }
-    static bool requestDownloadDataInitial(DownloadService& service) { return service.requestDownloadDataInitial(); }
-    // The plan of a run, as a start sets it, leaving the download folder as it is.
-    static void setPlan(DownloadService& service, DownloadRunPlan plan)
-    {
-        std::lock_guard<std::mutex> lock(service.mPlanMutex);
-        service.mPlan = std::move(plan);
-    }
-    static std::vector<DownloadFile>& jobs(DownloadService& service) { return service.mDownloadFileList; }
-    static std::vector<int>& innerArchivesReady(DownloadService& service) { return service.mInnerArchivesReady; }
-    static size_t workers(DownloadService& service)
-    {
-        std::lock_guard<std::mutex> lock(service.mJobMutex);
-        return service.mDownloadThreads.size();
-    }
-    // Every worker of the pool waits for a job.
-    static bool poolIdle(DownloadService& service)
-    {
-        std::lock_guard<std::mutex> lock(service.mJobMutex);
-        return service.mThreadState.size() == service.mDownloadThreads.size() &&
-               std::none_of(service.mThreadState.begin(), service.mThreadState.end(),
-                            [](auto const& worker) { return worker.second.busy; });
-    }
-    static long long receivedBytes(DownloadService& service) { return service.mDownloadReceivedBytes; }
-    static long long archiveBytes(DownloadService& service) { return service.mArchiveBytes; }
-    static long long copyTotalBytes(DownloadService& service) { return service.mCopyTotalBytes; }
-    static void tick(DownloadService& service, int64_t previousTick) { service.loopForCheckingState(previousTick); }
-    // What a transfer that ends the run does: the stop, then the error.
-    static void stopWithError(DownloadService& service, UpdateError const& error) { service.stopWithError(error); }
-    static void unzipCheck(DownloadService& service, const std::string& archivePath, bool isLastCheck)
-    {
-        service.requestDownloadUnzipCheck(archivePath, isLastCheck);
-    }
-    // The run's figures as the monitor reads them.
-    static void setDownload(DownloadService& service, long long total, long long received, bool finished = false)
-    {
-        service.mDownloadTotalBytes = total;
-        service.mDownloadReceivedBytes = received;
-        service.mbDownloadFinished = finished;
-        service.mbDownloadCalcDatas = false;
-    }
-    static void setArchive(DownloadService& service, long long total, long long done)
-    {
-        service.mArchiveTotalBytes = total;
-        service.mArchiveBytes = done;
-    }
-    static void setCopy(DownloadService& service, long long total, long long done)
-    {
-        service.mCopyTotalBytes = total;
-        service.mCopyBytes = done;
-    }
-    // The calling thread as a worker of the pool with these flags.
-    static void setWorker(DownloadService& service, bool busy, bool retry)
-    {
-        std::lock_guard<std::mutex> lock(service.mJobMutex);
-        service.mThreadState[std::this_thread::get_id()] = {busy, retry};
-    }
-    // Returns once the listener calls published so far have been made.
-    static void waitForPublish(DownloadService& service)
-    {
-        std::promise<void> done;
-        std::future<void> reached = done.get_future();
-        if (service.mPublishHandler.post([&done] { done.set_value(); })) reached.wait();
-    }
-    // Runs on the control thread after what is queued there: a start or a stop asked for before
-    // has ended when it returns.
-    static void waitForControl(DownloadService& service)
-    {
-        std::promise<void> done;
-        std::future<void> reached = done.get_future();
-        if (service.mControlHandler.post([&done] { done.set_value(); })) reached.wait();
-    }
-    // What a start does before it creates the workers: the pool runs, with its inner thread.
-    static void startRun(DownloadService& service)
-    {
-        service.mInnerHandler.create();
-        service.mbStopped = false;
-    }
-    // A worker that waits for jobs until the pool stops, as the pool's workers do.
-    static void addIdleWorker(DownloadService& service)
-    {
-        std::lock_guard<std::mutex> lock(service.mJobMutex);
-        service.mDownloadThreads.push_back(std::async(std::launch::async, [&service] {
-            std::unique_lock<std::mutex> jobs(service.mJobMutex);
-            service.mJobCondition.wait(jobs, [&service] { return service.mbStopped.load(); });
-        }));
-    }
-};
-
 namespace downloadtest {
+
+// Returns once what was queued on `thread` so far has run.
+inline void waitForQueued(HandlerSlot& thread)
+{
+    std::promise<void> done;
+    std::future<void> reached = done.get_future();
+    if (thread.post([&done] { done.set_value(); })) reached.wait();
+}
+// Returns once the listener calls published so far have been made.
+inline void waitForPublish(DownloadService& service)
+{
+    waitForQueued(service.publishThread());
+}
+// Returns once a start or a stop asked for before has ended.
+inline void waitForControl(DownloadService& service)
+{
+    waitForQueued(service.controlThread());
+}
+// What a start does before it creates the workers: the pool runs, with its run thread.
+inline void startRun(DownloadService& service)
+{
+    service.pool().runThread().create();
+    service.pool().open();
+}
+// The run's figures as the monitor reads them.
+inline void setDownload(RunState& run, long long total, long long received, bool finished = false)
+{
+    run.downloadTotalBytes = total;
+    run.downloadReceivedBytes = received;
+    run.downloadFinished = finished;
+    run.calcDatas = false;
+}
+inline void setArchive(RunState& run, long long total, long long done)
+{
+    run.archiveTotalBytes = total;
+    run.archiveBytes = done;
+}
+inline void setCopy(RunState& run, long long total, long long done)
+{
+    run.copyTotalBytes = total;
+    run.copyBytes = done;
+}
 
 // Records the states and errors reported, with the thread each came on; `onState` runs first.
 class RecordingDownloadListener : public IDownloadListener {

@@ -108,8 +108,8 @@ protected:
         service = std::make_unique<DownloadService>(listener.get(), timing);
         service->setDriveQueries(&target);
         service->setErrorLog(&errorLog);
-        DownloadServiceProbe::descriptors(*service) = {&data};
-        service->setDownloadSavePath(dl());
+        service->descriptors().setINFFileDataList({&data});
+        service->descriptors().setDownloadSavePath(dl());
         service->startDownloadThreadFunction(target.plan());
     }
     std::string local(const std::string& relative) const { return dl() + "/CARX/" + relative; }
@@ -378,9 +378,9 @@ TEST_F(FileTransferTest, AStopWithTransfersInFlightIsPromptAndLeavesResumableFil
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     const auto begin = Clock::now();
     service->stopDownloadThreadFunction();
-    DownloadServiceProbe::waitForControl(*service);
+    downloadtest::waitForControl(*service);
     EXPECT_LT(Clock::now() - begin, std::chrono::seconds(2));
-    EXPECT_TRUE(DownloadServiceProbe::isStopped(*service));
+    EXPECT_TRUE(service->pool().isStopped());
     EXPECT_TRUE(listener->errors().empty());
     std::map<std::string, long long> lengths;
     for (const char* name : {"a.bin", "b.bin", "c.bin"}) {

@@ -37,15 +37,15 @@ protected:
         data.setVehicleInfo(cataloguetest::sampleVehicle());
         data.addDownloadVehicleInfo("UPDATE_VERSION", "2025.1");
         data.addDownloadVehicleInfo("ROOT_URL", "http://h/files/2022.1/");
-        DownloadServiceProbe::descriptors(service) = {&data};
-        service.setDownloadSavePath(dl());
+        service.descriptors().setINFFileDataList({&data});
+        service.descriptors().setDownloadSavePath(dl());
     }
     std::string dl() const { return at("dl"); }
     std::string verPath() const { return at("dl/CARX/CARX.ver"); }
     bool prepare()
     {
-        DownloadServiceProbe::setPlan(service, target.plan(DiskInfo::SSD, &choices));
-        return DownloadServiceProbe::requestDownloadDataInitial(service);
+        service.run().setPlan(target.plan(DiskInfo::SSD, &choices));
+        return service.requestDownloadDataInitial();
     }
     static bool logged(const std::string& text) { return contains(testsupport::readLog(), text); }
     std::vector<std::string> allList() const
@@ -216,13 +216,13 @@ TEST_F(JobPreparationTest, ARestartLeavesTheAllListInPlaceWhileTheUpdateManagerC
 
 TEST_F(JobPreparationTest, ARunNeedsDescriptorsAndADownloadFolder)
 {
-    DownloadServiceProbe::descriptors(service).clear();
+    service.descriptors().setINFFileDataList({});
     EXPECT_FALSE(prepare());
     EXPECT_TRUE(logged("[DOWNLOAD][REQUEST][DATA][INIT][ERROR] mINFFileDataList empty!!"));
     EXPECT_FALSE(logged("DownloadJobs clear start"));
 
-    DownloadServiceProbe::descriptors(service) = {&data};
-    service.setDownloadSavePath("");
+    service.descriptors().setINFFileDataList({&data});
+    service.descriptors().setDownloadSavePath("");
     EXPECT_FALSE(prepare());
     EXPECT_TRUE(logged("DownloadJobs clear done"));
     EXPECT_FALSE(exists(verPath()));
@@ -267,7 +267,7 @@ TEST_F(JobPreparationTest, OnlyADealerGetsDataRootTxt)
         one.addDownloadVehicleInfo("SUMS", c.sums);
         one.addDownloadVehicleInfo("UPDATE_VERSION", "2025.1");
         one.addDownloadVehicleInfo("ROOT_URL", c.rootUrl);
-        DownloadServiceProbe::descriptors(service) = {&one};
+        service.descriptors().setINFFileDataList({&one});
         choices.userType = c.user;
         EXPECT_TRUE(prepare());
         EXPECT_TRUE(exists(verPath()));
@@ -286,17 +286,17 @@ TEST_F(JobPreparationTest, TheStartIsPublishedInMiBAndTheCopyIsSetUpForADrive)
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].state, UpdateStateDownloadStart);
     EXPECT_EQ(calls[0].total, 1); // 1,572,864 bytes in MiB
-    EXPECT_EQ(DownloadServiceProbe::jobs(service).size(), 1u);
-    EXPECT_EQ(DownloadServiceProbe::copyTotalBytes(service), 0);
+    EXPECT_EQ(service.planner().jobs().size(), 1u);
+    EXPECT_EQ(service.run().copyTotalBytes.load(), 0);
     EXPECT_TRUE(engine.inits.empty());
     EXPECT_TRUE(logged("checkDownloadArchiveStatus nDownloadTotalBytes -> 1572864"));
 
     // A second preparation starts from an empty job list; with a drive the copy is set up.
     target.diskIndex = 1;
-    service.setOneBinary(true);
+    service.planner().setOneBinary(true);
     EXPECT_TRUE(prepare());
-    EXPECT_EQ(DownloadServiceProbe::jobs(service).size(), 1u);
-    EXPECT_EQ(DownloadServiceProbe::copyTotalBytes(service), 1572864);
+    EXPECT_EQ(service.planner().jobs().size(), 1u);
+    EXPECT_EQ(service.run().copyTotalBytes.load(), 1572864);
     ASSERT_EQ(engine.inits.size(), 1u);
     EXPECT_EQ(engine.inits[0].source, dl() + "/CARX");
     EXPECT_EQ(engine.inits[0].destination, at("usb"));
@@ -317,7 +317,7 @@ TEST_F(JobPreparationTest, AnUnreadableVerFileEndsTheRunAndRemovesNothing)
         SCOPED_TRACE(online);
         context.supportOnlineMap = online;
         EXPECT_FALSE(prepare());
-        EXPECT_TRUE(DownloadServiceProbe::jobs(service).empty());
+        EXPECT_TRUE(service.planner().jobs().empty());
         EXPECT_TRUE(exists(at("dl/CARX/SW/s1.bin")));
     }
     const auto calls = listener.waitFor(2);
@@ -336,7 +336,7 @@ TEST_F(JobPreparationTest, AVehicleNameFromTheServerStaysInTheDownloadFolder)
     data.setVehicleInfo(vehicle);
     data.addFileRecord(fileRecord("SW", "s1.bin", "1", "5", "10"), false);
     EXPECT_TRUE(prepare());
-    EXPECT_TRUE(DownloadServiceProbe::jobs(service).empty());
+    EXPECT_TRUE(service.planner().jobs().empty());
     EXPECT_FALSE(exists(at("../outside")));
     EXPECT_TRUE(logged("[PATH][RULE][ERROR]"));
 }

@@ -31,7 +31,7 @@ protected:
     {
         FileTest::SetUp();
         FileUtils::mkpath(at("dl/CARX").c_str());
-        service.setDownloadSavePath(dl());
+        service.descriptors().setDownloadSavePath(dl());
         service.setVehicleMatcher(&matcher);
     }
     std::string dl() const { return at("dl"); }
@@ -149,7 +149,7 @@ TEST_F(ResumeCheckTest, AVerFileMatchesOnlyTheDescriptorItDescribes)
             c.onlineMode ? onlineDescriptor(c.lowerRegion ? "eu" : "EU") : cataloguetest::plainDescriptor();
         write(verPath(), c.content);
         std::string path = verPath();
-        EXPECT_EQ(service.checkDownloadArchiveLast(descriptor, path), c.matches);
+        EXPECT_EQ(service.planner().checkDownloadArchiveLast(descriptor, path), c.matches);
         for (const char* line : c.lines)
             EXPECT_TRUE(logged(line)) << line;
     }
@@ -159,13 +159,13 @@ TEST_F(ResumeCheckTest, AMissingOrUnreadableVerFileMatchesNothing)
 {
     INFFileData descriptor = cataloguetest::plainDescriptor();
     std::string path = verPath();
-    EXPECT_FALSE(service.checkDownloadArchiveLast(descriptor, path));
+    EXPECT_FALSE(service.planner().checkDownloadArchiveLast(descriptor, path));
     EXPECT_TRUE(logged("[DOWNLOAD][VER][FILE][CHECK][ERROR] CARX.ver not exist"));
     std::string folder = dl();
-    EXPECT_FALSE(service.doDownloadedMapVersionMatching(descriptor, folder));
+    EXPECT_FALSE(service.planner().doDownloadedMapVersionMatching(descriptor, folder));
 
     FileUtils::mkpath(path.c_str());
-    EXPECT_FALSE(service.checkDownloadArchiveLast(descriptor, path));
+    EXPECT_FALSE(service.planner().checkDownloadArchiveLast(descriptor, path));
     EXPECT_TRUE(logged("result(false)"));
 }
 
@@ -199,7 +199,7 @@ TEST_F(ResumeCheckTest, AnOutdatedDownloadIsRemovedAndNeverTheDownloadFolder)
         if (!c.content.empty()) write(ver, c.content);
         matcher.matches = c.vehicleMatches;
         std::string folder = dl();
-        service.removeOldDownladedData(descriptor, folder);
+        service.planner().removeOldDownladedData(descriptor, folder);
         EXPECT_EQ(exists(at("dl/CARX/MAP/DATA/map.bin")), !c.removed);
         EXPECT_TRUE(exists(at("dl/keep.txt")));
         ::unlink(ver.c_str());
@@ -214,7 +214,7 @@ TEST_F(ResumeCheckTest, AnUnreadableVerFileRemovesNothing)
     INFFileData descriptor = cataloguetest::plainDescriptor();
     ASSERT_EQ(::mkdir(descriptor.getVerFilePath(dl()).c_str(), 0755), 0);
     std::string folder = dl();
-    service.removeOldDownladedData(descriptor, folder);
+    service.planner().removeOldDownladedData(descriptor, folder);
     EXPECT_TRUE(exists(at("dl/CARX/MAP/DATA/map.bin")));
     EXPECT_TRUE(logged("[DOWNLOAD][FILE][REMOVE][OLD][DATA][ERROR] CARX.ver cannot be read: nothing removed"));
 }
@@ -277,7 +277,7 @@ TEST_F(ResumeCheckTest, FlaggedFilesThatAreGoneAreFetchedAgain)
         context.doubleCompressed = c.doubleCompressed;
         INFFileData descriptor = cataloguetest::plainDescriptor();
         cataloguetest::indexFlags(descriptor, verPath());
-        EXPECT_EQ(service.verifyVerfile(descriptor), c.verified);
+        EXPECT_EQ(service.planner().verifyVerfile(descriptor), c.verified);
         EXPECT_EQ(read(verPath()), c.after);
         EXPECT_TRUE(logged(c.line));
     }
@@ -286,14 +286,14 @@ TEST_F(ResumeCheckTest, FlaggedFilesThatAreGoneAreFetchedAgain)
 TEST_F(ResumeCheckTest, AVerFileThatCannotBeReadVouchesForNothing)
 {
     INFFileData descriptor = cataloguetest::plainDescriptor();
-    EXPECT_FALSE(service.verifyVerfile(descriptor));
+    EXPECT_FALSE(service.planner().verifyVerfile(descriptor));
     EXPECT_TRUE(logged("verFile(CARX.ver) NotExist"));
     // Present but not readable: a folder in its place, then a link to nowhere.
     FileUtils::mkpath(verPath().c_str());
-    EXPECT_FALSE(service.verifyVerfile(descriptor));
+    EXPECT_FALSE(service.planner().verifyVerfile(descriptor));
     FileUtils::removeDirectory(verPath());
     ASSERT_EQ(::symlink(at("nowhere").c_str(), verPath().c_str()), 0);
-    EXPECT_FALSE(service.verifyVerfile(descriptor));
+    EXPECT_FALSE(service.planner().verifyVerfile(descriptor));
     EXPECT_TRUE(logged("[DOWNLOAD][FILE][VER][OPEN][ERROR] file(CARX.ver) open fail is not opened"));
 }
 
@@ -315,7 +315,7 @@ TEST_F(ResumeCheckTest, StorageCheckBringsTheFlagsInLineWithTheFiles)
                                         "CARX\\DBL|dbl.zip|1|1|1|0\n";         // double-compressed: skipped
     write(verPath(), before);
     std::string path = verPath();
-    EXPECT_FALSE(service.checkStorageMapData(path));
+    EXPECT_FALSE(service.planner().checkStorageMapData(path));
     EXPECT_EQ(read(verPath()), header + "CARX\\MAP\\DATA|map.bin|3|-12345|5|1\r\n"
                                         "CARX|readme.txt|0|77|12|0\n"
                                         "CARX\\SW\\BIN|sw.img|12|4000000000|1000|0\n"
@@ -331,10 +331,10 @@ TEST_F(ResumeCheckTest, StorageCheckBringsTheFlagsInLineWithTheFiles)
     // Only online-map lines: nothing to check.
     const std::string online = read(fixture("ver/online.ver"));
     write(verPath(), online);
-    EXPECT_TRUE(service.checkStorageMapData(path));
+    EXPECT_TRUE(service.planner().checkStorageMapData(path));
     EXPECT_EQ(read(verPath()), online);
     ::unlink(path.c_str());
-    EXPECT_FALSE(service.checkStorageMapData(path));
+    EXPECT_FALSE(service.planner().checkStorageMapData(path));
     EXPECT_TRUE(logged("[DOWNLOAD][VER][FILE][STORAGE][CHECK][ERROR] CARX.ver not exist"));
 }
 
@@ -344,10 +344,10 @@ TEST_F(ResumeCheckTest, RecordsSortByTheirNumberOfParts)
     INFFileData::Record ten = fileRecord("D", "b", "1", "1", "1", "", "", "10");
     INFFileData::Record negative = fileRecord("D", "c", "1", "1", "1", "", "", "-2");
     INFFileData::Record shortRecord(three.begin(), three.begin() + 7);
-    EXPECT_TRUE(DownloadService::compareSortSpan(three, ten));
-    EXPECT_FALSE(DownloadService::compareSortSpan(ten, three));
-    EXPECT_FALSE(DownloadService::compareSortSpan(shortRecord, ten));
+    EXPECT_TRUE(ResumePlanner::compareSortSpan(three, ten));
+    EXPECT_FALSE(ResumePlanner::compareSortSpan(ten, three));
+    EXPECT_FALSE(ResumePlanner::compareSortSpan(shortRecord, ten));
     EXPECT_TRUE(logged("[DOWNLOAD][COMPARE][SHOT][SPAN][ERROR] index error exception"));
-    EXPECT_TRUE(DownloadService::compareSortSpan(negative, shortRecord));
-    EXPECT_FALSE(DownloadService::compareSortSpan(three, shortRecord));
+    EXPECT_TRUE(ResumePlanner::compareSortSpan(negative, shortRecord));
+    EXPECT_FALSE(ResumePlanner::compareSortSpan(three, shortRecord));
 }

@@ -49,8 +49,8 @@ protected:
         target.storageFolder = dl();
         service.setDriveQueries(&target);
         service.setAutoDownloadItem(&autoItem);
-        DownloadServiceProbe::descriptors(service) = {&data};
-        service.setDownloadSavePath(dl());
+        service.descriptors().setINFFileDataList({&data});
+        service.descriptors().setDownloadSavePath(dl());
     }
     std::string dl() const { return at("dl"); }
     std::string mapFolder() const { return dl() + "/CARX/MAP/"; }
@@ -71,12 +71,12 @@ protected:
         ASSERT_TRUE(data.setVerFileVectorFlag(dl(), "CARX\\SW", "sw.img", '1'));
         ASSERT_TRUE(data.setVerFileVectorFlag(dl(), "CARX\\MAP", "map.bin", '1'));
     }
-    // Makes `change` on the run's inner thread, between two looks of the unzip check, and returns
+    // Makes `change` on the run thread, between two looks of the unzip check, and returns
     // once the next look has been made and what it reported has reached the listener.
     void afterNextLook(const std::function<void()>& change)
     {
         std::promise<void> looked;
-        HandlerSlot& inner = DownloadServiceProbe::inner(service);
+        HandlerSlot& inner = service.pool().runThread();
         ASSERT_TRUE(inner.post([&] {
             change();
             // Queued behind the pending look, which is due within a tick.
@@ -84,13 +84,13 @@ protected:
                               static_cast<unsigned>(quickTicks().tickInterval.count()));
         }));
         looked.get_future().wait();
-        DownloadServiceProbe::waitForPublish(service);
+        downloadtest::waitForPublish(service);
     }
     void tick()
     {
-        DownloadServiceProbe::setPlan(service, target.plan());
-        DownloadServiceProbe::tick(service, nowMs() - 1000);
-        DownloadServiceProbe::waitForPublish(service);
+        service.run().setPlan(target.plan());
+        service.monitor().loopForCheckingState(nowMs() - 1000);
+        downloadtest::waitForPublish(service);
     }
 
     FakeDescriptorContext context;
@@ -106,15 +106,15 @@ protected:
 
 TEST_F(RunMonitorTest, ASplitArchiveIsAnnouncedOnlyWithAllItsPartsAtTheirSize)
 {
-    DownloadServiceProbe::startRun(service);
+    downloadtest::startRun(service);
     // Jobs still queued: the check keeps looking.
-    ASSERT_TRUE(DownloadServiceProbe::enqueueJob(service, false, [] {}));
+    ASSERT_TRUE(service.pool().enqueueJob(false, [] {}));
     const std::string archive = mapFolder() + "Map.zip";
     placePart("Map.z01", 100);
     placePart("Map.z02", 100);
     placePart("Map.zip", 99);
-    DownloadServiceProbe::unzipCheck(service, archive, false);
-    DownloadServiceProbe::waitForPublish(service);
+    service.monitor().requestDownloadUnzipCheck(archive, false);
+    downloadtest::waitForPublish(service);
     EXPECT_TRUE(listener.states().empty());
     afterNextLook([&] { placePart("Map.zip", 101); });
     EXPECT_TRUE(listener.states().empty());
@@ -122,7 +122,7 @@ TEST_F(RunMonitorTest, ASplitArchiveIsAnnouncedOnlyWithAllItsPartsAtTheirSize)
     placePart("Map.zip", 100);
     ASSERT_TRUE(eventually([&] { return !listener.states().empty(); }));
     service.stopDownloadThreadFunction();
-    DownloadServiceProbe::waitForControl(service);
+    downloadtest::waitForControl(service);
     const std::vector<downloadtest::RecordingDownloadListener::Call> calls = listener.waitFor(1);
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].state, UpdateStateDownloadComplete);
@@ -130,19 +130,19 @@ TEST_F(RunMonitorTest, ASplitArchiveIsAnnouncedOnlyWithAllItsPartsAtTheirSize)
     EXPECT_TRUE(listener.errors().empty());
 
     // Matched without regard to letter case.
-    DownloadServiceProbe::startRun(service);
-    DownloadServiceProbe::unzipCheck(service, mapFolder() + "MAP.ZIP", false);
-    DownloadServiceProbe::waitForPublish(service);
+    downloadtest::startRun(service);
+    service.monitor().requestDownloadUnzipCheck(mapFolder() + "MAP.ZIP", false);
+    downloadtest::waitForPublish(service);
     EXPECT_EQ(listener.states().size(), 2u);
 }
 
 TEST_F(RunMonitorTest, AnArchiveNeverCompletedEndsTheRunAfterOneMoreLook)
 {
-    DownloadServiceProbe::startRun(service);
+    downloadtest::startRun(service);
     placePart("Map.z01", 100);
     placePart("Map.zip", 100);
     const auto begin = Clock::now();
-    DownloadServiceProbe::unzipCheck(service, mapFolder() + "Map.zip", false);
+    service.monitor().requestDownloadUnzipCheck(mapFolder() + "Map.zip", false);
     ASSERT_TRUE(eventually([&] { return !listener.errors().empty(); }));
     EXPECT_GE(Clock::now() - begin, std::chrono::milliseconds(100));
     const UpdateError error = listener.errors().front();
@@ -158,8 +158,8 @@ TEST_F(RunMonitorTest, AnArchiveNeverCompletedEndsTheRunAfterOneMoreLook)
     EXPECT_EQ(onceMore, 1u);
     ASSERT_EQ(autoItem.failures.size(), 1u);
     EXPECT_EQ(autoItem.failures[0].errorKind, "DownloadJobs empty");
-    DownloadServiceProbe::waitForControl(service);
-    EXPECT_TRUE(DownloadServiceProbe::isStopped(service));
+    downloadtest::waitForControl(service);
+    EXPECT_TRUE(service.pool().isStopped());
 }
 
 TEST_F(RunMonitorTest, AnArchiveOfNoPartsIsAnnouncedAtOnce)
@@ -167,15 +167,15 @@ TEST_F(RunMonitorTest, AnArchiveOfNoPartsIsAnnouncedAtOnce)
     data = INFFileData();
     data.setVehicleInfo(cataloguetest::sampleVehicle());
     data.addFileRecord(record("MAP", "empty.bin", 0, 0, "empty.zip", 0), false);
-    DownloadServiceProbe::unzipCheck(service, mapFolder() + "empty.zip", false);
-    DownloadServiceProbe::waitForPublish(service);
+    service.monitor().requestDownloadUnzipCheck(mapFolder() + "empty.zip", false);
+    downloadtest::waitForPublish(service);
     EXPECT_EQ(listener.states(), std::vector<int>{UpdateStateDownloadComplete});
 }
 
 TEST_F(RunMonitorTest, TheThirdFailedNetworkCheckInARowStopsTheRun)
 {
-    DownloadServiceProbe::setDownload(service, 1000, 500);
-    DownloadServiceProbe::setWorker(service, true, false);
+    downloadtest::setDownload(service.run(), 1000, 500);
+    service.pool().setRetryFlag(false);
     network->setOnline(false);
     tick();
     tick();
@@ -196,8 +196,8 @@ TEST_F(RunMonitorTest, TheThirdFailedNetworkCheckInARowStopsTheRun)
 
 TEST_F(RunMonitorTest, WorkersAllWaitingForARetryWithoutNetworkStopTheRunAtOnce)
 {
-    DownloadServiceProbe::setDownload(service, 1000, 500);
-    DownloadServiceProbe::setWorker(service, true, true);
+    downloadtest::setDownload(service.run(), 1000, 500);
+    service.pool().setRetryFlag(true);
     network->setOnline(false);
     tick();
     ASSERT_EQ(listener.errors().size(), 1u);
@@ -210,15 +210,15 @@ TEST_F(RunMonitorTest, WorkersAllWaitingForARetryWithoutNetworkStopTheRunAtOnce)
 TEST_F(RunMonitorTest, TheEndOfTheDownloadWithNothingToUnpackOrCopyEndsTheRunInOneTick)
 {
     completeDownload();
-    DownloadServiceProbe::setDownload(service, 510, 510);
-    DownloadServiceProbe::setArchive(service, 0, 0);
+    downloadtest::setDownload(service.run(), 510, 510);
+    downloadtest::setArchive(service.run(), 0, 0);
     tick();
     EXPECT_EQ(listener.states(),
               (std::vector<int>{UpdateStateAllDownloadComplete, ArchiveStateProgress, UpdateStateAllUnZipComplete,
                                 FileCopyStateFinish, DealerthreadFinish}));
     EXPECT_TRUE(listener.errors().empty());
     EXPECT_EQ(data.getVerFileHeaderFlag(dl()), '1');
-    EXPECT_TRUE(service.isCopyState());
+    EXPECT_TRUE(service.run().isCopyState());
     EXPECT_TRUE(contains(testsupport::readLog(), "[DOWNLOAD][THREAD][UNZIP][FINISH][REPORT] >>> Total"));
 }
 
@@ -226,19 +226,19 @@ TEST_F(RunMonitorTest, WithADriveTheCopyPhaseFollowsAndEndsWhenAllBytesAreCopied
 {
     completeDownload();
     target.diskIndex = 1;
-    DownloadServiceProbe::setDownload(service, 510, 510);
-    DownloadServiceProbe::setArchive(service, 500, 500);
-    DownloadServiceProbe::setCopy(service, 3 * 1048576 + 5, 0);
+    downloadtest::setDownload(service.run(), 510, 510);
+    downloadtest::setArchive(service.run(), 500, 500);
+    downloadtest::setCopy(service.run(), 3 * 1048576 + 5, 0);
     tick();
     std::vector<downloadtest::RecordingDownloadListener::Call> calls = listener.waitFor(2);
     ASSERT_GE(calls.size(), 2u);
     EXPECT_EQ(calls[0].state, UpdateStateAllDownloadComplete);
     EXPECT_EQ(calls[1].state, FileCopyStateStarted);
     EXPECT_EQ(calls[1].total, 3);
-    service.setCopyBytes(1048576);
+    service.run().setCopyBytes(1048576);
     tick();
     EXPECT_EQ(listener.states().back(), FileCopyStateProgress);
-    service.setCopyBytes(2 * 1048576 + 5);
+    service.run().setCopyBytes(2 * 1048576 + 5);
     tick();
     EXPECT_EQ(listener.states().back(), FileCopyStateFinish);
     EXPECT_TRUE(listener.errors().empty());
@@ -251,18 +251,18 @@ TEST_F(RunMonitorTest, TheUnpackingEndsOnlyOnceTheUpdateManagerHasFlaggedTheLast
     completeDownload();
     ASSERT_TRUE(data.setVerFileVectorFlag(dl(), "CARX\\MAP", "map.bin", '0'));
     target.diskIndex = 1;
-    DownloadServiceProbe::setDownload(service, 510, 510);
-    DownloadServiceProbe::setArchive(service, 500, 500);
-    DownloadServiceProbe::setCopy(service, 1048576, 0);
+    downloadtest::setDownload(service.run(), 510, 510);
+    downloadtest::setArchive(service.run(), 500, 500);
+    downloadtest::setCopy(service.run(), 1048576, 0);
     tick();
     EXPECT_THAT(listener.states(), ::testing::Not(::testing::Contains(FileCopyStateStarted)));
-    EXPECT_FALSE(service.isCopyState()) << "the copy must not take the .ver file yet";
+    EXPECT_FALSE(service.run().isCopyState()) << "the copy must not take the .ver file yet";
     EXPECT_NE(data.getVerFileHeaderFlag(dl()), '1');
 
     ASSERT_TRUE(data.setVerFileVectorFlag(dl(), "CARX\\MAP", "map.bin", '1'));
     tick();
     EXPECT_THAT(listener.states(), ::testing::Contains(FileCopyStateStarted));
-    EXPECT_TRUE(service.isCopyState());
+    EXPECT_TRUE(service.run().isCopyState());
     EXPECT_EQ(data.getVerFileHeaderFlag(dl()), '1');
 }
 
@@ -273,16 +273,16 @@ TEST_F(RunMonitorTest, ALineThatNeverGetsItsFlagHoldsTheUnpackingsEndOnlyForTheB
     DownloadService quick{&listener, timing};
     quick.setDriveQueries(&target);
     quick.setAutoDownloadItem(&autoItem);
-    DownloadServiceProbe::descriptors(quick) = {&data};
-    quick.setDownloadSavePath(dl());
+    quick.descriptors().setINFFileDataList({&data});
+    quick.descriptors().setDownloadSavePath(dl());
     completeDownload();
     ASSERT_TRUE(data.setVerFileVectorFlag(dl(), "CARX\\MAP", "map.bin", '0'));
-    DownloadServiceProbe::setDownload(quick, 510, 510);
-    DownloadServiceProbe::setArchive(quick, 500, 500);
-    DownloadServiceProbe::setPlan(quick, target.plan());
-    DownloadServiceProbe::tick(quick, nowMs() - 1000);
-    DownloadServiceProbe::waitForPublish(quick);
-    EXPECT_TRUE(quick.isCopyState());
+    downloadtest::setDownload(quick.run(), 510, 510);
+    downloadtest::setArchive(quick.run(), 500, 500);
+    quick.run().setPlan(target.plan());
+    quick.monitor().loopForCheckingState(nowMs() - 1000);
+    downloadtest::waitForPublish(quick);
+    EXPECT_TRUE(quick.run().isCopyState());
     EXPECT_NE(data.getVerFileHeaderFlag(dl()), '1');
 }
 
@@ -290,8 +290,8 @@ TEST_F(RunMonitorTest, AFileFlaggedDoneButMissingFailsTheCheckAfterUnpacking)
 {
     completeDownload();
     FileUtils::removeFile((dl() + "/CARX/SW/sw.img").c_str());
-    DownloadServiceProbe::setDownload(service, 510, 510);
-    DownloadServiceProbe::setArchive(service, 500, 500);
+    downloadtest::setDownload(service.run(), 510, 510);
+    downloadtest::setArchive(service.run(), 500, 500);
     tick();
     ASSERT_EQ(listener.errors().size(), 1u);
     EXPECT_EQ(listener.errors()[0].type, UpdateStateDownloadFileSizeError);
@@ -307,13 +307,13 @@ TEST_F(RunMonitorTest, CapacityQueries)
     data = INFFileData();
     data.setVehicleInfo(cataloguetest::sampleVehicle());
     data.addFileRecord(record("SW", "big.img", 3999999999LL), false);
-    EXPECT_EQ(service.getDataCapacity(), 3);
-    EXPECT_DOUBLE_EQ(service.getDataCapacityDouble(), 3.999999999);
-    EXPECT_DOUBLE_EQ(service.calculateNeededSpaceInf(), data.calculateNeededSpace());
-    DownloadServiceProbe::descriptors(service).clear();
-    EXPECT_EQ(service.getDataCapacity(), -1);
-    EXPECT_DOUBLE_EQ(service.getDataCapacityDouble(), -1);
-    EXPECT_DOUBLE_EQ(service.calculateNeededSpaceInf(), -1);
+    EXPECT_EQ(service.descriptors().getDataCapacity(), 3);
+    EXPECT_DOUBLE_EQ(service.descriptors().getDataCapacityDouble(), 3.999999999);
+    EXPECT_DOUBLE_EQ(service.descriptors().calculateNeededSpaceInf(), data.calculateNeededSpace());
+    service.descriptors().setINFFileDataList({});
+    EXPECT_EQ(service.descriptors().getDataCapacity(), -1);
+    EXPECT_DOUBLE_EQ(service.descriptors().getDataCapacityDouble(), -1);
+    EXPECT_DOUBLE_EQ(service.descriptors().calculateNeededSpaceInf(), -1);
     EXPECT_TRUE(contains(testsupport::readLog(), "[DOWNLOAD][CALC][NEED][SPACE][ERROR] mINFFileDataList 0 empty"));
 }
 
@@ -332,26 +332,27 @@ protected:
 
 TEST_F(UrlStatusTest, AnAddressAnswersUnlessItsStatusOrItsTransportFails)
 {
-    EXPECT_TRUE(service.requestUrlResposeStatus(hostFile({})));
+    EXPECT_TRUE(service.monitor().requestUrlResposeStatus(hostFile({})));
     // A reply without a length but with a good status answers.
-    EXPECT_TRUE(service.requestUrlResposeStatus(hostFile({{"headStatus", 204}})));
-    EXPECT_TRUE(service.requestUrlResposeStatus(hostFile({{"headNoLength", true}})));
-    EXPECT_FALSE(service.requestUrlResposeStatus(hostFile({{"headStatus", 404}})));
-    EXPECT_FALSE(service.requestUrlResposeStatus(hostFile({{"headStatus", 503}})));
+    EXPECT_TRUE(service.monitor().requestUrlResposeStatus(hostFile({{"headStatus", 204}})));
+    EXPECT_TRUE(service.monitor().requestUrlResposeStatus(hostFile({{"headNoLength", true}})));
+    EXPECT_FALSE(service.monitor().requestUrlResposeStatus(hostFile({{"headStatus", 404}})));
+    EXPECT_FALSE(service.monitor().requestUrlResposeStatus(hostFile({{"headStatus", 503}})));
     // Transport failures of every kind: refused, closed without a reply, not HTTP at all.
-    EXPECT_FALSE(service.requestUrlResposeStatus(testsupport::FakeServer::closedUrl() + "/x"));
-    EXPECT_FALSE(service.requestUrlResposeStatus(hostFile({{"emptyReply", "HEAD"}})));
-    EXPECT_FALSE(service.requestUrlResposeStatus("https://127.0.0.1:" + std::to_string(sServer->httpPort()) + "/x"));
-    EXPECT_FALSE(service.requestUrlResposeStatus("no address"));
+    EXPECT_FALSE(service.monitor().requestUrlResposeStatus(testsupport::FakeServer::closedUrl() + "/x"));
+    EXPECT_FALSE(service.monitor().requestUrlResposeStatus(hostFile({{"emptyReply", "HEAD"}})));
+    EXPECT_FALSE(
+        service.monitor().requestUrlResposeStatus("https://127.0.0.1:" + std::to_string(sServer->httpPort()) + "/x"));
+    EXPECT_FALSE(service.monitor().requestUrlResposeStatus("no address"));
 }
 
 TEST_F(UrlStatusTest, TheDeveloperStatusStandsInForAReplyWithoutALength)
 {
-    service.setHttpResponseCode("503");
-    EXPECT_FALSE(service.requestUrlResposeStatus(hostFile({{"headNoLength", true}})));
-    EXPECT_TRUE(service.requestUrlResposeStatus(hostFile({})));
+    service.monitor().setHttpResponseCode("503");
+    EXPECT_FALSE(service.monitor().requestUrlResposeStatus(hostFile({{"headNoLength", true}})));
+    EXPECT_TRUE(service.monitor().requestUrlResposeStatus(hostFile({})));
     for (const char* code : {"0", "abc", ""}) {
-        service.setHttpResponseCode(code);
-        EXPECT_TRUE(service.requestUrlResposeStatus(hostFile({{"headNoLength", true}}))) << code;
+        service.monitor().setHttpResponseCode(code);
+        EXPECT_TRUE(service.monitor().requestUrlResposeStatus(hostFile({{"headNoLength", true}}))) << code;
     }
 }

@@ -34,13 +34,13 @@ protected:
         service.setRunScreens(&screens);
         service.setUnzipRun(&unzipRun);
         data.setVehicleInfo(cataloguetest::sampleVehicle());
-        DownloadServiceProbe::descriptors(service) = {&data};
-        service.setDownloadSavePath(at("dl"));
+        service.descriptors().setINFFileDataList({&data});
+        service.descriptors().setDownloadSavePath(at("dl"));
     }
     void start(eDiskInfo disk)
     {
         service.startDownloadThreadFunction(target.plan(disk));
-        DownloadServiceProbe::waitForControl(service);
+        downloadtest::waitForControl(service);
     }
     static bool logged(const std::string& text) { return contains(testsupport::readLog(), text); }
     static size_t processorPool() { return std::max<size_t>(3, std::thread::hardware_concurrency()); }
@@ -70,15 +70,15 @@ TEST_F(WorkerPoolTest, ThePoolHasThreeWorkersOnARotatingDiskElseOneAProcessor)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         start(c.disk);
-        EXPECT_FALSE(DownloadServiceProbe::isStopped(service));
+        EXPECT_FALSE(service.pool().isStopped());
         EXPECT_TRUE(service.isRunning());
-        EXPECT_EQ(DownloadServiceProbe::workers(service), c.workers);
+        EXPECT_EQ(service.pool().workers(), c.workers);
         EXPECT_TRUE(logged(c.line));
         service.stopDownloadThreadFunction();
-        DownloadServiceProbe::waitForControl(service);
-        EXPECT_TRUE(DownloadServiceProbe::isStopped(service));
+        downloadtest::waitForControl(service);
+        EXPECT_TRUE(service.pool().isStopped());
         EXPECT_FALSE(service.isRunning());
-        EXPECT_EQ(DownloadServiceProbe::workers(service), 0u);
+        EXPECT_EQ(service.pool().workers(), 0u);
     }
     EXPECT_TRUE(logged("[DOWNLOAD][THREAD][STOP] mDownloadThreads size: 3"));
 }
@@ -87,26 +87,26 @@ TEST_F(WorkerPoolTest, OnlyTheLaterOfTwoPendingStartsRunsAndAStartWhileRunningOn
 {
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
-    DownloadServiceProbe::control(service).post([released] { released.wait(); });
+    service.controlThread().post([released] { released.wait(); });
     service.startDownloadThreadFunction(target.plan(DiskInfo::SSD));
     service.startDownloadThreadFunction(target.plan(DiskInfo::HDD));
     release.set_value();
-    DownloadServiceProbe::waitForControl(service);
+    downloadtest::waitForControl(service);
     EXPECT_TRUE(logged("SelectredDiskInfoType(HDD)"));
     EXPECT_FALSE(logged("SelectredDiskInfoType(SSD)"));
 
     start(DiskInfo::SSD);
     EXPECT_TRUE(logged("[DOWNLOAD][THREAD][START] Download thread has already started"));
-    EXPECT_EQ(DownloadServiceProbe::workers(service), 3u);
+    EXPECT_EQ(service.pool().workers(), 3u);
 }
 
 TEST_F(WorkerPoolTest, TooLittleFreeSpaceShowsItsSceneOnTheGuiThread)
 {
     target.freeGB = 2.0; // the reserve alone needs 2.5
     start(DiskInfo::SSD);
-    EXPECT_TRUE(DownloadServiceProbe::isStopped(service));
+    EXPECT_TRUE(service.pool().isStopped());
     EXPECT_FALSE(service.isRunning());
-    EXPECT_EQ(DownloadServiceProbe::workers(service), 0u);
+    EXPECT_EQ(service.pool().workers(), 0u);
     EXPECT_TRUE(logged("Disk place small Fail!: 2.500000, 2.000000"));
     // The control thread hands the call over; it runs when the GUI thread takes its events.
     EXPECT_TRUE(screens.shown().empty());
@@ -125,10 +125,10 @@ TEST_F(WorkerPoolTest, ARestartStopsEndsTheUnpackingAndStartsForTheDisk)
     start(DiskInfo::HDD);
     testsupport::clearLog();
     service.restartDownload();
-    DownloadServiceProbe::waitForControl(service);
+    downloadtest::waitForControl(service);
     EXPECT_EQ(unzipRun.finished.load(), 1);
-    EXPECT_FALSE(DownloadServiceProbe::isStopped(service));
-    EXPECT_EQ(DownloadServiceProbe::workers(service), 3u);
+    EXPECT_FALSE(service.pool().isStopped());
+    EXPECT_EQ(service.pool().workers(), 3u);
     const std::string log = testsupport::readLog();
     EXPECT_LT(log.find("[DOWNLOAD][THREAD][STOP] mDownloadThreads clear"), log.find("SelectredDiskInfoType(HDD)"));
 }
@@ -142,30 +142,29 @@ TEST_F(WorkerPoolTest, AStopAskedForBeforeOrDuringARestartWins)
     for (Stop stop : {Stop::ErrorBefore, Stop::CancelBefore, Stop::CancelDuring}) {
         SCOPED_TRACE(static_cast<int>(stop));
         start(DiskInfo::SSD);
-        ASSERT_FALSE(DownloadServiceProbe::isStopped(service));
+        ASSERT_FALSE(service.pool().isStopped());
         // No transfer left: the tick below finds the run short of bytes with nothing to wait for.
-        ASSERT_TRUE(eventually([&] { return DownloadServiceProbe::poolIdle(service); }));
+        ASSERT_TRUE(eventually([&] { return service.pool().isIdle(); }));
         testsupport::clearLog();
         // The control thread waits until the stop and the restart are both asked for: their order
         // alone decides.
         std::promise<void> release;
-        DownloadServiceProbe::control(service).post([held = release.get_future().share()] { held.wait(); });
+        service.controlThread().post([held = release.get_future().share()] { held.wait(); });
         if (stop == Stop::ErrorBefore)
-            DownloadServiceProbe::stopWithError(service,
-                                                UpdateError{UpdateStateDownloadError, "map.z01", "404", "", ""});
+            service.stopWithError(UpdateError{UpdateStateDownloadError, "map.z01", "404", "", ""});
         if (stop == Stop::CancelBefore) service.stopDownloadThreadFunction();
         if (stop == Stop::CancelDuring) unzipRun.onFinish = [this] { service.stopDownloadThreadFunction(); };
-        DownloadServiceProbe::setDownload(service, 100, 50);
-        DownloadServiceProbe::tick(service, 0);
+        downloadtest::setDownload(service.run(), 100, 50);
+        service.monitor().loopForCheckingState(0);
         EXPECT_TRUE(logged("Re-examine files to download"));
         unzipRun.onFinish = nullptr;
         release.set_value();
-        DownloadServiceProbe::waitForControl(service);
-        EXPECT_TRUE(DownloadServiceProbe::isStopped(service));
-        EXPECT_EQ(DownloadServiceProbe::workers(service), 0u);
+        downloadtest::waitForControl(service);
+        EXPECT_TRUE(service.pool().isStopped());
+        EXPECT_EQ(service.pool().workers(), 0u);
         EXPECT_FALSE(logged("SelectredDiskInfoType"));
     }
-    DownloadServiceProbe::waitForPublish(service);
+    downloadtest::waitForPublish(service);
     ASSERT_EQ(listener.errors().size(), 1u);
     EXPECT_EQ(listener.errors()[0].detail, "404");
 }
@@ -175,7 +174,7 @@ TEST_F(WorkerPoolTest, AStopAskedForBeforeOrDuringARestartWins)
 TEST_F(WorkerPoolTest, ReportsOfAnEarlierRunAreDroppedOnceANewRunHasBegun)
 {
     start(DiskInfo::SSD);
-    DownloadServiceProbe::waitForPublish(service);
+    downloadtest::waitForPublish(service);
     const size_t before = listener.count();
     // The listener is held in a first report while the run announces an archive and restarts.
     std::promise<void> release;
@@ -189,12 +188,12 @@ TEST_F(WorkerPoolTest, ReportsOfAnEarlierRunAreDroppedOnceANewRunHasBegun)
     service.publish(UpdateStateDownloadComplete, 0, 0, 0, 0, 0);
     service.publish(UpdateError{UpdateStateDownloadRenameError, "map.zip", "ZIP_DIFF", "", ""});
     service.restartDownload();
-    DownloadServiceProbe::waitForControl(service);
-    ASSERT_FALSE(DownloadServiceProbe::isStopped(service));
+    downloadtest::waitForControl(service);
+    ASSERT_FALSE(service.pool().isStopped());
     release.set_value();
     // The new run's own report comes behind them.
     service.publish(UpdateStateDownloading, 2, 0, 0, 0, 0);
-    DownloadServiceProbe::waitForPublish(service);
+    downloadtest::waitForPublish(service);
     // Heard: the report in hand, the new run's start and its report.
     const std::vector<downloadtest::RecordingDownloadListener::Call> calls = listener.waitFor(0);
     std::vector<int> heard;

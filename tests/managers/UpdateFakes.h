@@ -104,7 +104,7 @@ public:
     {
         return block.pushCopyFileInfo(src, dst, size, crc, index);
     }
-    bool pushCopyFileInfo(CopyBlockInfo& block, std::string& src, std::string& dst, INFFileData& data,
+    bool pushCopyFileInfo(CopyBlockInfo& block, std::string& src, std::string& dst, INFFileData const& data,
                           int index) override
     {
         return block.pushCopyFileInfo(src, dst, data.getAgFileSize(index), 0, index);

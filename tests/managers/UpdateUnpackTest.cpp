@@ -58,6 +58,23 @@ TEST_F(UpdateUnpackTest, APlainPackageForADriveIsQueuedForCopyWithItsPlaceOnTheD
                             "copy " + mDownloadDir + "/CARX/SW/sw.img > /media/usb/SW/sw.img 300"));
 }
 
+// The run takes the descriptor once, when the engine reports the run's start; its later steps read
+// that one, not the shared descriptor again (here gone). A new run takes the descriptor again.
+TEST_F(UpdateUnpackTest, TheRunKeepsTheDescriptorItTookAtItsStart)
+{
+    mManager->onDownloadState(UpdateStateDownloadStart, 0, 100, 0, 0, 0);
+    mPlatform.hasDescriptor = false;
+    finished(0);
+    EXPECT_THAT(mPlatform.calls(), ::testing::Contains("flag CARX\\MAP\\DATA|map.bin|1"));
+
+    mPlatform.hasDescriptor = true;
+    mManager->onUpdateSceneState(UpdateStateDownloadStart, 0);
+    mManager->onDownloadState(UpdateStateDownloadStart, 0, 100, 0, 0, 0);
+    mPlatform.clearCalls();
+    finished(2);
+    EXPECT_THAT(mPlatform.calls(), ::testing::Contains("flag CARX\\SW|sw.img|1"));
+}
+
 TEST_F(UpdateUnpackTest, UnpackProgressCountsTheUnpackedBytes)
 {
     mManager->onFileArchiveState(ArchiveStateStarted, 0, 0, 10);

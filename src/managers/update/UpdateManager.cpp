@@ -190,6 +190,8 @@ bool UpdateManager::startDownloadThreadFunctionManager()
         mDownloadRequested = false;
         // Listed for another run's drive: a second pass of this run lists again.
         mDblDecomCopyFileInfos.clear();
+        // The new run takes its own descriptor once the engine has prepared it.
+        mRunDescriptor.reset();
     }
     mCopyErrorShown = false;
     mUnpackEnded = false;

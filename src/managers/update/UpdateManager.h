@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -143,6 +144,11 @@ private:
     void showVehicleSelection(bool detectDrives);
     void sendUsageRecord();
 
+    // The run's descriptor: taken from the download engine once it has prepared the run (the
+    // run's start), and read by every later step of the run; a step before it takes it then.
+    std::shared_ptr<const INFFileData> runDescriptor();
+    std::shared_ptr<const INFFileData> takeRunDescriptor();
+
     // Download states.
     void stampDownloadStart();
     void handOverArchive(int index);
@@ -150,14 +156,14 @@ private:
 
     // Unpacking.
     void onArchiveFinished(int index, unsigned long long unzipped, unsigned long long total);
-    void copyPlainPackage(INFFileData& data, int index, std::string const& unpacked, std::string const& onDrive);
-    void listDoubleCompressed(INFFileData& data, int index, std::string const& downloadDir,
+    void copyPlainPackage(INFFileData const& data, int index, std::string const& unpacked, std::string const& onDrive);
+    void listDoubleCompressed(INFFileData const& data, int index, std::string const& downloadDir,
                               std::string const& unpacked);
-    void copyDoubleCompressed(INFFileData& data, int index, std::string const& downloadDir,
+    void copyDoubleCompressed(INFFileData const& data, int index, std::string const& downloadDir,
                               std::string const& unpacked);
     // Lists the inner archive `unpacked` of package `index` for the drive; one that cannot be listed
     // is removed and reported as an unpack error.
-    bool listInnerArchive(INFFileData& data, int index, std::string const& downloadDir, std::string const& unpacked,
+    bool listInnerArchive(INFFileData const& data, int index, std::string const& downloadDir, std::string const& unpacked,
                           std::vector<CopyFileInfo>& files);
     // A .ver write after unpacking failed: the run ends with the write error.
     void endWithVerWriteError(std::string const& verFilePath);
@@ -200,4 +206,5 @@ private:
     // The inner files of each double-compressed package between its two passes, by its index (archive
     // thread): the first passes of several packages may come before their second ones.
     std::map<int, std::vector<CopyFileInfo>> mDblDecomCopyFileInfos;
+    std::shared_ptr<const INFFileData> mRunDescriptor;
 };

@@ -33,6 +33,8 @@ void UpdateManager::onDownloadState(eHUpdateManagerState const& state, long long
     case UpdateStateIdle: break;
     case UpdateStateDownloadCalcDatas: moveToPhase(PHASE_STARTED); break;
     case UpdateStateDownloadStart:
+        // The engine has prepared the run's lists: the run takes its descriptor now.
+        takeRunDescriptor();
         moveToPhase(PHASE_STARTED);
         onPages([bytesTotal](IUpdatePages& pages) { pages.setTotalSize(static_cast<unsigned long>(bytesTotal)); });
         stampDownloadStart();
@@ -132,10 +134,28 @@ void UpdateManager::stampDownloadStart()
               startTime.c_str(), name.c_str());
 }
 
+std::shared_ptr<const INFFileData> UpdateManager::runDescriptor()
+{
+    {
+        std::lock_guard<std::mutex> lock(mLock);
+        if (mRunDescriptor) return mRunDescriptor;
+    }
+    return takeRunDescriptor();
+}
+
+std::shared_ptr<const INFFileData> UpdateManager::takeRunDescriptor()
+{
+    auto descriptor = std::make_shared<INFFileData>();
+    mPlatform.getINFFileDataList(0, *descriptor);
+    std::lock_guard<std::mutex> lock(mLock);
+    mRunDescriptor = std::move(descriptor);
+    return mRunDescriptor;
+}
+
 void UpdateManager::handOverArchive(int index)
 {
-    INFFileData descriptor;
-    mPlatform.getINFFileDataList(0, descriptor);
+    const std::shared_ptr<const INFFileData> run = runDescriptor();
+    const INFFileData& descriptor = *run;
     std::string folder = descriptor.extractValue(descriptor.getDestPath(index), 1) + "/";
     INFFileData::replaceAll(folder, "//", "/");
     const std::string savePath = mPlatform.getDownloadSavePath();

@@ -45,8 +45,8 @@ void UpdateManager::onFileArchiveState(eHUpdateManagerState const& state, int co
 {
     switch (state) {
     case ArchiveStateStarted: {
-        INFFileData descriptor;
-        mPlatform.getINFFileDataList(0, descriptor);
+        const std::shared_ptr<const INFFileData> run = runDescriptor();
+        const INFFileData& descriptor = *run;
         __brdebug(LOG_INFO, __func__,
                   "[UNZIP][STATE][MANAGER][START] State[%s], index[%d], unZiped[%lld], totalUnZip[%lld], name[%s]",
                   updateStateName(state).c_str(), index, static_cast<long long>(unzipped),
@@ -67,8 +67,8 @@ void UpdateManager::onFileArchiveState(eHUpdateManagerState const& state, int co
 
 void UpdateManager::onArchiveFinished(int index, unsigned long long unzipped, unsigned long long total)
 {
-    INFFileData descriptor;
-    mPlatform.getINFFileDataList(0, descriptor);
+    const std::shared_ptr<const INFFileData> run = runDescriptor();
+    const INFFileData& descriptor = *run;
     const std::string downloadDir = downloadFolder();
     const std::string fileName = descriptor.getAgFileName(index);
     // The package's folder below the download folder, as the unpacking target was built.
@@ -103,7 +103,7 @@ void UpdateManager::onArchiveFinished(int index, unsigned long long unzipped, un
         copyDoubleCompressed(descriptor, index, downloadDir, unpacked);
 }
 
-void UpdateManager::copyPlainPackage(INFFileData& data, int index, std::string const& unpacked,
+void UpdateManager::copyPlainPackage(INFFileData const& data, int index, std::string const& unpacked,
                                      std::string const& onDrive)
 {
     __brdebug(LOG_INFO, __func__, "[UNZIP][STATE][MANAGER][FINISH][AFTER][SINGLE] :getSelectedDiskIndex() >= 1");
@@ -126,7 +126,7 @@ void UpdateManager::copyPlainPackage(INFFileData& data, int index, std::string c
               logPath(unpacked).c_str(), index);
 }
 
-void UpdateManager::listDoubleCompressed(INFFileData& data, int index, std::string const& downloadDir,
+void UpdateManager::listDoubleCompressed(INFFileData const& data, int index, std::string const& downloadDir,
                                          std::string const& unpacked)
 {
     std::vector<CopyFileInfo> files;
@@ -139,7 +139,7 @@ void UpdateManager::listDoubleCompressed(INFFileData& data, int index, std::stri
     mPlatform.onDownloadState(UpdateStateDownloadComplete, index, 0, 0.0F, 0, 0);
 }
 
-bool UpdateManager::listInnerArchive(INFFileData& data, int index, std::string const& downloadDir,
+bool UpdateManager::listInnerArchive(INFFileData const& data, int index, std::string const& downloadDir,
                                      std::string const& unpacked, std::vector<CopyFileInfo>& files)
 {
     const std::string inner = "/" + mPlatform.getDoubleCompressFolder(data.getAgFileName(index));
@@ -160,7 +160,7 @@ bool UpdateManager::listInnerArchive(INFFileData& data, int index, std::string c
     return false;
 }
 
-void UpdateManager::copyDoubleCompressed(INFFileData& data, int index, std::string const& downloadDir,
+void UpdateManager::copyDoubleCompressed(INFFileData const& data, int index, std::string const& downloadDir,
                                          std::string const& unpacked)
 {
     const std::string fileName = data.getAgFileName(index);
@@ -274,8 +274,8 @@ void UpdateManager::onFileCopyState(eHUpdateManagerState const& state, int const
         if (copying)
             onPages([total](IUpdatePages& pages) { pages.setTotalSize(static_cast<unsigned long>(total / BYTES_PER_MIB)); });
         onScreen([=](IUpdateScreen& screen) {
-            screen.emitPortableFileCopyProgressBar(copied / BYTES_PER_MIB, total / BYTES_PER_MIB, static_cast<float>(speed),
-                                               bar, remain);
+            screen.emitPortableFileCopyProgressBar(copied / BYTES_PER_MIB, total / BYTES_PER_MIB,
+                                                   static_cast<float>(speed), bar, remain);
         });
         break;
     }

@@ -191,7 +191,7 @@ bool CopyService::pushCopyFileInfo(CopyBlockInfo* block, std::string& src, std::
     return pushChecked(kPushTexts, block, src, dst, fileTotalBytes, crc, idx);
 }
 
-bool CopyService::pushCopyFileInfo(CopyBlockInfo* block, std::string& src, std::string& dst, INFFileData& data, int idx)
+bool CopyService::pushCopyFileInfo(CopyBlockInfo* block, std::string& src, std::string& dst, INFFileData const& data, int idx)
 {
     return pushChecked(kPushInfoTexts, block, src, dst, data.getAgFileSize(idx), data.getAgFileCRC(idx), idx);
 }

@@ -49,7 +49,7 @@ public:
     bool pushCopyFileInfo(CopyBlockInfo* block, std::string& src, std::string& dst, long long fileTotalBytes,
                           long long crc, int idx);
     // The same with the size and checksum of file `idx` of the descriptor.
-    bool pushCopyFileInfo(CopyBlockInfo* block, std::string& src, std::string& dst, INFFileData& data, int idx);
+    bool pushCopyFileInfo(CopyBlockInfo* block, std::string& src, std::string& dst, INFFileData const& data, int idx);
     // Submits a block, which then belongs to the engine (an empty one is deleted at once). With
     // `notify` a waiting dispatcher is woken; during a run the block is picked up anyway.
     bool requestCopyFiles(CopyBlockInfo* block, bool notify);

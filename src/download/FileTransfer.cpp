@@ -1,13 +1,15 @@
 // One file transfer of the pool: HEAD, a ranged GET appended to the local file, the size and
 // CRC checks, and the outcome: the file handed on, a retry, or the end of the run.
+#include "download/FileTransfer.h"
 #include "catalogue/INFFileData.h"
 #include "catalogue/VerFileLayout.h"
 #include "core/file/FileUtils.h"
-#include "core/http/Session.h"
 #include "core/log/Log.h"
 #include "core/log/LogText.h"
+#include "download/DownloadCollaborators.h"
 #include "download/DownloadService.h"
-#include "download/PartFileWriter.h"
+#include "download/RunState.h"
+#include "download/TransferPool.h"
 
 #include <algorithm>
 #include <charconv>
@@ -42,74 +44,14 @@ DownloadFile::CrcCheck DownloadFile::checkCRC() const
     }
 }
 
-// One attempt of one job, from the HEAD to its outcome.
-class DownloadService::FileTransfer {
-public:
-    FileTransfer(DownloadService& service, DownloadFile& file)
-        : mService(service), mFile(file), mShortUrl(logtext::lastUrl(file.url)),
-          mShortFile(logtext::lastFileName(file.filePath))
-    {
-    }
-
-    bool run();
-
-private:
-    // Why the transfer's own callbacks cut the GET.
-    enum class Cut { None, Range, Overrun, Write };
-
-    bool head();
-    bool openLocalFile();
-    bool get();
-    bool checkSize();
-    bool complete();
-
-    bool onReply(long status, http::Header const& header);
-    bool onBody(char const* data, size_t size);
-
-    // The outcomes that end the attempt.
-    bool retry();
-    bool stopWithError(UpdateError const& error, std::string const& errorKind, std::string const& reason,
-                       std::string const& tail);
-    bool writeFailed();
-    // Deletes the local file and takes its bytes out of the run's received total.
-    void discard();
-
-    DownloadService& mService;
-    DownloadFile& mFile;
-    const std::string mShortUrl;
-    const std::string mShortFile;
-    http::Session mSession;
-    PartFileWriter mWriter;
-    long long mRequestSize = 0; // the host's size of the file
-    long long mStartLength = 0; // the local file's length when the attempt began
-    long long mFileLength = 0;  // where this GET's body goes in the file
-    long long mTaken = 0;       // body bytes of this GET taken into the file
-    bool mFirstBytes = true;
-    Cut mCut = Cut::None;
-};
-
-bool DownloadService::requestDownloadAndSaveMapDatas(DownloadFile&& file, bool)
+FileTransfer::FileTransfer(TransferPool& pool, DownloadService& service, RunState& run,
+                           DownloadCollaborators const& collaborators, DownloadTiming const& timing, DownloadFile& file)
+    : mPool(pool), mService(service), mRun(run), mCollaborators(collaborators), mTiming(timing), mFile(file),
+      mShortUrl(logtext::lastUrl(file.url)), mShortFile(logtext::lastFileName(file.filePath))
 {
-    DownloadFile job = std::move(file);
-    return FileTransfer(*this, job).run();
 }
 
-void DownloadService::flagDownloaded(std::string const& filePath)
-{
-    std::string relative = FileUtils::dirname(filePath.c_str());
-    relative.erase(0, std::min(relative.size(), mDownloadSavePath.size()));
-    const std::string folder = verfile::destinationItem(relative);
-    const std::string name = FileUtils::fileName(filePath.c_str());
-    for (INFFileData* data : mINFFileDataList)
-        if (data->getVerFileVectorFlagIndex(folder, name) != -1) {
-            data->setVerFileVectorFlag(mDownloadSavePath, folder, name, '1');
-            return;
-        }
-    __brdebug(LOG_ERROR, __func__, "[DOWNLOAD][THREAD][FILE][VER][ERROR] %s has no line in the .ver file",
-              logtext::lastFileName(filePath).c_str());
-}
-
-bool DownloadService::FileTransfer::run()
+bool FileTransfer::run()
 {
     __brdebug(LOG_INFO, FUNCTION, "[DOWNLOAD][THREAD][FILE][URL] url(%s) file(%s)", mShortUrl.c_str(),
               mShortFile.c_str());
@@ -118,15 +60,15 @@ bool DownloadService::FileTransfer::run()
     mSession.setUrl(mFile.url);
     mSession.setHeader({{"Accept-Encoding", ""}});
     mSession.setFailOnError(true);
-    mSession.setProgressCallback([this](int64_t, int64_t, int64_t, int64_t) { return !mService.mbStopped; });
+    mSession.setProgressCallback([this](int64_t, int64_t, int64_t, int64_t) { return !mPool.isStopped(); });
     // Measured before the HEAD: an attempt that fails there has brought nothing either.
     mStartLength = std::max(0LL, static_cast<long long>(FileUtils::getStatSize(mFile.filePath.c_str())));
     return head() && openLocalFile() && get() && checkSize() && complete();
 }
 
-bool DownloadService::FileTransfer::head()
+bool FileTransfer::head()
 {
-    mSession.setTimeout(mService.mTiming.headTimeout);
+    mSession.setTimeout(mTiming.headTimeout);
     const http::Response reply = mSession.head();
     const auto length = reply.header.find("Content-Length");
     const std::string lengthText = length == reply.header.end() ? std::string() : length->second;
@@ -164,7 +106,7 @@ bool DownloadService::FileTransfer::head()
                   "[DOWNLOAD][THREAD][URL][STATUS][ERROR][RETRY] head_url(%s), errCode(%s), status(%d), errMsg: (%s)",
                   logtext::lastUrl(reply.url).c_str(), errorName, static_cast<int>(reply.statusCode),
                   reply.error.message.c_str());
-        if (reply.error.code == http::ErrorCode::SSL_CONNECT_ERROR) ++mService.mSslConnectErrorCount;
+        if (reply.error.code == http::ErrorCode::SSL_CONNECT_ERROR) mPool.countSslError();
         return retry();
     }
     mRequestSize = INFFileData::readInt64(INFFileData::getOnlyNum(lengthText));
@@ -174,7 +116,7 @@ bool DownloadService::FileTransfer::head()
     return true;
 }
 
-bool DownloadService::FileTransfer::openLocalFile()
+bool FileTransfer::openLocalFile()
 {
     FileUtils::mkpath(FileUtils::dirname(mFile.filePath.c_str()).c_str());
     if (!mWriter.open(mFile.filePath)) {
@@ -185,7 +127,7 @@ bool DownloadService::FileTransfer::openLocalFile()
     }
     mFileLength = mWriter.storedLength();
     // What the file holds now is what the run has of it.
-    mService.mDownloadReceivedBytes += mFileLength - mFile.receivedBytes;
+    mRun.downloadReceivedBytes += mFileLength - mFile.receivedBytes;
     mFile.receivedBytes = mFileLength;
     if (mFileLength >= 1)
         __brdebug(LOG_DEBUG, FUNCTION,
@@ -205,7 +147,7 @@ bool DownloadService::FileTransfer::openLocalFile()
     return true;
 }
 
-bool DownloadService::FileTransfer::get()
+bool FileTransfer::get()
 {
     if (mFileLength == mRequestSize) {
         __brdebug(LOG_INFO, FUNCTION, "[DOWNLOAD][THREAD][FILE][URL][SAME][SIZE] url(%s) file(%s), size: %llu",
@@ -214,12 +156,12 @@ bool DownloadService::FileTransfer::get()
     }
     mSession.setHeader({{"Range", INFFileData::stringFormat("bytes=%lld-", mFileLength)}});
     mSession.setTimeout(std::chrono::milliseconds(0));
-    mSession.setConnectTimeout(mService.mTiming.connectTimeout);
-    mSession.setLowSpeed(LOW_SPEED_LIMIT, mService.mTiming.lowSpeedTime);
+    mSession.setConnectTimeout(mTiming.connectTimeout);
+    mSession.setLowSpeed(LOW_SPEED_LIMIT, mTiming.lowSpeedTime);
     mSession.setBufferSize(RECEIVE_BUFFER);
     mSession.setReplyCallback([this](long status, http::Header const& header) { return onReply(status, header); });
     mSession.setWriteCallback([this](char const* data, size_t size) { return onBody(data, size); });
-    mService.mbDownloadCalcDatas = false;
+    mRun.calcDatas = false;
     mService.publish(UpdateStateDownloadRequest, 0, 0, 0, 0, 0);
     __brdebug(
         LOG_DEBUG, FUNCTION,
@@ -273,11 +215,11 @@ bool DownloadService::FileTransfer::get()
                   static_cast<int>(reply.redirectCount));
         return retry();
     }
-    mService.mDownloadReceivedTotalBytes += mTaken;
+    mRun.downloadReceivedTotalBytes += mTaken;
     return true;
 }
 
-bool DownloadService::FileTransfer::onReply(long status, http::Header const& header)
+bool FileTransfer::onReply(long status, http::Header const& header)
 {
     if (status == 206) {
         const auto range = header.find("Content-Range");
@@ -299,7 +241,7 @@ bool DownloadService::FileTransfer::onReply(long status, http::Header const& hea
             mCut = Cut::Write;
             return false;
         }
-        mService.mDownloadReceivedBytes -= mFile.receivedBytes;
+        mRun.downloadReceivedBytes -= mFile.receivedBytes;
         mFile.receivedBytes = 0;
         mFileLength = 0;
         return true;
@@ -310,7 +252,7 @@ bool DownloadService::FileTransfer::onReply(long status, http::Header const& hea
     return false;
 }
 
-bool DownloadService::FileTransfer::onBody(char const* data, size_t size)
+bool FileTransfer::onBody(char const* data, size_t size)
 {
     const long long pieceBytes = static_cast<long long>(size);
     if (mTaken + pieceBytes > mRequestSize - mFileLength) {
@@ -328,7 +270,7 @@ bool DownloadService::FileTransfer::onBody(char const* data, size_t size)
     }
     if (mFirstBytes) {
         mFirstBytes = false;
-        mService.setRetryFlag(false);
+        mPool.setRetryFlag(false);
     }
     if (pieceBytes <= 99)
         __brdebug(LOG_DEBUG, "operator()",
@@ -337,12 +279,12 @@ bool DownloadService::FileTransfer::onBody(char const* data, size_t size)
                   mShortUrl.c_str(), mShortFile.c_str(), pieceBytes);
     mTaken += pieceBytes;
     mFile.receivedBytes += pieceBytes;
-    mService.mDownloadSpeedBytes += pieceBytes;
-    mService.mDownloadReceivedBytes += pieceBytes;
+    mRun.downloadSpeedBytes += pieceBytes;
+    mRun.downloadReceivedBytes += pieceBytes;
     return true;
 }
 
-bool DownloadService::FileTransfer::checkSize()
+bool FileTransfer::checkSize()
 {
     const bool good = mWriter.isOpen() && mWriter.errorText().empty() && mWriter.isLinked();
     const long long real = good ? mWriter.storedLength() : -1;
@@ -372,15 +314,15 @@ bool DownloadService::FileTransfer::checkSize()
     return retry();
 }
 
-bool DownloadService::FileTransfer::complete()
+bool FileTransfer::complete()
 {
     const int numSpan = mFile.agInfo.numSpan;
     if (numSpan > 0) {
         if (mFile.spanIndex == numSpan) {
             __brdebug(LOG_INFO, FUNCTION, "[DOWNLOAD][THREAD][FILE][ZIP] url(%s), file(%s), numSpan(%d)",
                       mShortUrl.c_str(), mShortFile.c_str(), numSpan);
-            mService.mInnerHandler.post([&service = mService, archivePath = mFile.filePath] {
-                service.requestDownloadUnzipCheck(archivePath, false);
+            mPool.runThread().post([&monitor = mService.monitor(), archivePath = mFile.filePath] {
+                monitor.requestDownloadUnzipCheck(archivePath, false);
             });
         }
         return true;
@@ -411,45 +353,45 @@ bool DownloadService::FileTransfer::complete()
                   mShortUrl.c_str(), mShortFile.c_str());
         return retry();
     }
-    mService.flagDownloaded(mFile.filePath);
-    if (mService.runPlan().driveIndex > 0) mService.requestCopyFile(mFile.filePath);
+    mPool.flagDownloaded(mFile.filePath);
+    if (mRun.plan().driveIndex > 0) mPool.requestCopyFile(mFile.filePath);
     return true;
 }
 
-bool DownloadService::FileTransfer::retry()
+bool FileTransfer::retry()
 {
     mWriter.close();
     const bool progressed =
         std::max(0LL, static_cast<long long>(FileUtils::getStatSize(mFile.filePath.c_str()))) > mStartLength;
-    mService.retryTransfer(mFile, progressed);
+    mPool.retryTransfer(mFile, progressed);
     return false;
 }
 
-bool DownloadService::FileTransfer::stopWithError(UpdateError const& error, std::string const& errorKind,
-                                                  std::string const& reason, std::string const& tail)
+bool FileTransfer::stopWithError(UpdateError const& error, std::string const& errorKind, std::string const& reason,
+                                 std::string const& tail)
 {
     mWriter.close();
-    mService.recordTransferFailure(mFile.filePath, errorKind, reason, tail);
+    mCollaborators.recordTransferFailure(mFile.filePath, errorKind, reason, tail);
     mService.stopWithError(error);
     return false;
 }
 
-bool DownloadService::FileTransfer::writeFailed()
+bool FileTransfer::writeFailed()
 {
     __brdebug(LOG_ERROR, FUNCTION, "[DOWNLOAD][THREAD][FILE][WRITE][ERROR] url(%s) file(%s), %s", mShortUrl.c_str(),
               mShortFile.c_str(), mWriter.errorText().c_str());
     // Only what reached the disk counts; the file resumes from there in a later run.
     const long long stored = mWriter.isLinked() ? mWriter.storedLength() : 0;
-    mService.mDownloadReceivedBytes += stored - mFile.receivedBytes;
+    mRun.downloadReceivedBytes += stored - mFile.receivedBytes;
     mFile.receivedBytes = stored;
     return stopWithError(UpdateError{UpdateStateDownloadError, mFile.filePath, "FILE_WRITE", "", ""}, "Write Error",
                          mWriter.errorText(), "," + mWriter.errorText() + "," + mFile.filePath);
 }
 
-void DownloadService::FileTransfer::discard()
+void FileTransfer::discard()
 {
     mWriter.close();
     FileUtils::removeFile(mFile.filePath.c_str());
-    mService.mDownloadReceivedBytes -= mFile.receivedBytes;
+    mRun.downloadReceivedBytes -= mFile.receivedBytes;
     mFile.receivedBytes = 0;
 }

@@ -9,10 +9,13 @@
 #include "core/file/FileUtils.h"
 #include "core/log/Log.h"
 #include "core/log/LogText.h"
-#include "download/DownloadService.h"
+#include "download/DescriptorClient.h"
+#include "download/DownloadCollaborators.h"
 #include "download/IAutoDownloadItem.h"
 #include "download/ICopyEngine.h"
 #include "download/InternetService.h"
+#include "download/ResumePlanner.h"
+#include "download/RunState.h"
 #include "storage/Zminizip.h"
 
 #include <QByteArray>
@@ -72,14 +75,15 @@ long long innerArchiveContent(const std::string& path, long long packageSize, bo
 
 } // namespace
 
-bool DownloadService::checkDownloadArchiveStatus(INFFileData& data, long long& nDownloadTotalBytes,
-                                                 long long& nArchiveTotalBytes, long long& nCopyTotalBytes,
-                                                 double& neededSpace, bool& copyServiceInitialized)
+bool ResumePlanner::checkDownloadArchiveStatus(INFFileData& data, long long& nDownloadTotalBytes,
+                                               long long& nArchiveTotalBytes, long long& nCopyTotalBytes,
+                                               double& neededSpace, bool& copyServiceInitialized)
 {
+    const std::string savePath = mDescriptors.getDownloadSavePath();
     const std::string vehicleName = data.getVehicleName();
-    const std::string verFilePath = data.getVerFilePath(mDownloadSavePath);
+    const std::string verFilePath = data.getVerFilePath(savePath);
     const std::string shortPath = logPath(verFilePath);
-    const DownloadRunPlan plan = runPlan();
+    const DownloadRunPlan plan = mRun.plan();
     const int diskIndex = plan.driveIndex;
     const std::string drivePath = diskIndex >= 1 ? plan.drivePath : std::string();
     __brdebug(LOG_INFO, FUNCTION, "[DOWNLOAD][UNZIP][STATE][CHECK] %s", shortPath.c_str());
@@ -97,12 +101,12 @@ bool DownloadService::checkDownloadArchiveStatus(INFFileData& data, long long& n
     checkStorageMapData(verPath);
 
     std::unique_ptr<CopyBlockInfo> block;
-    if (diskIndex >= 1 && mCopyEngine) {
-        if (!mCopyEngine->statusCopyService()) {
+    if (diskIndex >= 1 && mCollaborators.copyEngine) {
+        if (!mCollaborators.copyEngine->statusCopyService()) {
             // A paused copy keeps its own queue: nothing is added to it.
             copyServiceInitialized = true;
         } else {
-            block = mCopyEngine->newCopyBlockInfo();
+            block = mCollaborators.copyEngine->newCopyBlockInfo();
             if (!block) {
                 __brdebug(LOG_ERROR, FUNCTION, "[DOWNLOAD][UNZIP][STATE][CHECK][ERROR] copyBlockInfo is nullptr: %s",
                           shortPath.c_str());
@@ -111,7 +115,7 @@ bool DownloadService::checkDownloadArchiveStatus(INFFileData& data, long long& n
         }
     }
     const bool driveChosen = block != nullptr;
-    const std::string vehicleDir = folded(mDownloadSavePath + "/" + vehicleName);
+    const std::string vehicleDir = folded(savePath + "/" + vehicleName);
     const IDescriptorContext& context = INFFileData::context();
     const int records = static_cast<int>(data.getVectorDownloadInfo().size());
     long long needed = 0;
@@ -160,7 +164,7 @@ bool DownloadService::checkDownloadArchiveStatus(INFFileData& data, long long& n
 
             const int numSpan = data.getAgFileNumSpan(i);
             const std::string destination = data.extractValue(data.getDestPath(i), 1);
-            const std::string localFolder = mDownloadSavePath + destination + "/";
+            const std::string localFolder = savePath + destination + "/";
             const std::string fileName = data.getAgFileName(i);
             const long long fileSize = data.getAgFileSize(i);
             const long long fileCrc = data.getAgFileCRC(i);
@@ -192,18 +196,18 @@ bool DownloadService::checkDownloadArchiveStatus(INFFileData& data, long long& n
             if (done) {
                 if (numSpan < 1) {
                     nDownloadTotalBytes += fileSize;
-                    mDownloadReceivedBytes += fileSize;
+                    mRun.downloadReceivedBytes += fileSize;
                 } else {
                     nDownloadTotalBytes += zipSize;
-                    mDownloadReceivedBytes += zipSize;
-                    mArchiveBytes += fileSize;
+                    mRun.downloadReceivedBytes += zipSize;
+                    mRun.archiveBytes += fileSize;
                     nArchiveTotalBytes += fileSize;
                     __brdebug(LOG_DEBUG, FUNCTION, "[DOWNLOAD][FILE][SIZE][VER][ZIP] ver=1, %lld / %lld, file:%s",
                               fileSize, nArchiveTotalBytes, logPath(fileName).c_str());
                 }
                 if (driveChosen && !context.isDoubleCompressedFile(fileName)) {
                     std::string source = localFile;
-                    if (!mCopyEngine->pushCopyFileInfo(*block, source, driveTarget, fileSize, fileCrc, i))
+                    if (!mCollaborators.copyEngine->pushCopyFileInfo(*block, source, driveTarget, fileSize, fileCrc, i))
                         __brdebug(LOG_INFO, FUNCTION,
                                   "[DOWNLOAD][FILE][ZIP][USB][PUSH][VER][COPY][ERROR] ver=1, pushCopyFileInfo(%s) "
                                   "fail: %d",
@@ -239,9 +243,9 @@ bool DownloadService::checkDownloadArchiveStatus(INFFileData& data, long long& n
                               "[DOWNLOAD][FILE][VER][DOUBLE] %s: inner archive present, second pass only",
                               logPath(fileName).c_str());
                     nDownloadTotalBytes += zipSize;
-                    mDownloadReceivedBytes += zipSize;
+                    mRun.downloadReceivedBytes += zipSize;
                     nArchiveTotalBytes += fileSize + content;
-                    mArchiveBytes += fileSize;
+                    mRun.archiveBytes += fileSize;
                     needed += content;
                     data.deleteZippedFiles(i);
                     mInnerArchivesReady.push_back(i);
@@ -280,7 +284,7 @@ bool DownloadService::checkDownloadArchiveStatus(INFFileData& data, long long& n
         if (doubleCompressedDone && driveChosen) {
             std::unique_ptr<CopyBlockInfo> ownBlock;
             if (!block->mCopyFileInfoQueue.empty()) {
-                ownBlock = mCopyEngine->newCopyBlockInfo();
+                ownBlock = mCollaborators.copyEngine->newCopyBlockInfo();
                 if (!ownBlock)
                     __brdebug(LOG_ERROR, FUNCTION,
                               "[DOWNLOAD][FILE][VER][DOUBLE][ZIP][CHECK] verFile(%s) dblDecomCopyBlockInfo is nullptr",
@@ -300,13 +304,13 @@ bool DownloadService::checkDownloadArchiveStatus(INFFileData& data, long long& n
                               shortPath.c_str(), line.c_str());
                     continue;
                 }
-                std::string source = folded(mDownloadSavePath + "/" + relative + "/" + items[1]);
+                std::string source = folded(savePath + "/" + relative + "/" + items[1]);
                 std::string destinationFile =
                     folded(drivePath + "/" + relative.substr(vehicleName.size() + 1) + "/" + items[1]);
                 if (!pathrule::isBelow(vehicleDir, source, FUNCTION) ||
                     !pathrule::isBelow(drivePath, destinationFile, FUNCTION))
                     continue;
-                if (mCopyEngine->pushCopyFileInfo(target, source, destinationFile, size, crc, 0))
+                if (mCollaborators.copyEngine->pushCopyFileInfo(target, source, destinationFile, size, crc, 0))
                     nCopyTotalBytes += size;
                 else
                     __brdebug(LOG_ERROR, FUNCTION,
@@ -314,9 +318,10 @@ bool DownloadService::checkDownloadArchiveStatus(INFFileData& data, long long& n
                               logPath(source).c_str());
             }
             if (ownBlock) {
-                mCopyEngine->initCopyService(vehicleDir, drivePath, nCopyTotalBytes, mOneBinary, verFilePath);
+                mCollaborators.copyEngine->initCopyService(vehicleDir, drivePath, nCopyTotalBytes, mOneBinary,
+                                                           verFilePath);
                 copyServiceInitialized = true;
-                mCopyEngine->requestFileCopy(std::move(ownBlock), false);
+                mCollaborators.copyEngine->requestFileCopy(std::move(ownBlock), false);
             }
         }
         result = !reader.failed();
@@ -325,13 +330,13 @@ bool DownloadService::checkDownloadArchiveStatus(INFFileData& data, long long& n
                       shortPath.c_str());
     }
 
-    if (mAutoDownloadItem && mAutoDownloadItem->isAutoDownloadStarted()) {
+    if (mCollaborators.autoDownloadItem && mCollaborators.autoDownloadItem->isAutoDownloadStarted()) {
         long long totalSize = 0;
         for (int i = 0; i < records; ++i)
             totalSize += data.getAgFileSize(i);
-        mAutoDownloadItem->setRunFigures(records, totalSize, data.getRootURL());
+        mCollaborators.autoDownloadItem->setRunFigures(records, totalSize, data.getRootURL());
     }
-    mDownloadReceivedTotalBytes = 0;
+    mRun.downloadReceivedTotalBytes = 0;
 
     if (block) {
         if (block->mCopyFileInfoQueue.empty()) {
@@ -341,10 +346,11 @@ bool DownloadService::checkDownloadArchiveStatus(INFFileData& data, long long& n
             block->clearCopyBlockInfo();
         } else {
             if (!copyServiceInitialized) {
-                mCopyEngine->initCopyService(vehicleDir, drivePath, nCopyTotalBytes, mOneBinary, verFilePath);
+                mCollaborators.copyEngine->initCopyService(vehicleDir, drivePath, nCopyTotalBytes, mOneBinary,
+                                                           verFilePath);
                 copyServiceInitialized = true;
             }
-            mCopyEngine->requestFileCopy(std::move(block), true);
+            mCollaborators.copyEngine->requestFileCopy(std::move(block), true);
         }
     }
 

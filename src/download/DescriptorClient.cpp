@@ -1,5 +1,6 @@
 // The download descriptor: its request, the reload of a moved descriptor, the parse into the
-// process-wide INFFileData and the dealer variant.
+// process-wide INFFileData, the dealer variant, the download folder and the sizes.
+#include "download/DescriptorClient.h"
 #include "catalogue/DescriptorKeys.h"
 #include "catalogue/IDescriptorContext.h"
 #include "core/log/Log.h"
@@ -7,7 +8,7 @@
 #include "domain/ApplicationContext.h"
 #include "domain/AsciiCase.h"
 #include "domain/CSubRegion.h"
-#include "download/DownloadService.h"
+#include "download/DownloadCollaborators.h"
 #include "download/IAutoDownloadItem.h"
 #include "download/IDownloadCodeChange.h"
 #include "download/IOnlineMapSwitches.h"
@@ -79,8 +80,7 @@ ReplyHead readReplyHead(const std::string& body, const std::string& shortUrl, co
         head.respCode = code.is_null() ? std::string() : replyjson::memberString(document.value, "respCode");
         head.respMsg = message.is_null() ? std::string() : replyjson::memberString(document.value, "respMsg");
     } catch (const replyjson::ReplyTypeError& e) {
-        __brdebug(LOG_ERROR, __func__, "%s url(%s) unexpected JSON type: %s", texts.error, shortUrl.c_str(),
-                  e.what());
+        __brdebug(LOG_ERROR, __func__, "%s url(%s) unexpected JSON type: %s", texts.error, shortUrl.c_str(), e.what());
         head.failure = RESULT_UNREADABLE;
         return head;
     }
@@ -150,7 +150,8 @@ public:
         std::string text = valueText(mObject, key);
         const NullCheck check = checkNull(text);
         if (check == NullCheck::Passed) return text;
-        const std::string format = std::string(mLine) + key + (check == NullCheck::Null && !errorOnly ? " null" : " error");
+        const std::string format =
+            std::string(mLine) + key + (check == NullCheck::Null && !errorOnly ? " null" : " error");
         __brdebug(LOG_ERROR, "requestINFFileParser", format.c_str(), mVehicleName.c_str());
         return std::nullopt;
     }
@@ -170,9 +171,9 @@ struct EnvironmentKey {
     const char* key;
 };
 const EnvironmentKey REQUIRED_ENVIRONMENT[] = {
-    {"modelPrefix", MODEL_PREFIX},       {"commonPrefix", COMMON_PREFIX_V5},   {"downloadPrefix", DOWNLOAD_PREFIX},
-    {"updateVersion", UPDATE_VERSION},   {"downloadFileCnt", DN_FILE_CNT},     {"downloadFileSize", DN_FILE_SIZE},
-    {"destRootPath", MODEL_ROOT_URL},    {"downloadRootPath", ROOT_URL},
+    {"modelPrefix", MODEL_PREFIX},     {"commonPrefix", COMMON_PREFIX_V5}, {"downloadPrefix", DOWNLOAD_PREFIX},
+    {"updateVersion", UPDATE_VERSION}, {"downloadFileCnt", DN_FILE_CNT},   {"downloadFileSize", DN_FILE_SIZE},
+    {"destRootPath", MODEL_ROOT_URL},  {"downloadRootPath", ROOT_URL},
 };
 
 // The pairs of one file record in the order they are stored; nothing when a required value failed.
@@ -235,15 +236,27 @@ void normaliseDoubleCompressed(INFFileData::Record& record)
         __brdebug(LOG_DEBUG, "requestINFFileParser",
                   "[VTL_003][DOWNLOAD][INF][PARSE][DOUBLE][CHECK] fileName(%s) destPath(%s) Double Compress filed and "
                   "destpath name chagned.",
-                  logtext::lastFileName(valueOf(record, AG_FILENAME)).c_str(),
-                  logtext::lastFileName(destPath).c_str());
+                  logtext::lastFileName(valueOf(record, AG_FILENAME)).c_str(), logtext::lastFileName(destPath).c_str());
         return;
     }
 }
 
 } // namespace
 
-bool DownloadService::requestINFFileDownload(VehicleInfo const& vehicle)
+DescriptorClient::DescriptorClient(DownloadCollaborators const& collaborators, std::chrono::milliseconds timeout)
+    : mCollaborators(collaborators), mTimeout(timeout)
+{
+}
+
+void DescriptorClient::setDownloadSavePath(std::string path)
+{
+    __brdebug(LOG_INFO, __func__, "[DOWNLOAD][PATH] Save Path[%s]", logtext::lastFileName(path).c_str());
+    mDownloadSavePath = std::move(path);
+    for (INFFileData* descriptor : mINFFileDataList)
+        descriptor->setPathToDownloadFiles(mDownloadSavePath);
+}
+
+bool DescriptorClient::requestINFFileDownload(VehicleInfo const& vehicle)
 {
     ApplicationContext* session = ApplicationContext::getInstance();
     const std::string url =
@@ -254,7 +267,7 @@ bool DownloadService::requestINFFileDownload(VehicleInfo const& vehicle)
     __brdebug(LOG_DEBUG | LOG_QE_RQ, __func__,
               "[VTL_003][DOWNLOAD][INF] Authorization (%s), selectedVehicleInfo.infDownloadPath (%s)", MASKED,
               vehicle.infDownloadPath.c_str());
-    const http::Response reply = getDescriptor(url, mTiming.descriptorTimeout);
+    const http::Response reply = getDescriptor(url, mTimeout);
     __brdebug(LOG_DEBUG, __func__, "[VTL_003][DOWNLOAD][INF][URL][GET] url(%s) _status_code(%d)", shortUrl.c_str(),
               static_cast<int>(reply.statusCode));
     if (!servercodes::isAnsweredStatus(reply.statusCode)) {
@@ -291,14 +304,15 @@ bool DownloadService::requestINFFileDownload(VehicleInfo const& vehicle)
         }
     }
     if (!requestINFFileParser(body, vehicle)) {
-        __brdebug(LOG_ERROR, __func__, "[VTL_003][DOWNLOAD][URL][INF][ERROR] url(%s) INF parse: fail", shortUrl.c_str());
+        __brdebug(LOG_ERROR, __func__, "[VTL_003][DOWNLOAD][URL][INF][ERROR] url(%s) INF parse: fail",
+                  shortUrl.c_str());
         return false;
     }
     __brdebug(LOG_DEBUG, __func__, "[VTL_003][DOWNLOAD][URL][INF] url(%s) INF parse: succ", shortUrl.c_str());
     return true;
 }
 
-std::string DownloadService::InfReload(std::string mcode, std::string path)
+std::string DescriptorClient::InfReload(std::string mcode, std::string path)
 {
     ApplicationContext* session = ApplicationContext::getInstance();
     const std::string url = ApplicationContext::getHost() + session->mCarDownloadPath + path;
@@ -310,7 +324,7 @@ std::string DownloadService::InfReload(std::string mcode, std::string path)
     --mInfReloadCount;
     __brdebug(LOG_INFO, __func__, "[VTL_003][INF][RELOAD] Authorization (%s)", MASKED);
     __brdebug(LOG_INFO, __func__, "[VTL_003][INF][RELOAD] selectedVehicleInfo.infDownloadPath (%s)", path.c_str());
-    const http::Response reply = getDescriptor(url, mTiming.descriptorTimeout);
+    const http::Response reply = getDescriptor(url, mTimeout);
     __brdebug(LOG_DEBUG, __func__, "[VTL_003][INF][RELOAD][URL][STATUS] url(%s) _status_code(%d)", shortUrl.c_str(),
               static_cast<int>(reply.statusCode));
     if (!servercodes::isAnsweredStatus(reply.statusCode)) return {};
@@ -326,9 +340,10 @@ std::string DownloadService::InfReload(std::string mcode, std::string path)
                   shortUrl.c_str(), static_cast<int>(reply.statusCode));
         return InfReload(mcode, head.respMsg);
     }
-    if (code == 0 && mDownloadCodeChange && mDownloadCodeChange->changeDownloadCode(mcode, path)) {
-        mDownloadCodeChange->setSelectedVehicleDownloadPath(path);
-        for (const VehicleInfo& vehicle : mDownloadCodeChange->getLoginVehicleInfo()) {
+    if (code == 0 && mCollaborators.downloadCodeChange &&
+        mCollaborators.downloadCodeChange->changeDownloadCode(mcode, path)) {
+        mCollaborators.downloadCodeChange->setSelectedVehicleDownloadPath(path);
+        for (const VehicleInfo& vehicle : mCollaborators.downloadCodeChange->getLoginVehicleInfo()) {
             if (vehicle.mcode != mcode) continue;
             __brdebug(LOG_INFO, __func__,
                       "[VTL_003][INF][RELOAD][URL][CODE][CHANGE] downloadcode Changed : Name(%s), mcode(%s), "
@@ -340,7 +355,7 @@ std::string DownloadService::InfReload(std::string mcode, std::string path)
     return body;
 }
 
-bool DownloadService::requestINFFileParser(std::string text, VehicleInfo const& vehicle)
+bool DescriptorClient::requestINFFileParser(std::string text, VehicleInfo const& vehicle)
 {
     mINFFileDataList.clear();
     INFFileData& descriptor = INFFileData::getInstance();
@@ -371,11 +386,12 @@ bool DownloadService::requestINFFileParser(std::string text, VehicleInfo const& 
                   code);
         session->setInfResultCode(RESULT_OK);
         if (isRefusal(code)) {
-            __brdebug(LOG_ERROR, __func__, "[VTL_003][DOWNLOAD][INF][PARSE][ERROR] INF ret error : vehicle(%s) code(%s)",
-                      name.c_str(), respCode.c_str());
+            __brdebug(LOG_ERROR, __func__,
+                      "[VTL_003][DOWNLOAD][INF][PARSE][ERROR] INF ret error : vehicle(%s) code(%s)", name.c_str(),
+                      respCode.c_str());
             if (!servercodes::isSystemFailure(code)) {
-                if (mAutoDownloadItem && mAutoDownloadItem->isAutoDownloadStarted() &&
-                    !mAutoDownloadItem->isFailureRecorded())
+                if (mCollaborators.autoDownloadItem && mCollaborators.autoDownloadItem->isAutoDownloadStarted() &&
+                    !mCollaborators.autoDownloadItem->isFailureRecorded())
                     recordDescriptorFailure("INF_Error: " + respCode, "VTL_003_car_download_RS : " + respCode,
                                             ", 404(1): ");
                 return fail(RESULT_REFUSED);
@@ -385,7 +401,8 @@ bool DownloadService::requestINFFileParser(std::string text, VehicleInfo const& 
 
         const Json data = replyjson::member(root, "data");
         if (data.is_null()) {
-            __brdebug(LOG_ERROR, __func__, "[VTL_003][DOWNLOAD][INF][PARSE][ERROR] vehicle(%s) data empty", name.c_str());
+            __brdebug(LOG_ERROR, __func__, "[VTL_003][DOWNLOAD][INF][PARSE][ERROR] vehicle(%s) data empty",
+                      name.c_str());
             return fail(RESULT_REFUSED);
         }
         if (!data.is_object()) throw replyjson::ReplyTypeError("data is not an object");
@@ -401,8 +418,7 @@ bool DownloadService::requestINFFileParser(std::string text, VehicleInfo const& 
         INFFileData::Record globals{{SUMS, optionalText(environment, "sums")}};
         RequiredValues values(environment, PARSE_ERROR, name);
         for (const EnvironmentKey& key : REQUIRED_ENVIRONMENT) {
-            const std::optional<std::string> value =
-                values.take(key.json, std::string(key.json) == "downloadFileSize");
+            const std::optional<std::string> value = values.take(key.json, std::string(key.json) == "downloadFileSize");
             if (!value) return fail(RESULT_REFUSED);
             globals.emplace_back(key.key, *value);
         }
@@ -410,20 +426,22 @@ bool DownloadService::requestINFFileParser(std::string text, VehicleInfo const& 
         const Json onlineNavi = replyjson::member(environment, "isOnlineNavi");
         const bool noOnlineNavi = onlineNavi.is_null() || (onlineNavi.is_array() && onlineNavi.empty()) ||
                                   (onlineNavi.is_object() && onlineNavi.empty());
-        globals.emplace_back(IS_ONLINE_NAVI, noOnlineNavi ? std::string() : upperStringText(environment, "isOnlineNavi"));
+        globals.emplace_back(IS_ONLINE_NAVI,
+                             noOnlineNavi ? std::string() : upperStringText(environment, "isOnlineNavi"));
         for (const auto& pair : globals)
             descriptor.addDownloadVehicleInfo(pair.first, pair.second);
 
         // Online-map mode, set on the screens before the files are read by it.
         const bool batch = INFFileData::context().isDealerBatch();
         const bool online = !batch && valueOf(globals, IS_ONLINE_NAVI) == "Y";
-        if (mOnlineMapSwitches) {
-            mOnlineMapSwitches->setSupportOnlineMap(false);
-            mOnlineMapSwitches->setDownloadMap(false);
+        if (mCollaborators.onlineMapSwitches) {
+            mCollaborators.onlineMapSwitches->setSupportOnlineMap(false);
+            mCollaborators.onlineMapSwitches->setDownloadMap(false);
             if (online) {
-                mOnlineMapSwitches->setSupportOnlineMap(true);
-                if (mOnlineMapSwitches->isSelectDownloadSWSubRegion()) mOnlineMapSwitches->setDownloadSW(true);
-                mOnlineMapSwitches->setDownloadMap(true);
+                mCollaborators.onlineMapSwitches->setSupportOnlineMap(true);
+                if (mCollaborators.onlineMapSwitches->isSelectDownloadSWSubRegion())
+                    mCollaborators.onlineMapSwitches->setDownloadSW(true);
+                mCollaborators.onlineMapSwitches->setDownloadMap(true);
             }
         }
 
@@ -447,8 +465,8 @@ bool DownloadService::requestINFFileParser(std::string text, VehicleInfo const& 
             descriptor.addFileRecord(record, online);
             if (firstRegion.empty()) firstRegion = valueOf(record, AG_REGION);
         }
-        if (mOnlineMapSwitches) {
-            CSubRegion& subRegions = mOnlineMapSwitches->subRegionList();
+        if (mCollaborators.onlineMapSwitches) {
+            CSubRegion& subRegions = mCollaborators.onlineMapSwitches->subRegionList();
             subRegions.Clear();
             subRegions.Init(firstRegion);
             subRegions.SetFilesSizeList(descriptor.getVectorDownloadInfoMap());
@@ -464,7 +482,7 @@ bool DownloadService::requestINFFileParser(std::string text, VehicleInfo const& 
     return true;
 }
 
-bool DownloadService::requestDealerINFFileParser(std::string, VehicleInfo const& vehicle, long long& size)
+bool DescriptorClient::requestDealerINFFileParser(std::string, VehicleInfo const& vehicle, long long& size)
 {
     size = 0;
     INFFileData& descriptor = INFFileData::getInstance();
@@ -488,7 +506,8 @@ bool DownloadService::requestDealerINFFileParser(std::string, VehicleInfo const&
         } else {
             result.respCode = replyjson::respCodeText(document.value);
             if (result.respCode.empty()) {
-                __brdebug(LOG_ERROR, __func__, "[VTL_003][DEALER][DOWNLOAD][INF][PARSE][ERROR] vehicle[%s] respCode empty",
+                __brdebug(LOG_ERROR, __func__,
+                          "[VTL_003][DEALER][DOWNLOAD][INF][PARSE][ERROR] vehicle[%s] respCode empty",
                           vehicle.mcode.c_str());
                 result.failure = RESULT_REFUSED;
             }
@@ -502,21 +521,25 @@ bool DownloadService::requestDealerINFFileParser(std::string, VehicleInfo const&
     session->setInfResultCode(RESULT_OK);
     if (isRefusal(code)) {
         const char* name = vehicle.commonInfoName.c_str();
-        __brdebug(LOG_ERROR, __func__, "[VTL_003][DEALER][DOWNLOAD][INF][PARSE][ERROR] INF ret error : vehicle(%s) code(%s)",
-                  name, head.respCode.c_str());
+        __brdebug(LOG_ERROR, __func__,
+                  "[VTL_003][DEALER][DOWNLOAD][INF][PARSE][ERROR] INF ret error : vehicle(%s) code(%s)", name,
+                  head.respCode.c_str());
         if (code == RESP_MOVED) {
-            __brdebug(LOG_ERROR, __func__,
-                      "[VTL_003][DEALER][DOWNLOAD][INF][PARSE][ERROR] INF ret error : vehicle(%s) respCode 9004 : VTL_004",
-                      name);
+            __brdebug(
+                LOG_ERROR, __func__,
+                "[VTL_003][DEALER][DOWNLOAD][INF][PARSE][ERROR] INF ret error : vehicle(%s) respCode 9004 : VTL_004",
+                name);
             return false;
         }
         if (code == RESULT_REFUSED) {
-            __brdebug(LOG_ERROR, __func__,
-                      "[VTL_003][DEALER][DOWNLOAD][INF][PARSE][ERROR] INF ret error : vehicle(%s) respCode 9003 : VTL_003",
-                      name);
-            if (!mAutoDownloadItem || mAutoDownloadItem->takeSkipFlag()) return false;
-            if (mAutoDownloadItem->isAutoDownloadStarted() && !mAutoDownloadItem->isFailureRecorded()) {
-                mAutoDownloadItem->startItem(vehicle);
+            __brdebug(
+                LOG_ERROR, __func__,
+                "[VTL_003][DEALER][DOWNLOAD][INF][PARSE][ERROR] INF ret error : vehicle(%s) respCode 9003 : VTL_003",
+                name);
+            if (!mCollaborators.autoDownloadItem || mCollaborators.autoDownloadItem->takeSkipFlag()) return false;
+            if (mCollaborators.autoDownloadItem->isAutoDownloadStarted() &&
+                !mCollaborators.autoDownloadItem->isFailureRecorded()) {
+                mCollaborators.autoDownloadItem->startItem(vehicle);
                 recordDescriptorFailure("INF_Error : " + head.respCode, "VTL_003_car_download_RS : " + head.respCode,
                                         ", 404: ");
             }
@@ -538,8 +561,48 @@ bool DownloadService::requestDealerINFFileParser(std::string, VehicleInfo const&
     return true;
 }
 
-void DownloadService::recordDescriptorFailure(std::string const& errorKind, std::string const& reason,
-                                              char const* marker)
+void DescriptorClient::recordDescriptorFailure(std::string const& errorKind, std::string const& reason,
+                                               char const* marker)
 {
-    recordUnattendedFailure(*mAutoDownloadItem, std::string(), errorKind, reason, marker + reason);
+    recordUnattendedFailure(*mCollaborators.autoDownloadItem, std::string(), errorKind, reason, marker + reason);
+}
+
+double DescriptorClient::calculateNeededSpaceInf()
+{
+    const int count = static_cast<int>(mINFFileDataList.size());
+    if (mINFFileDataList.empty()) {
+        __brdebug(LOG_ERROR | LOG_QE_RS_ERR, __func__, "[DOWNLOAD][CALC][NEED][SPACE][ERROR] mINFFileDataList %d empty",
+                  count);
+        return -1;
+    }
+    const double needed = mINFFileDataList.front()->calculateNeededSpace();
+    __brdebug(LOG_INFO | LOG_QE_RS, __func__, "[DOWNLOAD][CALC][NEED][SPACE] mINFFileDataList_size(%d) needSpace(%f)",
+              count, needed);
+    return needed;
+}
+
+long long DescriptorClient::getDataCapacity()
+{
+    const int count = static_cast<int>(mINFFileDataList.size());
+    if (mINFFileDataList.empty()) {
+        __brdebug(LOG_ERROR, __func__, "[DOWNLOAD][CALC][DATA][SPACE][ERROR] mINFFileDataList %d empty", count);
+        return -1;
+    }
+    const long long size = static_cast<long long>(static_cast<double>(mINFFileDataList.front()->getTotalSize()) / 1e9);
+    __brdebug(LOG_INFO | LOG_QE_RS, __func__, "[DOWNLOAD][CALC][DATA][SPACE] mINFFileDataList_size(%d) dataSpace(%lld)",
+              count, size);
+    return size;
+}
+
+double DescriptorClient::getDataCapacityDouble()
+{
+    const int count = static_cast<int>(mINFFileDataList.size());
+    if (mINFFileDataList.empty()) {
+        __brdebug(LOG_ERROR, __func__, "[DOWNLOAD][CALC][DATA][SPACE][ERROR] mINFFileDataList %d empty", count);
+        return -1;
+    }
+    const double size = static_cast<double>(mINFFileDataList.front()->getTotalSize()) / 1e9;
+    __brdebug(LOG_INFO | LOG_QE_RS, __func__, "[DOWNLOAD][CALC][DATA][SPACE] mINFFileDataList_size(%d) dataSpace(%f)",
+              count, size);
+    return size;
 }

@@ -1,5 +1,8 @@
 // Checks of what an earlier download left in the download folder against the current descriptor
-// and the vehicle's .ver state file.
+// and the vehicle's .ver state file, and the preparation of a run: its drive, the descriptors'
+// lists and .ver files brought in line with the user's choice and an earlier download, and the
+// jobs built by the archive status check.
+#include "download/ResumePlanner.h"
 #include "catalogue/DescriptorKeys.h"
 #include "catalogue/IDescriptorContext.h"
 #include "catalogue/LineReader.h"
@@ -11,11 +14,18 @@
 #include "core/log/Log.h"
 #include "core/log/LogText.h"
 #include "domain/AsciiCase.h"
-#include "download/DownloadService.h"
+#include "download/DescriptorClient.h"
+#include "download/DownloadCollaborators.h"
+#include "download/ICopyEngine.h"
 #include "download/IVehicleMatcher.h"
+#include "download/OnlineMapVerRewrite.h"
+#include "download/RunState.h"
+#include "storage/ICopyListener.h"
+#include "storage/drives/IDriveQueries.h"
 
 #include <algorithm>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -77,9 +87,34 @@ bool filesMatch(INFFileData& descriptor, LineReader& reader, const std::string& 
     return true;
 }
 
+bool holdsPair(INFFileData::Record const& record, std::string const& key, std::string const& value)
+{
+    return std::any_of(record.begin(), record.end(),
+                       [&](INFFileData::Pair const& pair) { return pair.first == key && pair.second == value; });
+}
+
+// The value of the first pair with `key`, empty when there is none.
+std::string firstValue(INFFileData::Record const& record, std::string const& key)
+{
+    const auto pair = std::find_if(record.begin(), record.end(),
+                                   [&](INFFileData::Pair const& candidate) { return candidate.first == key; });
+    return pair == record.end() ? std::string() : pair->second;
+}
+
+bool isEuropeOrUs(std::string const& region)
+{
+    return region == "EU" || region == "US";
+}
+
 } // namespace
 
-bool DownloadService::checkDownloadArchiveLast(INFFileData& descriptor, std::string& verFilePath)
+ResumePlanner::ResumePlanner(DescriptorClient& descriptors, RunState& run, DownloadCollaborators const& collaborators,
+                             DownloadTiming timing)
+    : mDescriptors(descriptors), mRun(run), mCollaborators(collaborators), mTiming(timing)
+{
+}
+
+bool ResumePlanner::checkDownloadArchiveLast(INFFileData& descriptor, std::string& verFilePath)
 {
     const std::string shortPath = logPath(verFilePath);
     if (!FileUtils::fileExists(verFilePath.c_str())) {
@@ -134,7 +169,7 @@ bool DownloadService::checkDownloadArchiveLast(INFFileData& descriptor, std::str
     return result;
 }
 
-bool DownloadService::doDownloadedMapVersionMatching(INFFileData& descriptor, std::string& downloadDir)
+bool ResumePlanner::doDownloadedMapVersionMatching(INFFileData& descriptor, std::string& downloadDir)
 {
     std::string verFilePath = descriptor.getVerFilePath(downloadDir);
     VersionFileControl version;
@@ -143,7 +178,8 @@ bool DownloadService::doDownloadedMapVersionMatching(INFFileData& descriptor, st
     VehicleInfo matched;
     // Without the vehicle manager's rule only the content check below decides.
     const bool vehicleMatches =
-        !mVehicleMatcher || mVehicleMatcher->getMatchingVehicleInfoWithVersion(matched, version, vehicles);
+        !mCollaborators.vehicleMatcher ||
+        mCollaborators.vehicleMatcher->getMatchingVehicleInfoWithVersion(matched, version, vehicles);
     const bool result = vehicleMatches && checkDownloadArchiveLast(descriptor, verFilePath);
     __brdebug(LOG_INFO, __func__, "[DOWNLOAD][FILE][MAP][VERSION][MATCH][CHECK] %s(%s) is %s with latest version %s",
               logPath(verFilePath).c_str(), version.getSoftwareVersion().c_str(), result ? "matched" : "not matched",
@@ -151,7 +187,7 @@ bool DownloadService::doDownloadedMapVersionMatching(INFFileData& descriptor, st
     return result;
 }
 
-void DownloadService::removeOldDownladedData(INFFileData& descriptor, std::string& downloadDir)
+void ResumePlanner::removeOldDownladedData(INFFileData& descriptor, std::string& downloadDir)
 {
     const std::string verFilePath = descriptor.getVerFilePath(downloadDir);
     if (!FileUtils::fileExists(verFilePath.c_str())) return;
@@ -171,9 +207,9 @@ void DownloadService::removeOldDownladedData(INFFileData& descriptor, std::strin
               logPath(vehicleDir).c_str());
 }
 
-bool DownloadService::verifyVerfile(INFFileData& descriptor)
+bool ResumePlanner::verifyVerfile(INFFileData& descriptor)
 {
-    const std::string folder = mDownloadSavePath;
+    const std::string folder = mDescriptors.getDownloadSavePath();
     const std::string verFilePath = descriptor.getVerFilePath(folder);
     const std::string shortPath = logPath(verFilePath);
     if (!FileUtils::fileExists(verFilePath.c_str())) {
@@ -221,7 +257,7 @@ bool DownloadService::verifyVerfile(INFFileData& descriptor)
     return result;
 }
 
-bool DownloadService::checkStorageMapData(std::string& verFilePath)
+bool ResumePlanner::checkStorageMapData(std::string& verFilePath)
 {
     const std::string shortPath = logPath(verFilePath);
     if (!FileUtils::fileExists(verFilePath.c_str())) {
@@ -289,7 +325,7 @@ bool DownloadService::checkStorageMapData(std::string& verFilePath)
     return !failed;
 }
 
-bool DownloadService::compareSortSpan(INFFileData::Record& a, INFFileData::Record& b)
+bool ResumePlanner::compareSortSpan(INFFileData::Record& a, INFFileData::Record& b)
 {
     bool firstRead = false;
     int first = 0;
@@ -301,4 +337,157 @@ bool DownloadService::compareSortSpan(INFFileData::Record& a, INFFileData::Recor
         __brdebug(LOG_ERROR, __func__, "[DOWNLOAD][COMPARE][SHOT][SPAN][ERROR] index error exception: %s", e.what());
         return firstRead && first < 0;
     }
+}
+
+void ResumePlanner::clearJobs()
+{
+    mDownloadFileList.clear();
+    mInnerArchivesReady.clear();
+}
+
+bool ResumePlanner::findDrive(DownloadRunPlan const& plan)
+{
+    if (plan.driveIndex <= 0) return true;
+    bool present = false;
+    for (int attempt = 0; attempt < 5 && !present; ++attempt) {
+        if (attempt > 0) std::this_thread::sleep_for(mTiming.drivePollPause);
+        StorageDeviceInfo info;
+        present = mCollaborators.drives->getRemovableDriveInfo(plan.drivePath, info);
+    }
+    if (present) return true;
+    __brdebug(LOG_INFO, "requestDownloadDataInitial",
+              "[DOWNLOAD][REQUEST][DATA][INIT][HDD][USB][DRIVE][ERROR] removable drive %s is not valid",
+              logtext::lastFileName(plan.drivePath).c_str());
+    if (mCollaborators.copyListener)
+        mCollaborators.copyListener->onFileCopyState(FileCopyStateError, 0, 0, 0, 0, 0, 0, std::string());
+    return false;
+}
+
+bool ResumePlanner::planRun(DownloadRunPlan const& plan, UpdateError& refusal)
+{
+    const char* function = "requestDownloadDataInitial";
+    const std::string folder = mDescriptors.getDownloadSavePath();
+    const std::string drivePath = plan.driveIndex > 0 ? plan.drivePath : std::string();
+    mNeededSpace = 0;
+    long long downloadTotal = 0;
+    long long archiveTotal = 0;
+    long long copyTotal = 0;
+    bool copyServiceInitialized = false;
+    std::string copySource;
+    std::string copyVerFile;
+    const IDescriptorContext& context = INFFileData::context();
+    for (INFFileData* data : mDescriptors.getINFFileDataList()) {
+        const std::string verFilePath = data->getVerFilePath(folder);
+        // The state of an earlier download that cannot be read says neither what is done nor that it
+        // is outdated: nothing is removed or fetched again, and the run ends with the error.
+        if (verfile::isUnreadable(verFilePath)) {
+            __brdebug(LOG_ERROR, function, "[DOWNLOAD][REQUEST][DATA][INIT][VER][ERROR] %s cannot be read",
+                      logtext::lastFileName(verFilePath).c_str());
+            refusal = UpdateError{UpdateStateDownloadError, verFilePath, "VER_FILE_READ", "", ""};
+            return false;
+        }
+        if (!context.isDealerBatch() && context.isSupportOnlineMap()) prepareOnlineMapList(*data, plan);
+        if (!reconcileEarlierDownload(*data, verFilePath)) {
+            refusal = UpdateError{UpdateStateDownloadError, verFilePath, "FILE_WRITE", "", ""};
+            return false;
+        }
+
+        std::string vehicleDir = folder + "/" + data->getVehicleName() + "/";
+        INFFileData::replaceAll(vehicleDir, "//", "/");
+        // The vehicle's name comes from the server: its folder must lie in the download folder.
+        if (!pathrule::isBelow(folder, vehicleDir, function)) continue;
+        FileUtils::mkpath(vehicleDir.c_str());
+        data->createVerFile(folder);
+        copySource = folder + "/" + data->getVehicleName();
+        copyVerFile = verFilePath;
+
+        if (plan.userType == AuthenticationConstants::eUserType::dealer) {
+            if (data->isSums()) {
+                data->createVerFileTxt(folder, data->getUpdateVersion());
+            } else {
+                const std::vector<std::string> pieces = verfile::splitItems(data->getRootURL(), '/');
+                if (!pieces.empty()) data->createVerFileTxt(folder, pieces.back());
+            }
+        }
+
+        checkDownloadArchiveStatus(*data, downloadTotal, archiveTotal, copyTotal, mNeededSpace, copyServiceInitialized);
+        __brdebug(LOG_INFO, function,
+                  "[DOWNLOAD][REQUEST][DATA][INIT][SIZE] checkDownloadArchiveStatus nDownloadTotalBytes -> %lld, "
+                  "nArchiveTotalBytes  -> %lld , nCopyTotalBytes ->%lld, mNeededSpace -> %f GBytes, "
+                  "copyServiceInitialized -> %s",
+                  downloadTotal, archiveTotal, copyTotal, mNeededSpace, copyServiceInitialized ? "true" : "false");
+    }
+
+    mRun.downloadTotalBytes = downloadTotal;
+    mRun.archiveTotalBytes = archiveTotal;
+    if (plan.driveIndex < 1) {
+        mRun.copyBytes = 0;
+        mRun.copyTotalBytes = 0;
+    } else {
+        mRun.copyTotalBytes = copyTotal;
+        if (!copyServiceInitialized && mCollaborators.copyEngine && !copySource.empty())
+            mCollaborators.copyEngine->initCopyService(copySource, drivePath, copyTotal, mOneBinary, copyVerFile);
+    }
+    return true;
+}
+
+void ResumePlanner::prepareOnlineMapList(INFFileData& data, DownloadRunPlan const& plan)
+{
+    const IDescriptorContext& context = INFFileData::context();
+    const std::string region = context.currentRegion();
+    const std::string& subRegion = plan.subRegion;
+    const bool mapOnly = !context.isDownloadSW() && plan.downloadMap;
+    const std::vector<INFFileData::Record>& maps = data.getVectorDownloadInfoMap();
+
+    std::vector<INFFileData::Record> all;
+    if (!mapOnly) all = data.getVectorDownloadInfoSw();
+    if (!isEuropeOrUs(region)) {
+        all.insert(all.end(), maps.begin(), maps.end());
+    } else if (!subRegion.empty()) {
+        const auto chosen = std::find_if(maps.begin(), maps.end(), [&](INFFileData::Record const& record) {
+            return holdsPair(record, infkey::AG_REGION, region) && holdsPair(record, infkey::AG_SUB_REGION, subRegion);
+        });
+        if (chosen != maps.end()) all.push_back(*chosen);
+    }
+    data.setVectorDownloadInfo(std::move(all));
+}
+
+bool ResumePlanner::reconcileEarlierDownload(INFFileData& data, std::string const& verFilePath)
+{
+    const IDescriptorContext& context = INFFileData::context();
+    if (context.isSupportOnlineMap() && INFFileData::isVerFileDownloadComplted(verFilePath)) {
+        std::string swVersion, mapVersion, headerFlag;
+        OnlineNaviList swFiles, mapFiles, swZeroFiles, mapZeroFiles;
+        INFFileData::getAgFileOnlineSwAndMapFileList(verFilePath, swVersion, mapVersion, headerFlag, swFiles, mapFiles,
+                                                     swZeroFiles, mapZeroFiles);
+        const std::vector<INFFileData::Record>& reference = isEuropeOrUs(context.currentRegion())
+                                                                ? data.getVectorDownloadInfoSelected()
+                                                                : data.getVectorDownloadInfoMap();
+        // Without a map record of the descriptor there is nothing to compare: the earlier
+        // download is judged as a whole below.
+        if (!reference.empty()) {
+            const std::string verRegion = mapFiles.empty() ? std::string() : mapFiles.begin()->second.region;
+            const std::string verSubRegion = mapFiles.empty() ? std::string() : mapFiles.begin()->second.subRegion;
+            const std::string& vehicleSw = data.getVehicleInfo().swVersion;
+            EarlierOnlineMapDownload earlier;
+            earlier.softwareWanted = context.isDownloadSW();
+            earlier.softwareEntries = swFiles.size();
+            earlier.mapEntries = mapFiles.size();
+            earlier.softwareMatches = swVersion == vehicleSw.substr(0, vehicleSw.find('|'));
+            earlier.mapMatches = mapVersion == data.getUpdateVersion() &&
+                                 verRegion == firstValue(reference.front(), infkey::AG_REGION) &&
+                                 verSubRegion == firstValue(reference.front(), infkey::AG_SUB_REGION);
+            if (const std::optional<VerRewrite> rewrite = chooseVerRewrite(earlier)) {
+                __brdebug(LOG_INFO, __func__, "[DOWNLOAD][REQUEST][DATA][INIT][VER] %s rewritten: remain %d, copy %d",
+                          logtext::lastFileName(verFilePath).c_str(), static_cast<int>(rewrite->remain),
+                          static_cast<int>(rewrite->copy));
+                return data.eraseAndCreateVerFileOnlineMap(rewrite->remain, rewrite->copy, verFilePath, swVersion,
+                                                           mapVersion, headerFlag, swFiles, mapFiles, swZeroFiles,
+                                                           mapZeroFiles);
+            }
+        }
+    }
+    std::string downloadDir = mDescriptors.getDownloadSavePath();
+    removeOldDownladedData(data, downloadDir);
+    return true;
 }
