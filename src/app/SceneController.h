@@ -8,6 +8,7 @@
 #include "managers/update/IUpdateScreen.h"
 #include "managers/vehicle/IDriveFormatScreen.h"
 #include "managers/vehicle/IVehicleScreen.h"
+#include "platform/IPlatformScreens.h"
 #include "app/ScreenState.h"
 #include "server/IServerScreens.h"
 #include "storage/StorageDeviceInfo.h"
@@ -33,11 +34,13 @@ class VehicleManager;
 
 // The QML-facing controller of the screens, one per process. It lives on the GUI thread; its
 // setters may be called from any thread and make their change there (as a queued call). The
-// services below reach it as their screens (IServerScreens), installed at start-up; the managers
-// as theirs (IUpdateScreen, IVehicleScreen, IDriveFormatScreen).
+// services below read it as their screens (IServerScreens), installed at start-up; the facade
+// shows the server replies' parts on it (IServerReplyScreens); the managers use it as their screens
+// (IUpdateScreen, IVehicleScreen, IDriveFormatScreen).
 class SceneController : public QObject,
                         public IHSceneListener,
                         public IServerScreens,
+                        public IServerReplyScreens,
                         public IUpdateScreen,
                         public IVehicleScreen,
                         public IDriveFormatScreen {
