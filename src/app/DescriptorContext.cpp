@@ -1,10 +1,8 @@
 #include "app/DescriptorContext.h"
 
-#include "platform/IUpdatePlatform.h"
 #include "managers/update/IUpdateScreen.h"
 
-DescriptorContext::DescriptorContext(IUpdatePlatform& platform, IUpdateScreen& screen)
-    : mPlatform(platform), mScreen(screen)
+DescriptorContext::DescriptorContext(IUpdateScreen& screen) : mScreen(screen)
 {
 }
 
@@ -26,9 +24,4 @@ bool DescriptorContext::isDealerBatch() const
 Region DescriptorContext::currentRegion() const
 {
     return mScreen.getRegionType();
-}
-
-bool DescriptorContext::isDoubleCompressedFile(const std::string& fileName) const
-{
-    return mPlatform.isDoubleCompressedFile(fileName);
 }

@@ -2,23 +2,20 @@
 
 #include "catalogue/IDescriptorContext.h"
 
-class IUpdatePlatform;
 class IUpdateScreen;
 
-// What the package descriptor reads of the screens' choices and of the archive service, answered
-// by the update screens and the facade. Any thread.
+// What the package descriptor reads of the screens' choices, answered by the update screens. Any
+// thread.
 class DescriptorContext : public IDescriptorContext {
 public:
-    DescriptorContext(IUpdatePlatform& platform, IUpdateScreen& screen);
+    explicit DescriptorContext(IUpdateScreen& screen);
 
     bool isSupportOnlineMap() const override;
     // The screens have no switch for the software files of an online-map run yet: they take no part.
     bool isDownloadSW() const override;
     bool isDealerBatch() const override;
     Region currentRegion() const override;
-    bool isDoubleCompressedFile(const std::string& fileName) const override;
 
 private:
-    IUpdatePlatform& mPlatform;
     IUpdateScreen& mScreen;
 };

@@ -3,7 +3,7 @@
 #include "managers/update/IUpdateScreen.h"
 
 UpdateRun::UpdateRun(HPlatformInterface& facade, IUpdateScreen& screen, IUpdateVehicle& vehicle, UpdateTimings timings)
-    : mContext(facade, screen), mRunScreens(screen), mManager(facade, screen, vehicle, timings)
+    : mContext(screen), mRunScreens(screen), mManager(facade, screen, vehicle, timings)
 {
 }
 

@@ -2,6 +2,7 @@
 // vehicle's .ver file: totals, needed space, the download jobs, the flag positions and the files
 // already done queued for the drive.
 #include "catalogue/CopyFileInfo.h"
+#include "catalogue/DoubleCompressedTable.h"
 #include "catalogue/IDescriptorContext.h"
 #include "catalogue/LineReader.h"
 #include "catalogue/PathRule.h"
@@ -201,7 +202,7 @@ bool DownloadService::checkDownloadArchiveStatus(INFFileData& data, long long& n
                     __brdebug(LOG_DEBUG, FUNCTION, "[DOWNLOAD][FILE][SIZE][VER][ZIP] ver=1, %lld / %lld, file:%s",
                               fileSize, nArchiveTotalBytes, logPath(fileName).c_str());
                 }
-                if (driveChosen && !context.isDoubleCompressedFile(fileName)) {
+                if (driveChosen && !doublecompressed::isDoubleCompressedFile(fileName)) {
                     std::string source = localFile;
                     if (!mCopyEngine->pushCopyFileInfo(*block, source, driveTarget, fileSize, fileCrc, i))
                         __brdebug(LOG_INFO, FUNCTION,
@@ -229,7 +230,7 @@ bool DownloadService::checkDownloadArchiveStatus(INFFileData& data, long long& n
                               escaped(folded(data.getFileInfoPath(i))).c_str());
                     mDownloadFileList.emplace_back(url, localFile, info, 0);
                 } else if (const long long content =
-                               context.isDoubleCompressedFile(fileName)
+                               doublecompressed::isDoubleCompressedFile(fileName)
                                    ? innerArchiveContent(localFile, fileSize, data.isAgZipNameExt())
                                    : -1;
                            content >= 0) {
@@ -246,7 +247,7 @@ bool DownloadService::checkDownloadArchiveStatus(INFFileData& data, long long& n
                     data.deleteZippedFiles(i);
                     mInnerArchivesReady.push_back(i);
                 } else {
-                    const bool doubleCompressed = context.isDoubleCompressedFile(fileName);
+                    const bool doubleCompressed = doublecompressed::isDoubleCompressedFile(fileName);
                     nDownloadTotalBytes += zipSize;
                     nArchiveTotalBytes += fileSize;
                     needed += zipSize + fileSize + (doubleCompressed ? 2 * fileSize : 0);

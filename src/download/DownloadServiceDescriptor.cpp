@@ -1,6 +1,7 @@
 // The download descriptor: its request, the reload of a moved descriptor, the parse into the
 // process-wide INFFileData and the dealer variant.
 #include "catalogue/DescriptorKeys.h"
+#include "catalogue/DoubleCompressedTable.h"
 #include "catalogue/IDescriptorContext.h"
 #include "core/log/Log.h"
 #include "core/log/LogText.h"
@@ -442,7 +443,7 @@ bool DownloadService::requestINFFileParser(std::string text, VehicleInfo const& 
 
         std::string firstRegion;
         for (INFFileData::Record& record : records) {
-            if (INFFileData::context().isDoubleCompressedFile(valueOf(record, AG_FILENAME)))
+            if (doublecompressed::isDoubleCompressedFile(valueOf(record, AG_FILENAME)))
                 normaliseDoubleCompressed(record);
             descriptor.addFileRecord(record, online);
             if (firstRegion.empty()) firstRegion = valueOf(record, AG_REGION);

@@ -1,6 +1,7 @@
 // Checks of what an earlier download left in the download folder against the current descriptor
 // and the vehicle's .ver state file.
 #include "catalogue/DescriptorKeys.h"
+#include "catalogue/DoubleCompressedTable.h"
 #include "catalogue/IDescriptorContext.h"
 #include "catalogue/LineReader.h"
 #include "catalogue/PathRule.h"
@@ -204,7 +205,7 @@ bool DownloadService::verifyVerfile(INFFileData& descriptor)
         if (line.back() != '1') continue;
         const std::string relative = descriptor.extractValue(descriptor.getDestPath(i), 1);
         const std::string name = FileUtils::fileName(descriptor.getAgFileName(i).c_str());
-        if (context.isDoubleCompressedFile(name) || FileUtils::fileExists((folder + relative + "/" + name).c_str()))
+        if (doublecompressed::isDoubleCompressedFile(name) || FileUtils::fileExists((folder + relative + "/" + name).c_str()))
             continue;
         missing.emplace_back(relative, name);
         result = false;
@@ -251,7 +252,7 @@ bool DownloadService::checkStorageMapData(std::string& verFilePath)
                       shortPath.c_str(), number, static_cast<int>(items.size()), line.c_str());
             continue;
         }
-        if (context.isDoubleCompressedFile(items[1])) continue;
+        if (doublecompressed::isDoubleCompressedFile(items[1])) continue;
         // The line's folder below the vehicle folder, where the .ver file lies.
         std::string folder = FileUtils::toUnixPathSeparators(items[0]) + "/";
         folder.erase(0, folder.find('/') + 1);
