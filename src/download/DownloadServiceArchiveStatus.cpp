@@ -3,7 +3,6 @@
 // already done queued for the drive.
 #include "catalogue/CopyFileInfo.h"
 #include "catalogue/DoubleCompressedTable.h"
-#include "catalogue/IDescriptorContext.h"
 #include "catalogue/LineReader.h"
 #include "catalogue/PathRule.h"
 #include "catalogue/VerFileLayout.h"
@@ -113,7 +112,6 @@ bool DownloadService::checkDownloadArchiveStatus(INFFileData& data, long long& n
     }
     const bool driveChosen = block != nullptr;
     const std::string vehicleDir = folded(mDownloadSavePath + "/" + vehicleName);
-    const IDescriptorContext& context = INFFileData::context();
     const int records = static_cast<int>(data.getVectorDownloadInfo().size());
     long long needed = 0;
     bool result = false;

@@ -188,7 +188,6 @@ bool DownloadService::verifyVerfile(INFFileData& descriptor)
                   "is not opened");
         return false;
     }
-    const IDescriptorContext& context = INFFileData::context();
     const int records = static_cast<int>(descriptor.getVectorDownloadInfo().size());
     std::vector<std::pair<std::string, std::string>> missing;
     bool result = true;
@@ -238,7 +237,6 @@ bool DownloadService::checkStorageMapData(std::string& verFilePath)
                   shortPath.c_str());
         return false;
     }
-    const IDescriptorContext& context = INFFileData::context();
     const std::string base = FileUtils::dirname(FileUtils::toUnixPathSeparators(verFilePath).c_str());
     bool failed = false;
     std::string line;
