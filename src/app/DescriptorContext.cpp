@@ -2,10 +2,8 @@
 
 #include "managers/update/IUpdatePages.h"
 #include "managers/update/IUpdateScreen.h"
-#include "platform/IUpdatePlatform.h"
 
-DescriptorContext::DescriptorContext(IUpdatePlatform& platform, IUpdateScreen& screen, IUpdatePages& pages)
-    : mPlatform(platform), mScreen(screen), mPages(pages)
+DescriptorContext::DescriptorContext(IUpdateScreen& screen, IUpdatePages& pages) : mScreen(screen), mPages(pages)
 {
 }
 
@@ -27,9 +25,4 @@ bool DescriptorContext::isDealerBatch() const
 Region DescriptorContext::currentRegion() const
 {
     return mScreen.getRegionType();
-}
-
-bool DescriptorContext::isDoubleCompressedFile(const std::string& fileName) const
-{
-    return mPlatform.isDoubleCompressedFile(fileName);
 }

@@ -3,24 +3,21 @@
 #include "catalogue/IDescriptorContext.h"
 
 class IUpdatePages;
-class IUpdatePlatform;
 class IUpdateScreen;
 
-// What the package descriptor reads of the screens' choices and of the archive service, answered
-// by the update screens and the facade. Any thread.
+// What the package descriptor reads of the screens' choices, answered by the update screens. Any
+// thread.
 class DescriptorContext : public IDescriptorContext {
 public:
-    DescriptorContext(IUpdatePlatform& platform, IUpdateScreen& screen, IUpdatePages& pages);
+    DescriptorContext(IUpdateScreen& screen, IUpdatePages& pages);
 
     bool isSupportOnlineMap() const override;
     // The screens have no switch for the software files of an online-map run yet: they take no part.
     bool isDownloadSW() const override;
     bool isDealerBatch() const override;
     Region currentRegion() const override;
-    bool isDoubleCompressedFile(const std::string& fileName) const override;
 
 private:
-    IUpdatePlatform& mPlatform;
     IUpdateScreen& mScreen;
     IUpdatePages& mPages;
 };

@@ -10,6 +10,7 @@
 #include "managers/vehicle/IDriveFormatScreen.h"
 #include "managers/vehicle/IVehicleScreen.h"
 #include "app/SceneControllerQml.h"
+#include "platform/IPlatformScreens.h"
 #include "app/ScreenState.h"
 #include "server/IServerScreens.h"
 #include "server/responses/NoticeResponse.h"
@@ -38,14 +39,16 @@ class VehicleManager;
 
 // The QML-facing controller of the screens, one per process. It lives on the GUI thread; its
 // setters may be called from any thread and make their change there (as a queued call). The
-// services below reach it as their screens (IServerScreens), installed at start-up; the managers
-// as theirs (IUpdateScreen, IVehicleScreen, IDriveFormatScreen).
+// services below read it as their screens (IServerScreens), installed at start-up; the facade
+// shows the server replies' parts on it (IServerReplyScreens); the managers use it as their screens
+// (IUpdateScreen, IVehicleScreen, IDriveFormatScreen).
 //
 // What QML sees comes first: the properties and signals (generated from their table by
 // scene_controller_qml.py), then the invokable operations by topic.
 class SceneController : public QObject,
                         public IHSceneListener,
                         public IServerScreens,
+                        public IServerReplyScreens,
                         public IUpdateScreen,
                         public IVehicleScreen,
                         public IDriveFormatScreen {

@@ -4,7 +4,7 @@
 
 UpdateRun::UpdateRun(HPlatformInterface& facade, IUpdateScreen& screen, IUpdatePages& pages, IUpdateVehicle& vehicle,
                      UpdateTimings timings)
-    : mContext(facade, screen, pages), mRunScreens(screen), mManager(facade, screen, pages, vehicle, timings)
+    : mContext(screen, pages), mRunScreens(screen), mManager(facade, screen, pages, vehicle, timings)
 {
 }
 

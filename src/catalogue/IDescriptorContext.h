@@ -4,10 +4,10 @@
 
 #include <string>
 
-// What the descriptor reads of the screens' choices and of the archive service. The program
+// What the descriptor reads of the screens' choices. The program
 // implements it above this library and installs it once at start-up with
 // INFFileData::setDescriptorContext; until then online-map mode is off, the dealer mode is not
-// batch, the region is undefined and no package counts as double-compressed.
+// batch, and the region is undefined.
 class IDescriptorContext {
 public:
     virtual ~IDescriptorContext() = default;
@@ -21,7 +21,4 @@ public:
     virtual bool isDealerBatch() const = 0;
     // The region the user works in.
     virtual Region currentRegion() const = 0;
-    // `fileName`'s last component names a double-compressed package (an archive whose content is
-    // again an archive) in the archive service's table.
-    virtual bool isDoubleCompressedFile(const std::string& fileName) const = 0;
 };

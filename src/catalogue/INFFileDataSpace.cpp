@@ -1,5 +1,6 @@
 // Computations over the descriptor, text helpers and the clean-up of downloaded archive parts.
 #include "catalogue/DescriptorKeys.h"
+#include "catalogue/DoubleCompressedTable.h"
 #include "catalogue/IDescriptorContext.h"
 #include "catalogue/INFFileData.h"
 #include "catalogue/PathRule.h"
@@ -16,14 +17,13 @@ using namespace infkey;
 
 namespace {
 
-// No screens and no archive service: online-map mode off, no batch, no double-compressed package.
+// No screens: online-map mode off, no batch.
 class DefaultContext : public IDescriptorContext {
 public:
     bool isSupportOnlineMap() const override { return false; }
     bool isDownloadSW() const override { return false; }
     bool isDealerBatch() const override { return false; }
     Region currentRegion() const override { return Region(); }
-    bool isDoubleCompressedFile(const std::string&) const override { return false; }
 };
 
 std::atomic<IDescriptorContext*> gContext{nullptr};
@@ -79,7 +79,7 @@ double INFFileData::calculateNeededSpace() const
         }
         files += readSize(valueOf(*record, AG_ZIPSIZE));
         unpacked += fileSize;
-        if (context().isDoubleCompressedFile(valueOf(*record, AG_FILENAME))) inner += 2 * fileSize;
+        if (doublecompressed::isDoubleCompressedFile(valueOf(*record, AG_FILENAME))) inner += 2 * fileSize;
     }
     const double needed = static_cast<double>(files + unpacked + inner + RESERVE_BYTES) / BYTES_PER_GB + 0.5;
     __brdebug(LOG_INFO, __func__, "[INF][DISK][SPACE][NEED] sizeNeededSpace: %.3f GBytes", needed);

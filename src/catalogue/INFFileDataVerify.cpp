@@ -1,5 +1,6 @@
 // Verification of the files copied to the drive against the vehicle's .ver file.
 #include "catalogue/CopyFileInfo.h"
+#include "catalogue/DoubleCompressedTable.h"
 #include "catalogue/IDescriptorContext.h"
 #include "catalogue/INFFileData.h"
 #include "catalogue/LineReader.h"
@@ -99,7 +100,7 @@ eVerifyCopiedFiles INFFileData::verifyCopiedFiles(std::string& vehicleDir, std::
         const long long copiedSize = FileUtils::getStatSize(target.c_str());
         if (present && copiedSize == file.size) continue;
         // A double-compressed package is not copied itself: its contents have lines of their own.
-        if (context().isDoubleCompressedFile(file.name)) continue;
+        if (doublecompressed::isDoubleCompressedFile(file.name)) continue;
         __brdebug(LOG_INFO, __func__,
                   "[VER][VERIFY][COPYED] dstPath:%s, copiedFileExist:%d, copiedFileSize:%lld, fileSize:%lld",
                   logtext::lastFileName(target).c_str(), present ? 1 : 0, copiedSize, file.size);

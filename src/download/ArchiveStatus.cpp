@@ -2,7 +2,7 @@
 // vehicle's .ver file: totals, needed space, the download jobs, the flag positions and the files
 // already done queued for the drive.
 #include "catalogue/CopyFileInfo.h"
-#include "catalogue/IDescriptorContext.h"
+#include "catalogue/DoubleCompressedTable.h"
 #include "catalogue/LineReader.h"
 #include "catalogue/PathRule.h"
 #include "catalogue/VerFileLayout.h"
@@ -116,7 +116,6 @@ bool ResumePlanner::checkDownloadArchiveStatus(INFFileData& data, long long& nDo
     }
     const bool driveChosen = block != nullptr;
     const std::string vehicleDir = folded(savePath + "/" + vehicleName);
-    const IDescriptorContext& context = INFFileData::context();
     const int records = static_cast<int>(data.getVectorDownloadInfo().size());
     long long needed = 0;
     bool result = false;
@@ -205,7 +204,7 @@ bool ResumePlanner::checkDownloadArchiveStatus(INFFileData& data, long long& nDo
                     __brdebug(LOG_DEBUG, FUNCTION, "[DOWNLOAD][FILE][SIZE][VER][ZIP] ver=1, %lld / %lld, file:%s",
                               fileSize, nArchiveTotalBytes, logPath(fileName).c_str());
                 }
-                if (driveChosen && !context.isDoubleCompressedFile(fileName)) {
+                if (driveChosen && !doublecompressed::isDoubleCompressedFile(fileName)) {
                     std::string source = localFile;
                     if (!mCollaborators.copyEngine->pushCopyFileInfo(*block, source, driveTarget, fileSize, fileCrc, i))
                         __brdebug(LOG_INFO, FUNCTION,
@@ -233,7 +232,7 @@ bool ResumePlanner::checkDownloadArchiveStatus(INFFileData& data, long long& nDo
                               escaped(folded(data.getFileInfoPath(i))).c_str());
                     mDownloadFileList.emplace_back(url, localFile, info, 0);
                 } else if (const long long content =
-                               context.isDoubleCompressedFile(fileName)
+                               doublecompressed::isDoubleCompressedFile(fileName)
                                    ? innerArchiveContent(localFile, fileSize, data.isAgZipNameExt())
                                    : -1;
                            content >= 0) {
@@ -250,7 +249,7 @@ bool ResumePlanner::checkDownloadArchiveStatus(INFFileData& data, long long& nDo
                     data.deleteZippedFiles(i);
                     mInnerArchivesReady.push_back(i);
                 } else {
-                    const bool doubleCompressed = context.isDoubleCompressedFile(fileName);
+                    const bool doubleCompressed = doublecompressed::isDoubleCompressedFile(fileName);
                     nDownloadTotalBytes += zipSize;
                     nArchiveTotalBytes += fileSize;
                     needed += zipSize + fileSize + (doubleCompressed ? 2 * fileSize : 0);

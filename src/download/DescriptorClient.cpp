@@ -2,6 +2,7 @@
 // process-wide INFFileData, the dealer variant, the download folder and the sizes.
 #include "download/DescriptorClient.h"
 #include "catalogue/DescriptorKeys.h"
+#include "catalogue/DoubleCompressedTable.h"
 #include "catalogue/IDescriptorContext.h"
 #include "core/log/Log.h"
 #include "core/log/LogText.h"
@@ -460,7 +461,7 @@ bool DescriptorClient::requestINFFileParser(std::string text, VehicleInfo const&
 
         std::string firstRegion;
         for (INFFileData::Record& record : records) {
-            if (INFFileData::context().isDoubleCompressedFile(valueOf(record, AG_FILENAME)))
+            if (doublecompressed::isDoubleCompressedFile(valueOf(record, AG_FILENAME)))
                 normaliseDoubleCompressed(record);
             descriptor.addFileRecord(record, online);
             if (firstRegion.empty()) firstRegion = valueOf(record, AG_REGION);

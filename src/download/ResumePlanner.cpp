@@ -4,6 +4,7 @@
 // jobs built by the archive status check.
 #include "download/ResumePlanner.h"
 #include "catalogue/DescriptorKeys.h"
+#include "catalogue/DoubleCompressedTable.h"
 #include "catalogue/IDescriptorContext.h"
 #include "catalogue/LineReader.h"
 #include "catalogue/PathRule.h"
@@ -223,7 +224,6 @@ bool ResumePlanner::verifyVerfile(INFFileData& descriptor)
                   "is not opened");
         return false;
     }
-    const IDescriptorContext& context = INFFileData::context();
     const int records = static_cast<int>(descriptor.getVectorDownloadInfo().size());
     std::vector<std::pair<std::string, std::string>> missing;
     bool result = true;
@@ -240,7 +240,7 @@ bool ResumePlanner::verifyVerfile(INFFileData& descriptor)
         if (line.back() != '1') continue;
         const std::string relative = descriptor.extractValue(descriptor.getDestPath(i), 1);
         const std::string name = FileUtils::fileName(descriptor.getAgFileName(i).c_str());
-        if (context.isDoubleCompressedFile(name) || FileUtils::fileExists((folder + relative + "/" + name).c_str()))
+        if (doublecompressed::isDoubleCompressedFile(name) || FileUtils::fileExists((folder + relative + "/" + name).c_str()))
             continue;
         missing.emplace_back(relative, name);
         result = false;
@@ -273,7 +273,6 @@ bool ResumePlanner::checkStorageMapData(std::string& verFilePath)
                   shortPath.c_str());
         return false;
     }
-    const IDescriptorContext& context = INFFileData::context();
     const std::string base = FileUtils::dirname(FileUtils::toUnixPathSeparators(verFilePath).c_str());
     bool failed = false;
     std::string line;
@@ -287,7 +286,7 @@ bool ResumePlanner::checkStorageMapData(std::string& verFilePath)
                       shortPath.c_str(), number, static_cast<int>(items.size()), line.c_str());
             continue;
         }
-        if (context.isDoubleCompressedFile(items[1])) continue;
+        if (doublecompressed::isDoubleCompressedFile(items[1])) continue;
         // The line's folder below the vehicle folder, where the .ver file lies.
         std::string folder = FileUtils::toUnixPathSeparators(items[0]) + "/";
         folder.erase(0, folder.find('/') + 1);

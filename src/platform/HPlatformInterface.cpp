@@ -1,8 +1,11 @@
 #include "platform/HPlatformInterface.h"
 
+#include "domain/SceneIds.h"
+
 #include "core/log/Log.h"
 #include "core/log/LogText.h"
 #include "domain/ApplicationContext.h"
+#include "domain/SceneIds.h"
 #include "download/DownloadService.h"
 #include "download/SignInImages.h"
 #include "platform/SystemService.h"
@@ -123,6 +126,7 @@ void HPlatformInterface::subscribeEvent(int mask, IHPlatformListener* listener)
 void HPlatformInterface::setCollaborators(PlatformCollaborators const& collaborators)
 {
     mAutoDownloadItem = collaborators.autoDownloadItem;
+    mServerReplyScreens = collaborators.serverReplyScreens;
     mSystem->setSystemScreens(collaborators.systemScreens);
     mDownload.call([&](DownloadService& download) {
         download.setOnlineMapSwitches(collaborators.onlineMapSwitches);
@@ -162,6 +166,21 @@ void HPlatformInterface::onError(ErrorResponse const& error)
 {
     __brdebug(LOG_INFO, "onError", "[SYSTEM][ERROR] errType:%d", error.requestType);
     forward(PE_SERVER, [&](IHPlatformListener& listener) { listener.onError(error); });
+}
+
+void HPlatformInterface::onReplyCode(IServerResponse const& reply)
+{
+    IServerReplyScreens* screens = mServerReplyScreens.load();
+    if (!screens) return;
+    screens->setPubErrCode(reply.systemFailure ? reply.respCode : 0);
+    if (reply.systemFailure)
+        screens->sendCurrentViewMode(reply.requestType == AuthenticationConstants::regionCheck ? SCENE_LOGIN_SYSTEM_ERROR_QUIT
+                                                                                             : SCENE_LOGIN_SYSTEM_ERROR);
+}
+
+void HPlatformInterface::onDealerCheck(bool dealer)
+{
+    if (IServerReplyScreens* screens = mServerReplyScreens.load()) screens->setDealerCheck(dealer);
 }
 
 void HPlatformInterface::onDownloadState(eHUpdateManagerState const& state, long long bytesReceived,

@@ -64,6 +64,7 @@ struct PlatformCollaborators {
     IVehicleMatcher* vehicleMatcher = nullptr;
     IRunScreens* runScreens = nullptr;
     ISystemScreens* systemScreens = nullptr;
+    IServerReplyScreens* serverReplyScreens = nullptr;
 };
 
 // The platform facade: creates and owns the back-end services and the developer configuration,
@@ -113,6 +114,10 @@ public:
     // Service events, logged and passed on.
     void onFinish(std::shared_ptr<IResponse> response) override;
     void onError(ErrorResponse const& error) override;
+    // A reply's respCode: the public error code, and for a system failure its page (the quitting
+    // one for the region check).
+    void onReplyCode(IServerResponse const& reply) override;
+    void onDealerCheck(bool dealer) override;
     void onDownloadState(eHUpdateManagerState const& state, long long bytesReceived, long long bytesTotal, float speed,
                          int progress, int remain) override;
     void onDownloadError(UpdateError const& error) override;
@@ -343,6 +348,7 @@ private:
     std::unique_ptr<ErrorLogRepository> mErrorLog;
 
     std::atomic<IAutoDownloadItem*> mAutoDownloadItem{nullptr};
+    std::atomic<IServerReplyScreens*> mServerReplyScreens{nullptr};
 
     // Serialises the consent checks, their file and the postponed check.
     std::mutex mConsentLock;

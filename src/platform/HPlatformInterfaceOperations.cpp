@@ -3,6 +3,7 @@
 #include "platform/HPlatformInterface.h"
 
 #include "catalogue/CopyFileInfo.h"
+#include "catalogue/DoubleCompressedTable.h"
 #include "core/log/Log.h"
 #include "core/log/LogText.h"
 #include "domain/ApplicationContext.h"
@@ -476,13 +477,13 @@ void HPlatformInterface::requestUnZipArchivedFinish()
 
 bool HPlatformInterface::isDoubleCompressedFile(std::string name)
 {
-    return mArchive.callOr(false, [&](ArchiveService&) { return ArchiveService::isDoubleCompressedFile(name); });
+    return mArchive.callOr(false, [&](ArchiveService&) { return doublecompressed::isDoubleCompressedFile(name); });
 }
 
 std::string HPlatformInterface::getDoubleCompressFolder(std::string name)
 {
     return mArchive.callOr(std::string(),
-                           [&](ArchiveService&) { return ArchiveService::getDoubleCompressFolder(name); });
+                           [&](ArchiveService&) { return doublecompressed::getDoubleCompressFolder(name); });
 }
 
 bool HPlatformInterface::makeDblDecomCopyFileInfo(std::string const& zipPath, std::string srcDir, std::string dstDir,

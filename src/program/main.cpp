@@ -48,6 +48,7 @@ std::unique_ptr<UpdateRun> startUpdateRun(HPlatformInterface& platform, VehicleS
     vehicles.connectRun(run->manager());
     PlatformCollaborators collaborators;
     collaborators.vehicleMatcher = &vehicles.vehicleMatcher();
+    collaborators.serverReplyScreens = SceneController::getInstance();
     run->addCollaborators(collaborators);
     platform.setCollaborators(collaborators);
     return run;

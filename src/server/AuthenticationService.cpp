@@ -304,6 +304,7 @@ void AuthenticationService::exchange(std::shared_ptr<IHttpRequest> request, bool
         std::lock_guard<std::mutex> lock(mLock);
         mRunning.reset();
     }
+    reportReplyCode(*reply);
     reply->request = std::move(request);
     publish(reply);
 }
@@ -329,6 +330,8 @@ void AuthenticationService::onFinish(ServerResponse const& reply)
     response->request = reply.request;
     IServerListener* listener = mListener.load();
     if (!listener) return;
+    if (const auto* carList = dynamic_cast<const InfoResponse*>(response.get()))
+        if (carList->mDealer) listener->onDealerCheck(*carList->mDealer);
 
     switch (reply.requestType) {
     case Kind::guid:
@@ -361,6 +364,12 @@ void AuthenticationService::onError(ErrorResponse const& error)
     __brdebug(LOG_INFO, "onError", "[LOGIN][ERROR] id:%d, type:%d, msg:%s", error.requestId, error.code,
               error.message.c_str());
     if (IServerListener* listener = mListener.load()) listener->onError(error);
+}
+
+void AuthenticationService::reportReplyCode(IServerResponse const& reply)
+{
+    if (reply.respCode < 0) return;
+    if (IServerListener* listener = mListener.load()) listener->onReplyCode(reply);
 }
 
 ErrorResponse AuthenticationService::networkError()
@@ -411,6 +420,7 @@ bool AuthenticationService::isCurrentRegionSync(Region const& region)
 {
     RegionCheckRequest request(static_cast<std::string>(region));
     const std::shared_ptr<IServerResponse> reply = request.doGetRequest();
+    reportReplyCode(*reply);
     if (reply->code == Errors::none) {
         const RegionCheckResponse response(static_cast<const ServerResponse&>(*reply).body);
         __brdebug(LOG_INFO, "isCurrentRegionSync", "[REQUEST][REGION] requested region: %s",
@@ -426,6 +436,7 @@ Region AuthenticationService::getCurrentRegionSync()
 {
     RegionCheckRequest request("KR");
     const std::shared_ptr<IServerResponse> reply = request.doPostRequest();
+    reportReplyCode(*reply);
     if (reply->code == Errors::none) {
         const RegionCheckResponse response(static_cast<const ServerResponse&>(*reply).body);
         const std::string region = response.mRegion;
@@ -440,6 +451,7 @@ std::shared_ptr<IResponse> AuthenticationService::getVehicleNoticeSync(std::stri
 {
     const std::shared_ptr<VehicleNoticeRequest> request = vehicleNoticeRequest(loginContext(), vehicleKey);
     const std::shared_ptr<IServerResponse> reply = request->doPostRequest();
+    reportReplyCode(*reply);
     if (reply->code == kSystemFailure)
         return std::make_shared<VehicleNoticeResponse>(static_cast<AuthenticationConstants::eError>(kSystemFailure));
     if (reply->code == Errors::none) return parseResponse(static_cast<const ServerResponse&>(*reply));

@@ -90,6 +90,8 @@ private:
               AuthenticationConstants::eBrand brand = AuthenticationConstants::NONE, std::string text = std::string());
     int post(std::shared_ptr<IHttpRequest> request);
     void exchange(std::shared_ptr<IHttpRequest> request, bool get);
+    // Tells the listener the respCode of an exchange that got one.
+    void reportReplyCode(IServerResponse const& reply);
     // The error reported for a GUID the server refused and for an interrupted sign-in.
     static ErrorResponse networkError();
     // The sign-in context, notice language and download-check record, as a request needs them.

@@ -4,7 +4,6 @@
 #include "core/log/Log.h"
 #include "core/log/LogText.h"
 #include "domain/ApplicationContext.h"
-#include "domain/SceneIds.h"
 #include "server/ApiSession.h"
 #include "server/JsonText.h"
 #include "server/ProgramLinks.h"
@@ -214,23 +213,21 @@ std::shared_ptr<IServerResponse> IHttpRequest::reply(const std::string& url, con
     else if (respCode != 0)
         __brdebug(LOG_INFO, function, "[VTL_00X][RESPONSE][GET][ERROR] respCode %d : %s", respCode, tag.c_str());
 
-    IServerScreens& scenes = programlinks::screens();
-    scenes.setPubErrCode(0);
     if (const KindLines* lines = kindLines(mRequestType))
         __brdebug(LOG_INFO, function, post ? lines->postRespCode : lines->getRespCode, respCode);
 
     if (hasSystemFailures(mRequestType) && servercodes::isSystemFailure(respCode)) {
-        scenes.setPubErrCode(respCode);
-        const bool quit = mRequestType == Kind::regionCheck;
         if (post)
             __brdebug(LOG_INFO, function,
-                      quit ? "[SCENE][CHANGE][ERROR] SCENE_LOGIN_SYSTEM_ERROR_QUIT"
-                           : "[SCENE][CHANGE][ERROR] SCENE_LOGIN_SYSTEM_ERROR");
-        scenes.sendCurrentViewMode(quit ? SCENE_LOGIN_SYSTEM_ERROR_QUIT : SCENE_LOGIN_SYSTEM_ERROR);
+                      mRequestType == Kind::regionCheck ? "[SCENE][CHANGE][ERROR] SCENE_LOGIN_SYSTEM_ERROR_QUIT"
+                                                        : "[SCENE][CHANGE][ERROR] SCENE_LOGIN_SYSTEM_ERROR");
         IUnattendedRun& run = programlinks::unattendedRun();
         if (run.isAutoDownloadStarted() && !run.isFailureRecorded())
             recordUnattendedFailure(run, std::string(), "Response Error: " + std::to_string(respCode), url, "," + url);
-        return error(9999);
+        std::shared_ptr<IServerResponse> failed = error(9999);
+        failed->respCode = respCode;
+        failed->systemFailure = true;
+        return failed;
     }
 
     auto accepted = std::make_shared<ServerResponse>();
@@ -238,6 +235,7 @@ std::shared_ptr<IServerResponse> IHttpRequest::reply(const std::string& url, con
     accepted->requestType = mRequestType;
     accepted->code = AuthenticationConstants::Errors::none;
     accepted->body = text;
+    accepted->respCode = respCode;
     return accepted;
 }
 

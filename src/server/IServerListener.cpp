@@ -3,3 +3,7 @@
 void IServerListener::onFinish(std::shared_ptr<IResponse>) {}
 
 void IServerListener::onError(ErrorResponse const&) {}
+
+void IServerListener::onReplyCode(IServerResponse const&) {}
+
+void IServerListener::onDealerCheck(bool) {}

@@ -7,21 +7,15 @@
 
 #include <string>
 
-// The screens' state that the services read and the screen changes they ask for. The scene
-// controller implements it above the services and the program installs it at start-up
-// (programlinks::installScreens). Every call may come from any thread.
+// The screens' state that the services read. The scene controller implements it above the services
+// and the program installs it at start-up (programlinks::installScreens). Every call may come from
+// any thread.
 class IServerScreens {
 public:
     virtual ~IServerScreens() = default;
 
-    // Error code of the last server reply, for the system-error popups (0: none).
-    virtual void setPubErrCode(int code) = 0;
-    // Shows the screen or popup `sceneId`.
-    virtual void sendCurrentViewMode(int sceneId) = 0;
     virtual Brand getBrandType() const = 0;
     virtual Region getRegionType() const = 0;
-    // Whether the signed-in account is a dealer's (from the car list).
-    virtual void setDealerCheck(bool dealer) = 0;
     // The program's version text.
     virtual QString getAppVersion() const = 0;
     // The user's agreement to the terms of use and to the consignment of personal data.

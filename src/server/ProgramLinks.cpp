@@ -7,11 +7,8 @@ namespace {
 
 class NoScreens : public IServerScreens {
 public:
-    void setPubErrCode(int) override {}
-    void sendCurrentViewMode(int) override {}
     Brand getBrandType() const override { return Brand(3); }
     Region getRegionType() const override { return Region(); }
-    void setDealerCheck(bool) override {}
     QString getAppVersion() const override { return {}; }
     bool getTermsAgreeCheck() const override { return false; }
     bool getConsignmentAgreeCheck() const override { return false; }

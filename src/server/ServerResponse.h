@@ -14,6 +14,12 @@ struct IServerResponse {
     std::shared_ptr<IHttpRequest> request;
     int32_t requestType = 0;
     int32_t code = 0;
+    // The number of the reply's respCode, -1 when the exchange got none. The screens' public
+    // error code follows it: 0 for a reply, the number for a system failure.
+    int32_t respCode = -1;
+    // The server reported a system failure (9001, 9002 or 9999) for a request kind that shows
+    // the system-error page; the record is then an ErrorResponse with code 9999.
+    bool systemFailure = false;
 };
 
 // An accepted reply, to be parsed: `body` is the reply text exactly as received.

@@ -7,28 +7,15 @@
 #include "storage/IArchiveFacade.h"
 #include "storage/IArchiveListener.h"
 
-#include <cctype>
 #include <chrono>
 #include <exception>
 #include <system_error>
-
-const std::map<std::string, std::string> ArchiveService::DOUBLE_COMPRESS_FILE_MAP = {
-    {"CVC.EXE", ""}, {"MAP.EXE", "MAP"}, {"HTML.EXE", "HTML"}, {"SPOT.EXE", "SPOT"}, {"IMAGE.EXE", "IMAGE"},
-};
 
 namespace {
 
 std::string shortPath(const std::string& path)
 {
     return logtext::lastFileName(path);
-}
-
-// The table's key for a path: its last component in upper case.
-std::string doubleCompressKey(std::string name)
-{
-    for (char& c : name)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return FileUtils::fileName(name.c_str());
 }
 
 } // namespace
@@ -193,17 +180,6 @@ void ArchiveService::unZipArChivedFinishInternal()
     mUnZipCondVar.notify_all();
     for (std::future<void>& future : futures)
         future.wait();
-}
-
-bool ArchiveService::isDoubleCompressedFile(std::string name)
-{
-    return DOUBLE_COMPRESS_FILE_MAP.count(doubleCompressKey(std::move(name))) != 0;
-}
-
-std::string ArchiveService::getDoubleCompressFolder(std::string name)
-{
-    const auto found = DOUBLE_COMPRESS_FILE_MAP.find(doubleCompressKey(std::move(name)));
-    return found == DOUBLE_COMPRESS_FILE_MAP.end() ? std::string() : found->second;
 }
 
 bool ArchiveService::makeDblDecomCopyFileInfo(const std::string& zipPath, std::string srcDir, std::string dstDir,

@@ -24,10 +24,6 @@ class IArchiveListener;
 // failures to its listener on its publish thread. Requests and finishes are carried out in the order made.
 class ArchiveService {
 public:
-    // Archives whose content is again a set of archives, by upper-case file name, with the folder their
-    // content goes to.
-    static const std::map<std::string, std::string> DOUBLE_COMPRESS_FILE_MAP;
-
     // Neither pointer is owned; `facade` may be null (see Zminizip).
     ArchiveService(IArchiveListener* listener, IArchiveFacade* facade);
     // Ends the run like unZipArChivedFinish and waits for the work thread.
@@ -41,10 +37,6 @@ public:
     void unZipArChivedFile(const std::string& src, const std::string& dst, INFFileData data, int nVectorIndex);
     // Drops the queued packages and stops the running one, which then reports neither an error nor a finish.
     void unZipArChivedFinish();
-
-    // Looked up by the last path component, case-insensitively.
-    static bool isDoubleCompressedFile(std::string name);
-    static std::string getDoubleCompressFolder(std::string name);
 
     // The copy list of an inner archive (see Zminizip); safe from any thread.
     bool makeDblDecomCopyFileInfo(const std::string& zipPath, std::string srcDir, std::string dstDir,

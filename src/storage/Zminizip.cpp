@@ -1,12 +1,12 @@
 #include "storage/Zminizip.h"
 
+#include "catalogue/DoubleCompressedTable.h"
 #include "catalogue/PathRule.h"
 #include "core/file/FilePtr.h"
 #include "core/file/FileUtils.h"
 #include "core/log/Log.h"
 #include "core/log/LogText.h"
 #include "core/thread/Handler.h"
-#include "storage/ArchiveService.h"
 #include "storage/IArchiveFacade.h"
 
 #include <sys/stat.h>
@@ -85,7 +85,7 @@ UpdateError Zminizip::startUnZip(const std::string& packagePath, const std::stri
     }
     postProgressRound(*mHandler, vectorIndex, onState);
 
-    if (ArchiveService::isDoubleCompressedFile(fileName)) {
+    if (doublecompressed::isDoubleCompressedFile(fileName)) {
         const std::string innerArchive = FileUtils::dirname(zipPath.c_str()) + fileName;
         if (!FileUtils::fileExists(innerArchive.c_str())) {
             mDblDecomState = 1;
@@ -98,7 +98,7 @@ UpdateError Zminizip::startUnZip(const std::string& packagePath, const std::stri
                       "[UNZIP][FILE][START][DOUBLE][CHECK] %s, 2st unzip double compressed file(%s)",
                       shortPath(zipPath).c_str(), fileName.c_str());
             zipPath = innerArchive;
-            unzipDir += ArchiveService::getDoubleCompressFolder(fileName);
+            unzipDir += doublecompressed::getDoubleCompressFolder(fileName);
             mTotalUnCompressdSize = mDblDecomTotalSize;
             mDblDecomTotalSize = 0;
         }

@@ -131,9 +131,25 @@ TEST_F(VehicleScreenTest, TheVehiclePagesShowTheirListAndTheSelectedVehicle)
     std::map<int, stPlfData> table;
     table[27].plfFmt = "FAT32";
     table[28].plfFmt = "";
+    table[27].plfImgUrl = "https://cdn/plf/head.png";
+    table[27].mapImgUrl = "no-slash";
     scenes.setPlfDataMap(table);
     EXPECT_EQ(screen.getPlf_plfFmt(27), "FAT32");
     EXPECT_EQ(screen.getPlf_plfFmt(28), "");
+
+    // The pictures the car list takes from the table: a name only for an address with "/".
+    std::string name, url;
+    scenes.getPlf_plfImgUrl(27, name, url);
+    EXPECT_EQ(name, "head.png");
+    EXPECT_EQ(url, "https://cdn/plf/head.png");
+    name.clear();
+    scenes.getPlf_mapImgUrl(27, name, url);
+    EXPECT_EQ(name, "");
+    EXPECT_EQ(url, "no-slash");
+    url = "kept";
+    scenes.getPlf_mapImgUrl(99, name, url);
+    EXPECT_EQ(url, "kept");
+    scenes.setPlfDataMap({});
 }
 
 TEST_F(VehicleScreenTest, TheFormatFlowsChangesFromTheFormatWorkerArriveOnTheGuiThreadInOrder)

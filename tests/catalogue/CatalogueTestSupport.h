@@ -8,12 +8,11 @@
 #include "core/file/FileUtils.h"
 
 #include <cstdlib>
-#include <set>
 #include <string>
 
 namespace cataloguetest {
 
-// The screens' choices and the archive service's table as a test sets them; installed for the
+// The screens' choices as a test sets them; installed for the
 // life of the object.
 class FakeDescriptorContext : public IDescriptorContext {
 public:
@@ -26,16 +25,11 @@ public:
     bool isDownloadSW() const override { return downloadSW; }
     bool isDealerBatch() const override { return dealerBatch; }
     Region currentRegion() const override { return region; }
-    bool isDoubleCompressedFile(const std::string& fileName) const override
-    {
-        return doubleCompressed.count(fileName) > 0;
-    }
 
     bool supportOnlineMap = false;
     bool downloadSW = false;
     bool dealerBatch = false;
     Region region;
-    std::set<std::string> doubleCompressed;
 };
 
 inline std::string fixture(const std::string& name)

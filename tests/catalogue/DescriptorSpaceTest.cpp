@@ -20,7 +20,6 @@ INFFileData withFiles(std::initializer_list<INFFileData::Record> records, bool s
 TEST(DescriptorSpaceTest, NeededSpaceRoundsAtHalfAGigabyte)
 {
     FakeDescriptorContext context;
-    context.doubleCompressed = {"MAP.EXE"};
     struct Case {
         INFFileData data;
         double needed;

@@ -17,7 +17,6 @@ protected:
     void SetUp() override
     {
         FileTest::SetUp();
-        mContext.doubleCompressed = {"MAP.EXE"};
         mData.setVehicleInfo(cataloguetest::sampleVehicle());
         mData.addFileRecord(fileRecord("MAP\\DATA", "map.bin", "3", "11", "10"), false);
         mData.addFileRecord(fileRecord("/", "readme.txt", "", "-22", "12"), false);

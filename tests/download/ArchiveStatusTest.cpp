@@ -44,11 +44,11 @@ INFFileData descriptor(std::vector<INFFileData::Record> records, const std::stri
     return data;
 }
 
-// Plain file a.bin, archive m.bin of 3 parts, double-compressed d.bin of 2 parts.
+// Plain file a.bin, archive m.bin of 3 parts, double-compressed MAP.EXE of 2 parts.
 INFFileData threeFiles()
 {
     return descriptor({record("A", "a.bin", 1000), record("M", "m.bin", 300, 3, "m.zip", 100),
-                       record("D", "d.bin", 70, 2, "d.zip", 50)});
+                       record("D", "MAP.EXE", 70, 2, "d.zip", 50)});
 }
 
 class ArchiveStatusTest : public filetest::FileTest {
@@ -62,7 +62,6 @@ protected:
         service.setCopyEngine(&engine);
         service.setAutoDownloadItem(&autoItem);
         autoItem.started = false;
-        context.doubleCompressed = {"d.bin"};
         target.drivePath = at("usb");
         service.setDriveQueries(&target);
     }
@@ -188,7 +187,7 @@ TEST_F(ArchiveStatusTest, DoneFilesCountAsReceivedAndTheOthersBecomeJobs)
 // first pass's: it goes and the parts are fetched again.
 TEST_F(ArchiveStatusTest, APresentInnerArchiveIsDownloadedAndWaitsForItsSecondPass)
 {
-    const std::string inner = dl() + "/CARX/D/d.bin";
+    const std::string inner = dl() + "/CARX/D/MAP.EXE";
     FileUtils::mkpath(FileUtils::dirname(inner.c_str()).c_str());
     const std::string tile(3000, 't');
     FileUtils::addToZip(inner.c_str(), "tile.dat", tile.data(), static_cast<int>(tile.size()));
@@ -208,7 +207,7 @@ TEST_F(ArchiveStatusTest, APresentInnerArchiveIsDownloadedAndWaitsForItsSecondPa
         service.planner().clearJobs();
         place("D/d.z01", 30);
         INFFileData data =
-            descriptor({record("A", "a.bin", 1000), record("D", "d.bin", c.packageSize, 2, "d.zip", 50)});
+            descriptor({record("A", "a.bin", 1000), record("D", "MAP.EXE", c.packageSize, 2, "d.zip", 50)});
         data.setPathToDownloadFiles(dl());
         writeVer(data, "00");
         const long long receivedBefore = service.run().downloadReceivedBytes.load();
@@ -311,7 +310,7 @@ TEST_F(ArchiveStatusTest, FlagPositionsAreTheBytesOfTheFlags)
         const char* folder;
         const char* name;
         char flag;
-    } lines[] = {{"CARX\\A", "a.bin", '0'}, {"CARX\\M", "m.bin", '1'}, {"CARX\\D", "d.bin", '0'}};
+    } lines[] = {{"CARX\\A", "a.bin", '0'}, {"CARX\\M", "m.bin", '1'}, {"CARX\\D", "MAP.EXE", '0'}};
     for (const auto& line : lines) {
         const int offset = data.getVerFileVectorFlagIndex(line.folder, line.name);
         ASSERT_GT(offset, 0) << line.name;

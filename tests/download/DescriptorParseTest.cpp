@@ -132,8 +132,7 @@ TEST_F(DescriptorParseTest, BatchDealerModeKeepsEveryFileInTheAllList)
 
 TEST_F(DescriptorParseTest, DoubleCompressedPackagesGetASlashFolder)
 {
-    context.doubleCompressed = {"dbl.zip", "one.zip", "plain.zip"};
-    json files = {file("dbl.zip"), file("one.zip"), file("plain.zip"), file("other.zip")};
+    json files = {file("MAP.EXE"), file("html.exe"), file("SPOT.EXE"), file("other.zip")};
     files[0]["destPath"] = "Map\\Data";
     files[1]["destPath"] = "M";
     files[2]["destPath"] = "//x///y";

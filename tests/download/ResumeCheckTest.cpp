@@ -225,7 +225,7 @@ TEST_F(ResumeCheckTest, FlaggedFilesThatAreGoneAreFetchedAgain)
         const char* name;
         std::string content;
         std::vector<const char*> present;
-        std::set<std::string> doubleCompressed;
+        bool firstIsDoubleCompressed;
         bool verified;
         std::string after;
         const char* line;
@@ -233,35 +233,35 @@ TEST_F(ResumeCheckTest, FlaggedFilesThatAreGoneAreFetchedAgain)
         {"nothing done yet",
          PLAIN_HEADER + plainLines('0', '0', '0'),
          {},
-         {},
+         false,
          true,
          PLAIN_HEADER + plainLines('0', '0', '0'),
          "not exist file Count(0)"},
         {"done and present",
          PLAIN_HEADER + plainLines('1', '1', '1'),
          {"CARX/MAP/DATA/map.bin", "CARX/readme.txt", "CARX/SW/BIN/sw.img"},
-         {},
+         false,
          true,
          PLAIN_HEADER + plainLines('1', '1', '1'),
          "not exist file Count(0)"},
         {"two done files gone",
          PLAIN_HEADER + plainLines('1', '1', '1'),
          {"CARX/readme.txt"},
-         {},
+         false,
          false,
          PLAIN_HEADER + plainLines('0', '1', '0'),
          "not exist file Count(2)"},
         {"a double-compressed package is not looked for",
          PLAIN_HEADER + plainLines('1', '0', '0'),
          {},
-         {"map.bin"},
+         true,
          true,
          PLAIN_HEADER + plainLines('1', '0', '0'),
          "not exist file Count(0)"},
         {"more lines than the descriptor lists",
          PLAIN_HEADER + plainLines('1', '0', '0') + "CARX|more.bin|1|2|3|1\n",
          {},
-         {},
+         false,
          false,
          PLAIN_HEADER + plainLines('0', '0', '0') + "CARX|more.bin|1|2|3|1\n",
          "lists more files than the descriptor (3)"},
@@ -274,8 +274,8 @@ TEST_F(ResumeCheckTest, FlaggedFilesThatAreGoneAreFetchedAgain)
         write(verPath(), c.content);
         for (const char* file : c.present)
             place(file);
-        context.doubleCompressed = c.doubleCompressed;
         INFFileData descriptor = cataloguetest::plainDescriptor();
+        if (c.firstIsDoubleCompressed) descriptor.setAgFileName(0, "MAP.EXE");
         cataloguetest::indexFlags(descriptor, verPath());
         EXPECT_EQ(service.planner().verifyVerfile(descriptor), c.verified);
         EXPECT_EQ(read(verPath()), c.after);
@@ -299,7 +299,6 @@ TEST_F(ResumeCheckTest, AVerFileThatCannotBeReadVouchesForNothing)
 
 TEST_F(ResumeCheckTest, StorageCheckBringsTheFlagsInLineWithTheFiles)
 {
-    context.doubleCompressed = {"dbl.zip"};
     place("CARX/MAP/DATA/map.bin", 5);
     place("CARX/SW/BIN/sw.img", 999);
     place("CARX/SW/BIN/odd.bin", 3);
@@ -312,7 +311,7 @@ TEST_F(ResumeCheckTest, StorageCheckBringsTheFlagsInLineWithTheFiles)
                                         "CARX\\SW\\BIN|gone.bin|1|1|3|x\n"
                                         "CARX\\SW\\BIN|bad.bin|1|1|3z|0\n"     // a size that is no number
                                         "CARX\\MAP\\EU|e.bin|1|1|1|EU|EU1|0\n" // online-map line: skipped
-                                        "CARX\\DBL|dbl.zip|1|1|1|0\n";         // double-compressed: skipped
+                                        "CARX\\DBL|MAP.EXE|1|1|1|0\n";         // double-compressed: skipped
     write(verPath(), before);
     std::string path = verPath();
     EXPECT_FALSE(service.planner().checkStorageMapData(path));
@@ -323,7 +322,7 @@ TEST_F(ResumeCheckTest, StorageCheckBringsTheFlagsInLineWithTheFiles)
                                         "CARX\\SW\\BIN|gone.bin|1|1|3|x\n"
                                         "CARX\\SW\\BIN|bad.bin|1|1|3z|0\n"
                                         "CARX\\MAP\\EU|e.bin|1|1|1|EU|EU1|0\n"
-                                        "CARX\\DBL|dbl.zip|1|1|1|0\n");
+                                        "CARX\\DBL|MAP.EXE|1|1|1|0\n");
     EXPECT_TRUE(logged("verFilePath(CARX.ver) line(4), diff size, verFile: 1000, storage: 999"));
     EXPECT_TRUE(logged("getline(8) parsingData.size: 8"));
     EXPECT_TRUE(logged("[DOWNLOAD][VER][FILE][STORAGE][MAP][CHECK] verFilePath(CARX.ver) result(false)"));

@@ -1,7 +1,6 @@
 // The authentication service against the fake update server: every request kind, the typed
 // replies and errors, the sign-in pictures and descriptors, and destruction with work pending.
 #include "server/AuthenticationService.h"
-#include "app/SceneController.h"
 #include "core/file/FileUtils.h"
 #include "core/log/Log.h"
 #include "domain/ApplicationContext.h"
@@ -18,6 +17,7 @@
 #include "server/responses/RegionCheckResponse.h"
 #include "server/responses/UserDataConsentResponse.h"
 #include "server/responses/VehicleNoticeResponse.h"
+#include "support/FakeServerScreens.h"
 #include "support/FakeServerTest.h"
 #include "support/RecordingListener.h"
 
@@ -71,9 +71,7 @@ protected:
         context->setRegion("KR");
         context->setLanguage("ko_KR");
         context->addGUID("KR", kGuid);
-        programlinks::installScreens(SceneController::getInstance());
         programlinks::installUnattendedRun(AutoDownload::getInstance());
-        SceneController::getInstance()->setDealerCheck(false);
         QDir(QString::fromStdString(FileUtils::vehicleImagesPath())).removeRecursively();
         service = std::make_unique<AuthenticationService>(&listener, std::make_unique<SignInImages>());
     }
@@ -152,6 +150,7 @@ protected:
         EXPECT_EQ(sServer->paths(), sentBefore);
     }
 
+    testsupport::FakeServerScreens screens;
     RecordingListener listener;
     std::unique_ptr<AuthenticationService> service;
 };
@@ -171,9 +170,8 @@ struct KindCase {
 
 TEST_F(AuthenticationServiceTest, EveryKindIsSentAndItsReplyTyped)
 {
-    SceneController::getInstance()->setAppVersion("1.2.3");
-    SceneController::getInstance()->setTermsAgreeCheck(true);
-    SceneController::getInstance()->setConsignmentAgreeCheck(false);
+    screens.setAppVersion("1.2.3");
+    screens.setAgreements(true, false);
     const std::string images = sServer->httpUrl() + "/images/";
     const KindCase cases[] = {
         {"guid", [](AuthenticationService& s) { return s.requestGuid(); }, "GET", "/api/v3/guid/KR", "", false,
@@ -547,8 +545,7 @@ TEST_F(AuthenticationServiceTest, DealerSignInFetchesTheDescriptorsFirst)
     EXPECT_EQ(context->getMapInfFileCount(), 2u);
     // Descriptors live in memory only.
     EXPECT_FALSE(FileUtils::fileExists((FileUtils::infsPath() + "DEST1.inf").c_str()));
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(SceneController::getInstance()->getDealerCheck());
+    EXPECT_EQ(listener.dealerCheck(), 1);
 }
 
 TEST_F(AuthenticationServiceTest, AnUnattendedRunFetchesTheDescriptorsOfAMemberToo)

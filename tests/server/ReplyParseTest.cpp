@@ -1,7 +1,6 @@
 // The reply classes and the request paths of the update-server client, without a server.
-#include "app/SceneController.h"
 #include "domain/ApplicationContext.h"
-#include "server/ProgramLinks.h"
+#include "support/FakeServerScreens.h"
 #include "server/requests/GuidRequest.h"
 #include "server/requests/NoticeRequest.h"
 #include "server/requests/RegionCheckRequest.h"
@@ -124,8 +123,7 @@ json carList(json cars, json platforms = json::array(), const std::string& userA
 
 class InfoResponseTest : public ::testing::Test {
 protected:
-    void SetUp() override { programlinks::installScreens(SceneController::getInstance()); }
-    void TearDown() override { SceneController::getInstance()->setPlfDataMap({}); }
+    testsupport::FakeServerScreens screens;
 };
 
 TEST_F(InfoResponseTest, CarsBecomeRecordsWithTheirPictures)
@@ -158,16 +156,13 @@ TEST_F(InfoResponseTest, CarsBecomeRecordsWithTheirPictures)
     const VehicleInfo& second = response.mVehicleInfos[1];
     EXPECT_TRUE(second.deviceImageName.empty() && second.deviceImageUrl.empty());
     EXPECT_TRUE(second.mapImageName.empty() && second.mapImageUrl.empty());
-    EXPECT_TRUE(SceneController::getInstance()->getDealerCheck());
+    EXPECT_EQ(response.mDealer, true);
 }
 
 TEST_F(InfoResponseTest, ThePlatformTableWinsOverTheReply)
 {
-    stPlfData known;
-    known.plfCode = 11;
-    known.plfImgUrl = "https://cdn/plf/head.png";
-    known.mapImgUrl = "no-slash";
-    SceneController::getInstance()->setPlfDataMap({{11, known}});
+    // The screens' table gives a name only for an address with "/".
+    screens.setPictures(11, {"head.png", "https://cdn/plf/head.png"}, {"", "no-slash"});
     const json platforms = {{{"platformCode", "11"}, {"platformImgName", "unit11.png"}, {"mapImgName", "map11.png"}}};
     const InfoResponse response(reply(carList({car("1", "11")}, platforms)));
     ASSERT_EQ(response.mVehicleInfos.size(), 1u);
@@ -201,7 +196,7 @@ TEST_F(InfoResponseTest, NoCarGivesThePlaceholder)
     ASSERT_EQ(response.mVehicleInfos.size(), 1u);
     EXPECT_EQ(response.mVehicleInfos[0].serviceYn, "N");
     EXPECT_EQ(response.mVehicleInfos[0].commonInfoName, "");
-    EXPECT_FALSE(SceneController::getInstance()->getDealerCheck());
+    EXPECT_EQ(response.mDealer, false);
 }
 
 TEST_F(InfoResponseTest, RefusalsCarryTheServerCodeAndAddress)

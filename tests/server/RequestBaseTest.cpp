@@ -1,15 +1,12 @@
-#include "app/SceneController.h"
 #include "core/http/CaBundle.h"
 #include "core/log/Log.h"
 #include "domain/ApplicationContext.h"
-#include "domain/SceneIds.h"
 #include "qa/AutoDownload.h"
 #include "server/IHttpRequest.h"
 #include "server/ProgramLinks.h"
 #include "support/FakeServerTest.h"
 #include "support/LogReader.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -61,12 +58,7 @@ protected:
         checkAuthorization();
         http::setCaBundle(sServer->caBundle());
         ApplicationContext::getInstance()->setRegion("KR");
-        // Queued changes of earlier exchanges land first; then the controller starts known.
-        QCoreApplication::processEvents();
-        programlinks::installScreens(SceneController::getInstance());
         programlinks::installUnattendedRun(AutoDownload::getInstance());
-        SceneController::getInstance()->setPubErrCode(-1);
-        SceneController::getInstance()->sendCurrentViewMode(0);
         testsupport::clearLog();
     }
     void TearDown() override { http::setCaBundle({}); }
@@ -85,15 +77,14 @@ TEST_P(RequestBaseTest, BodilessKindIsSentAsGetAndAccepted)
     EXPECT_EQ(response->request, nullptr);
     EXPECT_EQ(std::static_pointer_cast<ServerResponse>(response)->body,
               R"({"respCode": "0000", "respMsg": "success", "data": {"guid": "KR250131235959ab"}})");
+    EXPECT_EQ(response->respCode, 0);
+    EXPECT_FALSE(response->systemFailure);
 
     const nlohmann::json sent = sServer->requests().back();
     EXPECT_EQ(sent["method"], "GET");
     EXPECT_EQ(sent["body"], "");
     EXPECT_EQ(sent["headers"]["Content-Type"], "application/json");
     EXPECT_FALSE(sent["headers"].contains("Authorization"));
-
-    QCoreApplication::processEvents();
-    EXPECT_EQ(SceneController::getInstance()->getPubErrCode(), 0);
 }
 
 TEST_P(RequestBaseTest, CarListIsPostedWithAuthorizationAndCompactSortedBody)
@@ -200,44 +191,37 @@ TEST_P(RequestBaseTest, TimeOutAndTransportFailure)
     EXPECT_NE(testsupport::readLog().find("[VTL_002][CAR][LIST][RESPONSE][ERROR] err_msg("), std::string::npos);
 }
 
-// A system failure shows the error screen through queued calls: nothing changes on the
-// controller until the GUI thread runs its events.
-TEST_P(RequestBaseTest, SystemFailureShowsTheErrorScreenOnTheGuiThread)
+// A system failure is reported with the server's number; the caller picks the page.
+TEST_P(RequestBaseTest, SystemFailureIsReportedWithItsNumber)
 {
-    SceneController* scenes = SceneController::getInstance();
     sServer->addFault("/api/v3/car/list", {{"status", 200}, {"body", R"({"respCode":"9002"})"}});
     TestRequest login(Kind::login, "/api/v3/car/list");
-    EXPECT_EQ(code(exchangeOnWorker(login)), 9999);
-    EXPECT_EQ(scenes->getSceneID(), 0);
-    EXPECT_EQ(scenes->getPubErrCode(), -1);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(scenes->getSceneID(), SCENE_LOGIN_SYSTEM_ERROR);
-    EXPECT_EQ(scenes->getPubErrCode(), 9002);
+    const auto failed = exchangeOnWorker(login);
+    EXPECT_EQ(code(failed), 9999);
+    EXPECT_EQ(failed->respCode, 9002);
+    EXPECT_TRUE(failed->systemFailure);
     EXPECT_NE(testsupport::readLog().find("[SCENE][CHANGE][ERROR] SCENE_LOGIN_SYSTEM_ERROR"), std::string::npos);
 
     sServer->addFault("/api/v3/region/status/KR", {{"status", 200}, {"body", R"({"respCode":"9001"})"}});
     TestRequest region(Kind::regionCheck, "/api/v3/region/status/KR");
-    EXPECT_EQ(code(exchangeOnWorker(region)), 9999);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(scenes->getSceneID(), SCENE_LOGIN_SYSTEM_ERROR_QUIT);
-    EXPECT_EQ(scenes->getPubErrCode(), 9001);
+    const auto quit = exchangeOnWorker(region);
+    EXPECT_EQ(code(quit), 9999);
+    EXPECT_EQ(quit->respCode, 9001);
+    EXPECT_TRUE(quit->systemFailure);
+    EXPECT_NE(testsupport::readLog().find("[SCENE][CHANGE][ERROR] SCENE_LOGIN_SYSTEM_ERROR_QUIT"), std::string::npos);
 
-    TestRequest fine(Kind::guid, "/api/v3/guid/KR");
-    EXPECT_EQ(code(exchangeOnWorker(fine)), 200);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(scenes->getPubErrCode(), 0);
-}
+    // The same number for a kind without the system-error page is an ordinary reply.
+    sServer->addFault("/api/v3/language/KR", {{"status", 200}, {"body", R"({"respCode":"9002"})"}});
+    TestRequest language(Kind::language, "/api/v3/language/KR");
+    const auto answered = exchangeOnWorker(language);
+    EXPECT_EQ(code(answered), 200);
+    EXPECT_EQ(answered->respCode, 9002);
+    EXPECT_FALSE(answered->systemFailure);
 
-// Without installed screens the failure is still reported; the controller is not touched.
-TEST_P(RequestBaseTest, SystemFailureWithoutScreensIsStillReported)
-{
-    programlinks::installScreens(nullptr);
-    sServer->addFault("/api/v3/car/list", {{"status", 200}, {"body", R"({"respCode":"9002"})"}});
-    TestRequest login(Kind::login, "/api/v3/car/list");
-    EXPECT_EQ(code(exchangeOnWorker(login)), 9999);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(SceneController::getInstance()->getSceneID(), 0);
-    EXPECT_EQ(SceneController::getInstance()->getPubErrCode(), -1);
+    // No respCode: nothing for the screens' error code.
+    sServer->addFault("/api/v3/guid/KR", {{"status", 200}, {"body", "{}"}});
+    TestRequest empty(Kind::guid, "/api/v3/guid/KR");
+    EXPECT_EQ(exchangeOnWorker(empty)->respCode, -1);
 }
 
 TEST_P(RequestBaseTest, GetExchangeSendsParametersAndAcceptsOnly200)

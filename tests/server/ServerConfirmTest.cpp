@@ -1,7 +1,6 @@
 #include "server/ServerConfirm.h"
-#include "app/SceneController.h"
 #include "core/settings/DeploymentSettings.h"
-#include "server/ProgramLinks.h"
+#include "support/FakeServerScreens.h"
 #include "support/FakeServerTest.h"
 #include "support/LogReader.h"
 #include "support/ScopedEnv.h"
@@ -27,7 +26,6 @@ protected:
         ASSERT_TRUE(mTemp.isValid());
         DeploymentSettings::getInstance().setValue(DeploymentSettings::UPDATE_HOST, sServer->httpUrl());
         configuredUrl().clear();
-        programlinks::installScreens(SceneController::getInstance());
         region("KR");
         testsupport::clearLog();
     }
@@ -38,11 +36,12 @@ protected:
         static std::string url;
         return url;
     }
-    static void region(const char* code) { SceneController::getInstance()->setRegionType(Region(code)); }
+    void region(const char* code) { mScreens.setRegion(Region(code)); }
     static int check() { return ServerConfirm(configuredUrl()).isServerConfirmErr(); }
     static size_t serverCheckRequests() { return sServer->requestCount(ServerConfirm::SERVER_CHECK_PATH); }
     QStringList tempEntries() const { return QDir(mTemp.path()).entryList(QDir::Files | QDir::Hidden); }
 
+    testsupport::FakeServerScreens mScreens;
     // The check's temporary folder, with a trailing slash that must not double.
     QTemporaryDir mTemp;
     testsupport::ScopedEnv mTmpDir{"TMPDIR", (mTemp.path() + "/").toUtf8().constData()};

@@ -24,33 +24,6 @@ namespace {
 using namespace testsupport;
 using namespace std::chrono_literals;
 
-struct LookupCase {
-    const char* name;
-    bool doubleCompressed;
-    const char* folder;
-};
-
-TEST(ArchiveServiceLookup, DoubleCompressedArchivesByLastComponentInAnyCase)
-{
-    const LookupCase cases[] = {
-        {"MAP.EXE", true, "MAP"},
-        {"/Users/me/Downloads/Vtl/CAR/map.exe", true, "MAP"},
-        {"/Users/me/Downloads/Vtl/CAR/map.zip", false, ""},
-        {"cvc.exe", true, ""},
-        {"Html.Exe", true, "HTML"},
-        {"dir/SPOT.EXE", true, "SPOT"},
-        {"IMAGE.EXE", true, "IMAGE"},
-        {"MAP.EXE/inner.bin", false, ""},
-        {"XMAP.EXE", false, ""},
-        {"", false, ""},
-    };
-    for (const LookupCase& lookup : cases) {
-        SCOPED_TRACE(lookup.name);
-        EXPECT_EQ(ArchiveService::isDoubleCompressedFile(lookup.name), lookup.doubleCompressed);
-        EXPECT_EQ(ArchiveService::getDoubleCompressFolder(lookup.name), lookup.folder);
-    }
-}
-
 // Made once for all tests: a small package of two parts, and 4 GiB of zeros stored in sparse parts.
 const ZipFixture& smallFixture()
 {

@@ -4,6 +4,7 @@
 #include "server/IResponse.h"
 #include "server/ServerResponse.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -34,6 +35,10 @@ public:
         if (mOnEvent) mOnEvent();
         record({nullptr, error, std::this_thread::get_id()});
     }
+
+    void onDealerCheck(bool dealer) override { mDealerCheck = dealer ? 1 : 0; }
+    // The last account kind reported: 1 a dealer's, 0 another, -1 none yet.
+    int dealerCheck() const { return mDealerCheck; }
 
     // Runs inside every callback, before it is recorded; set before any request.
     void setOnEvent(std::function<void()> onEvent) { mOnEvent = std::move(onEvent); }
@@ -72,6 +77,7 @@ private:
     }
 
     std::function<void()> mOnEvent;
+    std::atomic<int> mDealerCheck{-1};
     std::mutex mLock;
     std::condition_variable mArrived;
     std::vector<Event> mEvents;

@@ -157,7 +157,7 @@ void InfoResponse::parse(const std::string& body)
             images.emplace(entry.platformCode, entry);
         }
 
-        programlinks::screens().setDealerCheck(userAuth == "D");
+        mDealer = userAuth == "D";
 
         std::vector<VehicleInfo> records;
         for (VehicleInfo& car : cars) {

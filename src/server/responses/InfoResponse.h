@@ -3,6 +3,7 @@
 #include "server/IResponse.h"
 #include "domain/VehicleInfo.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@ public:
     // The account's cars in the server's order; one placeholder record when there is none;
     // empty when the reply could not be read.
     std::vector<VehicleInfo> mVehicleInfos;
+    // Whether the account is a dealer's (userAuth "D"); unset when the car list could not be read.
+    std::optional<bool> mDealer;
     // The web address sent with a refused sign-in (codes 903, 904, 403).
     std::string mAdditional;
 };
