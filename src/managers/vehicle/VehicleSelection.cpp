@@ -3,6 +3,7 @@
 #include "managers/vehicle/VehicleManager.h"
 
 #include "core/log/Log.h"
+#include "managers/vehicle/DescriptorErrorScene.h"
 #include "platform/IVehiclePlatform.h"
 #include "managers/vehicle/IVehicleScreen.h"
 #include "domain/SceneIds.h"
@@ -80,10 +81,7 @@ void VehicleManager::onSelectedVehicleinfo(int action)
 void VehicleManager::showDescriptorError()
 {
     if (mScreen.getSceneID() == SCENE_INF_DOWNLOAD_ERROR) return;
-    const int code = mPlatform.getInfRespCode();
-    show(isSystemErrorCode(code) ? SCENE_LOGIN_SYSTEM_ERROR
-         : code == 905           ? SCENE_UPDATE_NETWORK_ERROR
-                                 : SCENE_INF_DOWNLOAD_ERROR);
+    show(descriptorErrorScene(mPlatform.getInfRespCode()));
 }
 
 void VehicleManager::runVehicleNoticeCheck()
