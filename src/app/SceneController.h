@@ -203,9 +203,9 @@ public slots:
     QVariantMap getVehicleNoticeData();
     void setStartDownloadCrateAtTime();
     void setCompleteDownloadCrateAtTime();
-    // The unattended download mode: a run of it has started.
     // The unattended download mode is switched on (configInfo.xml).
     bool isAutoDownload() const override;
+    // The unattended download mode: a run of it has started.
     bool isAutoDnStarted() const override;
 
     // Platform, images and versions.

@@ -3,12 +3,12 @@
 #include "managers/vehicle/VehicleManager.h"
 
 #include "core/log/Log.h"
-#include "managers/vehicle/DescriptorErrorScene.h"
 #include "platform/IVehiclePlatform.h"
 #include "managers/vehicle/IVehicleScreen.h"
 #include "domain/SceneIds.h"
 #include "managers/vehicle/VehicleStartCheck.h"
 #include "server/errorlog/ErrorLog.h"
+#include "managers/vehicle/DescriptorErrorScene.h"
 
 #include <algorithm>
 #include <cstdlib>
