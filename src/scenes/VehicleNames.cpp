@@ -4,6 +4,7 @@
 #include "managers/vehicle/VehicleVersionMatch.h"
 #include "server/ServerCodes.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
