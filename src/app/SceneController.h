@@ -206,8 +206,9 @@ public slots:
     QVariantMap getVehicleNoticeData();
     void setStartDownloadCrateAtTime();
     void setCompleteDownloadCrateAtTime();
+    // The unattended download mode is switched on (configInfo.xml).
+    bool isAutoDownload() const override;
     // The unattended download mode: a run of it has started.
-    bool isAutoDownload() const override { return isAutoDnStarted(); }
     bool isAutoDnStarted() const override;
 
     // Platform, images and versions.
@@ -502,6 +503,11 @@ public:
     // A dealer's car list: stored, nothing shown.
     void setVehicleInfoListDealer(std::vector<VehicleInfo> const& list) override;
     void setVehicleModelAllList(QVariantList const& models) override;
+    // Rebuilds the dealer model list from the login list (reads every dealer descriptor; any thread).
+    void sendVehicleModelAllList();
+    // The vehicle codes of the deeplink being handled (its "vcode=" value).
+    QStringList getDeeplinkVehicleCodes() const;
+    void setDeeplinkVehicleCodes(QStringList const& codes);
     // Keeps the vehicle, shows the selected-vehicle page and emits updateSelectedVehicleInfoScreen.
     void setSelectedVehicle(VehicleInfo const& vehicle, StorageDeviceList const& drives, int step) override;
     void setNotificationOtherBrandVehicleinfo(VehicleInfo const& vehicle) override;
@@ -557,6 +563,8 @@ private:
     // In a started unattended run the list pages give way to its page: the dealer list is reloaded
     // and its model list published. False otherwise.
     bool showUnattendedRun();
+    // The vehicle of another brand found on the drive (the matched brand and model).
+    VehicleInfo getOtherBrandVehicle() const;
 
     std::atomic<int> mSceneID{0};
     std::atomic<int> mPubErrCode{0};
@@ -596,6 +604,11 @@ private:
     VehicleInfo mOtherBrandVehicle;
     QList<QString> mSameSoftwareVehicles;
     QList<QString> mSameSoftwareVehiclesEnglish;
+    QStringList mDeeplinkVehicleCodes;
+    // The vehicle list page's highlighted vehicle name (GUI thread).
+    QString mVehicleName;
+    // When setDurationTime(false) was called, in microseconds of the system clock.
+    std::atomic<long long> mDurationStartTime{0};
 
     // The screens' values under mScreenLock, changed on the GUI thread only.
     template <typename T, typename C>

@@ -47,42 +47,6 @@ bool SceneController::getNaviSoftwareLicenseCheck() const
            facade->isEqualTermsVersion(region, brand);
 }
 
-QVariantList SceneController::getVehicleModelAllList() const
-{
-    QVariantList models;
-    HPlatformInterface* facade = mFacade;
-    for (const VehicleInfo& vehicle : getLoginVehicleList()) {
-        __brdebug(LOG_DEBUG, "sendVehicleModelAllList",
-                  "[VEHICLE][INFO][LIST][PLATFORM] ModelName[%s], DownState[%s], Platform[%s]",
-                  vehicle.deviceName.c_str(), vehicle.serviceYn.c_str(), vehicle.platformCode.c_str());
-        if (vehicle.commonInfoName.empty()) continue;
-        long long size = 0;
-        const bool parsed =
-            facade && facade->requestDealerINFFileParser(FileUtils::infsPath() + vehicle.commonInfoName, vehicle, size);
-        const std::string state = parsed ? vehicle.serviceYn : "20";
-        QVariantMap entry;
-        entry["platform"] = QString::fromStdString(vehicle.platformCode);
-        entry["currentDeviceName"] = QString::fromStdString(vehicle.deviceName);
-        entry["mapImageName"] = QString::fromStdString(vehicle.mapImageName);
-        entry["storageType"] = QString::fromStdString(vehicle.mediaType);
-        entry["totalSize"] = static_cast<qlonglong>(size);
-        entry["downState"] = QString::fromStdString(state == "Y" ? "1" : state == "N" ? "0" : state);
-        models.append(entry);
-    }
-    ApplicationContext::getInstance()->clearMapInfFiles();
-    return models;
-}
-
-bool SceneController::showUnattendedRun()
-{
-    if (!isAutoDownload() || !isAutoDnStarted()) return false;
-    HPlatformInterface* facade = mFacade;
-    setVehicleInfoListDealer(facade ? facade->getLoginInfo() : std::vector<VehicleInfo>());
-    setVehicleModelAllList(getVehicleModelAllList());
-    sendCurrentViewMode(SCENE_AUTO_DOWNLOAD);
-    return true;
-}
-
 void SceneController::emitDealerDownLoadProgressBar(int stage, long long received, long long total, float speed,
                                                     int progress)
 {

@@ -4,6 +4,7 @@
 #include "domain/ApplicationContext.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 
 #include <fstream>
@@ -58,6 +59,11 @@ void AutoDownload::getRegionBrandFileName(std::string& fileName, std::string& re
     if (!region.empty()) fileName += region + "_";
     if (!brand.empty()) fileName += brand + "_";
     fileName += "DN_INFO";
+}
+
+void AutoDownload::setStartTime()
+{
+    m_startTime = QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd-hh:mm")).toStdString();
 }
 
 void AutoDownload::writeAutoDownInfo()

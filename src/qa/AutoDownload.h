@@ -31,6 +31,8 @@ public:
     // The current region and brand codes and the results file path without extension
     // ("<region>_<brand>_DN_INFO" in the home folder's "Applications/Vantello/auto_dn").
     void getRegionBrandFileName(std::string& fileName, std::string& region, std::string& brand);
+    // Stamps the current row's start time with the local time ("yyyy/MM/dd-hh:mm").
+    void setStartTime();
     // Appends the current row to the results working file (".cmp"), then copies it to the ".csv".
     void writeAutoDownInfo();
     // Appends `text` to the file at `path`; a file that cannot be opened gets nothing.

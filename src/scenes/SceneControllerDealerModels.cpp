@@ -1,57 +1,126 @@
-// Scene-controller operations behind the dealer's model selection and the platform model lists; not built yet: each logs its call and answers
-// the value of an unset state.
+// Scene-controller operations behind the dealer's model selection and the unattended download's
+// page: starting one model's download, its size and the devices of a platform. The common-model
+// operations of the pages do nothing here: there is no common package (isCommonSource() is false).
 #include "app/SceneController.h"
 
-QStringList SceneController::getVehiclePlatformModelList(QString)
+#include "app/UpdateSceneController.h"
+#include "core/file/FileUtils.h"
+#include "core/log/Log.h"
+#include "domain/ApplicationContext.h"
+#include "managers/update/UpdateManager.h"
+#include "managers/vehicle/DescriptorErrorScene.h"
+#include "platform/HPlatformInterface.h"
+#include "qa/AutoDownload.h"
+#include "scenes/VehicleNames.h"
+#include "storage/UpdateState.h"
+
+namespace {
+
+// The result row of the unattended run's next model: passed until something fails.
+void startRow(AutoDownload& run, std::string platform, std::string region, std::string model, std::string version,
+              std::string modelCode)
 {
-    logPending("getVehiclePlatformModelList");
-    return QStringList();
+    run.m_platform = std::move(platform);
+    run.m_region = std::move(region);
+    run.m_modelName = std::move(model);
+    run.m_version = std::move(version);
+    run.m_mCode = std::move(modelCode);
+    run.m_filesCount = 0;
+    run.m_totalSize = 0;
+    run.m_rootUrl.clear();
+    run.m_downloadSucc = true;
+    run.m_fileName.clear();
+    run.m_errorKind.clear();
+    run.m_reason.clear();
+    run.m_rowWritten = false;
 }
 
-void SceneController::setCommonModelListZero()
+} // namespace
+
+QStringList SceneController::getVehiclePlatformModelList(QString searchPlatform)
 {
-    logPending("setCommonModelListZero");
+    QStringList devices;
+    for (const VehicleInfo& vehicle : getLoginVehicleList()) {
+        if (QString::fromStdString(vehicle.platformCode).contains(searchPlatform, Qt::CaseInsensitive))
+            devices.append(QString::fromStdString(vehiclenames::deviceName(*this, vehicle)));
+    }
+    return devices;
 }
 
-void SceneController::addCommonModelList(QString)
+void SceneController::setCommonModelListZero() {}
+
+void SceneController::addCommonModelList(QString) {}
+
+void SceneController::setCommonModelReg() {}
+
+void SceneController::setVehiclePlatformModelList(QString searchModel)
 {
-    logPending("addCommonModelList");
+    AutoDownload& run = *AutoDownload::getInstance();
+    const bool unattended = isAutoDownload() && isAutoDnStarted();
+    if (unattended) {
+        startRow(run, {}, {}, {}, {}, {});
+        mAutoDownloadForceCompleted = false;
+        run.setStartTime();
+    }
+    const std::string wanted = searchModel.toStdString();
+    for (const VehicleInfo& vehicle : getLoginVehicleList()) {
+        const std::string device = vehiclenames::deviceName(*this, vehicle);
+        if (device != wanted) continue;
+        if (unattended) {
+            startRow(run, vehicle.platformCode, ApplicationContext::getInstance()->getRegion(), device,
+                     vehicle.swVersion, vehicle.mcode);
+            mAutoDownloadForceCompleted = false;
+        }
+        HPlatformInterface* facade = mFacade;
+        if (facade && facade->requestINFFileDownload(vehicle)) {
+            if (UpdateManager* manager = mUpdateManager) {
+                DownloadCheckInfo& report = *manager->dealerDownloadCheckInfo();
+                report.brand = vehicle.brand;
+                report.carName = wanted;
+                report.commonInfoName = vehicle.commonInfoName;
+                report.mcode = vehicle.mcode;
+                report.downloadContents.clear();
+                report.userAuth = vehicle.userAuth;
+                report.downloadCode = vehicle.infDownloadPath;
+            }
+            UpdateSceneController::getInstance()->onUpdateSceneState(DealerUpdateDownloadStart, 0);
+        } else if (unattended) {
+            sendAutoDownloadForceComplete();
+        } else {
+            sendCurrentViewMode(descriptorErrorScene(ApplicationContext::getInstance()->getInfResultCode()));
+        }
+        return;
+    }
 }
 
-void SceneController::setCommonModelReg()
+qlonglong SceneController::getDealerSelectedDeivceName(QString deviceName)
 {
-    logPending("setCommonModelReg");
+    const std::string wanted = deviceName.toStdString();
+    VehicleInfo vehicle;
+    for (const VehicleInfo& candidate : getLoginVehicleList()) {
+        if (vehiclenames::deviceName(*this, candidate) != wanted) continue;
+        vehicle = candidate;
+        break;
+    }
+    long long size = 0;
+    if (HPlatformInterface* facade = mFacade)
+        facade->requestDealerINFFileParser(FileUtils::infsPath() + vehicle.commonInfoName, vehicle, size);
+    __brdebug(LOG_INFO, "getDealerSelectedDeivceName",
+              "[VEHICLE][DEVICE][NAME][SELECT][DEALER][SIZE] deviceName[%s], plarform[%s], vehicle[%s], totSize[%lld]",
+              wanted.c_str(), vehicle.platformCode.c_str(), vehicle.systemInfoName.c_str(), size);
+    return size;
 }
 
-void SceneController::setVehiclePlatformModelList(QString)
-{
-    logPending("setVehiclePlatformModelList");
-}
+void SceneController::eraseCommonsFolder() {}
 
-qlonglong SceneController::getDealerSelectedDeivceName(QString)
-{
-    logPending("getDealerSelectedDeivceName");
-    return 0;
-}
-
-void SceneController::eraseCommonsFolder()
-{
-    logPending("eraseCommonsFolder");
-}
-
-void SceneController::setCarSelectedCount(int)
-{
-    logPending("setCarSelectedCount");
-}
+void SceneController::setCarSelectedCount(int) {}
 
 bool SceneController::isCommonSource()
 {
-    logPending("isCommonSource");
     return false;
 }
 
 bool SceneController::is_2777()
 {
-    logPending("is_2777");
     return false;
 }

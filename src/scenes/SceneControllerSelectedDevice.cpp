@@ -1,43 +1,104 @@
-// Scene-controller operations behind the selected device, the matched vehicle and the terms texts; not built yet: each logs its call and answers
-// the value of an unset state.
+// Scene-controller operations behind the selected device, the other-brand vehicle's texts and the
+// personal-information terms documents.
 #include "app/SceneController.h"
+#include "app/UpdateSceneController.h"
 
-void SceneController::setDurationTime(bool)
+#include "core/log/Log.h"
+#include "domain/DefLanguages.h"
+#include "domain/Language.h"
+#include "scenes/VehicleNames.h"
+
+#include <chrono>
+
+namespace {
+
+// Dealer batch mode of the update pages (eDealerMode DM_Batch): a device is chosen by its name alone.
+constexpr int kDealerBatchMode = 2;
+
+long long clockMicroseconds()
 {
-    logPending("setDurationTime");
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
 }
 
-void SceneController::setSelectedDeviceName(QString)
+// The translated name of a two-letter brand code (any case); an unknown code gives Corvane's.
+QString brandNameOf(const QString& brandCode)
 {
-    logPending("setSelectedDeviceName");
+    const char* textId = brandCode.compare(QLatin1String("LM"), Qt::CaseInsensitive) == 0   ? "LID_PC_10100_01"
+                         : brandCode.compare(QLatin1String("TV"), Qt::CaseInsensitive) == 0 ? "LID_PC_10100_02"
+                                                                                            : "LID_PC_10100_03";
+    return DefLanguages::tr(textId);
+}
+
+// The personal-information document of `kind` ("License_C", "License_D"): Korea's in Korean or
+// English, the US one elsewhere.
+QString personalInformationDocument(const char* kind, Region region, const QString& locale)
+{
+    const char* suffix = static_cast<int>(region) != REGION_KR                  ? "enUS"
+                         : Language(locale.toStdString(), Region()).isKorean() ? "koKR"
+                                                                               : "enKR";
+    return QStringLiteral("qrc:/Resource/doc/%1/%1_%2.html").arg(QLatin1String(kind), QLatin1String(suffix));
+}
+
+} // namespace
+
+void SceneController::setDurationTime(bool isFinish)
+{
+    const long long now = clockMicroseconds();
+    if (!isFinish) {
+        mDurationStartTime = now;
+        return;
+    }
+    __brdebug(LOG_DEBUG, "setDurationTime", "Time duration: %d [ms]",
+              static_cast<int>((now - mDurationStartTime.load()) / 1000));
+}
+
+void SceneController::setSelectedDeviceName(QString deviceName)
+{
+    __brdebug(LOG_INFO, "setSelectedDeviceName", "%s", deviceName.toStdString().c_str());
+    const std::string vehicleName = mVehicleName.toStdString();
+    const std::string device = deviceName.toStdString();
+    const bool byDeviceAlone = UpdateSceneController::getInstance()->getDealerModeJoin() == kDealerBatchMode;
+    for (const VehicleInfo& vehicle : getLoginVehicleList()) {
+        const bool local = checkKOR(QString::fromStdString(vehicle.deviceNameEng));
+        if ((local ? vehicle.deviceName : vehicle.deviceNameEng) != device) continue;
+        if (!byDeviceAlone && (local ? vehicle.vehicleName : vehicle.vehicleNameEng) != vehicleName) continue;
+        std::lock_guard<std::mutex> lock(mLock);
+        mSelectedVehicle = vehicle;
+        return;
+    }
 }
 
 QString SceneController::getSelectedDeviceName()
 {
-    logPending("getSelectedDeviceName");
-    return QString();
+    const VehicleInfo selected = getSelectedVehicle();
+    __brdebug(LOG_INFO, "getSelectedDeviceName", "[DEVICE][SELECT][GET] deviceName [%s]", selected.deviceName.c_str());
+    return QString::fromStdString(vehiclenames::deviceName(*this, selected));
+}
+
+VehicleInfo SceneController::getOtherBrandVehicle() const
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    return mOtherBrandVehicle;
 }
 
 QString SceneController::getMatchedBrand() const
 {
-    logPending("getMatchedBrand");
-    return QString();
+    return brandNameOf(QString::fromStdString(getOtherBrandVehicle().brand));
 }
 
 QString SceneController::getMatchedModel() const
 {
-    logPending("getMatchedModel");
-    return QString();
+    return QString::fromStdString(vehiclenames::deviceName(*this, getOtherBrandVehicle()));
 }
 
 QString SceneController::getCollectionPersonalInformation() const
 {
-    logPending("getCollectionPersonalInformation");
-    return QString();
+    return personalInformationDocument("License_C", getRegionType(), getCurrentLanguage());
 }
 
 QString SceneController::getProcessingPersonalInformation() const
 {
-    logPending("getProcessingPersonalInformation");
-    return QString();
+    return personalInformationDocument("License_D", getRegionType(), getCurrentLanguage());
 }

@@ -1,12 +1,16 @@
 // Scene-controller operations behind the vehicle, model and storage screens.
 #include "app/SceneController.h"
 
+#include "core/file/FileUtils.h"
 #include "core/log/Log.h"
 #include "core/log/LogText.h"
 #include "core/thread/GuiThread.h"
+#include "domain/ApplicationContext.h"
 #include "domain/SceneIds.h"
 #include "managers/vehicle/VehicleManager.h"
 #include "platform/HPlatformInterface.h"
+#include "qa/AutoDownload.h"
+#include "scenes/VehicleNames.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -65,15 +69,52 @@ void SceneController::setLoginVehicleList(std::vector<VehicleInfo> const& list)
     });
 }
 
+namespace {
+
+// The selected vehicle emptied for the next choice; the map picture stays.
+void clearKeepingMapPicture(VehicleInfo& vehicle)
+{
+    VehicleInfo cleared;
+    cleared.mapImageName = std::move(vehicle.mapImageName);
+    cleared.mapImageUrl = std::move(vehicle.mapImageUrl);
+    vehicle = std::move(cleared);
+}
+
+} // namespace
+
+bool SceneController::isAutoDownload() const
+{
+    return AutoDownload::getInstance()->m_enabled;
+}
+
+bool SceneController::showUnattendedRun()
+{
+    if (!isAutoDownload() || !isAutoDnStarted()) return false;
+    std::vector<VehicleInfo> dealerList;
+    if (VehicleManager* manager = mVehicleManager) manager->getLoginVehicleInfo(dealerList);
+    __brdebug(LOG_DEBUG, "setVehicleInfoListDealer", "[SYSTEM][VEHICLE][LIST][DEALER] size:%d",
+              static_cast<int>(dealerList.size()));
+    {
+        std::lock_guard<std::mutex> lock(mLock);
+        mLoginVehicleList = std::move(dealerList);
+    }
+    sendVehicleModelAllList();
+    sendCurrentViewMode(SCENE_AUTO_DOWNLOAD);
+    return true;
+}
+
 void SceneController::setVehicleInfoList(std::vector<VehicleInfo> const& list)
 {
-    if (showUnattendedRun()) return;
     runOnGuiThread(*this, [this, list] {
         __brdebug(LOG_DEBUG, "setVehicleInfoList", "[SYSTEM][VEHICLE][LIST] size:%d", static_cast<int>(list.size()));
         {
             std::lock_guard<std::mutex> lock(mLock);
             mLoginVehicleList = list;
-            mSelectedVehicle = VehicleInfo();
+        }
+        if (showUnattendedRun()) return;
+        {
+            std::lock_guard<std::mutex> lock(mLock);
+            clearKeepingMapPicture(mSelectedVehicle);
         }
         sendCurrentViewMode(SCENE_VEHICLE_SELECT);
         emit vehicleInfoSetting();
@@ -82,7 +123,6 @@ void SceneController::setVehicleInfoList(std::vector<VehicleInfo> const& list)
 
 void SceneController::setVehicleInfoListLastMode(std::vector<VehicleInfo> const& list, VehicleInfo const& last)
 {
-    if (showUnattendedRun()) return;
     runOnGuiThread(*this, [this, list, last] {
         __brdebug(LOG_DEBUG, "setVehicleInfoListLastMode",
                   "[SYSTEM][VEHICLE][LIST][MODE] loginVehicleInfoListSize:%d, LastVehicleInfoList.systemInfoName:%s",
@@ -92,6 +132,7 @@ void SceneController::setVehicleInfoListLastMode(std::vector<VehicleInfo> const&
             mLoginVehicleList = list;
             mSelectedVehicle = last;
         }
+        if (showUnattendedRun()) return;
         sendCurrentViewMode(SCENE_VEHICLE_SELECT);
         emit vehicleInfoSetting();
     });
@@ -110,12 +151,58 @@ QVariantList SceneController::getDriveNameAllList() const
     return mVehicleModelAllList;
 }
 
+QVariantList SceneController::getVehicleModelAllList() const
+{
+    QVariantList models;
+    HPlatformInterface* facade = mFacade;
+    QVariantMap entry;
+    for (const VehicleInfo& vehicle : getLoginVehicleList()) {
+        const std::string device = vehiclenames::deviceName(*this, vehicle);
+        __brdebug(LOG_DEBUG, "sendVehicleModelAllList",
+                  "[VEHICLE][INFO][LIST][PLATFORM] ModelName[%s], DownState[%s], Platform[%s]", device.c_str(),
+                  vehicle.serviceYn.c_str(), vehicle.platformCode.c_str());
+        if (vehicle.commonInfoName.empty()) continue;
+        long long size = 0;
+        const bool parsed =
+            facade && facade->requestDealerINFFileParser(FileUtils::infsPath() + vehicle.commonInfoName, vehicle, size);
+        const std::string state = parsed ? vehicle.serviceYn : "20";
+        entry["platform"] = QString::fromStdString(vehicle.platformCode);
+        entry["currentDeviceName"] = QString::fromStdString(device);
+        entry["mapImageName"] = QString::fromStdString(vehicle.mapImageName);
+        entry["storageType"] = QString::fromStdString(vehicle.mediaType);
+        entry["totalSize"] = static_cast<qlonglong>(size);
+        entry["downState"] = QString::fromStdString(state == "Y" ? "1" : state == "N" ? "0" : state);
+        models.append(entry);
+    }
+    ApplicationContext::getInstance()->clearMapInfFiles();
+    return models;
+}
+
+void SceneController::sendVehicleModelAllList()
+{
+    QVariantList models = getVehicleModelAllList();
+    std::lock_guard<std::mutex> lock(mLock);
+    mVehicleModelAllList = std::move(models);
+}
+
 void SceneController::setVehicleModelAllList(QVariantList const& models)
 {
     runOnGuiThread(*this, [this, models] {
         std::lock_guard<std::mutex> lock(mLock);
         mVehicleModelAllList = models;
     });
+}
+
+QStringList SceneController::getDeeplinkVehicleCodes() const
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    return mDeeplinkVehicleCodes;
+}
+
+void SceneController::setDeeplinkVehicleCodes(QStringList const& codes)
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    mDeeplinkVehicleCodes = codes;
 }
 
 void SceneController::setSelectedVehicle(VehicleInfo const& vehicle, StorageDeviceList const& drives, int step)

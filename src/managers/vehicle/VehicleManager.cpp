@@ -13,6 +13,7 @@
 #include "server/ServerResponse.h"
 #include "server/errorlog/ErrorLog.h"
 #include "server/responses/InfoResponse.h"
+#include "managers/vehicle/DescriptorErrorScene.h"
 
 namespace {
 
@@ -243,16 +244,11 @@ void VehicleManager::onDownloadState(eHUpdateManagerState const& state, long lon
             return;
         }
         if (state != INFDownloadError) return;
-        const int code = mPlatform.getInfRespCode();
-        if (code == 9001 || code == 9002 || code == 9999) {
+        const int scene = descriptorErrorScene(mPlatform.getInfRespCode());
+        if (scene == SCENE_LOGIN_SYSTEM_ERROR)
             __brdebug(LOG_INFO, "onDownloadState",
                       "[VEHICLE][MANAGER][DOWNLOAD][STATE][ERROR] new_badrequest or new_contactError or new_systemError");
-            show(SCENE_LOGIN_SYSTEM_ERROR);
-        } else if (code == 905) {
-            show(SCENE_UPDATE_NETWORK_ERROR);
-        } else {
-            show(SCENE_INF_DOWNLOAD_ERROR);
-        }
+        show(scene);
     });
 }
 

@@ -9,6 +9,7 @@
 #include "managers/vehicle/VehicleStartCheck.h"
 #include "platform/IVehiclePlatform.h"
 #include "server/errorlog/ErrorLog.h"
+#include "managers/vehicle/DescriptorErrorScene.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -81,10 +82,7 @@ void VehicleManager::onSelectedVehicleinfo(int action)
 void VehicleManager::showDescriptorError()
 {
     if (mScreen.getSceneID() == SCENE_INF_DOWNLOAD_ERROR) return;
-    const int code = mPlatform.getInfRespCode();
-    show(isSystemErrorCode(code) ? SCENE_LOGIN_SYSTEM_ERROR
-         : code == 905           ? SCENE_UPDATE_NETWORK_ERROR
-                                 : SCENE_INF_DOWNLOAD_ERROR);
+    show(descriptorErrorScene(mPlatform.getInfRespCode()));
 }
 
 void VehicleManager::runVehicleNoticeCheck()
