@@ -3,6 +3,7 @@
 #include "app/SceneController.h"
 #include "domain/ApplicationContext.h"
 #include "support/FakeServerTest.h"
+#include "support/LogReader.h"
 
 #include <nlohmann/json.hpp>
 
@@ -30,42 +31,53 @@ std::string body(json data, std::string const& code = "0000", std::string const&
     return json{{"respCode", code}, {"respMsg", message}, {"data", std::move(data)}}.dump();
 }
 
-class PlatformTableTest : public testsupport::FakeServerTest<> {
+// The codes the table holds, in order.
+std::vector<int> tableCodes(SceneController& scenes)
+{
+    std::vector<int> found;
+    for (int code = -1; code < 100; ++code) {
+        stPlfData entry;
+        entry.plfCode = -2;
+        scenes.getPlf_Data(code, entry);
+        if (entry.plfCode != -2) found.push_back(code);
+    }
+    return found;
+}
+
+// Brand CV in region US against the fake server; a table from before that each fetch empties.
+template <typename Base>
+class PlatformFixture : public testsupport::FakeServerTest<false, Base> {
 protected:
     void SetUp() override
     {
-        FakeServerTest::SetUp();
-        if (HasFatalFailure()) return;
-        useAsApiServer();
+        testsupport::FakeServerTest<false, Base>::SetUp();
+        if (this->HasFatalFailure()) return;
+        this->useAsApiServer();
         ApplicationContext::getInstance()->setRegion("US");
         mScenes.setBrandType(Brand(BRAND_CV));
+        mScenes.setPlfDataMap({{50, stPlfData()}});
     }
     void TearDown() override { mScenes.setPlfDataMap({}); }
 
-    // The codes the table holds, in order.
-    std::vector<int> codes()
-    {
-        std::vector<int> found;
-        for (int code = -1; code < 100; ++code) {
-            stPlfData entry;
-            entry.plfCode = -2;
-            mScenes.getPlf_Data(code, entry);
-            if (entry.plfCode != -2) found.push_back(code);
-        }
-        return found;
-    }
+    std::vector<int> codes() { return tableCodes(mScenes); }
 
     SceneController& mScenes = *SceneController::getInstance();
 };
 
+using PlatformTableTest = PlatformFixture<::testing::Test>;
+
 TEST_F(PlatformTableTest, TheServersTableWithoutAuthorization)
 {
+    testsupport::clearLog();
     mScenes.setPlfCodeData();
+    // With debug logging off the address shows its last part only.
+    const std::string log = testsupport::readLog();
+    EXPECT_NE(log.find("[VTL_011][PLATFORM][URL] platform URL (US) response(200)"), std::string::npos) << log;
+    EXPECT_EQ(log.find("/api/v3/car/platform"), std::string::npos) << log;
     EXPECT_EQ(codes(), (std::vector<int>{11, 12}));
     std::string name;
     mScenes.getPlf_plfName(11, "EN", name);
     EXPECT_EQ(name, "Unit Eleven");
-    std::string format;
     EXPECT_EQ(mScenes.getPlf_plfFmt(12), "FAT32");
     const json requests = sServer->requestsTo(kPath);
     ASSERT_EQ(requests.size(), 1u);
@@ -83,36 +95,14 @@ struct ReplyCase {
     std::vector<int> codes;
 };
 
-class PlatformReplyTest : public testsupport::FakeServerTest<false, ::testing::TestWithParam<ReplyCase>> {
-protected:
-    void SetUp() override
-    {
-        FakeServerTest::SetUp();
-        if (HasFatalFailure()) return;
-        useAsApiServer();
-        ApplicationContext::getInstance()->setRegion("US");
-        mScenes.setBrandType(Brand(BRAND_CV));
-        // A table from before is emptied by every fetch.
-        mScenes.setPlfDataMap({{50, stPlfData()}});
-    }
-    void TearDown() override { mScenes.setPlfDataMap({}); }
-
-    SceneController& mScenes = *SceneController::getInstance();
-};
+using PlatformReplyTest = PlatformFixture<::testing::TestWithParam<ReplyCase>>;
 
 TEST_P(PlatformReplyTest, FillsWhatTheReplyAllows)
 {
     const ReplyCase& c = GetParam();
     sServer->addFault({{"path", kPath}, {"status", c.status}, {"body", c.body}, {"times", 1}});
     mScenes.setPlfCodeData();
-    std::vector<int> found;
-    for (int code = -1; code < 100; ++code) {
-        stPlfData entry;
-        entry.plfCode = -2;
-        mScenes.getPlf_Data(code, entry);
-        if (entry.plfCode != -2) found.push_back(code);
-    }
-    EXPECT_EQ(found, c.codes);
+    EXPECT_EQ(codes(), c.codes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -145,7 +135,6 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PlatformTableTest, NoReplyLeavesTheTableEmpty)
 {
     useApiHost("http://127.0.0.1:1");
-    mScenes.setPlfDataMap({{50, stPlfData()}});
     mScenes.setPlfCodeData();
     EXPECT_TRUE(codes().empty());
 }

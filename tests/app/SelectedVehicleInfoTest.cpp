@@ -89,4 +89,20 @@ TEST_F(SelectedVehicleInfoTest, SoftwareVersions)
     EXPECT_EQ(mScenes.getDeeplinkSwVersion(), "");
 }
 
+TEST_F(SelectedVehicleInfoTest, SubRegionLists)
+{
+    mScenes.setRegionType(Region("CA"));
+    EXPECT_TRUE(mScenes.getSubRegionNameAllList().isEmpty());
+    mScenes.setRegionType(Region("US"));
+    const QVariantList all = mScenes.getSubRegionNameAllList();
+    ASSERT_FALSE(all.isEmpty());
+    const QVariantMap first = all.front().toMap();
+    EXPECT_FALSE(first["subRegionName"].toString().isEmpty());
+    EXPECT_TRUE(first["subRegionNumber"].toString().startsWith("US"));
+    // No descriptor has described a map file: no size.
+    EXPECT_EQ(first["FileSize"].toString(), " (0GB)");
+    EXPECT_EQ(mScenes.getSubRegionNameFilterList(QString()).size(), all.size());
+    mScenes.setRegionType(Region());
+}
+
 } // namespace
