@@ -45,7 +45,14 @@ QString SceneController::getSelectedSubRegionCode()
 
 void SceneController::setDownloadMapFileList()
 {
-    logPending("setDownloadMapFileList");
+    HPlatformInterface* facade = mFacade;
+    if (!facade) return;
+    // The download threads read the descriptors while a run goes on.
+    if (facade->isDownloadRunning()) {
+        __brdebug(LOG_ERROR, __func__, "[SUBREGION][MAP][LIST][ERROR] refused while a download runs");
+        return;
+    }
+    facade->selectMapSubRegion(getSelectSubRegionNumber().toUtf8().toStdString());
 }
 
 QVariantList SceneController::getSubRegionNameAllList()
