@@ -227,4 +227,23 @@ TEST_F(DriveFolderTest, TheSdCardGuideSwitchIsSaved)
     EXPECT_FALSE(mScenes.isAllowSDCardInfoUserGuideShowHide());
 }
 
+TEST_F(DriveFolderTest, TheKeptSubRegionCodeIsSavedOnConfirmation)
+{
+    // Saving before a code was kept keeps the (empty) argument and writes nothing.
+    mScenes.setSelectedSubRegionCode("", true);
+    EXPECT_EQ(mScenes.getSelectedSubRegionCode(), "");
+    mScenes.setSelectedSubRegionCode("US023");
+    EXPECT_EQ(mScenes.getSelectedSubRegionCode(), "");
+    mScenes.setSelectedSubRegionCode("", true);
+    EXPECT_EQ(mScenes.getSelectedSubRegionCode(), "US023");
+}
+
+TEST_F(DriveFolderTest, TheDealerSpaceCheckKeepsThirtyGigabytesInReserve)
+{
+    // The fake volume has 32 GB free.
+    EXPECT_FALSE(mScenes.getHardDiskFreeSize(0));
+    EXPECT_FALSE(mScenes.getHardDiskFreeSize(1LL << 30));
+    EXPECT_TRUE(mScenes.getHardDiskFreeSize(3LL << 30));
+}
+
 } // namespace
