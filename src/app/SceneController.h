@@ -2,6 +2,7 @@
 
 #include "core/region/Region.h"
 #include "domain/Brand.h"
+#include "domain/CSubRegion.h"
 #include "domain/VehicleInfo.h"
 #include "app/PlatformData.h"
 #include "managers/login/LoginConstants.h"
@@ -12,6 +13,8 @@
 #include "app/SceneControllerQml.h"
 #include "platform/IPlatformScreens.h"
 #include "app/ScreenState.h"
+#include "app/StorageTargets.h"
+#include "app/UrlOpener.h"
 #include "server/IServerScreens.h"
 #include "server/responses/NoticeResponse.h"
 #include "storage/StorageDeviceInfo.h"
@@ -141,8 +144,8 @@ public slots:
     void sendAllowSDCardInfo(bool check);
     void sendSaveAllowSDCardInfo();
 public:
-    // The SD-card guide page is switched off.
-    Q_INVOKABLE bool isAllowSDCardInfoUserGuideShowHide() const override { return mSdGuideOff; }
+    // The SD-card guide page is switched off (the INI key SDCardAllowInfo holds "checked").
+    Q_INVOKABLE bool isAllowSDCardInfoUserGuideShowHide() const override;
 public slots:
     // The selected vehicle's medium ("SD" or "USB" in it).
     QString getStorageType() const override;
@@ -161,6 +164,22 @@ public slots:
     std::string getExtractDiskName(std::string name);
     QString getSelectDrivePathInfo();
     bool existSelectedDrive();
+public:
+    // The vehicle download folder of the selected vehicle: StorageFolder + "/" + its descriptor name.
+    std::string getSelectStoragePathName();
+    // Deletes a directory tree (links removed as links); true when it is gone.
+    bool removeDir(const QString& dir);
+    // Removes the vehicle folder `name` of the download folder when it lies strictly below it;
+    // false, removing nothing, otherwise.
+    static bool removeDownloadedFolder(std::string const& downloadFolder, std::string const& name);
+    // What opens folders for sendDownloadFolderOpen (the desktop services unless a test sets one).
+    void setUrlOpener(UrlOpener opener);
+    // The deeplink's vehicle codes and their software versions, position by position.
+    void setDeeplinkVersions(QStringList const& vehicleCodes, QStringList const& swVersions);
+    // The current brand's search-version switch value (empty for no brand).
+    std::string getExistSearchVersionCheckBrandShowHide();
+    // A vehicle's download folder name: its descriptor file name up to the last ".".
+    static std::string downloadFolderName(VehicleInfo const& vehicle);
 public:
     // The model list of the dealer and unattended-download pages.
     Q_INVOKABLE QVariantList getDriveNameAllList() const;
@@ -464,6 +483,11 @@ public:
 
     // The server's platform table: replaced whole at each sign-in start.
     void setPlfDataMap(std::map<int, stPlfData> table);
+    // Requests the platform table of the current brand and region and keeps what the reply gives.
+    void setPlfCodeData();
+    void getPlf_Data(int plfCode, stPlfData& out) const;
+    // The platform's name in `langCode`; `out` unchanged without one.
+    void getPlf_plfName(int plfCode, std::string const& langCode, std::string& out) const;
     // The head-unit or map picture of a platform: `url` the table's address and, when it has a
     // "/", `name` the text after its last one. A code the table lacks changes nothing.
     void getPlf_plfImgUrl(int plfCode, std::string& name, std::string& url) const override;
@@ -547,9 +571,8 @@ public:
     void emitVehicleInfoChanged() override;
     void emitPortableFileCopyProgressBar(long long copiedMiB, long long totalMiB, float speed, int progress,
                                          int remain) override;
-    // The file system the server's platform table gives for a platform code (possibly empty); for a
-    // code the table lacks, the selected vehicle's package descriptor is loaded first and the answer
-    // is "exFAT".
+    // The file system the server's platform table gives for a platform code; empty for a code the
+    // table lacks and for a platform without a format ("null"). Loads nothing.
     std::string getPlf_plfFmt(int platformCode) override;
     E_REGION_ID getRegion() const override;
     QVariantList getVehicleModelAllList() const override;
@@ -584,7 +607,6 @@ private:
     std::atomic<int> mDiskIndex{0};
     std::atomic<int> mSelectedStorageType{0};
     std::atomic<int> mLoginType{LoginConstants::Idle};
-    std::atomic<bool> mSdGuideOff{false};
     std::atomic<bool> mSupportOnlineMap{false};
     std::atomic<bool> mStartDownloadPending{false};
     std::atomic<bool> mDeeplinkRun{false};
@@ -604,7 +626,6 @@ private:
     VehicleInfo mOtherBrandVehicle;
     QList<QString> mSameSoftwareVehicles;
     QList<QString> mSameSoftwareVehiclesEnglish;
-    QStringList mDeeplinkVehicleCodes;
     // The vehicle list page's highlighted vehicle name (GUI thread).
     QString mVehicleName;
     // When setDurationTime(false) was called, in microseconds of the system clock.
@@ -649,6 +670,16 @@ private:
     mutable std::mutex mListenerLock;
     std::map<IHSceneListener*, int> mListeners;
     std::atomic<bool> mAutoDownloadForceCompleted{false};
+    // The drive and folder pages' own state.
+    StorageTargets mStorageTargets;
+    // The kept sub-region code and the sub-region catalogue, used on the GUI thread.
+    QString mSelectedSubRegionCode;
+    CSubRegion mSubRegions;
+    // Guarded by mLock.
+    QStringList mDeeplinkVehicleCodes;
+    QStringList mDeeplinkSwVersions;
+    std::atomic<bool> mVehicleInfoChangeMode{false};
+    UrlOpener mUrlOpener;
     std::atomic<SettingManager*> mSettingManager{nullptr};
     std::atomic<UpdateManager*> mUpdateManager{nullptr};
 };

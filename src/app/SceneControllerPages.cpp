@@ -27,10 +27,11 @@ void SceneController::emitPortableFileCopyProgressBar(long long copiedMiB, long 
 
 std::string SceneController::getPlf_plfFmt(int platformCode)
 {
+    // A code the table lacks (or a failed fetch) and a platform without a format give no format:
+    // the caller's platform-code rule decides, never a blanket exFAT for a FAT32-only head unit.
     std::string format;
-    if (getPlf_plfFmt(platformCode, format)) return format;
-    if (HPlatformInterface* facade = mFacade) facade->requestINFFileDownload(getSelectedVehicle());
-    return "exFAT";
+    getPlf_plfFmt(platformCode, format);
+    return format == "null" ? std::string() : format;
 }
 
 E_REGION_ID SceneController::getRegion() const

@@ -1,9 +1,11 @@
 // Scene-controller state and events behind the update run's screens.
 #include "app/SceneController.h"
 
+#include "core/file/FileUtils.h"
 #include "core/log/Log.h"
 #include "core/thread/GuiThread.h"
 #include "domain/ApplicationContext.h"
+#include "domain/DefLanguages.h"
 #include "platform/HPlatformInterface.h"
 
 #include <QDir>
@@ -86,8 +88,17 @@ void SceneController::updateSelectedDiskInfo(std::pair<std::string, StorageDevic
 
 std::string SceneController::getSelectDrivePath() const
 {
-    std::lock_guard<std::mutex> lock(mLock);
-    return mSelectedDrives.empty() ? std::string() : mSelectedDrives.front().second.volumePath;
+    std::string path;
+    {
+        std::lock_guard<std::mutex> lock(mLock);
+        if (mSelectedDrives.empty()) return path;
+        path = mSelectedDrives.front().second.volumePath;
+    }
+    const size_t scheme = path.find("file://");
+    if (scheme != std::string::npos) path.erase(scheme, 7);
+    FileUtils::removeEndPathSeparators(path);
+    __brdebug(LOG_INFO, "getSelectDrivePath", "[DRIVE][PATH][GET] selectDrivePath [%s]", getLastFileName(path).c_str());
+    return path;
 }
 
 void SceneController::setSelectedDiskIndex(int index)
@@ -105,8 +116,12 @@ void SceneController::setSelectedStorageType(int type)
 
 QString SceneController::getStorageType() const
 {
-    std::lock_guard<std::mutex> lock(mLock);
-    return QString::fromStdString(mSelectedVehicle.mediaType);
+    const QString type = QString::fromStdString(getSelectedVehicle().mediaType);
+    __brdebug(LOG_INFO, "getStorageType", "[STORAGE][TYPE][GET] type [%s]", type.toUtf8().constData());
+    if (type.startsWith(QLatin1String("SD"))) return DefLanguages::tr("LID_PC_30000_10");
+    if (type.startsWith(QLatin1String("USB"))) return type;
+    if (type.startsWith(QLatin1String("DVD"))) return DefLanguages::tr("LID_PC_30000_12");
+    return QString();
 }
 
 int SceneController::getDiskIndex() const

@@ -184,6 +184,9 @@ public:
     std::string getDownloadSavePath() override;
     // Copies of the download service's descriptors, in order; empty once it is gone.
     std::vector<INFFileData> getINFFileDataList() override;
+    // Narrows the map files of every loaded descriptor to the sub-region `number` (its
+    // AG_SUB_REGION); call it only while no download runs.
+    void selectMapSubRegion(std::string const& number);
     // Copies descriptor `index` into `out`: 1, or 0 (out unchanged) when there is none.
     int getINFFileDataList(int index, INFFileData& out) override;
     bool requestINFFileDownload(VehicleInfo const& vehicle) override;

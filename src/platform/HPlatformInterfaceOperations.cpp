@@ -233,6 +233,14 @@ std::vector<INFFileData> HPlatformInterface::getINFFileDataList()
     return descriptors;
 }
 
+void HPlatformInterface::selectMapSubRegion(std::string const& number)
+{
+    mDownload.call([&](DownloadService& s) {
+        for (INFFileData* descriptor : s.descriptors().getINFFileDataList())
+            if (descriptor) descriptor->selectMapSubRegion(number);
+    });
+}
+
 int HPlatformInterface::getINFFileDataList(int index, INFFileData& out)
 {
     __brdebug(LOG_INFO, "getINFFileDataList", "[INI][FILE][LIST][GET] index:%d", index);

@@ -1,47 +1,169 @@
-// Scene-controller operations behind the save-folder checks; not built yet: each logs its call and answers
-// the value of an unset state.
+// Scene-controller operations behind the save-folder checks: a picked folder's status code, and
+// the storage folder made, saved and read back.
 #include "app/SceneController.h"
 
-void SceneController::sendSaveFolder(QString)
+#include "catalogue/PathRule.h"
+#include "core/log/Log.h"
+#include "managers/vehicle/VehicleManager.h"
+#include "platform/HPlatformInterface.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStorageInfo>
+
+namespace {
+
+// A folder URL ("file://" and the path) without its scheme.
+QString plainFolder(QString const& url)
 {
-    logPending("sendSaveFolder");
+    return url.mid(7);
 }
 
-bool SceneController::isRemovalDisk(QString)
+// Folder texts this long or longer, in UTF-8 bytes, are refused.
+constexpr int kMaxFolderBytes = 150;
+
+} // namespace
+
+int SceneController::sendSaveFolderCheck(QString saveFolder, bool bSttingView, bool)
 {
-    logPending("isRemovalDisk");
-    return false;
+    const std::string folder = (bSttingView ? plainFolder(saveFolder) : saveFolder).toUtf8().toStdString();
+    const std::string shownFolder = getLastFileName(folder);
+    const int length = static_cast<int>(folder.size());
+    int code = 0;
+    if (length >= kMaxFolderBytes) {
+        __brdebug(LOG_INFO, __func__,
+                  "[SYSTEM][FOLDER][CHECK][SEND][ERROR] folder[%s], Length[%d] Folder Path Max Length over",
+                  shownFolder.c_str(), length);
+        code = 5;
+    }
+    __brdebug(LOG_INFO, __func__, "[SYSTEM][FOLDER][CHECK][SEND] folder[%s], len[%d]", shownFolder.c_str(), length);
+    double total = 0, free = 0;
+    VehicleManager* vehicles = mVehicleManager;
+    if (vehicles) vehicles->getFreeSize(folder, total, free);
+    __brdebug(LOG_INFO, __func__, "[SYSTEM][FOLDER][LENGTH] Total Size[%0.2f], Free Size[%0.2f]", total, free);
+
+    const QString path = QString::fromStdString(folder);
+    if (!QFile::exists(path)) {
+        __brdebug(LOG_INFO, __func__, "[SYSTEM][FOLDER][ERROR] folder not exists => [%s]", shownFolder.c_str());
+        code = 2;
+    } else {
+        __brdebug(LOG_INFO, __func__, "[SYSTEM][FOLDER] folder exists => [%s]", shownFolder.c_str());
+        const QFileInfo info(path);
+        if (!info.isWritable()) {
+            __brdebug(LOG_INFO, __func__, "[SYSTEM][FOLDER][PERMISSION] permission => QFileDevice::ReadOnly");
+            code = 2;
+        } else {
+            __brdebug(LOG_INFO, __func__, "[SYSTEM][FOLDER][PERMISSION] permission => QFileDevice::WriteUser");
+        }
+        const QFileDevice::Permissions permissions = QFile::permissions(path);
+        if (permissions & QFileDevice::WriteOwner)
+            __brdebug(LOG_INFO, __func__, "[SYSTEM][FOLDER][PERMISSION] permission => QFileDevice::WriteOwner");
+        if (permissions & QFileDevice::WriteGroup)
+            __brdebug(LOG_INFO, __func__, "[SYSTEM][FOLDER][PERMISSION] permission => QFileDevice::WriteGroup");
+        if (permissions & QFileDevice::WriteOther)
+            __brdebug(LOG_INFO, __func__, "[SYSTEM][FOLDER][PERMISSION] permission => QFileDevice::WriteOther");
+        HPlatformInterface* facade = mFacade;
+        if (facade && facade->getSecurityStatus(folder) != 0) {
+            __brdebug(LOG_INFO, __func__, "[SYSTEM][FOLDER][PERMISSION] Security Folder");
+            code = 2;
+        }
+    }
+
+    StorageDeviceList drives;
+    if (vehicles) vehicles->getRemovableDriveInfo(drives);
+    StorageDeviceInfo tested;
+    tested.volumeName = folder;
+    tested.totalSize = total;
+    tested.freeSize = free;
+    mStorageTargets.append({folder, tested}, drives);
+
+    // A folder on a drive, at any depth below its root, would be lost when the drive is formatted.
+    const std::string cleanFolder = QDir::cleanPath(path).toStdString();
+    for (const auto& drive : drives) {
+        if (drive.second.totalSize <= 0.0) continue;
+        std::string drivePath = drive.second.volumePath;
+        if (!drivePath.empty() && drivePath.back() == '/') drivePath.pop_back();
+        __brdebug(LOG_INFO, __func__, "[SYSTEM][FOLDER][DRIVE] driveName: %s, folder: %s",
+                  getLastFileName(drivePath).c_str(), shownFolder.c_str());
+        if (drivePath.empty()) {
+            __brdebug(LOG_INFO, __func__, "[SYSTEM][FOLDER][DRIVE] driveName => empty ");
+            continue;
+        }
+        if (folder == drivePath || cleanFolder == drivePath) {
+            __brdebug(LOG_INFO, __func__, "[SYSTEM][FOLDER][DRIVE] Root Compare true ");
+            code = 1;
+        } else if (pathrule::liesBelow(drivePath, cleanFolder)) {
+            __brdebug(LOG_INFO, __func__, "[SYSTEM][FOLDER] Sub Dir Compare true ");
+            code = 1;
+        }
+    }
+    __brdebug(LOG_INFO, __func__, "[SYSTEM][FOLDER] err_Code => [ %d ]", code);
+    return code;
 }
 
-int SceneController::sendSaveFolderCheck(QString, bool, bool)
+bool SceneController::isRemovalDisk(QString saveFolder)
 {
-    logPending("sendSaveFolderCheck");
-    return 0;
+    const QString path = QFileInfo(plainFolder(saveFolder)).absoluteFilePath();
+    const QStorageInfo volume(path);
+    if (!volume.isValid() || !volume.isReady()) return true;
+    const QStorageInfo system = QStorageInfo::root();
+    const bool isSystem = volume == system;
+    return !isSystem && !volume.isReadOnly();
 }
 
-void SceneController::sendSaveFolderModify(QString)
+void SceneController::sendSaveFolder(QString saveFolder)
 {
-    logPending("sendSaveFolderModify");
+    __brdebug(LOG_INFO, __func__, "[SYSTEM][FOLDER][SEND] => [ %s ]",
+              getLastFileName(saveFolder.toUtf8().toStdString()).c_str());
+    setStorageFolder(plainFolder(saveFolder));
 }
 
-void SceneController::sendSaveDownloadFolder(QString)
+void SceneController::sendSaveFolderModify(QString saveFolder)
 {
-    logPending("sendSaveDownloadFolder");
+    const QString location = saveFolder.section('/', 0, -2);
+    __brdebug(LOG_INFO, __func__, "[SYSTEM][FOLDER][SAVE][SEND] saveFolder[%s] location[%s]",
+              getLastFileName(saveFolder.toUtf8().toStdString()).c_str(),
+              getLastFileName(location.toUtf8().toStdString()).c_str());
+    setStorageFolder(plainFolder(location));
+    sendSaveFolderINI();
+}
+
+void SceneController::sendSaveDownloadFolder(QString saveFolder)
+{
+    __brdebug(LOG_INFO, __func__, "[SYSTEM][FOLDER][DOWNLOAD][SEND] => [ %s ]",
+              getLastFileName(saveFolder.toUtf8().toStdString()).c_str());
+    setStorageFolder(plainFolder(saveFolder));
+    sendSaveFolderINI();
 }
 
 void SceneController::sendSaveFolderINI()
 {
-    logPending("sendSaveFolderINI");
+    // The folder is stored on the GUI thread; saving follows it there.
+    runOnGui([this] {
+        if (HPlatformInterface* facade = mFacade)
+            facade->setVtlINI(inihelper::KEY_STORAGE_FOLDER, getStorageFolder().toUtf8().toStdString(),
+                              inihelper::SECTION_COMMON);
+    });
 }
 
 QString SceneController::getSaveFolderINI()
 {
-    logPending("getSaveFolderINI");
-    return QString();
+    std::string folder;
+    if (HPlatformInterface* facade = mFacade)
+        facade->getVtlINI(inihelper::KEY_STORAGE_FOLDER, folder, inihelper::SECTION_COMMON);
+    return QString::fromUtf8(folder.c_str());
 }
 
-bool SceneController::getHardDiskFreeSize(qlonglong)
+bool SceneController::getHardDiskFreeSize(qlonglong selectedTotalSize)
 {
-    logPending("getHardDiskFreeSize");
-    return false;
+    const std::string folder = getStorageFolder().toUtf8().toStdString();
+    double total = 0, free = 0;
+    if (VehicleManager* vehicles = mVehicleManager) vehicles->getFreeSize(folder, total, free);
+    // The free space counts 10^9 bytes per GB, the download 2^30; 30 GB stay in reserve.
+    const double margin = free - (static_cast<double>(selectedTotalSize) / (1024.0 * 1024.0 * 1024.0) + 30.0);
+    const QString shortfall = margin < 0 ? QString::asprintf("%0.2f", -margin) : QString();
+    __brdebug(LOG_INFO, __func__, "[HDD][USB][FREE][SIZE][FOLDER] folder[%s], tot[%f], free[%f], strFreeSize[%s]",
+              getLastFileName(folder).c_str(), total, free, shortfall.toUtf8().constData());
+    return margin < 0;
 }

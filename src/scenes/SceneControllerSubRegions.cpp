@@ -1,31 +1,67 @@
-// Scene-controller operations behind the map sub-regions; not built yet: each logs its call and answers
-// the value of an unset state.
+// Scene-controller operations behind the map sub-regions: the lists of the sub-region page and the
+// code of the picked sub-region.
 #include "app/SceneController.h"
 
-void SceneController::setSelectedSubRegionCode(QString, bool)
+#include "core/log/Log.h"
+#include "platform/HPlatformInterface.h"
+
+namespace {
+
+QVariantList itemsOf(std::vector<SubRegionItem> const& items)
 {
-    logPending("setSelectedSubRegionCode");
+    QVariantList list;
+    for (const SubRegionItem& item : items) {
+        QVariantMap entry;
+        entry["subRegionName"] = QString::fromStdString(item.name);
+        entry["subRegionNumber"] = QString::fromStdString(item.number);
+        entry["subRegionCode"] = QString::fromStdString(item.code);
+        entry["FileSize"] = item.fileSize != 0.0 ? " (" + QString::number(item.fileSize, 'f', 2) + "GB)"
+                                                 : QStringLiteral(" (0GB)");
+        list.append(entry);
+    }
+    return list;
+}
+
+} // namespace
+
+void SceneController::setSelectedSubRegionCode(QString subRegionCode, bool isSavedIni)
+{
+    if (isSavedIni && !mSelectedSubRegionCode.isEmpty()) {
+        if (HPlatformInterface* facade = mFacade)
+            facade->setVtlINI(inihelper::KEY_SUB_REGION_CODE, mSelectedSubRegionCode.toUtf8().toStdString(),
+                              inihelper::SECTION_COMMON);
+        return;
+    }
+    mSelectedSubRegionCode = subRegionCode;
 }
 
 QString SceneController::getSelectedSubRegionCode()
 {
-    logPending("getSelectedSubRegionCode");
-    return QString();
+    std::string code;
+    if (HPlatformInterface* facade = mFacade)
+        facade->getVtlINI(inihelper::KEY_SUB_REGION_CODE, code, inihelper::SECTION_COMMON);
+    return QString::fromUtf8(code.c_str());
 }
 
 void SceneController::setDownloadMapFileList()
 {
-    logPending("setDownloadMapFileList");
+    HPlatformInterface* facade = mFacade;
+    if (!facade) return;
+    // The download threads read the descriptors while a run goes on.
+    if (facade->isDownloadRunning()) {
+        __brdebug(LOG_ERROR, __func__, "[SUBREGION][MAP][LIST][ERROR] refused while a download runs");
+        return;
+    }
+    facade->selectMapSubRegion(getSelectSubRegionNumber().toUtf8().toStdString());
 }
 
 QVariantList SceneController::getSubRegionNameAllList()
 {
-    logPending("getSubRegionNameAllList");
-    return QVariantList();
+    mSubRegions.ReloadAllList(getRegionName(static_cast<int>(getRegion())));
+    return itemsOf(mSubRegions.GetRegion());
 }
 
-QVariantList SceneController::getSubRegionNameFilterList(QString)
+QVariantList SceneController::getSubRegionNameFilterList(QString str)
 {
-    logPending("getSubRegionNameFilterList");
-    return QVariantList();
+    return itemsOf(mSubRegions.CreateList(str.toUtf8().toStdString()));
 }

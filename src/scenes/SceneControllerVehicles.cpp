@@ -308,9 +308,3 @@ void SceneController::sendFinishComplete(bool force)
         }
     });
 }
-
-bool SceneController::checkDownloadfileInVersion()
-{
-    VehicleManager* manager = mVehicleManager;
-    return manager && manager->checkDownloadfileInVersion(getStorageFolder().toStdString());
-}

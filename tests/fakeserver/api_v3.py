@@ -119,6 +119,25 @@ def car_list(request):
     })
 
 
+def platform(code, file_system, names):
+    images = "/images/"
+    return {
+        "plfCode": code, "plfFmt": file_system,
+        "plfImgUrl": images + "navi/unit%s.png" % code, "mapImgUrl": images + "map/map%s.png" % code,
+        "lang": [{"langCode": lang, "plfName": name, "plfGuidUrl": "https://guide.example/%s/%s" % (code, lang),
+                  "sysGuidUrl": "https://system.example/%s/%s" % (code, lang)} for lang, name in names],
+    }
+
+
+@route("GET", API + r"car/platform/(?P<brand>[^/]*)/(?P<region>[^/]*)")
+def platform_table(request, brand, region):
+    """The platform table of a brand and region: the platforms of the car list (11 exFAT, 12 FAT32)."""
+    return reply([
+        platform("11", "exFAT", [("EN", "Unit Eleven"), ("KO", "Unit 11 KO")]),
+        platform("12", "FAT32", [("EN", "Unit Twelve")]),
+    ])
+
+
 def accepts_json_body(request):
     if json_object(request) is None:
         return refused(400, "400", "bad request")

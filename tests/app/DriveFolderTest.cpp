@@ -1,0 +1,250 @@
+// The drive and folder pages' operations of the scene controller on temporary folders acting as
+// drives: the targets and the confirmed one, the save-folder codes, the removals.
+#include "app/SceneController.h"
+#include "app/StorageTargets.h"
+#include "app/UpdateSceneController.h"
+#include "core/log/LogText.h"
+#include "managers/VehicleFakes.h"
+#include "managers/vehicle/VehicleManager.h"
+#include "platform/HPlatformInterface.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+StorageDeviceInfo drive(std::string const& name, std::string const& path, double total)
+{
+    return StorageDeviceInfo(name, path, name, "exFAT", false, total, total / 2, "SER-" + name);
+}
+
+class DriveFolderTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { sFacade = HPlatformInterface::create().release(); }
+    static void TearDownTestSuite()
+    {
+        sFacade->release();
+        delete sFacade;
+        sFacade = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(mDir.isValid());
+        mRoot = QDir(mDir.path()).canonicalPath().toStdString();
+        mManager = std::make_unique<VehicleManager>(mPlatform, mScenes, *UpdateSceneController::getInstance());
+        mScenes.setPlatform(sFacade);
+        mScenes.setVehicleManager(mManager.get());
+        mScenes.setStorageFolder(QString::fromStdString(mRoot + "/downloads"));
+        mScenes.setSelectedDiskIndex(0);
+        mScenes.setDiskIndex(0);
+    }
+    void TearDown() override
+    {
+        mScenes.subscribeEvent(0, mManager.get());
+        mScenes.setVehicleManager(nullptr);
+        mScenes.setPlatform(nullptr);
+        mManager->stopWorkers();
+    }
+
+    std::string ini(inihelper::eKeyOfINI key)
+    {
+        std::string value;
+        sFacade->getVtlINI(key, value, inihelper::SECTION_COMMON);
+        return value;
+    }
+    std::string mkpath(std::string const& path)
+    {
+        EXPECT_TRUE(QDir().mkpath(QString::fromStdString(path))) << path;
+        return path;
+    }
+
+    QTemporaryDir mDir;
+    std::string mRoot;
+    SceneController& mScenes = *SceneController::getInstance();
+    managertest::FakeVehiclePlatform mPlatform;
+    std::unique_ptr<VehicleManager> mManager;
+    static HPlatformInterface* sFacade;
+};
+
+HPlatformInterface* DriveFolderTest::sFacade = nullptr;
+
+TEST(StorageTargets, ARowKeepsItsDriveWhenAnEarlierDriveHasNoSize)
+{
+    StorageTargets targets;
+    const auto shown = targets.rebuild({"/home/u/dl", StorageDeviceInfo()},
+                                       {{"/media/EMPTY", drive("EMPTY", "/media/EMPTY", 0)},
+                                        {"/media/STICK", drive("STICK", "/media/STICK", 16)}});
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(targets.entryCount(), 3u);
+    EXPECT_EQ(targets.atRow(0)->first, "/home/u/dl");
+    EXPECT_EQ(targets.atRow(1)->first, "/media/STICK");
+    EXPECT_FALSE(targets.atRow(2));
+    EXPECT_FALSE(targets.atRow(-1));
+    // Entries appended by a folder check add no rows.
+    targets.append({"/other", StorageDeviceInfo()}, {});
+    EXPECT_EQ(targets.atRow(1)->first, "/media/STICK");
+    EXPECT_FALSE(targets.atRow(2));
+}
+
+TEST_F(DriveFolderTest, TheConfirmedRowIsItsDriveAlsoAfterADriveWithoutSize)
+{
+    mPlatform.drives = {{"/media/EMPTY", drive("EMPTY", "/media/EMPTY", 0)},
+                        {"/media/STICK", drive("STICK", "/media/STICK/", 16)}};
+    const QVariantList rows = mScenes.getStorageFolderList();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_TRUE(rows[1].toString().startsWith("STICK ")) << rows[1].toString().toStdString();
+
+    mScenes.setSelectedDiskIndex(1);
+    mScenes.setSelectDiskInfo();
+    const StorageDeviceList selected = mScenes.getSelectDiskInfo();
+    ASSERT_EQ(selected.size(), 1u);
+    EXPECT_EQ(selected.front().first, "/media/STICK");
+    EXPECT_EQ(mScenes.getSelectDrivePath(), "/media/STICK");
+    EXPECT_EQ(ini(inihelper::KEY_VOLUME_NAME), "STICK");
+    EXPECT_EQ(ini(inihelper::KEY_TOTAL_SIZE), "16.000000");
+    EXPECT_EQ(ini(inihelper::KEY_READ_ONLY), "0");
+
+    // A row beyond the list leaves no target and writes nothing.
+    mScenes.setSelectedDiskIndex(2);
+    mScenes.setSelectDiskInfo();
+    EXPECT_TRUE(mScenes.getSelectDiskInfo().empty());
+    EXPECT_EQ(mScenes.getSelectDrivePath(), "");
+    EXPECT_FALSE(mScenes.existSelectedDrive());
+    EXPECT_EQ(ini(inihelper::KEY_VOLUME_NAME), "STICK");
+
+    // Row 0 is the download folder.
+    mScenes.setSelectedDiskIndex(0);
+    mScenes.setSelectDiskInfo();
+    EXPECT_EQ(ini(inihelper::KEY_VOLUME_NAME), mRoot + "/downloads");
+    EXPECT_EQ(ini(inihelper::KEY_VOLUME_PATH), "");
+}
+
+TEST_F(DriveFolderTest, SaveFolderCodes)
+{
+    const std::string stick = mkpath(mRoot + "/media/STICK");
+    const std::string empty = mkpath(mRoot + "/media/EMPTY");
+    mPlatform.drives = {{empty, drive("EMPTY", empty, 0)}, {stick, drive("STICK", stick + "/", 16)}};
+    const std::string home = mkpath(mRoot + "/home");
+    // Folders of exactly 149 and 150 bytes.
+    const auto ofLength = [&](size_t bytes) {
+        const std::string base = home + "/";
+        return mkpath(base + std::string(bytes - base.size(), 'a'));
+    };
+    std::string nine = stick;
+    for (int level = 1; level <= 9; ++level)
+        nine += "/l" + std::to_string(level);
+    mkpath(nine);
+
+    struct Case {
+        std::string folder;
+        int code;
+    };
+    const Case cases[] = {
+        {home, 0},
+        {ofLength(149), 0},
+        {ofLength(150), 5},
+        {home + "/missing/" + std::string(160, 'b'), 2},
+        {stick, 1},
+        {stick + "/l1", 1},
+        // Any depth below a drive is on it; the folder would be lost when the drive is formatted.
+        {nine, 1},
+        {mkpath(empty + "/sub"), 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(mScenes.sendSaveFolderCheck(QString::fromStdString(c.folder), false), c.code) << c.folder;
+    // A folder URL drops its scheme.
+    EXPECT_EQ(mScenes.sendSaveFolderCheck(QString::fromStdString("file://" + nine), true), 1);
+    EXPECT_EQ(mScenes.sendSaveFolderCheck(QString::fromStdString("file://" + home), true), 0);
+}
+
+TEST_F(DriveFolderTest, RemoveDirTakesHiddenFilesAndLeavesALinkedFolderWhole)
+{
+    const std::string outside = mkpath(mRoot + "/outside");
+    QFile keep(QString::fromStdString(outside + "/keep.txt"));
+    ASSERT_TRUE(keep.open(QIODevice::WriteOnly));
+    keep.close();
+    const std::string tree = mkpath(mRoot + "/tree/sub");
+    QFile hidden(QString::fromStdString(tree + "/.hidden"));
+    ASSERT_TRUE(hidden.open(QIODevice::WriteOnly));
+    hidden.close();
+    ASSERT_TRUE(QFile::link(QString::fromStdString(outside), QString::fromStdString(mRoot + "/tree/link")));
+
+    EXPECT_TRUE(mScenes.removeDir(QString::fromStdString(mRoot + "/tree")));
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(mRoot + "/tree")));
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(outside + "/keep.txt")));
+    // A folder that is not there counts as removed.
+    EXPECT_TRUE(mScenes.removeDir(QString::fromStdString(mRoot + "/tree")));
+}
+
+TEST_F(DriveFolderTest, AVehicleFolderNameNeverLeavesTheDownloadFolder)
+{
+    const std::string downloads = mkpath(mRoot + "/dl");
+    const std::string outside = mkpath(mRoot + "/outside");
+    mkpath(downloads + "/DEST1/data");
+    for (std::string const& name : {std::string(), std::string("."), std::string(".."), std::string("../outside"),
+                                    outside, std::string("DEST1/..")}) {
+        EXPECT_FALSE(SceneController::removeDownloadedFolder(downloads, name)) << name;
+        EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(downloads + "/DEST1"))) << name;
+        EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(outside))) << name;
+    }
+    // An unknown download folder removes nothing either.
+    EXPECT_FALSE(SceneController::removeDownloadedFolder("", "DEST1"));
+    EXPECT_TRUE(SceneController::removeDownloadedFolder(downloads, "DEST1"));
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(downloads + "/DEST1")));
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(downloads)));
+}
+
+TEST_F(DriveFolderTest, OpeningADeletedFolderOpensItsNearestParent)
+{
+    std::vector<QUrl> opened;
+    mScenes.setUrlOpener([&](QUrl const& url) {
+        opened.push_back(url);
+        return true;
+    });
+    const std::string parent = mkpath(mRoot + "/keep");
+    EXPECT_TRUE(mScenes.sendDownloadFolderOpen(QString::fromStdString(parent + "/gone/deeper"), true));
+    EXPECT_TRUE(mScenes.sendDownloadFolderOpen(QString::fromStdString(parent + "/gone"), false));
+    mScenes.setUrlOpener(nullptr);
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[0].toLocalFile().toStdString(), parent);
+    EXPECT_EQ(opened[1].toLocalFile().toStdString(), parent + "/gone");
+}
+
+TEST_F(DriveFolderTest, TheSdCardGuideSwitchIsSaved)
+{
+    mScenes.sendAllowSDCardInfo(true);
+    mScenes.sendSaveAllowSDCardInfo();
+    EXPECT_EQ(ini(inihelper::KEY_SD_CARD_ALLOW_INFO), "checked");
+    EXPECT_TRUE(mScenes.isAllowSDCardInfoUserGuideShowHide());
+    mScenes.sendAllowSDCardInfo(false);
+    mScenes.sendSaveAllowSDCardInfo();
+    // The store keeps the time of an empty value; anything but "checked" shows the guide.
+    EXPECT_NE(ini(inihelper::KEY_SD_CARD_ALLOW_INFO), "checked");
+    EXPECT_FALSE(mScenes.isAllowSDCardInfoUserGuideShowHide());
+}
+
+TEST_F(DriveFolderTest, TheKeptSubRegionCodeIsSavedOnConfirmation)
+{
+    // Saving before a code was kept keeps the (empty) argument and writes nothing.
+    mScenes.setSelectedSubRegionCode("", true);
+    EXPECT_EQ(mScenes.getSelectedSubRegionCode(), "");
+    mScenes.setSelectedSubRegionCode("US023");
+    EXPECT_EQ(mScenes.getSelectedSubRegionCode(), "");
+    mScenes.setSelectedSubRegionCode("", true);
+    EXPECT_EQ(mScenes.getSelectedSubRegionCode(), "US023");
+}
+
+TEST_F(DriveFolderTest, TheDealerSpaceCheckKeepsThirtyGigabytesInReserve)
+{
+    // The fake volume has 32 GB free.
+    EXPECT_FALSE(mScenes.getHardDiskFreeSize(0));
+    EXPECT_FALSE(mScenes.getHardDiskFreeSize(1LL << 30));
+    EXPECT_TRUE(mScenes.getHardDiskFreeSize(3LL << 30));
+}
+
+} // namespace
