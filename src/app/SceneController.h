@@ -31,6 +31,7 @@
 #include <vector>
 
 class HPlatformInterface;
+class LoginManager;
 class SettingManager;
 class UpdateManager;
 class UpdateSceneController;
@@ -525,9 +526,16 @@ public:
     // The managers the settings and update pages forward to: set at start-up, null at exit.
     void setSettingManager(SettingManager* manager) { mSettingManager = manager; }
     void setUpdateManager(UpdateManager* manager) { mUpdateManager = manager; }
+    void setLoginManager(LoginManager* manager) { mLoginManager = manager; }
     // The facade the screens look things up in (the platform table's descriptor, the save folder,
     // the online-map restore); set at start-up, taken away (null) at exit.
     void setPlatform(HPlatformInterface* facade) { mFacade = facade; }
+
+    // A brand's deeplink, as the program receives it (percent-decoded): switches brand, region and
+    // language, takes its vehicles and member, records it and starts the brand's sign-in.
+    void setDeeplinkReceivedUrl(std::string url);
+    // The first "region" item of a deeplink's parameters, or "".
+    std::string getDeeplinkReceivedRegion(std::string url);
 
     // Names of states and actions for log lines.
     static std::string getSceneState(int state);
@@ -580,6 +588,11 @@ private:
     // In a started unattended run the list pages give way to its page: the dealer list is reloaded
     // and its model list published. False otherwise.
     bool showUnattendedRun();
+    // The deeplink's items, in order; the region and language are taken together, the vehicles
+    // only after them.
+    void applyDeeplinkItems(std::vector<std::pair<std::string, std::string>> const& items);
+    // Adds the deeplink's usage record (D:16).
+    void recordDeeplinkReceivedUrl(int brand, std::string const& params);
 
     std::atomic<int> mSceneID{0};
     std::atomic<int> mPubErrCode{0};
@@ -620,6 +633,11 @@ private:
     VehicleInfo mOtherBrandVehicle;
     QList<QString> mSameSoftwareVehicles;
     QList<QString> mSameSoftwareVehiclesEnglish;
+    // The last deeplink's model codes and the software versions beside them.
+    struct DeeplinkVehicles {
+        QStringList codes;
+        QStringList versions;
+    } mDeeplinkVehicles;
 
     // The screens' values under mScreenLock, changed on the GUI thread only.
     template <typename T, typename C>
@@ -660,4 +678,5 @@ private:
     std::atomic<bool> mAutoDownloadForceCompleted{false};
     std::atomic<SettingManager*> mSettingManager{nullptr};
     std::atomic<UpdateManager*> mUpdateManager{nullptr};
+    std::atomic<LoginManager*> mLoginManager{nullptr};
 };

@@ -8,12 +8,6 @@ bool SceneController::getExistSearchVersionShowHide()
     return false;
 }
 
-QString SceneController::getDeeplinkSwVersion()
-{
-    logPending("getDeeplinkSwVersion");
-    return QString();
-}
-
 QString SceneController::getVerFileSwVersion()
 {
     logPending("getVerFileSwVersion");
