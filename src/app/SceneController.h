@@ -492,6 +492,9 @@ public:
     // Keeps the last updated vehicle after a completed update.
     void setSceneUpdateCompleteData() override;
     VehicleInfo getLastUpdatedVehicle() const;
+    // Makes the last updated vehicle the selected one again, with its descriptor's snapshot, to
+    // copy a finished download to another drive.
+    void vehicleDataReplace();
 
     // The vehicle pages' part of the screens' state; the setters change it on the GUI thread.
     // The car list of the sign-in (the login list) and the list page: nothing preselected, or

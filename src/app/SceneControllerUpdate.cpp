@@ -3,17 +3,9 @@
 
 #include "core/log/Log.h"
 #include "core/thread/GuiThread.h"
-#include "domain/ApplicationContext.h"
 #include "platform/HPlatformInterface.h"
 
 #include <QDir>
-
-bool SceneController::checkKOR(QString const& text) const
-{
-    if (text.isEmpty()) return true;
-    if (static_cast<int>(getRegionType()) != REGION_KR) return false;
-    return ApplicationContext::getInstance()->getLanguage().isKorean();
-}
 
 LoginConstants::eLoginType SceneController::getLoginType() const
 {

@@ -33,6 +33,13 @@ errorlog::ErrorLog copyFailure(const char* detail, QString const& volume)
 
 } // namespace
 
+bool SceneController::checkKOR(QString const& text) const
+{
+    if (text.isEmpty()) return true;
+    if (static_cast<int>(getRegionType()) != REGION_KR) return false;
+    return getCurrentLanguage().contains(QLatin1String("ko_KR"));
+}
+
 void SceneController::sendErrLogD7(QString searchModel)
 {
     HPlatformInterface* facade = mFacade;

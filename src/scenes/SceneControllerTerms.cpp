@@ -1,7 +1,9 @@
 // Scene-controller operations behind the terms screens: the per-brand licence answer, the terms
-// of use and consignment answers, and the privacy-consent resend.
+// of use and consignment answers, the privacy-consent resend; and the restore of the last
+// completed update's vehicle.
 #include "app/SceneController.h"
 
+#include "catalogue/INFFileData.h"
 #include "core/log/Log.h"
 #include "domain/ApplicationContext.h"
 #include "managers/setting/SettingManager.h"
@@ -57,4 +59,13 @@ void SceneController::setTermsOptionChange()
 void SceneController::setForceSendPrivateV2()
 {
     if (HPlatformInterface* facade = mFacade) facade->chkPrivateV2_NeedForSend(false, true, false, false);
+}
+
+void SceneController::vehicleDataReplace()
+{
+    {
+        std::lock_guard<std::mutex> lock(mLock);
+        mSelectedVehicle = mLastUpdatedVehicle;
+    }
+    INFFileData::getInstance().vehicleDataReplace();
 }

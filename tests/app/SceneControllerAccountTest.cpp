@@ -189,6 +189,19 @@ TEST_F(SceneControllerAccountTest, LicenceAnswerOfAnotherBrandStillAnnounces)
     EXPECT_TRUE(ApplicationContext::getInstance()->isNaviSoftwareLicenseBrandCheck(REGION_US, 2));
 }
 
+TEST_F(SceneControllerAccountTest, CompletedUpdateVehicleIsRestored)
+{
+    VehicleInfo updated;
+    updated.mcode = "UPDATED";
+    scenes.setSelectedVehicle(updated, {}, 0);
+    scenes.setSceneUpdateCompleteData();
+    VehicleInfo other;
+    other.mcode = "OTHER";
+    scenes.setSelectedVehicle(other, {}, 0);
+    scenes.vehicleDataReplace();
+    EXPECT_EQ(scenes.getSelectedVehicle().mcode, "UPDATED");
+}
+
 TEST_F(SceneControllerAccountTest, CheckKor)
 {
     struct Case {
@@ -201,11 +214,12 @@ TEST_F(SceneControllerAccountTest, CheckKor)
         {"US", "en_US", "", true}, {"US", "en_US", "Name", false}, {"KR", "ko_KR", "Name", true},
         {"KR", "en_US", "Name", false}, {"US", "ko_KR", "Name", false},
     };
+    // The screens' language decides, whatever the context holds.
+    ApplicationContext::getInstance()->setRegion("KR");
+    ApplicationContext::getInstance()->setLanguage("ko_KR");
     for (const Case& c : cases) {
         scenes.setRegionType(Region(std::string(c.region)));
         scenes.setCurrentLanguage(c.language);
-        ApplicationContext::getInstance()->setRegion(c.region);
-        ApplicationContext::getInstance()->setLanguage(c.language);
         EXPECT_EQ(scenes.checkKOR(c.text), c.korean) << c.region << " " << c.language;
     }
 }
