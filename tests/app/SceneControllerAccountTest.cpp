@@ -1,12 +1,11 @@
 // The account screens' operations: sign-in inputs and saved credentials, terms, region and
 // brand change, the screens' error-log records, debug mode and the tuning start.
-#include "AppTestSupport.h"
+#include "AccountScreensFixture.h"
 #include "app/SceneController.h"
 #include "core/log/Log.h"
 #include "domain/ApplicationContext.h"
 #include "platform/HPlatformInterface.h"
 #include "scenes/AutoTestManager.h"
-#include "support/Eventually.h"
 #include "support/Files.h"
 #include "support/LogReader.h"
 
@@ -22,55 +21,8 @@
 
 namespace {
 
-class SceneControllerAccountTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        sFacade = HPlatformInterface::create().release();
-        // The per-region file of the region the context holds.
-        sFacade->setVtlINI(inihelper::KEY_REGION, "US", inihelper::SECTION_COMMON);
-        ApplicationContext::getInstance()->setRegion("US");
-        sFacade->initSystem();
-    }
-    static void TearDownTestSuite()
-    {
-        sFacade->release();
-        delete sFacade;
-        sFacade = nullptr;
-    }
-    void SetUp() override
-    {
-        scenes.setPlatform(sFacade);
-        scenes.setRegionType(Region(std::string("US")));
-        scenes.setBrandNumber(0);
-        scenes.setCurrentLanguage("en_US");
-        ApplicationContext::getInstance()->setRegion("US");
-    }
-    void TearDown() override { scenes.setPlatform(nullptr); }
-
-    std::string common(inihelper::eKeyOfINI key)
-    {
-        std::string value;
-        sFacade->getVtlINI(key, value, inihelper::SECTION_COMMON);
-        return value;
-    }
-    std::string regional(inihelper::eKeyOfINI key, inihelper::eSection section)
-    {
-        std::string value;
-        sFacade->getVtlINIRegion(key, value, section);
-        return value;
-    }
-    // Waits for `line` in the error log: its writes are made on the log's thread.
-    static bool errorLogHas(std::string const& line)
-    {
-        return testsupport::eventually([&] { return apptest::errorLog().find(line) != std::string::npos; });
-    }
-
-    SceneController& scenes = *SceneController::getInstance();
-    static HPlatformInterface* sFacade;
+class SceneControllerAccountTest : public apptest::AccountScreensFixture {
 };
-
-HPlatformInterface* SceneControllerAccountTest::sFacade = nullptr;
 
 TEST_F(SceneControllerAccountTest, LocationNameFollowsTheStoredRegion)
 {

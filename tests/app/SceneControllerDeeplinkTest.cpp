@@ -1,16 +1,14 @@
 // Deeplinks: scheme and parameter parsing, the items' order rules, the usage record, and what a
 // link never does (a value read as a key, a logged password or parameter text, an earlier
 // link's member kept).
-#include "AppTestSupport.h"
+#include "AccountScreensFixture.h"
 #include "app/SceneController.h"
 #include "core/crypto/aesutils.h"
 #include "core/log/Log.h"
 #include "domain/ApplicationContext.h"
 #include "platform/HPlatformInterface.h"
 #include "scenes/Deeplink.h"
-#include "support/Eventually.h"
 #include "support/LogReader.h"
-#include "support/TestKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -77,48 +75,13 @@ TEST(DeeplinkTest, Summary)
     }
 }
 
-class SceneControllerDeeplinkTest : public ::testing::Test {
+class SceneControllerDeeplinkTest : public apptest::AccountScreensFixture {
 protected:
-    static void SetUpTestSuite()
-    {
-        testsupport::useMode2TestKey();
-        sFacade = HPlatformInterface::create().release();
-    }
-    static void TearDownTestSuite()
-    {
-        sFacade->release();
-        delete sFacade;
-        sFacade = nullptr;
-    }
-    void SetUp() override
-    {
-        scenes.setPlatform(sFacade);
-        scenes.setRegionType(Region(std::string("US")));
-        scenes.setCurrentLanguage("en_US");
-        ApplicationContext::getInstance()->setRegion("US");
-    }
-    void TearDown() override { scenes.setPlatform(nullptr); }
-
     void open(std::string const& scheme, std::string const& params)
     {
         scenes.setDeeplinkReceivedUrl(scheme + "/?" + protect(params));
     }
-    std::string common(inihelper::eKeyOfINI key)
-    {
-        std::string value;
-        sFacade->getVtlINI(key, value, inihelper::SECTION_COMMON);
-        return value;
-    }
-    static bool errorLogHas(std::string const& line)
-    {
-        return testsupport::eventually([&] { return apptest::errorLog().find(line) != std::string::npos; });
-    }
-
-    SceneController& scenes = *SceneController::getInstance();
-    static HPlatformInterface* sFacade;
 };
-
-HPlatformInterface* SceneControllerDeeplinkTest::sFacade = nullptr;
 
 TEST_F(SceneControllerDeeplinkTest, RegionThenLanguageSwitchBothAndTheVehiclesFollow)
 {
