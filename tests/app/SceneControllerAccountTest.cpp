@@ -5,6 +5,8 @@
 #include "core/log/Log.h"
 #include "domain/ApplicationContext.h"
 #include "platform/HPlatformInterface.h"
+#include "managers/SettingFakes.h"
+#include "managers/setting/SettingManager.h"
 #include "scenes/AutoTestManager.h"
 #include "support/Files.h"
 #include "support/LogReader.h"
@@ -59,6 +61,36 @@ TEST_F(SceneControllerAccountTest, DeleteIdPasswordKeepsTheDealerKeys)
         EXPECT_EQ(regional(inihelper::KEY_DEALER_SAVED_ID, section), "dealer");
         EXPECT_EQ(regional(inihelper::KEY_DEALER_SAVE_LOGIN_INFO, section), "1");
     }
+}
+
+// The settings inputs reach the settings manager as given.
+TEST_F(SceneControllerAccountTest, SettingsInputsReachTheSettingsManager)
+{
+    managertest::FakeSettingPlatform platform;
+    managertest::FakeSettingScreen screen;
+    SettingManager settings(platform, screen);
+    scenes.setSettingManager(&settings);
+
+    scenes.sendRegionCountry(99);
+    EXPECT_EQ(screen.location, 99);
+    scenes.setBrandNumber(1);
+    scenes.sendAutoLogin(true, false);
+    EXPECT_TRUE(screen.autoLogin);
+    EXPECT_FALSE(platform.has(REGION_US, inihelper::SECTION_TV, inihelper::KEY_AUTO_LOGIN));
+    scenes.sendAutoLogin(false, true);
+    EXPECT_FALSE(screen.autoLogin);
+    EXPECT_EQ(platform.get(REGION_US, inihelper::SECTION_TV, inihelper::KEY_AUTO_LOGIN), "0");
+    scenes.sendSaveUserInfo(true);
+    scenes.sendDealerSaveUserInfo(true);
+    scenes.sendJoinInfo(true);
+    EXPECT_TRUE(screen.saveUserInfo && screen.dealerSaveUserInfo && screen.joinInfo);
+    // The licence answer alone: terms and consignment are no.
+    screen.termsAgree = screen.consignmentAgree = true;
+    scenes.sendTermsAgree(true);
+    EXPECT_FALSE(screen.termsAgree);
+    EXPECT_FALSE(screen.consignmentAgree);
+    EXPECT_EQ(screen.licenceShown, "1 agreed");
+    scenes.setSettingManager(nullptr);
 }
 
 TEST_F(SceneControllerAccountTest, InputsAreLoggedButNoTypedPassword)
