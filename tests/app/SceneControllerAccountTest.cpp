@@ -5,7 +5,9 @@
 #include "core/log/Log.h"
 #include "domain/ApplicationContext.h"
 #include "platform/HPlatformInterface.h"
+#include "managers/LoginFakes.h"
 #include "managers/SettingFakes.h"
+#include "managers/login/LoginManager.h"
 #include "managers/setting/SettingManager.h"
 #include "scenes/AutoTestManager.h"
 #include "support/Files.h"
@@ -138,6 +140,20 @@ TEST_F(SceneControllerAccountTest, ChangeBrandAnnouncesTheSettingsBrandFirst)
     EXPECT_EQ(order[1], "brand");
     EXPECT_EQ(scenes.getBrandNumber(), 1);
     EXPECT_EQ(scenes.getSettingBrandType(), 1);
+}
+
+// The brand change ends with the sign-in manager's brand selection for the unattended download.
+TEST_F(SceneControllerAccountTest, ChangeBrandSelectsTheBrandForTheUnattendedDownload)
+{
+    managertest::RecordingLoginPlatform platform;
+    managertest::FakeLoginScreen screen;
+    screen.brand = Brand(1);
+    LoginManager login(platform, screen);
+    scenes.setLoginManager(&login);
+    scenes.changeBrand(1);
+    scenes.setLoginManager(nullptr);
+    EXPECT_EQ(platform.get(managertest::RecordingLoginPlatform::COMMON, inihelper::SECTION_COMMON, inihelper::KEY_BRAND),
+              "TV");
 }
 
 TEST_F(SceneControllerAccountTest, TermsOptionChangeSendsOnlyAChangedAnswer)
