@@ -35,6 +35,7 @@
 #include <vector>
 
 class HPlatformInterface;
+class LoginManager;
 class SettingManager;
 class UpdateManager;
 class UpdateSceneController;
@@ -516,6 +517,12 @@ public:
     void refreshStorageSelection() override;
     // Ends the unattended run's current item.
     void sendAutoDownloadForceComplete() override;
+    // Keeps the last updated vehicle after a completed update (the update pages' completion
+    // snapshot calls it).
+    void setSceneUpdateCompleteData();
+    // Makes the last updated vehicle the selected one again, with its descriptor's snapshot, to
+    // copy a finished download to another drive.
+    void vehicleDataReplace();
 
     // The vehicle pages' part of the screens' state; the setters change it on the GUI thread.
     // The car list of the sign-in (the login list) and the list page: nothing preselected, or
@@ -531,7 +538,6 @@ public:
     void sendVehicleModelAllList();
     // The vehicle codes of the deeplink being handled (its "vcode=" value).
     QStringList getDeeplinkVehicleCodes() const;
-    void setDeeplinkVehicleCodes(QStringList const& codes);
     // Keeps the vehicle, shows the selected-vehicle page and emits updateSelectedVehicleInfoScreen.
     void setSelectedVehicle(VehicleInfo const& vehicle, StorageDeviceList const& drives, int step) override;
     void setNotificationOtherBrandVehicleinfo(VehicleInfo const& vehicle) override;
@@ -554,9 +560,16 @@ public:
     // The managers the settings and update pages forward to: set at start-up, null at exit.
     void setSettingManager(SettingManager* manager) { mSettingManager = manager; }
     void setUpdateManager(UpdateManager* manager) { mUpdateManager = manager; }
+    void setLoginManager(LoginManager* manager) { mLoginManager = manager; }
     // The facade the screens look things up in (the platform table's descriptor, the save folder,
     // the online-map restore); set at start-up, taken away (null) at exit.
     void setPlatform(HPlatformInterface* facade) { mFacade = facade; }
+
+    // A brand's deeplink, as the program receives it (percent-decoded): switches brand, region and
+    // language, takes its vehicles and member, records it and starts the brand's sign-in.
+    void setDeeplinkReceivedUrl(std::string url);
+    // The first "region" item of a deeplink's parameters, or "".
+    std::string getDeeplinkReceivedRegion(std::string url);
 
     // Names of states and actions for log lines.
     static std::string getSceneState(int state);
@@ -588,6 +601,11 @@ private:
     bool showUnattendedRun();
     // The vehicle of another brand found on the drive (the matched brand and model).
     VehicleInfo getOtherBrandVehicle() const;
+    // The deeplink's items, in order; the region and language are taken together, the vehicles
+    // only after them.
+    void applyDeeplinkItems(std::vector<std::pair<std::string, std::string>> const& items);
+    // Adds the deeplink's usage record (D:16).
+    void recordDeeplinkReceivedUrl(int brand, std::string const& params);
 
     std::atomic<int> mSceneID{0};
     std::atomic<int> mPubErrCode{0};
@@ -618,6 +636,7 @@ private:
     std::atomic<HPlatformInterface*> mFacade{nullptr};
     // Guarded by mLock.
     VehicleInfo mSelectedVehicle;
+    VehicleInfo mLastUpdatedVehicle;
     StorageDeviceList mSelectedDrives;
     QString mStorageFolder;
     QString mStoragePath;
@@ -630,6 +649,11 @@ private:
     QString mVehicleName;
     // When setDurationTime(false) was called, in microseconds of the system clock.
     std::atomic<long long> mDurationStartTime{0};
+    // The last deeplink's model codes and the software versions beside them.
+    struct DeeplinkVehicles {
+        QStringList codes;
+        QStringList versions;
+    } mDeeplinkVehicles;
 
     // The screens' values under mScreenLock, changed on the GUI thread only.
     template <typename T, typename C>
@@ -675,11 +699,9 @@ private:
     // The kept sub-region code and the sub-region catalogue, used on the GUI thread.
     QString mSelectedSubRegionCode;
     CSubRegion mSubRegions;
-    // Guarded by mLock.
-    QStringList mDeeplinkVehicleCodes;
-    QStringList mDeeplinkSwVersions;
     std::atomic<bool> mVehicleInfoChangeMode{false};
     UrlOpener mUrlOpener;
     std::atomic<SettingManager*> mSettingManager{nullptr};
     std::atomic<UpdateManager*> mUpdateManager{nullptr};
+    std::atomic<LoginManager*> mLoginManager{nullptr};
 };

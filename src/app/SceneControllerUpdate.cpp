@@ -10,13 +10,6 @@
 
 #include <QDir>
 
-bool SceneController::checkKOR(QString const& text) const
-{
-    if (text.isEmpty()) return true;
-    if (static_cast<int>(getRegionType()) != REGION_KR) return false;
-    return ApplicationContext::getInstance()->getLanguage().isKorean();
-}
-
 LoginConstants::eLoginType SceneController::getLoginType() const
 {
     return static_cast<LoginConstants::eLoginType>(mLoginType.load());

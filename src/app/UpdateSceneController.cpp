@@ -546,7 +546,8 @@ QVariantMap UpdateSceneController::getRemovableSpace()
 
 void UpdateSceneController::setUpdateCompleteData()
 {
-    const SceneController& scenes = *SceneController::getInstance();
+    SceneController& scenes = *SceneController::getInstance();
+    scenes.setSceneUpdateCompleteData();
     const VehicleInfo vehicle = scenes.getSelectedVehicle();
     // The device name as the pages show it: the English one unless the local one is to be shown.
     const QString englishDevice = QString::fromStdString(vehicle.deviceNameEng);

@@ -9,6 +9,7 @@
 #include "domain/ApplicationContext.h"
 #include "platform/HPlatformInterface.h"
 #include "qa/AutoDownload.h"
+#include "scenes/AutoTestManager.h"
 #include "server/ProgramLinks.h"
 #include "server/TempGuidSource.h"
 
@@ -75,6 +76,7 @@ int main(int argc, char* argv[])
     AppEngine* engine = AppEngine::getInstance();
     engine->initialize(&app, *platform);
     platform->setNowThisVersionRepatch();
+    AutoTestManager::getInstance();
     vehicles = startVehicleSide(*platform);
     run = startUpdateRun(*platform, *vehicles);
     scenes->setUpdateManager(&run->manager());

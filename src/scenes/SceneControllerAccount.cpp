@@ -1,8 +1,13 @@
-// Scene-controller operations behind the account, guide and diagnostics screens.
+// Scene-controller operations behind the sign-in, registration and settings screens' account
+// inputs. A typed password is never logged.
 #include "app/SceneController.h"
 
 #include "core/log/Log.h"
 #include "core/log/LogText.h"
+#include "managers/setting/SettingManager.h"
+#include "platform/HPlatformInterface.h"
+
+#include <map>
 
 std::string SceneController::getLastURL(std::string url)
 {
@@ -16,101 +21,103 @@ std::string SceneController::getRegionName(int region)
     return code.empty() ? "KR" : code;
 }
 
-// Not built yet: each logs its call and answers the value of an unset state.
-void SceneController::sendRegionCountry(int)
+namespace {
+
+// The English name of a region code stored in the program INI.
+QString displayName(std::string const& code)
 {
-    logPending("sendRegionCountry");
+    static const std::map<std::string, const char*> kNames{
+        {"US", "United States"}, {"KR", "South Korea"}, {"CA", "Canada"},     {"EU", "Europe"},
+        {"RU", "Russia"},        {"TR", "Turkiye"},     {"AU", "Australia"},  {"NZ", "New Zealand"},
+        {"BR", "Brazil"},        {"ME", "Middle East"}, {"IN", "India"},      {"JP", "Japan"},
+        {"SG", "Singapore"},     {"ID", "Indonesia"},   {"MX", "Mexico"},
+    };
+    const auto name = kNames.find(code);
+    return QString::fromLatin1(name == kNames.end() ? "NAd" : name->second);
 }
 
-void SceneController::setLocationName(int)
+} // namespace
+
+void SceneController::sendRegionCountry(int region)
 {
-    logPending("setLocationName");
+    __brdebug(LOG_INFO, "sendRegionCountry", "[SYSTEM][REGION][SEND] sendRegionCountry => Region[ %s ]",
+              getRegionName(region).c_str());
+    if (SettingManager* settings = mSettingManager) settings->sendPlatformRegionType(region);
 }
 
-void SceneController::changeBrand(int)
+void SceneController::setLocationName(int region)
 {
-    logPending("changeBrand");
+    __brdebug(LOG_INFO, "setLocationName", "[REGION] region=> %s", getRegionName(region).c_str());
+    std::string stored;
+    if (HPlatformInterface* facade = mFacade) facade->getVtlINI(inihelper::KEY_REGION, stored, inihelper::SECTION_COMMON);
+    setLocation(displayName(stored));
 }
 
-void SceneController::changeRegion(QString)
+void SceneController::sendAutoLogin(bool check, bool save)
 {
-    logPending("changeRegion");
+    __brdebug(LOG_INFO, "sendAutoLogin", "[SYSTEM][LOGIN][AUTO][SEND] => check[ %d ]", check);
+    if (SettingManager* settings = mSettingManager) settings->sendPlatformAutoLogin(getBrandType(), check, save);
 }
 
-void SceneController::sendAutoLogin(bool, bool)
+void SceneController::sendSaveUserInfo(bool check)
 {
-    logPending("sendAutoLogin");
+    __brdebug(LOG_INFO, "sendSaveUserInfo", "[SYSTEM][USERINFO][SEND] => check[ %d ]", check);
+    if (SettingManager* settings = mSettingManager) settings->sendPlatformSaveUserInfo(check);
 }
 
-void SceneController::sendSaveUserInfo(bool)
+void SceneController::sendDealerSaveUserInfo(bool check)
 {
-    logPending("sendSaveUserInfo");
+    __brdebug(LOG_INFO, "sendDealerSaveUserInfo", "[SYSTEM][USERINFO][DEALER][SEND] => check[ %d ]", check);
+    if (SettingManager* settings = mSettingManager) settings->sendPlatformDealerSaveUserInfo(check);
 }
 
-void SceneController::sendDealerSaveUserInfo(bool)
+void SceneController::sendJoinInfo(bool check)
 {
-    logPending("sendDealerSaveUserInfo");
+    __brdebug(LOG_INFO, "sendJoinInfo", "[SYSTEM] SceneController::sendJoinInfo => [ %d ]", check);
+    if (SettingManager* settings = mSettingManager) settings->sendPlatformJoinInfo(check);
 }
 
-void SceneController::sendIDEmail(QString)
+void SceneController::sendIDEmail(QString IdEmail)
 {
-    logPending("sendIDEmail");
+    __brdebug(LOG_INFO, "sendIDEmail", "[SYSTEM][ID][SEND] => [ %s ]", IdEmail.toUtf8().constData());
 }
 
 void SceneController::sendPassword(QString)
 {
-    logPending("sendPassword");
+    __brdebug(LOG_INFO, "sendPassword", "[SYSTEM][PASSWD][SEND] => a password was entered");
 }
 
-void SceneController::sendUserType(int)
+void SceneController::sendUserType(int userType)
 {
-    logPending("sendUserType");
+    __brdebug(LOG_INFO, "sendUserType", "[SYSTEM][USERTYPE][SEND] => [ %d ]", userType);
+}
+
+void SceneController::sendNaviFindInfo(bool check)
+{
+    __brdebug(LOG_INFO, "sendNaviFindInfo", "[SYSTEM] SceneController::sendNaviFindInfo => [ %d ]", check);
+}
+
+void SceneController::sendSdcardInfo(bool check)
+{
+    __brdebug(LOG_INFO, "sendSdcardInfo", "[SYSTEM] SceneController::sendSdcardInfo => [ %d ]", check);
 }
 
 void SceneController::sendLoginStart(QString, QString)
 {
-    logPending("sendLoginStart");
+    __brdebug(LOG_INFO, "sendLoginStart", "[SYSTEM][LOGIN][START][SEND] SceneController::sendLoginStart");
 }
 
 void SceneController::deleteIdPassword()
 {
-    logPending("deleteIdPassword");
-}
-
-void SceneController::sendJoinInfo(bool)
-{
-    logPending("sendJoinInfo");
-}
-
-void SceneController::sendNaviFindInfo(bool)
-{
-    logPending("sendNaviFindInfo");
-}
-
-void SceneController::sendSdcardInfo(bool)
-{
-    logPending("sendSdcardInfo");
-}
-
-void SceneController::sendTermsAgree(bool, bool, bool)
-{
-    logPending("sendTermsAgree");
-}
-
-void SceneController::setTermsOptionChange()
-{
-    logPending("setTermsOptionChange");
-}
-
-bool SceneController::isInstallIniEqualTermsVersion()
-{
-    logPending("isInstallIniEqualTermsVersion");
-    return false;
-}
-
-void SceneController::setForceSendPrivateV2()
-{
-    logPending("setForceSendPrivateV2");
+    HPlatformInterface* facade = mFacade;
+    if (!facade) return;
+    // A member's saved sign-in of every brand; a dealer's stays.
+    for (const inihelper::eSection section : {inihelper::SECTION_CV, inihelper::SECTION_TV, inihelper::SECTION_LM}) {
+        facade->setVtlINIRegion(inihelper::KEY_AUTO_LOGIN, "0", section);
+        facade->setVtlINIRegion(inihelper::KEY_SAVE_LOGIN_INFO, "0", section);
+        facade->setVtlINIRegion(inihelper::KEY_SAVED_ID, "", section);
+        facade->setVtlINIRegion(inihelper::KEY_SAVED_PASSWORD, "", section);
+    }
 }
 
 // The four link operations open their page later, on the controller's thread, through their
@@ -170,54 +177,4 @@ void SceneController::sendSdUsbHelpUrlInternal()
 void SceneController::sendSetupDetailUrlInternal()
 {
     logPending("sendSetupDetailUrlInternal");
-}
-
-void SceneController::sendDebugLogD6(QString)
-{
-    logPending("sendDebugLogD6");
-}
-
-void SceneController::settingErrorLogE1()
-{
-    logPending("settingErrorLogE1");
-}
-
-void SceneController::sendDebugLogD9()
-{
-    logPending("sendDebugLogD9");
-}
-
-void SceneController::sendDebugLogD10()
-{
-    logPending("sendDebugLogD10");
-}
-
-void SceneController::sendDebugLogD11()
-{
-    logPending("sendDebugLogD11");
-}
-
-void SceneController::sendErrorLogE11Copy(QString)
-{
-    logPending("sendErrorLogE11Copy");
-}
-
-void SceneController::sendErrorLogE11RemoveUsb(QString)
-{
-    logPending("sendErrorLogE11RemoveUsb");
-}
-
-void SceneController::sendErrLogD7(QString)
-{
-    logPending("sendErrLogD7");
-}
-
-void SceneController::executeQuillonForTuning()
-{
-    logPending("executeQuillonForTuning");
-}
-
-void SceneController::setNaviSoftwareLicenseCheck(int, bool, bool)
-{
-    logPending("setNaviSoftwareLicenseCheck");
 }

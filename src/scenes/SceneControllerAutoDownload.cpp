@@ -2,11 +2,6 @@
 // the value of an unset state.
 #include "app/SceneController.h"
 
-void SceneController::chkDoAndStartDownloadScene()
-{
-    logPending("chkDoAndStartDownloadScene");
-}
-
 int SceneController::getSelectedRegionIdx()
 {
     logPending("getSelectedRegionIdx");

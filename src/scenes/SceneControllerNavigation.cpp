@@ -12,10 +12,6 @@
 #include "scenes/SceneNavigation.h"
 #include "scenes/ScenePages.h"
 
-#include <QCoreApplication>
-#include <QDateTime>
-#include <QDir>
-#include <QStandardPaths>
 
 namespace {
 
@@ -174,21 +170,6 @@ void SceneController::closePopup()
 void SceneController::clickBack()
 {
     runOnGuiThread(*this, [this] { emit backClicked(); });
-}
-
-void SceneController::debugModeRequest()
-{
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/" +
-                           QCoreApplication::applicationName() + "/debug";
-    const bool exists = QDir(folder).exists();
-    const QString time = QDateTime::currentDateTime().toString(QStringLiteral("MM/dd hh:mm"));
-    __brdebug(LOG_DEBUG, "debugModeRequest", "[SYSTEM][DEBUG] time: %s, debug folder: %d", time.toUtf8().constData(),
-              exists ? 1 : 0);
-    if (!exists) return;
-    runOnGuiThread(*this, [this, time] {
-        if (getVtlDebugTime() == time) return;
-        announce(&ScreenState::vtlDebugTime, time, &SceneController::vtlDebugTimeChanged);
-    });
 }
 
 void SceneController::setOnlineSwDownloadCheckButton()

@@ -196,13 +196,7 @@ void SceneController::setVehicleModelAllList(QVariantList const& models)
 QStringList SceneController::getDeeplinkVehicleCodes() const
 {
     std::lock_guard<std::mutex> lock(mLock);
-    return mDeeplinkVehicleCodes;
-}
-
-void SceneController::setDeeplinkVehicleCodes(QStringList const& codes)
-{
-    std::lock_guard<std::mutex> lock(mLock);
-    mDeeplinkVehicleCodes = codes;
+    return mDeeplinkVehicles.codes;
 }
 
 void SceneController::setSelectedVehicle(VehicleInfo const& vehicle, StorageDeviceList const& drives, int step)

@@ -50,8 +50,8 @@ bool SceneController::getExistSearchVersionShowHide()
 void SceneController::setDeeplinkVersions(QStringList const& vehicleCodes, QStringList const& swVersions)
 {
     std::lock_guard<std::mutex> lock(mLock);
-    mDeeplinkVehicleCodes = vehicleCodes;
-    mDeeplinkSwVersions = swVersions;
+    mDeeplinkVehicles.codes = vehicleCodes;
+    mDeeplinkVehicles.versions = swVersions;
 }
 
 QString SceneController::getDeeplinkSwVersion()
@@ -61,9 +61,10 @@ QString SceneController::getDeeplinkSwVersion()
     QString version;
     {
         std::lock_guard<std::mutex> lock(mLock);
-        if (!mDeeplinkVehicleCodes.isEmpty() && mDeeplinkVehicleCodes.size() == mDeeplinkSwVersions.size()) {
-            const int at = mDeeplinkVehicleCodes.indexOf(QString::fromStdString(mcode));
-            if (at >= 0) version = mDeeplinkSwVersions.at(at);
+        const DeeplinkVehicles& lists = mDeeplinkVehicles;
+        if (!lists.codes.isEmpty() && lists.codes.size() == lists.versions.size()) {
+            const int at = lists.codes.indexOf(QString::fromStdString(mcode));
+            if (at >= 0) version = lists.versions.at(at);
         }
     }
     __brdebug(LOG_DEBUG, __func__, "[DEEPLINK][SWVERSION][GET] swVersion: %s", version.toUtf8().constData());

@@ -96,7 +96,7 @@ protected:
     void TearDown() override
     {
         scenes.setDeeplinkRun(false);
-        scenes.setDeeplinkVehicleCodes({});
+        scenes.setDeeplinkVersions({}, {});
         scenes.setLoginVehicleList({});
     }
 
@@ -109,7 +109,7 @@ protected:
         scenes.setRegionType(Region(korea ? "KR" : "US"));
         scenes.setCurrentLanguage(locale);
         scenes.setDeeplinkRun(mode == Mode::Deeplink);
-        scenes.setDeeplinkVehicleCodes(mode == Mode::Deeplink ? codes : QStringList());
+        scenes.setDeeplinkVersions(mode == Mode::Deeplink ? codes : QStringList(), {});
         scenes.setLoginVehicleList(carList());
     }
 

@@ -1,0 +1,7 @@
+#include "scenes/AutoTestManager.h"
+
+AutoTestManager* AutoTestManager::getInstance()
+{
+    static AutoTestManager instance;
+    return &instance;
+}
