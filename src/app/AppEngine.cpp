@@ -67,6 +67,7 @@ void AppEngine::initialize(QGuiApplication* application, HPlatformInterface& fac
     initTranslationResources();
 
     makeUserProfileConfig();
+    mScenes->setVtlGlobalOn(true);
     loadUserProfileConfig();
     initFont();
     if (mScenes->getCurrentLanguage() == QLatin1String("ar")) {
@@ -155,9 +156,14 @@ void AppEngine::loadUserProfileConfig()
     const UserProfile profile = userprofile::load(static_cast<IVehiclePlatform&>(*mFacade));
     mScenes->setStorageFolder(profile.storageFolder);
     if (static_cast<int>(mScenes->getRegionType()) != profile.region) mScenes->setRegionType(Region(profile.region));
+    mScenes->setLocationName(profile.region);
     mScenes->sendBrandType(profile.brand);
     mScenes->setCurrentLanguage(profile.currentLanguage);
+    mScenes->setLayoutMirroringEnabled(profile.layoutMirroring);
+    mScenes->setAutoLogin(profile.autoLogin);
     mScenes->setTermsAgreeCheck(profile.termsAgreeCheck);
     mScenes->setConsignmentAgreeCheck(profile.consignmentAgreeCheck);
+    mScenes->setNaviSoftwareLicenseCheck(static_cast<int>(profile.licenceBrand), profile.naviSoftwareLicenseCheck,
+                                         false);
     mScenes->sendSettingDocReadeRequest();
 }

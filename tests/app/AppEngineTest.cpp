@@ -44,7 +44,8 @@ protected:
         sEngine->initialize(nullptr, *sFacade);
         SceneController* scenes = SceneController::getInstance();
         sStarted = {scenes->getRegionType(),      scenes->getBrandNumber(), scenes->getSettingBrandType(),
-                    scenes->getCurrentLanguage(), scenes->getFontInfo(),    QGuiApplication::layoutDirection()};
+                    scenes->getCurrentLanguage(), scenes->getFontInfo(),    QGuiApplication::layoutDirection(),
+                    scenes->getLayoutMirroringEnabled(), scenes->getVtlGlobalOn()};
     }
     static void TearDownTestSuite()
     {
@@ -80,6 +81,8 @@ protected:
         QString language;
         QString font;
         Qt::LayoutDirection direction = Qt::RightToLeft;
+        bool mirrored = false;
+        bool globalOn = false;
     };
 
     static HPlatformInterface* sFacade;
@@ -100,6 +103,8 @@ TEST_F(AppEngineTest, TheSavedProfileReachesTheScreens)
     EXPECT_EQ(sStarted.language, "ar_ME");
     EXPECT_EQ(sStarted.font, "qrc:/Resource/fonts/NotoSans-Regular.ttf");
     EXPECT_EQ(sStarted.direction, Qt::LeftToRight);
+    EXPECT_TRUE(sStarted.mirrored);
+    EXPECT_TRUE(sStarted.globalOn);
 }
 
 TEST_F(AppEngineTest, TheScreensSeeTheContextObjectsAndTheProgramsTypes)
