@@ -66,6 +66,7 @@ void SceneController::setVehiclePlatformModelList(QString searchModel)
     for (const VehicleInfo& vehicle : getLoginVehicleList()) {
         const std::string device = vehiclenames::deviceName(*this, vehicle);
         if (device != wanted) continue;
+        UpdateSceneController::getInstance()->sendDebugLogD4(searchModel);
         if (unattended) {
             startRow(run, vehicle.platformCode, ApplicationContext::getInstance()->getRegion(), device,
                      vehicle.swVersion, vehicle.mcode);

@@ -2,6 +2,9 @@
 // and the start of one model's download against the fake update server, in and outside an
 // unattended run.
 #include "app/SceneController.h"
+#include "app/UpdateSceneController.h"
+#include "AppTestSupport.h"
+#include "support/Eventually.h"
 #include "domain/ApplicationContext.h"
 #include "domain/SceneIds.h"
 #include "platform/HPlatformInterface.h"
@@ -69,6 +72,7 @@ protected:
         ApplicationContext::getInstance()->addGUID("CA", "CA240101000000zz");
         mScenes.setRegionType(Region("CA"));
         mScenes.setPlatform(mFacade.get());
+        UpdateSceneController::getInstance()->setPlatform(mFacade.get());
         mScenes.setVehicleInfoListDealer({model("Unit A", "12", "Y", "A.inf"), model("Unit A", "21", "N", "A.inf"),
                                           model("Unit C", "33", "y", "A.inf"), model("Unit D", "13", "Y", "D.inf"),
                                           model("Unit E", "14", "Y", "")});
@@ -80,6 +84,7 @@ protected:
         AutoDownload::getInstance()->m_autoDnStarted = false;
         programlinks::installUnattendedRun(nullptr);
         mScenes.setPlatform(nullptr);
+        UpdateSceneController::getInstance()->setPlatform(nullptr);
         if (mFacade) mFacade->release();
         mFacade.reset();
         mScenes.setLoginVehicleList({});
@@ -146,6 +151,9 @@ TEST_F(DealerModelsTest, StartingAModelLoadsItsDescriptor)
     mScenes.setVehiclePlatformModelList("Unit C");
     EXPECT_EQ(sServer->requestCount("/api/v3/car/download/DL1"), 1u);
     EXPECT_EQ(mScenes.getSceneID(), SCENE_VEHICLE_LIST_MULTI_SELECTION);
+    // The usage record of the started model.
+    EXPECT_TRUE(testsupport::eventually([] { return apptest::errorLog().find("[D:4,") != std::string::npos; }))
+        << apptest::errorLog();
 
     // Refused: the page of the code.
     sServer->setDescriptor({{"code", "DL1"}, {"respCode", "9001"}});
