@@ -548,17 +548,12 @@ void UpdateSceneController::setUpdateCompleteData()
 {
     SceneController& scenes = *SceneController::getInstance();
     scenes.setSceneUpdateCompleteData();
-    const VehicleInfo vehicle = scenes.getSelectedVehicle();
-    // The device name as the pages show it: the English one unless the local one is to be shown.
-    const QString englishDevice = QString::fromStdString(vehicle.deviceNameEng);
-    const QString deviceName =
-        scenes.checkKOR(englishDevice) ? QString::fromStdString(vehicle.deviceName) : englishDevice;
     QVariantMap data;
     data["selectedDiskIndex"] = scenes.getSelectedDiskIndex();
     data["storageType"] = scenes.getStorageType();
-    data["selectedDeviceDeviceName"] = deviceName;
+    data["selectedDeviceDeviceName"] = scenes.getSelectedDeviceName();
     data["selectedStorageFolder"] = QDir::toNativeSeparators(scenes.getStorageFolder());
-    data["selectedVehicleNameEng"] = QString::fromStdString(vehicle.vehicleNameEng);
+    data["selectedVehicleNameEng"] = scenes.getStrSelectedVehicleNameEng();
     data["selectedDrivePathInfo"] = QString::fromUtf8(scenes.getSelectDrivePath().c_str());
     std::lock_guard<std::mutex> lock(mLock);
     mUpdateCompleteData = data;
@@ -595,6 +590,8 @@ QVariantList UpdateSceneController::getDealerPlayState()
 void UpdateSceneController::setHardDiskDataCopyMode(bool state)
 {
     if (state) {
+        // The finished download's vehicle again, for a copy to another drive.
+        SceneController::getInstance()->vehicleDataReplace();
         if (VehicleManager* vehicles = mVehicleManager) vehicles->vehicleDataReplace();
     }
     mHardDiskDataCopyMode = state;
@@ -679,11 +676,8 @@ bool UpdateSceneController::requestUrlResposeStatus()
 {
     HPlatformInterface* facade = mFacade;
     if (!facade) return false;
-    // The scene controller's system-guide link, read through its slot; no link answers nothing.
-    SceneController* scenes = SceneController::getInstance();
-    QString link;
-    if (scenes->metaObject()->indexOfMethod("getSystemInfoUrl()") >= 0)
-        QMetaObject::invokeMethod(scenes, "getSystemInfoUrl", Qt::DirectConnection, Q_RETURN_ARG(QString, link));
+    // The scene controller's system-guide link; no link answers nothing.
+    const QString link = SceneController::getInstance()->getSystemInfoUrl();
     return !link.isEmpty() && facade->requestUrlResposeStatus(link.toUtf8().toStdString());
 }
 
