@@ -52,10 +52,7 @@ void SceneController::setDeeplinkReceivedUrl(std::string url)
 void SceneController::applyDeeplinkItems(std::vector<std::pair<std::string, std::string>> const& items)
 {
     constexpr char kFunction[] = "setDeeplinkReceivedUrl";
-    {
-        std::lock_guard<std::mutex> lock(mLock);
-        mDeeplinkVehicles = DeeplinkVehicles();
-    }
+    DeeplinkVehicles vehicles;
     setDeeplinkVehiclename(QString());
     setDeeplinkDevicename(QString());
     setDeeplinkEmail(QString());
@@ -89,8 +86,7 @@ void SceneController::applyDeeplinkItems(std::vector<std::pair<std::string, std:
             if (facade) facade->initSystemDeeplink(pendingCode);
             if (key == "vcode" || key == "swvers") {
                 const QStringList parts = splitCodes(value);
-                std::lock_guard<std::mutex> lock(mLock);
-                QStringList& list = key == "vcode" ? mDeeplinkVehicles.codes : mDeeplinkVehicles.versions;
+                QStringList& list = key == "vcode" ? vehicles.codes : vehicles.versions;
                 list += parts;
                 __brdebug(LOG_DEBUG, kFunction,
                           key == "vcode" ? "[SYSTEM][DEEPLINK] vcode: [%s], vecVcode size: [%d]"
@@ -106,6 +102,7 @@ void SceneController::applyDeeplinkItems(std::vector<std::pair<std::string, std:
             setDeeplinkPassword(QString::fromStdString(value));
         }
     }
+    setDeeplinkVersions(vehicles.codes, vehicles.versions);
 }
 
 void SceneController::recordDeeplinkReceivedUrl(int brand, std::string const& params)
