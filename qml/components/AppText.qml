@@ -16,6 +16,8 @@ Text {
     font.pixelSize: Palette.size(role)
     color: Palette.text
     elide: Text.ElideRight
+    // Set, so that a mirrored layout aligns the text to the right.
+    horizontalAlignment: Text.AlignLeft
     textFormat: Text.PlainText
     lineHeight: wrapMode === Text.NoWrap ? 1.0 : 1.15
 

@@ -22,7 +22,7 @@ FocusScope {
     Rectangle {
         anchors.fill: parent
         radius: 8
-        color: card.checked ? Qt.lighter(Palette.brand(SceneController.nBrandColor), 1.9) : Palette.surface
+        color: card.checked ? Palette.tint(SceneController.nBrandColor) : Palette.surface
         border.width: card.checked || card.activeFocus ? 2 : 1
         border.color: card.checked || card.activeFocus ? Palette.brand(SceneController.nBrandColor) : Palette.border
     }

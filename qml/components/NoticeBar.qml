@@ -8,7 +8,7 @@ Rectangle {
     property int shown: 0
     visible: notices.length > 0
     implicitHeight: visible ? 36 : 0
-    color: Qt.lighter(Palette.brand(SceneController.nBrandColor), 1.9)
+    color: Palette.tint(SceneController.nBrandColor)
 
     Connections {
         target: SceneController

@@ -24,6 +24,13 @@ function accent(color) {
     return Qt.darker(brand(color), 1.15)
 }
 
+// A pale wash of the brand colour for highlighted rows and notices: dark text stays readable on it
+// whatever the brand.
+function tint(color) {
+    var c = Qt.darker(brand(color), 1.0)
+    return Qt.tint("#FFFFFF", Qt.rgba(c.r, c.g, c.b, 0.12))
+}
+
 function size(role) {
     return sizes[role] !== undefined ? sizes[role] : sizes.body
 }

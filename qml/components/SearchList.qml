@@ -73,7 +73,7 @@ FocusScope {
             Keys.onEnterPressed: if (currentIndex >= 0) search.picked(currentIndex)
             ScrollBar.vertical: ScrollBar {}
             highlight: Rectangle {
-                color: Qt.lighter(Palette.brand(SceneController.nBrandColor), 1.9)
+                color: Palette.tint(SceneController.nBrandColor)
                 radius: 4
             }
             delegate: Item {

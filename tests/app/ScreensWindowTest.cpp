@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -134,9 +135,19 @@ protected:
 
     void show(int scene)
     {
+        // A popup comes over the page it is shown on.
+        static const std::map<int, int> pageBelow = {{SCENE_LOADING, SCENE_LOGIN},
+                                                     {SCENE_LOGIN_NETWORK_ERROR, SCENE_LOGIN},
+                                                     {SCENE_UPDATE_SD_CARD_FORMAT_INFO, SCENE_VEHICLE_SELECT_INFO},
+                                                     {SCENE_UPDATE_ERROR, SCENE_UPDATE_DOWNLOAD}};
         SceneController& scenes = *SceneController::getInstance();
         scenes.sendCurrentViewMode(SCENE_HOME);
         QTest::qWait(20);
+        const auto below = pageBelow.find(scene);
+        if (below != pageBelow.end()) {
+            scenes.sendCurrentViewMode(below->second);
+            QTest::qWait(20);
+        }
         scenes.sendCurrentViewMode(scene);
         // The pages take no animation; a few frames bring the new page on screen.
         QTest::qWait(150);
@@ -188,6 +199,13 @@ TEST_F(ScreensWindowTest, EnterAndEscapeActOnTheFocusedPage)
     auto* layer = mRoot->findChild<QQuickItem*>("popupLayer");
     ASSERT_TRUE(layer);
     ASSERT_EQ(layer->childItems().size(), 1);
+    // The popup's first button has the focus (the display gives the window its focus again if
+    // it moved away meanwhile).
+    mWindow->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(mWindow));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return mWindow->activeFocusItem() && mWindow->activeFocusItem()->objectName() == "popupAccept";
+    }));
     QTest::keyClick(mWindow, Qt::Key_Escape);
     // (QTest's waits also run the deferred deletions.)
     EXPECT_TRUE(QTest::qWaitFor([&] { return layer->childItems().isEmpty(); }));
