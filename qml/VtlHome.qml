@@ -15,6 +15,9 @@ Window {
 
     Component.onCompleted: QmlLogger.printQmlLog(QmlLogger.Info, "[QML]VtlHome", "shown")
 
+    // The QA screen-capture keys.
+    ScreenCaptureKeys {}
+
     readonly property var brandNames: [idString.LID_PC_10100_01, idString.LID_PC_10100_02, idString.LID_PC_10100_03]
 
     Text {
