@@ -6,6 +6,7 @@
 #include "app/SceneController.h"
 #include "app/UpdateSceneController.h"
 #include "platform/HPlatformInterface.h"
+#include "qa/InputRecorder.h"
 #include "qa/ScenarioSteps.h"
 #include "qa/ScenarioTestRunner.h"
 #include "qa/Screenshot.h"
@@ -17,8 +18,6 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
@@ -35,36 +34,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using Strings = std::vector<std::string>;
-
-// The synthetic input that reaches the window, as short texts.
-class InputRecorder : public QObject {
-public:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->spontaneous()) return false;
-        switch (event->type()) {
-        case QEvent::MouseMove:
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease: {
-            auto* mouse = static_cast<QMouseEvent*>(event);
-            const char* name = event->type() == QEvent::MouseMove          ? "move"
-                               : event->type() == QEvent::MouseButtonPress ? "press"
-                                                                           : "release";
-            events.push_back(std::string(name) + " " + std::to_string(mouse->x()) + "," + std::to_string(mouse->y()) +
-                             (mouse->button() == Qt::LeftButton ? " L" : ""));
-            break;
-        }
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-            events.push_back(std::string(event->type() == QEvent::KeyPress ? "down " : "up ") +
-                             static_cast<QKeyEvent*>(event)->text().toStdString());
-            break;
-        default: break;
-        }
-        return false;
-    }
-    Strings events;
-};
 
 void writeFile(QString const& path, QByteArray const& text)
 {
@@ -176,8 +145,9 @@ TEST_F(ProgramQaToolsTest, AScenarioDrivesTheSceneControllerAndTheWindow)
     mWindow->removeEventFilter(&recorder);
 
     EXPECT_EQ(shown, (std::vector<int>{1, 2, ScenarioTestRunner::kScenarioTestScene}));
-    EXPECT_EQ(recorder.events, (Strings{"move 512,360", "press 512,360 L", "release 512,360 L", "release 512,360",
-                                        "down A", "up A", "down b", "up b"}));
+    EXPECT_EQ(recorder.events,
+              (Strings{"move 512,360 -/-", "press 512,360 L/L", "release 512,360 L/L", "release 512,360 -/-",
+                       "focus-in 7", "down A shift 'A'", "up A shift 'A'", "down B 'b'", "up B 'b'", "focus-out 7"}));
     const QStringList reports = QDir(home + "logReport").entryList({"Scenario_Report_Road_*.csv"});
     ASSERT_EQ(reports.size(), 1);
     QFile report(home + "logReport/" + reports.front());
