@@ -35,6 +35,9 @@ Window {
         QmlLogger.printQmlLog(QmlLogger.Info, "[QML]VtlHome", text)
     }
 
+    // The QA screen-capture keys.
+    ScreenCaptureKeys {}
+
     function topPage() {
         return pageStack.currentItem
     }

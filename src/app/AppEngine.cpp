@@ -14,6 +14,7 @@
 #include "platform/ConfigScript.h"
 #include "platform/HPlatformInterface.h"
 #include "qa/ScenarioTestRunner.h"
+#include "qa/Screenshot.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -82,6 +83,7 @@ void AppEngine::initialize(QGuiApplication* application, HPlatformInterface& fac
                                                 &TopIconStateModel::qmlInstance);
     QmlNetworkResponse::declareQML([fetching = &facade] { return fetching->getCurrentRegionSync(); });
     FontFamilies::declareQML();
+    Screenshot::declareQML();
 
     changeLanguage(mScenes->getCurrentLanguage());
 }

@@ -528,6 +528,9 @@ public:
     // The car list of the sign-in (the login list) and the list page: nothing preselected, or
     // `last`; both show the list page and emit vehicleInfoSetting.
     std::vector<VehicleInfo> getLoginVehicleList() const;
+    // For each vehicle name of the login list, in name order, the number of its entries (devices);
+    // appends nothing without a list.
+    void getDeviceModelCounts(std::vector<int>& counts) const;
     void setLoginVehicleList(std::vector<VehicleInfo> const& list);
     void setVehicleInfoList(std::vector<VehicleInfo> const& list) override;
     void setVehicleInfoListLastMode(std::vector<VehicleInfo> const& list, VehicleInfo const& last) override;

@@ -9,7 +9,12 @@
 #include "domain/ApplicationContext.h"
 #include "platform/HPlatformInterface.h"
 #include "qa/AutoDownload.h"
+#include "qa/ScenarioSteps.h"
+#include "qa/ScenarioTestRunner.h"
+#include "qa/Screenshot.h"
 #include "scenes/AutoTestManager.h"
+#include "scenes/ScenarioScreens.h"
+#include "server/LogReport.h"
 #include "server/ProgramLinks.h"
 #include "server/TempGuidSource.h"
 
@@ -27,6 +32,14 @@ void connectLayers()
     programlinks::installScreens(SceneController::getInstance());
     programlinks::installUnattendedRun(AutoDownload::getInstance());
     AutoDownload::getInstance()->setBrandSource([] { return SceneController::getInstance()->getBrandType(); });
+    // The QA tools see the screens through one adapter: the scenario runner and its step handlers,
+    // the heads of the QA report lines and the screen-capture tour.
+    static ScenarioScreens qaScreens(*SceneController::getInstance(), *UpdateSceneController::getInstance());
+    static ScenarioSteps scenarioSteps(*ScenarioTestRunner::GetInstance());
+    ScenarioTestRunner::GetInstance()->setScreens(&qaScreens);
+    ScenarioTestRunner::GetInstance()->setStepHandlers(&scenarioSteps);
+    setReportScenes(&qaScreens);
+    Screenshot::setScenes(&qaScreens);
 }
 
 // The vehicle manager and the drive and format flow, working through the facade, with the scene
@@ -80,11 +93,17 @@ int main(int argc, char* argv[])
     vehicles = startVehicleSide(*platform);
     run = startUpdateRun(*platform, *vehicles);
     scenes->setUpdateManager(&run->manager());
+    // The scenario runner's thread, when the QA configuration switches the scenario mode on.
+    ScenarioTestRunner* scenario = ScenarioTestRunner::GetInstance();
+    scenario->SetConfig(QCoreApplication::applicationDirPath().toStdString());
+    scenario->Create();
+    scenario->Start();
     // The root window; the pages of the scenes are not built yet.
     int result = 1;
     if (engine->createSceneMain("qrc:/qml/VtlHome.qml")) result = engine->exec();
     // The exit sequence: the error log's upload is queued, the threaded services are released,
     // then the facade goes, finishing the upload (or cutting it at its time-out) first.
+    scenario->Close();
     platform->sendErrorLog();
     scenes->setUpdateManager(nullptr);
     scenes->setPlatform(nullptr);

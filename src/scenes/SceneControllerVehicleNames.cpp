@@ -5,6 +5,7 @@
 #include "scenes/VehicleNames.h"
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -113,4 +114,13 @@ QString SceneController::getSelectedListVehicleName()
 {
     __brdebug(LOG_INFO, "getSelectedListVehicleName", "mVehicleName [%s]", mVehicleName.toStdString().c_str());
     return mVehicleName;
+}
+
+void SceneController::getDeviceModelCounts(std::vector<int>& counts) const
+{
+    std::map<std::string, int> devices;
+    for (const VehicleInfo& vehicle : getLoginVehicleList())
+        ++devices[vehiclenames::vehicleName(*this, vehicle)];
+    for (const auto& name : devices)
+        counts.push_back(name.second);
 }

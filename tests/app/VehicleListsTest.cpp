@@ -5,6 +5,7 @@
 #include "domain/ApplicationContext.h"
 #include "domain/SceneIds.h"
 #include "qa/AutoDownload.h"
+#include "scenes/ScenarioScreens.h"
 #include "scenes/VehicleNames.h"
 #include "server/ProgramLinks.h"
 
@@ -162,6 +163,19 @@ TEST_F(VehicleListsTest, VehicleNameList)
         EXPECT_EQ(names(scenes.getVehicleNameList(c.search), "vehicleName"), c.expected)
             << static_cast<int>(c.mode) << " " << c.search;
     }
+}
+
+TEST_F(VehicleListsTest, DeviceModelCountsFollowTheVehicleNamesInByteOrder)
+{
+    // What the scenario presets read: devices per shown vehicle name.
+    ScenarioScreens screens(scenes, *UpdateSceneController::getInstance());
+    EXPECT_EQ(screens.getDeviceModelCounts(), (std::vector<int>{1, 1, 3, 1, 2, 1}))
+        << "Bongo, Kona, Sonata, Tucson, avante, 그랜저";
+    use(Mode::Korean);
+    EXPECT_EQ(screens.getDeviceModelCounts(), (std::vector<int>{1, 1, 3, 2, 1, 1}))
+        << "그랜저, 봉고, 소나타, 아반떼, 코나, 투싼";
+    scenes.setLoginVehicleList({});
+    EXPECT_TRUE(screens.getDeviceModelCounts().empty());
 }
 
 TEST_F(VehicleListsTest, DeeplinkPreselectsTheFirstCodesVehicle)

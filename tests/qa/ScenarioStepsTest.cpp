@@ -469,4 +469,25 @@ TEST_F(ScenarioStepsTest, ALinkedScriptRunsWithItsOwnScenesAndTheSceneBeforeIsSh
     EXPECT_NE(testsupport::readLog().find("parent.vtls is already running: not linked again"), std::string::npos);
 }
 
+TEST_F(ScenarioStepsTest, ALinkedScriptPathOfAnyLengthIsUsedWhole)
+{
+    QString folders;
+    while ((scriptFolder() + folders).toUtf8().size() < 1100)
+        folders += QString(100, 'd') + "/";
+    ASSERT_TRUE(QDir().mkpath(scriptFolder() + folders));
+    writeFile(scriptFolder() + folders + "deep.vtls", std::string(kScenes) + R"(@BODY {
+    #ACTION( "none" ) {
+        log: "deep"
+    }
+}
+)");
+    writeFile(scriptFolder() + "top.vtls", std::string(kScenes) + "@BODY {\n}\n");
+    ASSERT_TRUE(mRunner.LoadScenario((scriptFolder() + "top.vtls").toStdString()));
+    ASSERT_TRUE(mRunner.Play());
+    _ST_VTL_RAW_ITEM link = makeStep(3, (folders + "deep.vtls").toStdString(), {});
+    EXPECT_EQ(onRunThread([&] { return mSteps.LinkTag(link, mScript); }), 0);
+    mRunner.StopScenario();
+    EXPECT_EQ(reportMessages(), (Strings{"deep"}));
+}
+
 } // namespace

@@ -1,0 +1,100 @@
+#include "scenes/ScenarioScreens.h"
+
+#include "app/SceneController.h"
+#include "app/UpdateSceneController.h"
+#include "core/log/Log.h"
+
+int ScenarioScreens::currentSceneId()
+{
+    return mScenes.getSceneID();
+}
+
+int ScenarioScreens::previousSceneId()
+{
+    return mScenes.getBeforeSceneID();
+}
+
+std::string ScenarioScreens::sceneName(int sceneId)
+{
+    return SceneController::getSceneNameStr(sceneId);
+}
+
+void ScenarioScreens::sendCurrentViewMode(int sceneId)
+{
+    mScenes.sendCurrentViewMode(sceneId);
+}
+
+std::string ScenarioScreens::pageAddress()
+{
+    return mScenes.getSceneQmlAddress().toStdString();
+}
+
+std::string ScenarioScreens::pageText()
+{
+    return mScenes.getSceneQmlUrl().toStdString();
+}
+
+std::string ScenarioScreens::updateGuideUrl()
+{
+    // The brands' web-link builder comes with the link operations.
+    __brdebug(LOG_INFO, "updateGuideUrl", "[SYSTEM][PENDING] updateGuideUrl: not available yet");
+    return {};
+}
+
+void ScenarioScreens::sendSystemInfoUrl(bool popup)
+{
+    mScenes.sendSystemInfoUrl(popup);
+}
+
+std::string ScenarioScreens::getSystemInfoUrl()
+{
+    return mScenes.getSystemInfoUrl().toStdString();
+}
+
+VehicleInfo ScenarioScreens::selectedVehicle()
+{
+    return mScenes.getSelectedVehicle();
+}
+
+std::string ScenarioScreens::getSelectedDeviceName()
+{
+    return mScenes.getSelectedDeviceName().toStdString();
+}
+
+int ScenarioScreens::currentRegion()
+{
+    return mScenes.getRegionNumber();
+}
+
+std::string ScenarioScreens::currentLanguage()
+{
+    return mScenes.getCurrentLanguage().toStdString();
+}
+
+void ScenarioScreens::setTestComplete(bool on)
+{
+    mScenes.setTestComplete(on);
+}
+
+std::vector<int> ScenarioScreens::getDeviceModelCounts()
+{
+    std::vector<int> counts;
+    mScenes.getDeviceModelCounts(counts);
+    return counts;
+}
+
+Region ScenarioScreens::currentRegionType()
+{
+    return mScenes.getRegionType();
+}
+
+Brand ScenarioScreens::currentBrand()
+{
+    return mScenes.getBrandType();
+}
+
+void ScenarioScreens::showTourScene(int sceneId)
+{
+    mUpdateScenes.setValueScene(sceneId);
+    mScenes.sendCurrentViewMode(sceneId);
+}
