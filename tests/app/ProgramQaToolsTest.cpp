@@ -19,6 +19,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QStandardPaths>
+#include <QQuickWindow>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -190,13 +191,13 @@ TEST_F(ProgramQaToolsTest, ATourFromScene50620PhotographsTheWindowThreeTimesAndQ
         const QImage picture(folder.filePath(name));
         ASSERT_FALSE(picture.isNull()) << name.toStdString();
         EXPECT_EQ(picture.size(), mWindow->size() * mWindow->devicePixelRatio()) << name.toStdString();
-        // The page: its background around the brand text in the middle.
+        // The window: its background in the corner, more than one colour inside.
         std::map<QRgb, int> colours;
         for (int y = 0; y < picture.height(); y += 4)
             for (int x = 0; x < picture.width(); x += 4)
                 ++colours[picture.pixel(x, y)];
         EXPECT_GT(colours.size(), 1u) << name.toStdString() << ": not one colour";
-        EXPECT_EQ(picture.pixelColor(2, 2), QColor(Qt::white)) << name.toStdString();
+        EXPECT_EQ(picture.pixelColor(2, 2), qobject_cast<QQuickWindow*>(mWindow)->color()) << name.toStdString();
     }
 }
 
