@@ -16,6 +16,8 @@ PACKAGES=(
   libblkid-dev fdisk dosfstools exfatprogs exfat-fuse pkexec
   # dbus-x11 gives gnome-keyring a session bus (dbus-launch) without pulling in systemd.
   xvfb xauth dbus dbus-x11 gnome-keyring libsecret-1-0
+  # The run command's window test: Xlib finds, grabs and closes the window on Xvfb.
+  libx11-dev
   # The screens' fonts: the program ships none; fontconfig picks these families for them
   # (core/fonts): Latin, Korean, Japanese and Arabic.
   libfontconfig-dev fonts-noto-core fonts-noto-cjk fonts-dejavu-core

@@ -1,20 +1,20 @@
 #pragma once
 
+#include "app/PlatformData.h"
+#include "app/SceneControllerQml.h"
+#include "app/ScreenState.h"
+#include "app/StorageTargets.h"
+#include "app/UrlOpener.h"
 #include "core/region/Region.h"
 #include "domain/Brand.h"
 #include "domain/CSubRegion.h"
 #include "domain/VehicleInfo.h"
-#include "app/PlatformData.h"
 #include "managers/login/LoginConstants.h"
 #include "managers/scene/IHSceneListener.h"
 #include "managers/update/IUpdateScreen.h"
 #include "managers/vehicle/IDriveFormatScreen.h"
 #include "managers/vehicle/IVehicleScreen.h"
-#include "app/SceneControllerQml.h"
 #include "platform/IPlatformScreens.h"
-#include "app/ScreenState.h"
-#include "app/StorageTargets.h"
-#include "app/UrlOpener.h"
 #include "server/IServerScreens.h"
 #include "server/responses/NoticeResponse.h"
 #include "storage/StorageDeviceInfo.h"
@@ -124,6 +124,7 @@ public slots:
     void setTermsOptionChange();
     bool isInstallIniEqualTermsVersion();
     void setForceSendPrivateV2();
+
 public:
     // The licence terms of the current brand, as another program part (not a page) sets them.
     Q_INVOKABLE void setNaviSoftwareLicenseCheckFromExtern(bool softwareLicense);
@@ -144,6 +145,7 @@ public slots:
     bool getAllowSDCardInfoValue();
     void sendAllowSDCardInfo(bool check);
     void sendSaveAllowSDCardInfo();
+
 public:
     // The SD-card guide page is switched off (the INI key SDCardAllowInfo holds "checked").
     Q_INVOKABLE bool isAllowSDCardInfoUserGuideShowHide() const override;
@@ -165,6 +167,7 @@ public slots:
     std::string getExtractDiskName(std::string name);
     QString getSelectDrivePathInfo();
     bool existSelectedDrive();
+
 public:
     // The vehicle download folder of the selected vehicle: StorageFolder + "/" + its descriptor name.
     std::string getSelectStoragePathName();
@@ -181,6 +184,7 @@ public:
     std::string getExistSearchVersionCheckBrandShowHide();
     // A vehicle's download folder name: its descriptor file name up to the last ".".
     static std::string downloadFolderName(VehicleInfo const& vehicle);
+
 public:
     // The model list of the dealer and unattended-download pages.
     Q_INVOKABLE QVariantList getDriveNameAllList() const;
@@ -195,6 +199,7 @@ public slots:
 public slots:
     QVariantList getVehicleNameList(QString searchName);
     QVariantList getVehicleNameListSearch(QString searchName);
+
 public:
     Q_INVOKABLE QVariantList getOnlyVehicleNameList(QString searchName);
 public slots:
@@ -206,6 +211,7 @@ public slots:
     void setDurationTime(bool isFinish);
     void setSelectedDeviceName(QString deviceName);
     QString getSelectedDeviceName();
+
 public:
     Q_INVOKABLE QStringList getVehiclePlatformModelList(QString searchPlatform);
     Q_INVOKABLE void setCommonModelListZero();
@@ -235,6 +241,7 @@ public slots:
 public slots:
     QString getPlatformName();
     QString getPlatformFormat();
+
 public:
     Q_INVOKABLE QString getPlatformFormatEx();
 public slots:
@@ -260,6 +267,7 @@ public slots:
     void setSelectedSubRegionCode(QString subRegionCode, bool isSavedIni = false);
     QString getSelectedSubRegionCode();
     void setDownloadMapFileList();
+
 public:
     Q_INVOKABLE QVariantList getSubRegionNameAllList();
     Q_INVOKABLE QVariantList getSubRegionNameFilterList(QString str);
@@ -341,6 +349,7 @@ public slots:
                       QString qsID = QString(), QString qsPassword = QString());
     bool getAPITestEnable();
     bool getInspectorDownloadEnable();
+
 public:
     Q_INVOKABLE void initCompare();
     Q_INVOKABLE void startCompare();
@@ -567,6 +576,10 @@ public:
     // The facade the screens look things up in (the platform table's descriptor, the save folder,
     // the online-map restore); set at start-up, taken away (null) at exit.
     void setPlatform(HPlatformInterface* facade) { mFacade = facade; }
+    // The start-up server status check's result (2000 normal, 4100 Asia, 4200 Europe, 4900 all
+    // servers down), stored by main; announced by liveServerStateChanged.
+    void setServerCheckResult(int result) { mServerCheckResult = result; }
+    int getServerCheckResult() const { return mServerCheckResult; }
 
     // A brand's deeplink, as the program receives it (percent-decoded): switches brand, region and
     // language, takes its vehicles and member, records it and starts the brand's sign-in.
@@ -637,6 +650,7 @@ private:
     std::atomic<int> mScenarioStarted{0};
     std::atomic<VehicleManager*> mVehicleManager{nullptr};
     std::atomic<HPlatformInterface*> mFacade{nullptr};
+    std::atomic<int> mServerCheckResult{2000};
     // Guarded by mLock.
     VehicleInfo mSelectedVehicle;
     VehicleInfo mLastUpdatedVehicle;

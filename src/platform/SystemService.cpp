@@ -2,7 +2,6 @@
 
 #include "catalogue/INFFileData.h"
 #include "catalogue/VersionFileControl.h"
-#include "core/crypto/aesutils.h"
 #include "core/file/DirIterator.h"
 #include "core/file/FileUtils.h"
 #include "core/ini/INI.h"
@@ -51,23 +50,6 @@ bool isSecret(eKeyOfINI key)
 bool isSecret(std::string const& key)
 {
     return isSecret(static_cast<eKeyOfINI>(inihelper::Key(key)));
-}
-
-// The deeplink is kept encrypted in the file.
-std::string protectDeeplink(std::string const& plain)
-{
-    if (plain.empty()) return plain;
-    return aesutils::PlainText(plain).toEncrypt(aesutils::aes256Cbc);
-}
-
-std::string revealDeeplink(std::string const& stored)
-{
-    if (stored.empty()) return stored;
-    try {
-        return aesutils::EncryptedText::decryptAsUpdate(stored);
-    } catch (const std::runtime_error&) {
-        return std::string();
-    }
 }
 
 std::string withoutBlanks(std::string text)
@@ -331,8 +313,7 @@ void SystemService::applyToContext(eKeyOfINI key, std::string& value, eSection s
 
 std::string SystemService::commonValue(eKeyOfINI key, eSection section)
 {
-    const std::string stored = mCommon->getValue(key, section);
-    return key == inihelper::KEY_DEEP_LINK ? revealDeeplink(stored) : stored;
+    return mCommon->getValue(key, section);
 }
 
 void SystemService::getVtlINI(eKeyOfINI key, std::string& value, eSection section)
@@ -356,7 +337,7 @@ void SystemService::setCommonLocked(eKeyOfINI key, std::string value, eSection s
         __brdebug(LOG_DEBUG, "setVtlINI", "[SYSTEM][INI][SET] key(%s) : value(%s)", keyName(key).c_str(),
                   value.c_str());
     applyToContext(key, value, section);
-    mCommon->setValue(key, key == inihelper::KEY_DEEP_LINK ? protectDeeplink(value) : value, section, true);
+    mCommon->setValue(key, value, section, true);
 }
 
 void SystemService::setVtlINI(std::string const& key, std::string const& value, eSection section)
@@ -446,7 +427,8 @@ int SystemService::readDriveVersion(VersionFileControl& version, std::string con
     return VERSION_FILE_NONE;
 }
 
-void SystemService::getRemovableStorageNavigationVersionInfo(VersionFileControl& version, StorageDeviceList const& drives)
+void SystemService::getRemovableStorageNavigationVersionInfo(VersionFileControl& version,
+                                                             StorageDeviceList const& drives)
 {
     for (size_t index = 0; index < drives.size(); ++index) {
         const std::string& key = drives[index].first;

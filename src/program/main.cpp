@@ -1,4 +1,7 @@
 #include "app/AppEngine.h"
+#include "app/DeploymentChoices.h"
+#include "app/DerivedQtSingleApplication.h"
+#include "app/QIScenarioTestRunner.h"
 #include "app/SceneController.h"
 #include "app/UpdateRun.h"
 #include "app/UpdateSceneController.h"
@@ -17,8 +20,6 @@
 #include "server/LogReport.h"
 #include "server/ProgramLinks.h"
 #include "server/TempGuidSource.h"
-
-#include <QApplication>
 
 #include <memory>
 
@@ -72,22 +73,33 @@ std::unique_ptr<UpdateRun> startUpdateRun(HPlatformInterface& platform, VehicleS
 
 int main(int argc, char* argv[])
 {
+    QIScenarioTestRunner::declareQML();
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QCoreApplication::setApplicationName(APPLICATION_NAME);
     QCoreApplication::setApplicationVersion(APPLICATION_VERSION);
     QCoreApplication::setOrganizationName(ORGANIZATION_NAME);
-    QApplication app(argc, argv);
+    DerivedQtSingleApplication app(argc, argv, true);
+    // A second start with a link hands it to the running instance and ends.
+    if (app.forwardUrlArgument()) return 0;
     connectLayers();
     // The managers outlive the facade: its service threads call them until the facade has gone.
     std::unique_ptr<VehicleSide> vehicles;
     std::unique_ptr<UpdateRun> run;
     // The facade and its services live until the end of main, not until static destruction.
-    const std::unique_ptr<HPlatformInterface> platform = HPlatformInterface::create();
+    deploymentchoices::applyCertificateAuthority();
+    const std::unique_ptr<HPlatformInterface> platform = HPlatformInterface::create(deploymentchoices::driveBackend());
     SceneController* scenes = SceneController::getInstance();
     scenes->setPlatform(platform.get());
     // The developer file, the QML engine, the saved profile, the fonts and the translation.
     AppEngine* engine = AppEngine::getInstance();
     engine->initialize(&app, *platform);
+    // Another instance runs: its own page is the only window.
+    if (app.isRunning()) {
+        const int shown = engine->createSceneMain("qrc:/qml/notification/DuplicatedExecute.qml") ? engine->exec() : 1;
+        scenes->setPlatform(nullptr);
+        platform->release();
+        return shown;
+    }
     platform->setNowThisVersionRepatch();
     AutoTestManager::getInstance();
     vehicles = startVehicleSide(*platform);
@@ -100,7 +112,10 @@ int main(int argc, char* argv[])
     scenario->Start();
     // The root window; the pages of the scenes are not built yet.
     int result = 1;
-    if (engine->createSceneMain("qrc:/qml/VtlHome.qml")) result = engine->exec();
+    if (engine->createSceneMain("qrc:/qml/VtlHome.qml")) {
+        app.homePageShown();
+        result = engine->exec();
+    }
     // The exit sequence: the error log's upload is queued, the threaded services are released,
     // then the facade goes, finishing the upload (or cutting it at its time-out) first.
     scenario->Close();

@@ -135,11 +135,13 @@ public:
     static void log_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
     void log(QString const& text);
 
+public slots:
+    // The properties' accessors; the two flags read as 0 or 1.
     int getSimulationModeJoin() const { return nSimulationModeJoin; }
     void setSimulationModeJoin(int value);
-    bool getSimulationModeEnable() const { return bSimulationModeEnable; }
+    int getSimulationModeEnable() const { return bSimulationModeEnable ? 1 : 0; }
     void setSimulationModeEnable(bool on);
-    bool getSimulationTestRun() const { return bSimulationTestRun; }
+    int getSimulationTestRun() const { return bSimulationTestRun ? 1 : 0; }
     void setSimulationTestRun(int value);
 
 signals:

@@ -1,9 +1,8 @@
 // The program itself, started on the offscreen platform: its start-up makes the engine and shows
 // the root window from its own resources.
 #include "support/Eventually.h"
+#include "support/ProgramLog.h"
 
-#include <QDir>
-#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -13,19 +12,8 @@
 namespace {
 
 using ::testing::HasSubstr;
+using testsupport::programLog;
 using ::testing::Not;
-
-// Everything the program logged so far under `home`.
-std::string programLog(QString const& home)
-{
-    std::string all;
-    const QDir folder(home + "/Applications/Vantello/log");
-    for (const QString& name : folder.entryList({"*.log"}, QDir::Files, QDir::Name)) {
-        QFile file(folder.filePath(name));
-        if (file.open(QIODevice::ReadOnly)) all += file.readAll().toStdString();
-    }
-    return all;
-}
 
 TEST(ProgramWindowTest, TheProgramOpensItsRootWindow)
 {

@@ -36,6 +36,18 @@ TEST_F(IniKeyringTest, PasswordsRoundTripThroughTheStoreAndNeverReachTheFile)
     EXPECT_FALSE(contains(testsupport::readLog(), "dealer"));
 }
 
+// A deeplink carries the account's e-mail and password: it is kept where saved passwords are.
+TEST_F(IniKeyringTest, TheDeeplinkLivesInTheStoreNotInTheFile)
+{
+    const std::string link = "com.tev.update.vtl://email=m@x&password=Pw-Secret-42";
+    INI().setValue(KEY_DEEP_LINK, link, SECTION_COMMON, true);
+    EXPECT_TRUE(contains(read(dataPath("vtl.ini")), "\nDeepLink=\n"));
+    EXPECT_FALSE(contains(read(dataPath("vtl.ini")), "Pw-Secret-42"));
+    EXPECT_EQ(store().read("vtl.ini/common/DeepLink").value, link);
+    EXPECT_EQ(INI().getValue(KEY_DEEP_LINK, SECTION_COMMON), link);
+    EXPECT_FALSE(contains(testsupport::readLog(), "Pw-Secret-42"));
+}
+
 TEST_F(IniKeyringTest, ClearedPasswordLeavesTheStore)
 {
     INI ini;

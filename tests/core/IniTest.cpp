@@ -224,8 +224,8 @@ TEST_F(IniStoreTest, UnreadableFileIsNotOverwritten)
     }
     ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
     EXPECT_EQ(read(path), "[common]\nRegion=US\n");
-    EXPECT_TRUE(contains(testsupport::readLog(), "[INI][KEY][VALUE][WRITE][ERROR] " + path +
-                                                     " could not be read and is left as it is"));
+    EXPECT_TRUE(contains(testsupport::readLog(),
+                         "[INI][KEY][VALUE][WRITE][ERROR] " + path + " could not be read and is left as it is"));
 }
 
 TEST_F(IniStoreTest, WriteFailureIsLoggedAndMemoryKept)
@@ -244,7 +244,7 @@ TEST_F(IniStoreTest, WriteFailureIsLoggedAndMemoryKept)
 TEST_F(IniStoreTest, TextsThatBreakTheFormatAreRefused)
 {
     INI ini;
-    ini.setValue(KEY_DEEP_LINK, "vtl://x\n[common]\nRegion=US", SECTION_COMMON, true);
+    ini.setValue(KEY_INSTALL_PATH, "/x\n[common]\nRegion=US", SECTION_COMMON, true);
     ini.setValue("US\nRegion", "x", SECTION_GUID, true);
     ini.setValue("US=Region", "x", SECTION_GUID, true);
     ini.setValue("[common]", "x", SECTION_GUID, true);
@@ -252,7 +252,7 @@ TEST_F(IniStoreTest, TextsThatBreakTheFormatAreRefused)
     ini.getTable(SECTION_COMMON)["Bad\nKey"] = "x";
     ini.submit();
     EXPECT_EQ(read(dataPath("vtl.ini")), fixture("vtl_fresh.ini"));
-    EXPECT_EQ(ini.getValue(KEY_DEEP_LINK, SECTION_COMMON), "");
+    EXPECT_EQ(ini.getValue(KEY_INSTALL_PATH, SECTION_COMMON), "");
     EXPECT_TRUE(contains(testsupport::readLog(), "[INI][KEY][VALUE][ERROR] section GUID: key or value breaks"));
 }
 
@@ -336,10 +336,10 @@ TEST_F(IniStoreTest, KillDuringWritesLeavesOneCompleteVersion)
         writer.waitForFinished();
 
         const std::string text = read(path);
-        const bool us =
-            contains(text, "DeepLink=" + std::string(65536, 'a') + "\nFirstRunning=") && contains(text, "Region=US\n");
-        const bool eu =
-            contains(text, "DeepLink=" + std::string(65536, 'b') + "\nFirstRunning=") && contains(text, "Region=EU\n");
+        const bool us = contains(text, "InstallPath=" + std::string(65536, 'a') + "\nInstallerTempPath=") &&
+                        contains(text, "Region=US\n");
+        const bool eu = contains(text, "InstallPath=" + std::string(65536, 'b') + "\nInstallerTempPath=") &&
+                        contains(text, "Region=EU\n");
         EXPECT_TRUE(us != eu) << "round " << round << ": torn file of " << text.size() << " bytes";
         EXPECT_EQ(text.substr(text.size() - 12), "VolumePath=\n");
     }

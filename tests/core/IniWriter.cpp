@@ -1,5 +1,5 @@
 // Test helper: rewrites the main INI store of $HOME forever, alternating two complete versions
-// (Region US with a long DeepLink of 'a', Region EU with one of 'b'), until it is killed.
+// (Region US with a long InstallPath of 'a', Region EU with one of 'b'), until it is killed.
 #include "core/ini/INI.h"
 #include "core/settings/ApplicationInfo.h"
 
@@ -14,7 +14,7 @@ int main(int argc, char** argv)
     INI ini;
     for (unsigned round = 0;; ++round) {
         const bool us = round % 2 == 0;
-        ini.setValue(inihelper::KEY_DEEP_LINK, std::string(65536, us ? 'a' : 'b'), inihelper::SECTION_COMMON, false);
+        ini.setValue(inihelper::KEY_INSTALL_PATH, std::string(65536, us ? 'a' : 'b'), inihelper::SECTION_COMMON, false);
         ini.setValue(inihelper::KEY_REGION, us ? "US" : "EU", inihelper::SECTION_COMMON, true);
         if (round == 1) {
             std::puts("writing");

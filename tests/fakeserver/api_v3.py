@@ -98,6 +98,10 @@ def car(number, platform):
     }
 
 
+# The cars of the car list, a function of the request body; the demo mode puts its own here.
+cars_of = None
+
+
 @route("POST", API + "car/list")
 def car_list(request):
     denied = unauthorized(request)
@@ -111,7 +115,7 @@ def car_list(request):
         "userAuth": user_auth(body),
         "naviFileDownloadPath": images + "navi/",
         "mapFileDownloadPath": images + "map/",
-        "cars": [car(1, "11"), car(2, "12")],
+        "cars": cars_of(body) if cars_of else [car(1, "11"), car(2, "12")],
         "platforms": [
             {"platformCode": "11", "platformImgName": "unit11.png", "mapImgName": "map11.png"},
             {"platformCode": "12", "platformImgName": "unit12.png", "mapImgName": "map12.png"},

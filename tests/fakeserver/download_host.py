@@ -6,6 +6,7 @@ percent-decoded before it names a file, so "/dl/2025.1%2Ffiles%2Fsw.img" is the 
      "size": 5000, "seed": "sw",          content: `size` pseudo-random bytes made from `seed`
      "body": "text",                      or this text as it is
      "bodyBase64": "...",                 or these bytes (base64)
+     "file": "/path/on/disk",             or the bytes of this file
      ...knobs}                            how the host misbehaves for it (below)
 
 It answers {"path", "size", "crc"} (the CRC-32 of the content). POST
@@ -29,6 +30,7 @@ Knobs (a knob with a "...Times" companion applies that many times, else always):
     corrupt                       GET serves the content with its first byte changed
     getNoLength                   GET answers without Content-Length (the connection closes
                                   after the body)
+    rate                          GET sends at most that many bytes per second
 
 GET /__control/download/requests lists every request to the host, oldest first:
 {"method", "path" (decoded), "range" (the Range header, "" without), "status", "time"}."""
@@ -62,6 +64,9 @@ def _content(spec):
         return spec["body"].encode("utf-8")
     if "bodyBase64" in spec:
         return base64.b64decode(spec["bodyBase64"])
+    if "file" in spec:
+        with open(spec["file"], "rb") as source:
+            return source.read()
     return random.Random(spec.get("seed", spec["path"])).randbytes(int(spec["size"]))
 
 
@@ -92,11 +97,21 @@ def _range_start(header):
     return int(number) if number.isdigit() else None
 
 
-def _stream(data, cut=None, drip=None):
+RATE_SLICE = 0.1
+
+
+def _stream(data, cut=None, drip=None, rate=None):
     """A writer of `data`: all of it, or closing after `cut` bytes, or `drip` bytes at once and
-    then 100 bytes every 0.2 s."""
+    then 100 bytes every 0.2 s, or all of it at `rate` bytes per second."""
 
     def write(out):
+        if rate is not None:
+            step = max(1, int(rate * RATE_SLICE))
+            for offset in range(0, len(data), step):
+                out.write(data[offset:offset + step])
+                out.flush()
+                time.sleep(RATE_SLICE)
+            return True
         if drip is not None:
             out.write(data[:drip])
             out.flush()
@@ -165,20 +180,28 @@ def download(request):
     if extra:
         content += bytes(int(knobs["extraBytes"]))
     _record(method, path, request, status)
-    writer = _stream(content, cut=knobs["cutAfter"] if cut else None, drip=knobs["drip"] if drip else None)
+    writer = _stream(content, cut=knobs["cutAfter"] if cut else None, drip=knobs["drip"] if drip else None,
+                     rate=knobs.get("rate"))
     return StreamReply(status, headers, None if knobs.get("getNoLength") else len(content), writer)
 
 
 def _knobs(spec):
-    return {name: value for name, value in spec.items() if name not in ("path", "size", "seed", "body", "bodyBase64")}
+    content = ("path", "size", "seed", "body", "bodyBase64", "file")
+    return {name: value for name, value in spec.items() if name not in content}
+
+
+def register(spec):
+    """Registers the file of `spec` (as POST /__control/download/file takes it); its content."""
+    content = _content(spec)
+    with _lock:
+        _area()["files"][spec["path"]] = {"content": content, "knobs": _knobs(spec)}
+    return content
 
 
 @route("POST", PREFIX + "download/file")
 def add_file(request):
     spec = json.loads(request.body)
-    content = _content(spec)
-    with _lock:
-        _area()["files"][spec["path"]] = {"content": content, "knobs": _knobs(spec)}
+    content = register(spec)
     return json_reply({"path": spec["path"], "size": len(content), "crc": zlib.crc32(content)})
 
 

@@ -1,5 +1,5 @@
 """Fake update server for the network tests: python3 server.py [--port N] [--tls-dir DIR]
-[--tls-port N] [--proxy-port N]. Serves on 127.0.0.1 and prints one line
+[--tls-port N] [--proxy-port N] [--demo DIR]. Serves on 127.0.0.1 and prints one line
 "READY http=<port> https=<port> proxy=<port>" (0 for a part not started, "busy" for a proxy
 port that is taken) once it accepts requests. It stops when its standard input closes."""
 
@@ -20,6 +20,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import api_v3  # noqa: E402,F401  (registers its routes)
 import certs  # noqa: E402
 import control  # noqa: E402
+import demo  # noqa: E402
 import descriptors  # noqa: E402,F401  (registers its routes)
 import download_host  # noqa: E402,F401  (registers its routes)
 import proxy  # noqa: E402
@@ -201,8 +202,11 @@ def main():
     parser.add_argument("--tls-dir", help="folder for the throwaway certificates; enables HTTPS")
     parser.add_argument("--tls-port", type=int, default=0)
     parser.add_argument("--proxy-port", type=int, default=-1, help="-1: no proxy, 0: any free port")
+    parser.add_argument("--demo", help="folder of the demo mode (see demo.py); enables HTTPS")
     parser.add_argument("--verbose", action="store_true")
     args = parser.parse_args()
+    if args.demo:
+        args.tls_dir = os.path.join(args.demo, "tls")
 
     http_port = serve(Server(args.port, verbose=args.verbose))
     https_port = 0
@@ -211,6 +215,8 @@ def main():
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
         context.load_cert_chain(cert, key)
         https_port = serve(Server(args.tls_port, context, args.verbose))
+    if args.demo:
+        demo.start(args.demo, https_port, os.path.join(args.tls_dir, "ca.pem"))
     proxy_port = "0"
     if args.proxy_port >= 0:
         proxy_server = proxy.start(args.proxy_port)

@@ -219,7 +219,8 @@ TEST_F(SystemServiceTest, NeitherPasswordsNorTheDeeplinkReachTheLogOrTheFileInTh
     const QByteArray stored = fileText(appData() + "/vtl.ini");
     EXPECT_FALSE(stored.contains("deeplinksecret"));
     EXPECT_FALSE(stored.contains(QByteArray::fromStdString(deeplink).toBase64()));
-    EXPECT_TRUE(stored.contains("DeepLink="));
+    // The link goes where saved passwords go, never into the file.
+    EXPECT_TRUE(stored.contains("\nDeepLink=\n"));
 }
 
 TEST_F(SystemServiceTest, TheVersionFileOfTheFirstDriveThatHasOneWins)

@@ -21,7 +21,7 @@ namespace {
 
 const eSection kBrandSections[] = {SECTION_LM, SECTION_TV, SECTION_CV};
 
-// The credential-store entry of a password key: file name, section and key.
+// The credential-store entry of a secret key: file name, section and key.
 std::string secretEntry(const std::string& path, const std::string& section, const std::string& key)
 {
     return QFileInfo(QString::fromStdString(path)).fileName().toStdString() + "/" + section + "/" + key;
@@ -185,7 +185,7 @@ void INI::parse(const QByteArray& data)
 
         // Passwords and the saved user ids stay out of the log.
         const eKeyOfINI id = Key(key);
-        const bool password = Key(key).isPassword() || id == KEY_SAVED_ID || id == KEY_DEALER_SAVED_ID;
+        const bool password = Key(key).isSecret() || id == KEY_SAVED_ID || id == KEY_DEALER_SAVED_ID;
         if (password)
             __brdebug(LOG_DEBUG, "load", "[INI][KEY][VALUE] key: %s", key.c_str());
         else
@@ -217,7 +217,7 @@ bool INI::write(const std::string& path)
         text += "[" + QByteArray::fromStdString(section) + "]\n";
         for (const auto& [key, value] : table) {
             if (!isStorable(section, key, value)) continue;
-            const std::string fileValue = Key(key).isPassword() ? std::string() : Value(value, Key(key)).toWrite();
+            const std::string fileValue = Key(key).isSecret() ? std::string() : Value(value, Key(key)).toWrite();
             text += QByteArray::fromStdString(key) + "=" + QByteArray::fromStdString(fileValue) + "\n";
         }
     }
@@ -275,11 +275,11 @@ void INI::setValue(std::string key, std::string value, eSection section, bool su
 }
 
 // A key must stay one key and a value one line: no line feed, no "=" in the key, and no key
-// that could read as a section header. Passwords do not go into the file.
+// that could read as a section header. Secrets do not go into the file.
 bool INI::isStorable(const std::string& section, const std::string& key, const std::string& value) const
 {
     const bool storable = !key.empty() && key[0] != '[' && key.find_first_of("=\n") == std::string::npos &&
-                          (value.find('\n') == std::string::npos || Key(key).isPassword());
+                          (value.find('\n') == std::string::npos || Key(key).isSecret());
     if (!storable)
         __brdebug(LOG_ERROR, "setValue", "[INI][KEY][VALUE][ERROR] section %s: key or value breaks the file format",
                   section.c_str());
@@ -312,13 +312,13 @@ void INI::readFirstRunFile()
     FileUtils::removeFile(FIRST_VTL_INI_PATH.c_str());
 }
 
-// ---- Saved passwords in the credential store
+// ---- Saved passwords and the deeplink in the credential store
 
 void INI::clearSecrets(const std::string& path)
 {
     for (const auto& [section, table] : mSections)
         for (const auto& [key, value] : table) {
-            if (!Key(key).isPassword()) continue;
+            if (!Key(key).isSecret()) continue;
             const std::string entry = secretEntry(path, section, key);
             if (CredentialStore::getInstance().remove(entry) == CredentialStore::Status::Ok) mStoredSecrets[entry] = "";
         }
@@ -329,7 +329,7 @@ void INI::readSecrets(const std::string& path)
     for (auto& [section, table] : mSections)
         for (auto& [key, value] : table) {
             // A value read from the file is an old base64 one: it moves to the store at the next write.
-            if (!Key(key).isPassword() || !value.empty()) continue;
+            if (!Key(key).isSecret() || !value.empty()) continue;
             const std::string entry = secretEntry(path, section, key);
             const CredentialStore::Secret secret = CredentialStore::getInstance().read(entry);
             if (secret.status == CredentialStore::Status::Unavailable) continue;
@@ -342,7 +342,7 @@ void INI::saveSecrets(const std::string& path)
 {
     for (const auto& [section, table] : mSections)
         for (const auto& [key, value] : table) {
-            if (!Key(key).isPassword()) continue;
+            if (!Key(key).isSecret()) continue;
             const std::string entry = secretEntry(path, section, key);
             const auto known = mStoredSecrets.find(entry);
             if (known != mStoredSecrets.end() && known->second == value) continue;

@@ -82,10 +82,10 @@ Key::operator eKeyOfINI() const
     return KEY_NONE;
 }
 
-bool Key::isPassword() const
+bool Key::isSecret() const
 {
     const eKeyOfINI id = *this;
-    return id == KEY_SAVED_PASSWORD || id == KEY_DEALER_SAVED_PASSWORD;
+    return id == KEY_SAVED_PASSWORD || id == KEY_DEALER_SAVED_PASSWORD || id == KEY_DEEP_LINK;
 }
 
 Value::Value(std::string value, Key key) : mText(std::move(value)), mKey(std::move(key)), mEncoded(false)

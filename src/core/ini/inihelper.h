@@ -78,8 +78,9 @@ public:
     // The id, or the id whose text is the name; KEY_NONE for an unknown name.
     operator eKeyOfINI() const;
 
-    // SavedPassword or DealerSavedPassword: kept in the credential store, not in the file.
-    bool isPassword() const;
+    // SavedPassword, DealerSavedPassword or DeepLink (a link carries the account's e-mail and
+    // password): kept in the credential store, not in the file.
+    bool isSecret() const;
 
     eKeyOfINI mKey;
     std::string mName;

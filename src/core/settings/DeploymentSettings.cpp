@@ -13,7 +13,8 @@ DeploymentSettings& DeploymentSettings::getInstance()
 
 QString DeploymentSettings::defaultPath()
 {
-    return QCoreApplication::applicationDirPath() + "/deployment.ini";
+    const QString chosen = qEnvironmentVariable(PATH_VARIABLE);
+    return chosen.isEmpty() ? QCoreApplication::applicationDirPath() + "/deployment.ini" : chosen;
 }
 
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 
 // Values of one deployment that are not code: server hosts and the text-protection keys.
-// They come from "deployment.ini" beside the program; the developer configuration file
-// may override single values at run time.
+// They come from "deployment.ini" beside the program, or from the file VANTELLO_DEPLOYMENT
+// names; the developer configuration file may override single values at run time.
 class DeploymentSettings {
 public:
     static constexpr const char* API_HOST_COMMON = "api/hostCommon";
@@ -25,9 +25,15 @@ public:
     static constexpr const char* MODE2_IV = "crypto/mode2Iv";
     static constexpr const char* MODE4_KEY = "crypto/mode4Key";
     static constexpr const char* MODE4_IV = "crypto/mode4Iv";
+    // The certificate bundle that verifies the servers in place of the system's store.
+    static constexpr const char* CA_BUNDLE = "tls/caBundle";
+    // A folder acting as the only removable drive, in place of the computer's drives.
+    static constexpr const char* FOLDER_DRIVE = "drives/folder";
+    // The environment variable that names another deployment file.
+    static constexpr const char* PATH_VARIABLE = "VANTELLO_DEPLOYMENT";
 
     static DeploymentSettings& getInstance();
-    // "deployment.ini" in the program's folder.
+    // The file named by VANTELLO_DEPLOYMENT, else "deployment.ini" in the program's folder.
     static QString defaultPath();
 
     // Replaces all values with those of the file; false (and an ERROR line) when it cannot be read.

@@ -1,0 +1,50 @@
+#include "app/DeploymentChoices.h"
+
+#include "core/http/CaBundle.h"
+#include "core/log/Log.h"
+#include "core/settings/DeploymentSettings.h"
+#include "storage/drives/DirectoryDriveBackend.h"
+
+#include <filesystem>
+
+namespace deploymentchoices {
+
+void applyCertificateAuthority()
+{
+    const std::string bundle = DeploymentSettings::getInstance().value(DeploymentSettings::CA_BUNDLE);
+    if (bundle.empty()) return;
+    __brdebug(LOG_INFO, "applyCertificateAuthority", "[SYSTEM][DEPLOYMENT] servers verified against %s",
+              bundle.c_str());
+    http::setCaBundle(bundle);
+}
+
+std::unique_ptr<IDriveBackend> driveBackend()
+{
+    const std::filesystem::path folder = DeploymentSettings::getInstance().value(DeploymentSettings::FOLDER_DRIVE);
+    if (folder.empty()) return nullptr;
+    auto drives = std::make_unique<DirectoryDriveBackend>(folder.parent_path().string());
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    // No drive at all then: the computer's drives are never used in its place.
+    if (error) {
+        __brdebug(LOG_ERROR, "driveBackend", "[SYSTEM][DEPLOYMENT][ERROR] drive folder %s: %s", folder.c_str(),
+                  error.message().c_str());
+        return drives;
+    }
+    __brdebug(LOG_INFO, "driveBackend", "[SYSTEM][DEPLOYMENT] the only drive is the folder %s", folder.c_str());
+    VolumeDescription drive;
+    drive.path = folder.string();
+    drive.protocol = "USB";
+    drive.removable = true;
+    drive.name = folder.filename().string();
+    drive.wholeDisk = "folderdrive0";
+    drive.kind = "exfat";
+    drive.mediaSize = 32.0 * 1024 * 1024 * 1024;
+    drive.readOnly = false;
+    drive.uuid = "FOLDER-DRIVE";
+    drive.diskIdentity = apple::DiskIdentity{0, 0, 1};
+    drives->insert(std::move(drive));
+    return drives;
+}
+
+} // namespace deploymentchoices

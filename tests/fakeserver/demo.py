@@ -1,0 +1,188 @@
+"""Demo mode (server.py --demo DIR): the fake server as a stand-in update server for trying the
+program on a machine without one. In DIR it keeps what is made once (the text-protection keys,
+the packages) and what each start makes (the throwaway certificates, the deployment file that
+points the program at this server and at the folder acting as its removable drive).
+
+The server then answers as a normal one: the status file says all servers work, the self-update
+descriptor names the program's own version, and the car list of any brand and region holds a few
+vehicles whose descriptors name the demo packages, served slowly enough for the progress to show."""
+
+import json
+import os
+import random
+import secrets
+import shutil
+import string
+import subprocess
+import zipfile
+import zlib
+
+import api_v3
+import download_host
+from state import STATE
+
+VEHICLES = 3
+# Bytes per second of each package transfer.
+RATE = 3 * 1024 * 1024
+HOST_ROOT = "/dl/demo/"
+DRIVE_NAME = "VTLDEMO"
+MANIFEST = "manifest.json"
+
+
+def _keys(folder):
+    """The text-protection keys of this machine's demo, made on the first start."""
+    path = os.path.join(folder, "keys.json")
+    if os.path.exists(path):
+        with open(path, encoding="ascii") as source:
+            return json.load(source)
+    text = string.ascii_letters + string.digits
+
+    def word(length):
+        return "".join(secrets.choice(text) for _ in range(length))
+
+    keys = {"mode1Key": secrets.token_hex(16), "mode1Iv": secrets.token_hex(16),
+            "mode2Key": word(32), "mode2Iv": word(16), "mode4Key": word(32), "mode4Iv": word(16)}
+    _write_new(path, json.dumps(keys))
+    return keys
+
+
+def _write_new(path, text):
+    """Writes `path` whole or not at all, readable by its owner only."""
+    partial = path + ".partial"
+    with open(os.open(partial, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o600), "w", encoding="utf-8") as out:
+        out.write(text)
+    os.replace(partial, path)
+
+
+def _mixed(path, size, seed):
+    """`size` bytes, half random, half text-like."""
+    rng = random.Random(seed)
+    words = [b"map", b"road", b"tile", b"route", b"north", b"south", b"junction"]
+    with open(path, "wb") as out:
+        out.write(rng.randbytes(size // 2))
+        text = bytearray()
+        while len(text) < size - size // 2:
+            text += rng.choice(words) + b" "
+        out.write(text[:size - size // 2])
+
+
+def _entry(archive, name):
+    with zipfile.ZipFile(archive) as opened:
+        info = opened.getinfo(name)
+        return info.file_size, info.CRC
+
+
+def _make_packages(folder):
+    """The package files below folder/packages and their manifest, made once: a plain software
+    image, a navigation file in a split archive of parts of 8 MB and a map file in an archive of
+    one part."""
+    packages = os.path.join(folder, "packages")
+    manifest_path = os.path.join(packages, MANIFEST)
+    if os.path.exists(manifest_path):
+        with open(manifest_path, encoding="utf-8") as source:
+            return json.load(source)
+    shutil.rmtree(packages, ignore_errors=True)
+    work = os.path.join(packages, "work")
+    os.makedirs(work)
+    files = []
+
+    sw = os.path.join(packages, "sw", "sw.img")
+    os.makedirs(os.path.dirname(sw))
+    _mixed(sw, 4 * 1024 * 1024, "sw")
+    with open(sw, "rb") as source:
+        crc = zlib.crc32(source.read())
+    files.append({"folder": "sw", "dest": "SW/BIN", "name": "sw.img", "size": os.path.getsize(sw), "crc": crc,
+                  "parts": [os.path.relpath(sw, packages)], "zip": ""})
+
+    for folder_name, name, size, dest, split in (("nav", "nav.bin", 40 * 1024 * 1024, "NAV", "8m"),
+                                                 ("map", "map.bin", 6 * 1024 * 1024, "MAP", None)):
+        _mixed(os.path.join(work, name), size, name)
+        target = os.path.join(packages, folder_name)
+        os.makedirs(target)
+        archive = os.path.join(target, folder_name + ".zip")
+        options = ["-s", split] if split else []
+        subprocess.run(["zip", "-q", "-j", *options, archive, os.path.join(work, name)], check=True)
+        parts = sorted(part for part in os.listdir(target) if part != folder_name + ".zip")
+        parts.append(folder_name + ".zip")
+        entry_size, entry_crc = _entry(archive, name) if not split else _split_entry(target, folder_name, name)
+        files.append({"folder": folder_name, "dest": dest, "name": name, "size": entry_size, "crc": entry_crc,
+                      "parts": [os.path.join(folder_name, part) for part in parts], "zip": folder_name + ".zip"})
+    shutil.rmtree(work)
+    manifest = {"files": files}
+    _write_new(manifest_path, json.dumps(manifest))
+    return manifest
+
+
+def _split_entry(target, base, name):
+    """Size and CRC of `name` in the split archive base.z01 ... base.zip (joined for reading)."""
+    joined = os.path.join(target, "joined.tmp.zip")
+    subprocess.run(["zip", "-q", "-s", "0", os.path.join(target, base + ".zip"), "--out", joined], check=True)
+    try:
+        return _entry(joined, name)
+    finally:
+        os.remove(joined)
+
+
+def _car(number, brand):
+    record = api_v3.car(number, "11" if number % 2 else "12")
+    record.update({"brand": brand, "vclName": "Demo Vehicle %d" % number, "engVclName": "Demo Vehicle %d" % number,
+                   "dvcName": "Demo Unit %d" % number, "engDvcName": "Demo Unit %d" % number,
+                   "downloadCode": "DEMO%d" % number})
+    return record
+
+
+def _serve(manifest, packages):
+    """Registers the package files on the download host, sent at RATE."""
+    for file in manifest["files"]:
+        for part in file["parts"]:
+            download_host.register({"path": HOST_ROOT + "files/" + part, "file": os.path.join(packages, part),
+                                    "rate": RATE})
+
+
+def _descriptor(manifest, packages, origin, code):
+    """The descriptor of vehicle `code`."""
+    records, total = [], 0
+    for file in manifest["files"]:
+        zip_size = sum(os.path.getsize(os.path.join(packages, part)) for part in file["parts"])
+        total += zip_size if file["zip"] else file["size"]
+        records.append({"version": "1", "error": "", "filePath": "files/" + file["folder"], "destPath": file["dest"],
+                        "fileName": file["name"], "fileSize": str(file["size"]), "fileCrc": str(file["crc"]),
+                        "zipFileCnt": str(len(file["parts"]) if file["zip"] else 0),
+                        "zipFileFirstName": file["zip"], "zipFileLastName": file["zip"],
+                        "zipFileSize": str(zip_size if file["zip"] else 0)})
+    environment = {"sums": "", "modelPrefix": "MP", "commonPrefix": "CP", "downloadPrefix": "DP",
+                   "updateVersion": "2025.1", "downloadFileCnt": str(len(records)),
+                   "downloadFileSize": str(total), "destRootPath": "DEMO", "downloadRootPath": origin + HOST_ROOT,
+                   "agZipNameExt": "1", "isOnlineNavi": "N", "downloadCode": code}
+    return {"code": code, "data": {"environment": environment, "files": records}}
+
+
+def _deployment(keys, origin, host, ca, drive):
+    lines = ["; Made by the fake server's demo mode at each start: the demo server on this machine.",
+             "[api]", "hostCommon=" + origin, "hostEurope=" + origin,
+             "[update]", "host=" + origin,
+             "[vcrm]", "host=" + origin,
+             "[web]", "hostLumeris=" + host, "hostTev=" + host, "hostCorvane=" + host,
+             "[tls]", "caBundle=" + ca,
+             "[drives]", "folder=" + drive,
+             "[crypto]"] + ["%s=%s" % (name, value) for name, value in sorted(keys.items())]
+    return "\n".join(lines) + "\n"
+
+
+def start(folder, https_port, ca):
+    """Sets the server up for the demo and writes folder/deployment.ini."""
+    os.makedirs(folder, mode=0o700, exist_ok=True)
+    keys = _keys(folder)
+    manifest = _make_packages(folder)
+    host = "127.0.0.1:%d" % https_port
+    origin = "https://" + host
+    packages = os.path.join(folder, "packages")
+    _serve(manifest, packages)
+    for number in range(1, VEHICLES + 1):
+        script = _descriptor(manifest, packages, origin, "DEMO%d" % number)
+        STATE.area("descriptors")[script["code"]] = script
+    api_v3.cars_of = lambda body: [_car(number, body.get("brand") or "LM") for number in range(1, VEHICLES + 1)]
+    STATE.area("auth")["key"] = (keys["mode2Key"].encode().hex(), keys["mode2Iv"].encode().hex())
+    drive = os.path.join(folder, "drive", DRIVE_NAME)
+    os.makedirs(drive, exist_ok=True)
+    _write_new(os.path.join(folder, "deployment.ini"), _deployment(keys, origin, host, ca, drive))
