@@ -1,29 +1,335 @@
-// The root window of the program. The pages of the scenes come with the screens; until then it
-// shows the brand the profile chose, in the brand's font and colour.
+// The root window. It shows the page of the scene the scene controller is on: screens on the page
+// stack, the settings screen in the settings layer, popups over both. The notices run along the
+// top, the version and the network state along the bottom.
 import QtQuick 2.15
+import QtQuick.Controls 2.15
 import QtQuick.Window 2.15
-import FontFamilies 1.0
+import "components"
+import "components/Palette.js" as Palette
 
 Window {
     id: home
-    width: 1024
-    height: 720
+    width: 1280
+    height: 800
+    minimumWidth: 1024
+    minimumHeight: 640
     visible: true
     title: "Vantello"
-    LayoutMirroring.enabled: SceneController.nLayoutMirroringEnabled
-    LayoutMirroring.childrenInherit: true
+    color: Palette.background
+
+    // The popups on show, the top one last.
+    property var popups: []
+    // Set once a network check has answered.
+    property bool networkChecked: false
+    // The code of the server's own failure, shown in a popup when it changes.
+    readonly property string serverErrorCode: SceneController.strError
+    onServerErrorCodeChanged: serverError.visible = serverErrorCode !== ""
 
     Component.onCompleted: QmlLogger.printQmlLog(QmlLogger.Info, "[QML]VtlHome", "shown")
+    onClosing: {
+        if (UpdateSceneController.nTempFileDeleteCheck)
+            SceneController.sendTempFolderDelete(false)
+    }
 
-    readonly property var brandNames: [idString.LID_PC_10100_01, idString.LID_PC_10100_02, idString.LID_PC_10100_03]
+    function log(text) {
+        QmlLogger.printQmlLog(QmlLogger.Info, "[QML]VtlHome", text)
+    }
 
-    Text {
-        anchors.centerIn: parent
-        text: SceneController.nBrandType >= 0 && SceneController.nBrandType < 3
-              ? home.brandNames[SceneController.nBrandType] : "Vantello"
-        font.family: FontFamilies.family(SceneController.nFontInfo)
-        font.weight: FontFamilies.weight(SceneController.nFontInfo)
-        font.pixelSize: 48
-        color: SceneController.nBrandColor !== "" ? SceneController.nBrandColor : "#4B535D"
+    function topPage() {
+        return pageStack.currentItem
+    }
+
+    function clearPages() {
+        closePopups()
+        settingsLayer.close()
+        pageStack.clear()
+    }
+
+    // A page made from `url` for scene `id`, or null with the reason logged.
+    function makeItem(url, id, parentItem) {
+        var component = Qt.createComponent(url)
+        if (component.status !== Component.Ready) {
+            log("page " + url + " not loaded: " + component.errorString())
+            return null
+        }
+        var item = component.createObject(parentItem, { "sceneId": id })
+        if (!item) log("page " + url + " not made")
+        return item
+    }
+
+    function openPopup(url, id) {
+        var layer = settingsLayer.visible ? settingsLayer : popupLayer
+        // A popup shown again takes the place of its earlier self; the loading popup gives way to
+        // whatever comes after it.
+        for (var i = popups.length - 1; i >= 0; --i) {
+            if (popups[i].sceneId === id || popups[i].sceneId === 11) {
+                popups[i].destroy()
+                popups.splice(i, 1)
+            }
+        }
+        var item = makeItem(url, id, layer)
+        if (!item) return
+        item.objectName = "popup" + id
+        item.anchors.fill = layer
+        popups.push(item)
+        popupsChanged()
+        item.forceActiveFocus()
+    }
+
+    function closeTopPopup() {
+        if (popups.length === 0) return
+        popups.pop().destroy()
+        popupsChanged()
+        if (popups.length > 0) popups[popups.length - 1].forceActiveFocus()
+        else if (settingsLayer.visible) settingsLayer.item.forceActiveFocus()
+        else if (topPage()) topPage().forceActiveFocus()
+    }
+
+    function closePopups() {
+        while (popups.length > 0)
+            popups.pop().destroy()
+        popupsChanged()
+    }
+
+    function showPage(url, id) {
+        closePopups()
+        settingsLayer.close()
+        // Scenes that share a page (download and pause, copy and pause, the cancel questions) keep
+        // the page and hand it the new scene; a page further down the stack comes back to the top.
+        var found = pageStack.find(function (item) { return item.pageUrl === url })
+        if (found) {
+            if (found !== topPage()) pageStack.pop(found)
+            found.sceneId = id
+            found.forceActiveFocus()
+            return
+        }
+        var item = pageStack.push(url, { "sceneId": id, "pageUrl": url, "objectName": "page" + id })
+        if (!item) log("page " + url + " not loaded")
+    }
+
+    function replacePage(url, id) {
+        closePopups()
+        pageStack.replace(url, { "sceneId": id, "pageUrl": url, "objectName": "page" + id })
+    }
+
+    // The reaction to a new scene.
+    function showScene() {
+        var id = SceneController.nSceneID
+        var url = SceneController.nSceneQmlAddress
+        if (id === 0) {
+            SceneController.sendBeforeSceneViewMode(0)
+            clearPages()
+            return
+        }
+        if (url === "") {
+            log("scene " + SceneController.getSceneNameQStr(id) + " has no page")
+            return
+        }
+        if (url.indexOf("Settings.qml") >= 0) {
+            closePopups()
+            settingsLayer.open(url, id)
+        } else if (url.indexOf("popup") >= 0) {
+            openPopup(url, id)
+        } else {
+            showPage(url, id)
+        }
+    }
+
+    function goBack() {
+        var target = SceneController.nGotoBack
+        var id = SceneController.nSceneID
+        if (target === 0 || target === 1) {
+            SceneController.sendBeforeSceneViewMode(0)
+            clearPages()
+        } else if (id === target) {
+            log("Same Scene Back Key Press")
+        } else if (id === 10) {
+            SceneController.sendBeforeSceneViewMode(10)
+            settingsLayer.close()
+        } else if (id === 99) {
+            SceneController.sendBeforeSceneViewMode(99)
+            if (SceneController.nBeforeSceneID === 0) clearPages()
+            else closeTopPopup()
+        } else {
+            replacePage(SceneController.nSceneQmlAddress, target)
+        }
+    }
+
+    function onBackKey() {
+        var top = popups.length > 0 ? popups[popups.length - 1] : topPage()
+        if (top && typeof top.backHandler === "function") {
+            top.backHandler()
+            return
+        }
+        var id = SceneController.nSceneID
+        if (id === 99) {
+            if (SceneController.nBeforeSceneID === 0) clearPages()
+            else closeTopPopup()
+        } else if (id === 34 || id === 35) {
+            closeTopPopup()
+        } else {
+            SceneController.sendGotoBack(id)
+        }
+    }
+
+    // A notification shown as its scene, unless that scene is already on show.
+    function showNotice(id) {
+        if (SceneController.nSceneID !== id) SceneController.sendCurrentViewMode(id)
+    }
+
+    Connections {
+        target: SceneController
+        function onSceneIdChanged() { home.showScene() }
+        function onGotoBackChanged() { home.goBack() }
+        function onBackClicked() { home.onBackKey() }
+        function onClosingPopupRequested() { home.closeTopPopup() }
+        function onNetworkStateChanged() {
+            home.networkChecked = true
+            if (SceneController.nNetworkState === 1) {
+                SceneController.sendCurrentViewMode(10)
+            } else {
+                SceneController.settingErrorLogE1()
+                SceneController.sendCurrentViewMode(33)
+            }
+        }
+        function onSelectedVehicleinfoChanged() { home.showNotice(3) }
+        function onLoginVehicleInfoListChanged() { home.showNotice(2) }
+        function onOtherBrandVehicleinfoChanged() { home.showNotice(46) }
+        function onNewMapChanged() { home.showNotice(47) }
+        function onSearchVersionChanged() { home.showNotice(44) }
+        function onTopVehicleInfoChanged() { home.showNotice(45) }
+        function onNetworkInfoChanged() { home.showNotice(48) }
+        function onDownloadInfoChanged() { home.showNotice(49) }
+        function onAuthenticatedVehicleChanged() { home.showNotice(41) }
+        function onStoragePathChanged() { home.showNotice(42) }
+        function onLicenseChanged() { home.showNotice(43) }
+    }
+
+    Item {
+        id: root
+        objectName: "homeRoot"
+        anchors.fill: parent
+        LayoutMirroring.enabled: SceneController.nLayoutMirroringEnabled
+        LayoutMirroring.childrenInherit: true
+
+        // Developer key sequences (screenshots and the like) go here.
+        Item {
+            id: developerKeys
+            objectName: "developerKeys"
+        }
+
+        NoticeBar {
+            id: notices
+            width: parent.width
+        }
+
+        // The start before any scene: the brand, in its font and colour.
+        Item {
+            anchors.fill: pageStack
+            visible: pageStack.depth === 0 && !settingsLayer.visible
+            AppText {
+                objectName: "homeBrand"
+                anchors.centerIn: parent
+                readonly property var brandNames: [idString.LID_PC_10100_01, idString.LID_PC_10100_02,
+                                                   idString.LID_PC_10100_03]
+                text: SceneController.nBrandType >= 0 && SceneController.nBrandType < 3
+                      ? brandNames[SceneController.nBrandType] : "Vantello"
+                role: "title"
+                font.pixelSize: 48
+                color: Palette.brand(SceneController.nBrandColor)
+            }
+        }
+
+        StackView {
+            id: pageStack
+            objectName: "pageStack"
+            anchors.top: notices.bottom
+            anchors.bottom: statusLine.top
+            width: parent.width
+            focus: true
+            pushEnter: null
+            pushExit: null
+            popEnter: null
+            popExit: null
+            replaceEnter: null
+            replaceExit: null
+        }
+
+        // The settings screen over the page.
+        Item {
+            id: settingsLayer
+            objectName: "settingsLayer"
+            anchors.fill: pageStack
+            visible: item !== null
+            property Item item: null
+            function open(url, id) {
+                close()
+                item = home.makeItem(url, id, settingsLayer)
+                if (item) {
+                    item.anchors.fill = settingsLayer
+                    item.forceActiveFocus()
+                }
+            }
+            function close() {
+                if (item) item.destroy()
+                item = null
+            }
+        }
+
+        Rectangle {
+            id: statusLine
+            anchors.bottom: parent.bottom
+            width: parent.width
+            height: 28
+            color: Palette.surface
+            Rectangle { width: parent.width; height: 1; color: Palette.border }
+            Row {
+                anchors.left: parent.left
+                anchors.leftMargin: 16
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 8
+                visible: home.networkChecked
+                Rectangle {
+                    width: 8; height: 8; radius: 4
+                    anchors.verticalCenter: parent.verticalCenter
+                    color: SceneController.nNetworkState === 1 ? Palette.success : Palette.error
+                }
+                AppText {
+                    objectName: "networkState"
+                    role: "caption"
+                    color: Palette.textMuted
+                    text: SceneController.nNetworkState === 1 ? idString.LID_PC_70001_01 : idString.LID_PC_70001_02
+                }
+            }
+            AppText {
+                objectName: "appVersion"
+                anchors.right: parent.right
+                anchors.rightMargin: 16
+                anchors.verticalCenter: parent.verticalCenter
+                role: "caption"
+                color: Palette.textMuted
+                text: "\u200E" + SceneController.nAppVersion
+            }
+        }
+
+        // Popups, over the page and the settings screen.
+        Item {
+            id: popupLayer
+            objectName: "popupLayer"
+            anchors.fill: parent
+        }
+
+        // What the server reported as a failure of its own.
+        PopupFrame {
+            id: serverError
+            objectName: "serverErrorPopup"
+            visible: false
+            isError: true
+            title: idString.LID_PC_70002_01
+            message: idString.LID_PC_70002_02.arg(SceneController.strError)
+            acceptText: idString.LID_PC_10000_09
+            onAccepted: visible = false
+            onVisibleChanged: if (visible) forceActiveFocus()
+        }
     }
 }

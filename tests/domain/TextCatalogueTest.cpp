@@ -249,7 +249,7 @@ TEST_F(TextCatalogueTest, EnglishCarriesEveryEnglishText)
     EXPECT_EQ(text("LID_PC_20704_02"), "Remaining Space: %s\nSpace Required for Update: %s");
     EXPECT_EQ(text("LID_PC_60000_05"), "OK");
     // An id without English wording yet still reads as itself.
-    EXPECT_EQ(text("LID_PC_10000_04"), "LID_PC_10000_04");
+    EXPECT_EQ(text("LID_PC_80000_01"), "LID_PC_80000_01");
 }
 
 TEST_F(TextCatalogueTest, EnglishShowsBeneathALanguage)
@@ -265,7 +265,7 @@ TEST_F(TextCatalogueTest, EnglishShowsBeneathALanguage)
     // Korean lacks it: English shows, not the id.
     EXPECT_FALSE(texts.at("ko_KR").count("LID_PC_20200_05"));
     EXPECT_EQ(text("LID_PC_20200_05"), "Hard Disk");
-    EXPECT_EQ(text("LID_PC_10000_04"), "LID_PC_10000_04");
+    EXPECT_EQ(text("LID_PC_80000_01"), "LID_PC_80000_01");
 
     // A second language replaces the first; English stays beneath.
     ASSERT_TRUE(stack.install("de_DE"));

@@ -1,0 +1,24 @@
+// The translated words of the run pages' lines, as UpdateTexts.js takes them.
+import QtQuick 2.15
+
+QtObject {
+    readonly property var all: ({
+        sizeLabel: idString.LID_PC_30000_05,
+        speedLabel: idString.LID_PC_30000_06,
+        remainLabel: idString.LID_PC_30000_03,
+        downloading: idString.LID_PC_30000_02,
+        extracting: idString.LID_PC_30001_06,
+        copying: idString.LID_PC_30001_04,
+        allDownloaded: idString.LID_PC_30000_01,
+        calculating: idString.LID_PC_30000_09,
+        minutes: idString.LID_PC_30000_07,
+        seconds: idString.LID_PC_30000_08,
+        thirtyOrMore: idString.LID_PC_30000_32
+    })
+    readonly property string paused: idString.LID_PC_30000_04
+    readonly property string driveInUse: idString.LID_PC_30000_13
+    readonly property string computerOnly: idString.LID_PC_30000_27
+    readonly property string driveSafe: idString.LID_PC_30000_28
+    readonly property string ready: idString.LID_PC_30000_29
+    readonly property string driveReady: idString.LID_PC_30000_30
+}

@@ -1,0 +1,68 @@
+// A popup of the popup table: the title, message and buttons of the scene it was shown for.
+// Button actions: "close", "quit", "login:<button>", "vehicle:<event>", "update:<action>",
+// "scene:<id>", "format", "license", "saveFolderModify", "openStorageFolder".
+import QtQuick 2.15
+import LoginConstants 1.0
+import QmlSceneController 1.0
+import "SceneTexts.js" as SceneTexts
+
+PopupFrame {
+    id: popup
+    property string pageUrl
+    readonly property var entry: SceneTexts.entry(sceneId)
+
+    function text(id) {
+        return id ? idString[id] : ""
+    }
+    function run(action) {
+        var parts = action.split(":")
+        var value = parts.length > 1 ? parseInt(parts[1]) : 0
+        switch (parts[0]) {
+        case "quit":
+            SceneController.sendFinishComplete(true)
+            break
+        case "login":
+            SceneController.closePopup()
+            SceneController.onSceneState(QmlSceneController.LOGINM, value)
+            break
+        case "vehicle":
+            SceneController.closePopup()
+            SceneController.onSceneState(QmlSceneController.VEHICLEM, value)
+            break
+        case "update":
+            SceneController.closePopup()
+            UpdateSceneController.onUpdatePageSceneState(sceneId, value)
+            break
+        case "scene":
+            SceneController.sendCurrentViewMode(value)
+            break
+        case "format":
+            SceneController.closePopup()
+            SceneController.onSceneState(QmlSceneController.UPDATEM, 13)
+            break
+        case "license":
+            SceneController.sendTermsAgree(true, true, true)
+            SceneController.closePopup()
+            SceneController.onSceneState(QmlSceneController.VEHICLEM, QmlSceneController.VMSS_NotificationLicense)
+            break
+        case "saveFolderModify":
+            SceneController.sendSaveFolderModify(SceneController.nTempStorageFolder)
+            SceneController.closePopup()
+            break
+        case "openStorageFolder":
+            SceneController.sendDownloadFolderOpen(SceneController.nStorageFolder, true)
+            SceneController.closePopup()
+            break
+        default:
+            SceneController.closePopup()
+        }
+    }
+
+    isError: entry ? entry.error : true
+    title: entry ? text(entry.title) : ""
+    message: entry ? text(entry.message) : ""
+    acceptText: entry ? text(entry.accept) : idString.LID_PC_10000_09
+    rejectText: entry && entry.reject ? text(entry.reject) : ""
+    onAccepted: run(entry ? entry.onAccept : "close")
+    onRejected: run(entry && entry.onReject ? entry.onReject : "close")
+}

@@ -1,0 +1,49 @@
+// On the first run: where Vantello keeps downloads on this computer. OK keeps the folder shown.
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import FontFamilies 1.0
+import QmlSceneController 1.0
+import "../components"
+import "../components/Palette.js" as Palette
+
+PageFrame {
+    id: page
+    step: 1
+    title: idString.LID_PC_10501_03
+    message: idString.LID_PC_10501_04
+    primaryText: idString.LID_PC_10000_09
+    primaryEnabled: folder.text.trim() !== ""
+    readonly property var folderErrors: ({ 1: 73, 2: 72, 4: 500, 5: 501 })
+
+    function accept() {
+        var path = folder.text.trim()
+        SceneController.nTempStorageFolder = path
+        var code = SceneController.sendSaveFolderCheck("file://" + path, true, true)
+        if (code !== 0 && code !== 3) {
+            SceneController.sendCurrentViewMode(folderErrors[code])
+            return
+        }
+        SceneController.sendSaveFolder("file://" + path)
+        SceneController.sendSaveFolderINI()
+        SceneController.onSceneState(QmlSceneController.VEHICLEM,
+                                     QmlSceneController.VMSS_NotificationStoragePath + QmlSceneController.VMA_OK)
+    }
+    onPrimaryClicked: accept()
+
+    Column {
+        width: Math.min(parent.width, 720)
+        spacing: 8
+        AppText { role: "caption"; color: Palette.textMuted; text: idString.LID_PC_20500_04 }
+        TextField {
+            id: folder
+            objectName: "storageFolderField"
+            width: parent.width
+            height: 44
+            text: SceneController.nStoragePath !== "" ? SceneController.nStoragePath : SceneController.nStorageFolder
+            font.family: FontFamilies.family(SceneController.nFontInfo)
+            font.pixelSize: 15
+            selectByMouse: true
+            onAccepted: if (page.primaryEnabled) page.accept()
+        }
+    }
+}

@@ -1,0 +1,17 @@
+// The question before a run onto a drive stops.
+import QtQuick 2.15
+import "../components"
+
+PageFrame {
+    step: 3
+    title: idString.LID_PC_30001_03
+    message: idString.LID_PC_30001_05
+    primaryText: idString.LID_PC_30002_02
+    secondaryText: idString.LID_PC_30002_01
+
+    onPrimaryClicked: SceneController.sendBeforeSceneViewMode(sceneId)
+    onSecondaryClicked: {
+        UpdateSceneController.onUpdatePageSceneState(65, 43)
+        SceneController.sendCurrentViewMode(76)
+    }
+}

@@ -1,0 +1,2 @@
+// The copy page of the regions with the three-step pages: the same page, its lines unmarked.
+UpdateDownload { copyPage: true; plainVariant: false }

@@ -1,0 +1,2 @@
+// The selected vehicle of the regions with the three-step pages: the same page.
+SelectedVehicleinfo {}

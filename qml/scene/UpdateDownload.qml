@@ -1,0 +1,171 @@
+// The run's page: the download (scene 7) and its pause (71), and, as the copy page, the run onto a
+// drive (65) and its pause (79): phase, progress, amounts, speed and time left, with pause, resume
+// and stop. A deferred download starts once the page is on show; the copy page starts its run on
+// the user's word.
+import QtQuick 2.15
+import "../components"
+import "../components/Palette.js" as Palette
+import "UpdateTexts.js" as UpdateTexts
+
+PageFrame {
+    id: page
+    step: 3
+    // The plain pages mark their lines; the three-step regions' pages do not.
+    property bool plainVariant: true
+    property bool copyPage: false
+    readonly property bool paused: sceneId === 71 || sceneId === 79 || status === UpdateTexts.STATUS_PAUSE
+    // The copy page waits for Start until its run has begun.
+    property bool started: status > 1
+    readonly property bool ready: copyPage && !started
+    readonly property bool done: status >= 10
+    readonly property bool toDrive: SceneController.getSelectedDiskIndex() > 0
+    property int status: UpdateSceneController.nUpdateStatus
+    property int shownProgress: 0
+    property int shownPhase: -1
+    property string amount
+    property string speed
+    property string remaining
+    property bool completeStamped: false
+
+    title: SceneController.getSelectedDeviceName()
+    message: infoLine()
+    primaryText: ready ? idString.LID_PC_30002_07 : paused ? idString.LID_PC_30002_05 : idString.LID_PC_30002_06
+    primaryEnabled: !done
+    secondaryText: ready ? idString.LID_PC_10000_13 : idString.LID_PC_30002_01
+
+    RunTexts { id: texts }
+
+    function infoLine() {
+        var parts = []
+        var platform = SceneController.getPlatformName()
+        if (platform !== "") parts.push(platform)
+        var release = SceneController.getReleaseDate()
+        if (release !== "") parts.push(release)
+        var version = SceneController.getCurrSwVersion()
+        if (version !== "") parts.push(version)
+        return parts.join("  ·  ")
+    }
+    // 0 downloading, 1 unpacking, 2 copying; the page moves forward through them only.
+    function phaseOf(status) {
+        return status === UpdateTexts.STATUS_UNZIP || status === 8 ? 1 : status === UpdateTexts.STATUS_COPY ? 2 : 0
+    }
+    // The bar never goes back within a phase.
+    function showProgress(percent) {
+        var phase = Math.max(shownPhase, phaseOf(status))
+        if (phase !== shownPhase) {
+            shownPhase = phase
+            shownProgress = 0
+        }
+        shownProgress = Math.max(shownProgress, Math.max(0, Math.min(100, percent)))
+        if (shownProgress >= 100 && phase === 0 && !completeStamped) {
+            completeStamped = true
+            SceneController.setCompleteDownloadCrateAtTime()
+        }
+    }
+    function redraw() {
+        if (!UpdateTexts.redraws(status)) return
+        var mirrored = SceneController.nLayoutMirroringEnabled
+        amount = UpdateTexts.line(UpdateTexts.amountHeading(status, texts.all),
+                                  UpdateTexts.amountText(UpdateSceneController.nReceiveSize, UpdateSceneController.nTotalSize),
+                                  plainVariant, mirrored)
+        speed = UpdateTexts.line(texts.all.speedLabel, UpdateTexts.speedText(UpdateSceneController.nDownloadSpeed, status, texts.all),
+                                 plainVariant, mirrored)
+        remaining = UpdateTexts.line(texts.all.remainLabel,
+                                     UpdateTexts.remainingText(UpdateSceneController.nDownRemainTime, shownProgress, texts.all),
+                                     plainVariant, mirrored)
+    }
+    function startDownload() {
+        UpdateSceneController.sendDownloadStart(0)
+        SceneController.setStartDownloadCrateAtTime()
+    }
+    function pause() {
+        if (copyPage) {
+            if (UpdateSceneController.nCopyPauseState) return
+            UpdateSceneController.onUpdatePageSceneState(65, 41)
+            SceneController.sendCurrentViewMode(79)
+        } else {
+            UpdateSceneController.sendDownloadPause()
+            SceneController.sendCurrentViewMode(71)
+        }
+    }
+    function resume() {
+        if (toDrive && !SceneController.existSelectedDrive()) {
+            SceneController.sendCurrentViewMode(86)
+            return
+        }
+        if (copyPage) UpdateSceneController.onUpdatePageSceneState(65, 42)
+        if (!copyPage || status < UpdateTexts.STATUS_DOWNLOAD_DONE) {
+            UpdateSceneController.sendDownloadResume()
+            SceneController.setStartDownloadCrateAtTime()
+        }
+        SceneController.sendCurrentViewMode(copyPage ? 65 : 7)
+    }
+    onPrimaryClicked: {
+        if (ready) {
+            started = true
+            startDownload()
+        } else if (paused) {
+            resume()
+        } else {
+            pause()
+        }
+    }
+    onSecondaryClicked: {
+        if (ready) SceneController.sendGotoBack(3)
+        else SceneController.sendCurrentViewMode(copyPage ? 70 : 25)
+    }
+    onStatusChanged: {
+        showProgress(UpdateSceneController.nDownloadPrograss)
+        redraw()
+        // The copy page has seen the end of its run.
+        if (copyPage && status === 10) UpdateSceneController.nUpdateStatus = 11
+    }
+    Component.onCompleted: {
+        showProgress(UpdateSceneController.nDownloadPrograss)
+        redraw()
+        if (!copyPage) SceneController.chkDoAndStartDownloadScene()
+    }
+
+    Connections {
+        target: UpdateSceneController
+        function onDownloadPrograssChanged() {
+            if (page.phaseOf(page.status) !== 1) page.showProgress(UpdateSceneController.nDownloadPrograss)
+            page.redraw()
+        }
+        function onUnzipProgressChanged(progress) { if (page.phaseOf(page.status) === 1) page.showProgress(progress) }
+        function onReceiveSizeChanged() { page.redraw() }
+        function onDownloadSpeedChanged() { page.redraw() }
+        function onDownRemainTimeChanged() { page.redraw() }
+        // The drive was formatted and what was downloaded before is kept: the download goes on.
+        function onFormatStateChanged() { if (!UpdateSceneController.nFormatState) page.startDownload() }
+        // The format found nothing to keep: the copy page waits for Start again.
+        function onInitPortableUpdateStatus() { page.started = false; page.shownPhase = -1; page.shownProgress = 0 }
+    }
+    Connections {
+        target: SceneController
+        enabled: page.copyPage
+        function onPortableFileCopyProgressBar(received, total, speed, progress, remain) {
+            if (received <= 0) UpdateSceneController.nCopyRemainTime = 0
+            var mirrored = SceneController.nLayoutMirroringEnabled
+            page.shownPhase = Math.max(page.shownPhase, 1)
+            page.showProgress(progress)
+            page.amount = UpdateTexts.line(texts.all.copying, UpdateTexts.amountText(received, total), page.plainVariant, mirrored)
+            page.speed = UpdateTexts.line(texts.all.speedLabel, UpdateTexts.speedText(speed, UpdateTexts.STATUS_COPY, texts.all),
+                                          page.plainVariant, mirrored)
+            page.remaining = UpdateTexts.line(texts.all.remainLabel, UpdateTexts.remainingText(remain, progress, texts.all),
+                                              page.plainVariant, mirrored)
+        }
+    }
+
+    ProgressPanel {
+        objectName: "downloadProgress"
+        width: parent.width
+        phase: page.ready ? texts.ready : page.paused ? texts.paused : UpdateTexts.amountHeading(page.status, texts.all)
+        progress: page.shownProgress
+        amount: page.amount
+        speed: page.speed
+        remaining: page.remaining
+        driveSafe: !page.toDrive || page.ready
+        driveNote: !page.toDrive ? texts.computerOnly : page.ready ? texts.driveReady : texts.driveInUse
+    }
+}

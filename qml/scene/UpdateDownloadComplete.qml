@@ -1,0 +1,55 @@
+// The finished update: where it is, whether the drive may be removed, and the way to its files.
+import QtQuick 2.15
+import "../components"
+import "../components/Palette.js" as Palette
+
+PageFrame {
+    id: page
+    step: 4
+    readonly property var data: UpdateSceneController.getUpdateCompleteData()
+    readonly property bool onDrive: data.selectedDiskIndex > 0
+    readonly property string vehicle: data.selectedDeviceDeviceName !== undefined ? data.selectedDeviceDeviceName : ""
+    // The folder that holds the files: the drive, or the vehicle's folder in the download folder.
+    readonly property string filesFolder: onDrive ? data.selectedDrivePathInfo
+        : data.selectedStorageFolder + "/" + String(data.selectedVehicleNameEng).split(".")[0]
+
+    title: idString.LID_PC_40100_01
+    message: (onDrive ? idString.LID_PC_40100_02 : idString.LID_PC_40100_03).arg(vehicle)
+    primaryText: idString.LID_PC_10000_08
+    secondaryText: idString.LID_PC_40100_04
+
+    function openFiles() {
+        if (!SceneController.sendDownloadFolderOpen(filesFolder))
+            SceneController.sendCurrentViewMode(40106)
+    }
+    onPrimaryClicked: SceneController.sendFinishComplete()
+    onSecondaryClicked: openFiles()
+
+    Column {
+        width: Math.min(parent.width, 720)
+        spacing: 16
+        Rectangle {
+            width: parent.width
+            height: done.implicitHeight + 32
+            radius: 10
+            color: "#E8F5EC"
+            AppText {
+                id: done
+                objectName: "completeNote"
+                x: 16; y: 16
+                width: parent.width - 32
+                wrapMode: Text.WordWrap
+                maximumLineCount: 3
+                color: Palette.success
+                text: page.onDrive ? idString.LID_PC_30000_28 : idString.LID_PC_40100_05
+            }
+        }
+        AppText {
+            objectName: "completeFolder"
+            width: parent.width
+            role: "caption"
+            color: Palette.textMuted
+            text: "\u200E" + page.filesFolder
+        }
+    }
+}

@@ -1,0 +1,2 @@
+// The completion page of the regions with the three-step pages: the same page.
+UpdateDownloadComplete {}

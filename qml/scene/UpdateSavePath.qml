@@ -1,0 +1,59 @@
+// The download folder on this computer: the update is downloaded and unpacked there. Download
+// checks the folder and opens the download page.
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import FontFamilies 1.0
+import "../components"
+import "../components/Palette.js" as Palette
+
+PageFrame {
+    id: page
+    step: 2
+    title: idString.LID_PC_20500_01
+    message: idString.LID_PC_20500_02
+    primaryText: idString.LID_PC_20500_03
+    secondaryText: idString.LID_PC_10000_13
+    primaryEnabled: folder.text.trim() !== ""
+    readonly property var folderErrors: ({ 1: 55, 2: 54, 3: 56, 4: 200, 5: 201 })
+
+    function download() {
+        var path = folder.text.trim()
+        SceneController.nTempStorageFolder = path
+        var code = SceneController.sendSaveFolderCheck(path, false)
+        if (code !== 0) {
+            SceneController.sendCurrentViewMode(folderErrors[code])
+            return
+        }
+        if (path !== SceneController.nStorageFolder) SceneController.sendSaveDownloadFolder("file://" + path)
+        SceneController.sendSystemInfoUrl()
+        SceneController.sendSelectSavePathInfo(SceneController.nStorageFolder)
+        UpdateSceneController.setLastMode()
+        SceneController.setStartDownloadScene()
+        SceneController.sendCurrentViewMode(7)
+    }
+    onPrimaryClicked: download()
+    onSecondaryClicked: SceneController.sendGotoBack(sceneId)
+
+    Column {
+        width: Math.min(parent.width, 720)
+        spacing: 8
+        AppText { role: "caption"; color: Palette.textMuted; text: idString.LID_PC_20500_04 }
+        TextField {
+            id: folder
+            objectName: "folderField"
+            width: parent.width
+            height: 44
+            text: SceneController.nStorageFolder
+            font.family: FontFamilies.family(SceneController.nFontInfo)
+            font.pixelSize: 15
+            selectByMouse: true
+            onAccepted: if (page.primaryEnabled) page.download()
+        }
+        AppText {
+            width: parent.width
+            role: "caption"
+            color: Palette.textMuted
+            text: idString.LID_PC_20401_05 + ": \u200E" + SceneController.getRemainStorageSize() + " GB"
+        }
+    }
+}

@@ -1,0 +1,146 @@
+// Whole updates through the root window on a real display (Xvfb), clicked with real mouse events on
+// items found by object name: onto a folder drive from the copy page (a region with the three-step
+// pages), and into the download folder from the save-folder page (a plain region). Each waits for
+// the completion page, checks what the run left and that the progress shown never went back.
+#include "UpdateRunFixture.h"
+
+#include "app/AppEngine.h"
+
+#include <QImage>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QDir>
+#include <QTest>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+using namespace updateruntest;
+
+class ScreensRunWindowTest : public ProgramScreensRunTest {
+protected:
+    void SetUp() override
+    {
+        ProgramScreensRunTest::SetUp();
+        if (HasFatalFailure()) return;
+        mEngine = std::make_unique<AppEngine>();
+        mEngine->initialize(nullptr, *mFacade);
+        // The profile the engine read leaves the run's own choices as the run set them.
+        SceneController& scenes = *SceneController::getInstance();
+        scenes.setRegionType(Region("US"));
+        scenes.setSelectedVehicle(mScreen.vehicle, mScreen.selectedDrives, 0);
+        scenes.setStorageFolder(mScreen.storageFolder);
+        scenes.sendBrandType(2);
+        QQmlComponent component(mEngine->engine(), QUrl("qrc:/qml/VtlHome.qml"));
+        mRoot.reset(component.create());
+        ASSERT_TRUE(mRoot) << component.errorString().toStdString();
+        mWindow = qobject_cast<QQuickWindow*>(mRoot.get());
+        ASSERT_TRUE(mWindow);
+        mWindow->resize(1280, 800);
+        mWindow->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(mWindow));
+    }
+    void TearDown() override
+    {
+        if (mEngine) SceneController::getInstance()->sendCurrentViewMode(SCENE_HOME);
+        QTest::qWait(20);
+        mRoot.reset();
+        mEngine.reset();
+        ProgramScreensRunTest::TearDown();
+    }
+
+    // The page on top of the root page's stack.
+    QQuickItem* topPage() const
+    {
+        QObject* stack = mRoot->findChild<QObject*>("pageStack");
+        return stack ? stack->property("currentItem").value<QQuickItem*>() : nullptr;
+    }
+    // A real click in the middle of the item named `name` on the top page.
+    void click(const char* name)
+    {
+        QQuickItem* page = topPage();
+        ASSERT_TRUE(page);
+        auto* item = page->findChild<QQuickItem*>(name);
+        ASSERT_TRUE(item) << name;
+        ASSERT_TRUE(item->isVisible() && item->isEnabled()) << name;
+        const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+        QTest::mouseClick(mWindow, Qt::LeftButton, Qt::NoModifier, centre);
+    }
+    // Waits for the completion page, noting the progress each page showed by its phase.
+    bool waitForCompletion()
+    {
+        return QTest::qWaitFor(
+            [&] {
+                if (QQuickItem* page = topPage()) {
+                    const int phase = page->property("shownPhase").toInt();
+                    const int shown = page->property("shownProgress").toInt();
+                    if (page->objectName() != "page8" && phase >= 0) mShown[phase].push_back(shown);
+                    return page->objectName() == "page8";
+                }
+                return false;
+            },
+            120000);
+    }
+    void expectProgressNeverWentBack()
+    {
+        EXPECT_FALSE(mShown.empty());
+        for (const auto& [phase, shown] : mShown)
+            EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end())) << phase << ": " << testing::PrintToString(shown);
+    }
+    void grab(const char* name)
+    {
+        QDir().mkpath("screens");
+        EXPECT_TRUE(mWindow->grabWindow().save(QString("screens/%1.png").arg(name)));
+    }
+
+    std::unique_ptr<AppEngine> mEngine;
+    std::unique_ptr<QObject> mRoot;
+    QQuickWindow* mWindow = nullptr;
+    std::map<int, std::vector<int>> mShown;
+};
+
+TEST_F(ScreensRunWindowTest, StartOnTheCopyPageAndTheDriveIsUpdated)
+{
+    addPackage({{"sw.img", {{"drip", sPackage->sw.size() - 700}}}});
+    // What the vehicle manager and the drive's format did: the descriptor, then the copy page.
+    ASSERT_TRUE(mFacade->requestINFFileDownload(mScreen.vehicle));
+    SceneController::getInstance()->sendCurrentViewMode(SCENE_PORTABLE_DEVICE_COPY);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return topPage() && topPage()->objectName() == "page65"; }));
+    grab("run_copy_ready");
+    click("primaryButton");
+    ASSERT_TRUE(waitForCompletion()) << SceneController::getInstance()->getSceneID();
+    QTest::qWait(100);
+    grab("run_complete_drive");
+    expectPackageOnDrive();
+    expectProgressNeverWentBack();
+    // The completion page names the drive as the place of the files.
+    EXPECT_EQ(topPage()->property("onDrive").toBool(), true);
+}
+
+TEST_F(ScreensRunWindowTest, ChooseTheFolderOnTheSaveFolderPageAndTheDownloadEndsThere)
+{
+    SceneController& scenes = *SceneController::getInstance();
+    scenes.setRegionType(Region("CA"));
+    scenes.setSelectedDiskIndex(0);
+    scenes.setSelectedStorageType(0);
+    addPackage();
+    ASSERT_TRUE(mFacade->requestINFFileDownload(mScreen.vehicle));
+    scenes.sendCurrentViewMode(SCENE_UPDATE_SAVE_PATH);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return topPage() && topPage()->objectName() == "page6"; }));
+    grab("run_save_folder");
+    click("primaryButton");
+    ASSERT_TRUE(waitForCompletion()) << scenes.getSceneID();
+    QTest::qWait(100);
+    grab("run_complete_folder");
+    // Everything downloaded and unpacked into the vehicle's folder, its version file complete.
+    EXPECT_EQ(headerFlag(dl() + "/CARX/CARX.ver"), '1');
+    EXPECT_TRUE(names(drive()).empty());
+    expectProgressNeverWentBack();
+    EXPECT_EQ(topPage()->property("onDrive").toBool(), false);
+}
+
+} // namespace

@@ -1,0 +1,220 @@
+// The root window on a real display (Xvfb): each page of the main road in two brand themes, in
+// Korean and in a right-to-left locale, grabbed as PNG files into the build folder ("screens/"); a
+// blank picture or a QML warning fails the test. Keys reach the pages as a user types them.
+#include "app/AppEngine.h"
+#include "app/SceneController.h"
+#include "core/region/Region.h"
+#include "domain/SceneIds.h"
+#include "platform/HPlatformInterface.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSet>
+#include <QTest>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::mutex gLock;
+std::vector<std::string> gWarnings;
+
+void collectWarnings(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type == QtDebugMsg || type == QtInfoMsg) return;
+    std::lock_guard<std::mutex> lock(gLock);
+    gWarnings.push_back(text.toStdString());
+}
+
+std::string takeWarnings()
+{
+    std::lock_guard<std::mutex> lock(gLock);
+    std::string all;
+    for (const std::string& line : gWarnings)
+        all += line + "\n";
+    gWarnings.clear();
+    return all;
+}
+
+// The pages of the main road, in its order.
+const int kMainRoad[] = {SCENE_LOGIN,
+                         SCENE_LOADING,
+                         SCENE_VEHICLE_SELECT,
+                         SCENE_VEHICLE_SELECT_INFO,
+                         SCENE_UPDATE_SD_CARD_FORMAT_INFO,
+                         SCENE_UPDATE_SAVE_PATH,
+                         SCENE_UPDATE_DOWNLOAD,
+                         SCENE_UPDATE_PAUSE,
+                         SCENE_UPDATE_STOP_CHECK,
+                         SCENE_PORTABLE_DEVICE_COPY,
+                         SCENE_UPDATE_DOWNLOAD_COMPLETE,
+                         SCENE_LOGIN_NETWORK_ERROR,
+                         SCENE_UPDATE_ERROR};
+
+struct Profile {
+    const char* name;
+    int brand;
+    const char* language;
+    bool mirrored;
+};
+
+const Profile kProfiles[] = {{"corvane_en_US", 2, "en_US", false},
+                             {"lumeris_en_US", 0, "en_US", false},
+                             {"corvane_ko_KR", 2, "ko_KR", false},
+                             {"tev_ar_ME", 1, "ar_ME", true}};
+
+// How many colours a picture holds: a blank or single-colour picture has one or two.
+int colourCount(QImage const& image)
+{
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 4)
+        for (int x = 0; x < image.width(); x += 4)
+            colours.insert(image.pixel(x, y));
+    return colours.size();
+}
+
+class ScreensWindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        sFacade = HPlatformInterface::create().release();
+        sFacade->setVtlINI(inihelper::KEY_REGION, "CA", inihelper::SECTION_COMMON);
+        sFacade->setVtlINI(inihelper::KEY_BRAND, "CV", inihelper::SECTION_COMMON);
+        sFacade->setVtlINI(inihelper::KEY_CURRENT_LANGUAGE, "en_US", inihelper::SECTION_COMMON);
+        sEngine = new AppEngine();
+        sEngine->initialize(nullptr, *sFacade);
+    }
+    static void TearDownTestSuite()
+    {
+        delete sEngine;
+        sFacade->release();
+        delete sFacade;
+    }
+    void SetUp() override
+    {
+        takeWarnings();
+        mPrevious = qInstallMessageHandler(collectWarnings);
+        QQmlComponent component(sEngine->engine(), QUrl("qrc:/qml/VtlHome.qml"));
+        mRoot.reset(component.create());
+        ASSERT_TRUE(mRoot) << component.errorString().toStdString();
+        mWindow = qobject_cast<QQuickWindow*>(mRoot.get());
+        ASSERT_TRUE(mWindow);
+        mWindow->resize(1280, 800);
+        mWindow->show();
+        mWindow->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(mWindow));
+    }
+    void TearDown() override
+    {
+        SceneController::getInstance()->sendCurrentViewMode(SCENE_HOME);
+        QTest::qWait(20);
+        mRoot.reset();
+        qInstallMessageHandler(mPrevious);
+    }
+
+    void use(Profile const& profile)
+    {
+        SceneController& scenes = *SceneController::getInstance();
+        sEngine->changeLanguage(profile.language);
+        scenes.sendBrandType(profile.brand);
+        scenes.setLayoutMirroringEnabled(profile.mirrored);
+        scenes.setRegionNumber(REGION_CA);
+    }
+
+    void show(int scene)
+    {
+        // A popup comes over the page it is shown on.
+        static const std::map<int, int> pageBelow = {{SCENE_LOADING, SCENE_LOGIN},
+                                                     {SCENE_LOGIN_NETWORK_ERROR, SCENE_LOGIN},
+                                                     {SCENE_UPDATE_SD_CARD_FORMAT_INFO, SCENE_VEHICLE_SELECT_INFO},
+                                                     {SCENE_UPDATE_ERROR, SCENE_UPDATE_DOWNLOAD}};
+        SceneController& scenes = *SceneController::getInstance();
+        scenes.sendCurrentViewMode(SCENE_HOME);
+        QTest::qWait(20);
+        const auto below = pageBelow.find(scene);
+        if (below != pageBelow.end()) {
+            scenes.sendCurrentViewMode(below->second);
+            QTest::qWait(20);
+        }
+        scenes.sendCurrentViewMode(scene);
+        // The pages take no animation; a few frames bring the new page on screen.
+        QTest::qWait(150);
+    }
+
+    static QString shotFolder()
+    {
+        const QString folder = QDir::current().filePath("screens");
+        QDir().mkpath(folder);
+        return folder;
+    }
+
+    static HPlatformInterface* sFacade;
+    static AppEngine* sEngine;
+    QtMessageHandler mPrevious = nullptr;
+    std::unique_ptr<QObject> mRoot;
+    QQuickWindow* mWindow = nullptr;
+};
+
+HPlatformInterface* ScreensWindowTest::sFacade = nullptr;
+AppEngine* ScreensWindowTest::sEngine = nullptr;
+
+TEST_F(ScreensWindowTest, EveryMainRoadPageIsGrabbedInEachProfile)
+{
+    const QString folder = shotFolder();
+    for (const Profile& profile : kProfiles) {
+        use(profile);
+        for (const int scene : kMainRoad) {
+            show(scene);
+            const QImage shot = mWindow->grabWindow();
+            const QString file = QString("%1/%2_%3.png").arg(folder, profile.name).arg(scene, 2, 10, QChar('0'));
+            ASSERT_FALSE(shot.isNull()) << file.toStdString();
+            EXPECT_TRUE(shot.save(file)) << file.toStdString();
+            EXPECT_GT(colourCount(shot), 8) << file.toStdString() << " looks blank";
+            EXPECT_EQ(takeWarnings(), "") << profile.name << " " << scene;
+        }
+    }
+}
+
+TEST_F(ScreensWindowTest, EnterAndEscapeActOnTheFocusedPage)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowActive(mWindow));
+    use(kProfiles[0]);
+    SceneController& scenes = *SceneController::getInstance();
+    // Escape on a popup with a cancel button closes it and leaves the page below.
+    show(SCENE_VEHICLE_SELECT_INFO);
+    scenes.sendCurrentViewMode(SCENE_UPDATE_SD_CARD_FORMAT_INFO);
+    QTest::qWait(100);
+    auto* layer = mRoot->findChild<QQuickItem*>("popupLayer");
+    ASSERT_TRUE(layer);
+    ASSERT_EQ(layer->childItems().size(), 1);
+    // The popup's first button has the focus (the display gives the window its focus again if
+    // it moved away meanwhile).
+    mWindow->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(mWindow));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return mWindow->activeFocusItem() && mWindow->activeFocusItem()->objectName() == "popupAccept";
+    }));
+    QTest::keyClick(mWindow, Qt::Key_Escape);
+    // (QTest's waits also run the deferred deletions.)
+    EXPECT_TRUE(QTest::qWaitFor([&] { return layer->childItems().isEmpty(); }));
+    // The page below has the focus again, and Tab moves it on.
+    QQuickItem* before = mWindow->activeFocusItem();
+    ASSERT_TRUE(before);
+    QTest::keyClick(mWindow, Qt::Key_Tab);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return mWindow->activeFocusItem() && mWindow->activeFocusItem() != before; }));
+    EXPECT_EQ(takeWarnings(), "");
+}
+
+} // namespace
