@@ -57,7 +57,6 @@ Rectangle {
                 height: parent.height
                 radius: 6
                 color: Palette.accent(SceneController.nBrandColor)
-                Behavior on width { NumberAnimation { duration: 200 } }
             }
         }
         Flow {

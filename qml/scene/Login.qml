@@ -15,7 +15,7 @@ PageFrame {
     primaryText: idString.LID_PC_10000_04
     secondaryText: idString.LID_PC_10000_17
     primaryEnabled: email.text.trim() !== "" && password.text !== ""
-    initialFocus: SceneController.hasBrandSelection() ? brands.itemAt(Math.max(0, SceneController.nBrandType)) : email
+    initialFocus: SceneController.hasBrandSelection() ? brands.itemAt(Math.max(0, Math.min(2, SceneController.nBrandType))) : email
     readonly property var brandNames: [idString.LID_PC_10100_01, idString.LID_PC_10100_02, idString.LID_PC_10100_03]
 
     function signIn() {
@@ -28,6 +28,7 @@ PageFrame {
 
     Column {
         width: Math.min(parent.width, 480)
+        anchors.left: parent.left
         spacing: 16
 
         AppText {
@@ -37,6 +38,7 @@ PageFrame {
             text: idString.LID_PC_10000_18
         }
         Row {
+            anchors.left: parent.left
             visible: SceneController.hasBrandSelection()
             spacing: 12
             Repeater {
@@ -50,7 +52,7 @@ PageFrame {
                 }
             }
         }
-        AppText { role: "caption"; color: Palette.textMuted; text: idString.LID_PC_10001_01 }
+        AppText { width: parent.width; role: "caption"; color: Palette.textMuted; text: idString.LID_PC_10001_01 }
         TextField {
             id: email
             objectName: "emailField"
@@ -64,7 +66,7 @@ PageFrame {
             selectByMouse: true
             onAccepted: password.forceActiveFocus()
         }
-        AppText { role: "caption"; color: Palette.textMuted; text: idString.LID_PC_10001_03 }
+        AppText { width: parent.width; role: "caption"; color: Palette.textMuted; text: idString.LID_PC_10001_03 }
         TextField {
             id: password
             objectName: "passwordField"
@@ -80,6 +82,7 @@ PageFrame {
         CheckBox {
             id: remember
             objectName: "rememberCheck"
+            anchors.left: parent.left
             checked: SceneController.nSaveUserInfo
             text: idString.LID_PC_10002_01
             font.family: FontFamilies.family(SceneController.nFontInfo)

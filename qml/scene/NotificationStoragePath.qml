@@ -32,8 +32,9 @@ PageFrame {
 
     Column {
         width: Math.min(parent.width, 720)
+        anchors.left: parent.left
         spacing: 8
-        AppText { role: "caption"; color: Palette.textMuted; text: idString.LID_PC_20500_04 }
+        AppText { width: parent.width; role: "caption"; color: Palette.textMuted; text: idString.LID_PC_20500_04 }
         TextField {
             id: folder
             objectName: "storageFolderField"

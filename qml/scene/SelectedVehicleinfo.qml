@@ -117,7 +117,7 @@ PageFrame {
             width: parent.width - Math.min(380, parent.width * 0.38) - 32
             height: parent.height
             spacing: 8
-            AppText { role: "caption"; color: Palette.textMuted; text: idString.LID_PC_20003_03 }
+            AppText { width: parent.width; role: "caption"; color: Palette.textMuted; text: idString.LID_PC_20003_03 }
             ListView {
                 id: drives
                 objectName: "driveList"

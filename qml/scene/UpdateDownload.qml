@@ -45,13 +45,19 @@ PageFrame {
         if (version !== "") parts.push(version)
         return parts.join("  ·  ")
     }
+    function phaseName() {
+        var names = [texts.all.downloading, texts.all.extracting, texts.all.copying]
+        return names[Math.max(0, shownPhase)]
+    }
     // 0 downloading, 1 unpacking, 2 copying; the page moves forward through them only.
     function phaseOf(status) {
         return status === UpdateTexts.STATUS_UNZIP || status === 8 ? 1 : status === UpdateTexts.STATUS_COPY ? 2 : 0
     }
-    // The bar never goes back within a phase.
-    function showProgress(percent) {
-        var phase = Math.max(shownPhase, phaseOf(status))
+    // The bar never goes back within a phase; `reported` is the phase of a copy report.
+    function showProgress(percent, reported) {
+        var phase = Math.max(shownPhase, reported !== undefined ? reported : phaseOf(status))
+        // The copy page takes its copy progress from the copy reports.
+        if (copyPage && phase === 2 && reported === undefined) return
         if (phase !== shownPhase) {
             shownPhase = phase
             shownProgress = 0
@@ -63,7 +69,8 @@ PageFrame {
         }
     }
     function redraw() {
-        if (!UpdateTexts.redraws(status)) return
+        // The copy reports write the lines once copying has begun.
+        if (!UpdateTexts.redraws(status) || (copyPage && shownPhase === 2)) return
         var mirrored = SceneController.nLayoutMirroringEnabled
         amount = UpdateTexts.line(UpdateTexts.amountHeading(status, texts.all),
                                   UpdateTexts.amountText(UpdateSceneController.nReceiveSize, UpdateSceneController.nTotalSize),
@@ -129,10 +136,9 @@ PageFrame {
     Connections {
         target: UpdateSceneController
         function onDownloadPrograssChanged() {
-            if (page.phaseOf(page.status) !== 1) page.showProgress(UpdateSceneController.nDownloadPrograss)
+            page.showProgress(UpdateSceneController.nDownloadPrograss)
             page.redraw()
         }
-        function onUnzipProgressChanged(progress) { if (page.phaseOf(page.status) === 1) page.showProgress(progress) }
         function onReceiveSizeChanged() { page.redraw() }
         function onDownloadSpeedChanged() { page.redraw() }
         function onDownRemainTimeChanged() { page.redraw() }
@@ -146,9 +152,10 @@ PageFrame {
         enabled: page.copyPage
         function onPortableFileCopyProgressBar(received, total, speed, progress, remain) {
             if (received <= 0) UpdateSceneController.nCopyRemainTime = 0
+            // Nothing copied yet: the page stays on the download and unpacking.
+            if (received <= 0 || total <= 0) return
             var mirrored = SceneController.nLayoutMirroringEnabled
-            page.shownPhase = Math.max(page.shownPhase, 1)
-            page.showProgress(progress)
+            page.showProgress(progress, 2)
             page.amount = UpdateTexts.line(texts.all.copying, UpdateTexts.amountText(received, total), page.plainVariant, mirrored)
             page.speed = UpdateTexts.line(texts.all.speedLabel, UpdateTexts.speedText(speed, UpdateTexts.STATUS_COPY, texts.all),
                                           page.plainVariant, mirrored)
@@ -160,11 +167,11 @@ PageFrame {
     ProgressPanel {
         objectName: "downloadProgress"
         width: parent.width
-        phase: page.ready ? texts.ready : page.paused ? texts.paused : UpdateTexts.amountHeading(page.status, texts.all)
+        phase: page.ready ? texts.ready : page.paused ? texts.paused : page.phaseName()
         progress: page.shownProgress
-        amount: page.amount
-        speed: page.speed
-        remaining: page.remaining
+        amount: page.ready ? "" : page.amount
+        speed: page.ready ? "" : page.speed
+        remaining: page.ready ? "" : page.remaining
         driveSafe: !page.toDrive || page.ready
         driveNote: !page.toDrive ? texts.computerOnly : page.ready ? texts.driveReady : texts.driveInUse
     }

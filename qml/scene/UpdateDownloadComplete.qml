@@ -27,6 +27,7 @@ PageFrame {
 
     Column {
         width: Math.min(parent.width, 720)
+        anchors.left: parent.left
         spacing: 16
         Rectangle {
             width: parent.width

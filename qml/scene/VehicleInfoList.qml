@@ -130,7 +130,7 @@ PageFrame {
             width: (parent.width - 24) / 2
             height: parent.height
             spacing: 8
-            AppText { role: "caption"; color: Palette.textMuted; text: idString.LID_PC_20303_01 }
+            AppText { width: parent.width; role: "caption"; color: Palette.textMuted; text: idString.LID_PC_20303_01 }
             SearchList {
                 id: search
                 objectName: "vehicleSearch"
@@ -155,7 +155,7 @@ PageFrame {
             width: (parent.width - 24) / 2
             height: parent.height
             spacing: 8
-            AppText { role: "caption"; color: Palette.textMuted; text: idString.LID_PC_20000_03 }
+            AppText { width: parent.width; role: "caption"; color: Palette.textMuted; text: idString.LID_PC_20000_03 }
             SearchList {
                 id: deviceSearch
                 objectName: "deviceChoice"
@@ -174,7 +174,7 @@ PageFrame {
         id: suggestions
         objectName: "suggestions"
         visible: false
-        x: 0
+        anchors.left: parent.left
         y: 24 + 44 + 4
         width: (parent.width - 24) / 2
         height: Math.min(suggestionList.contentHeight + 4, 240)

@@ -79,6 +79,10 @@ protected:
                     const int phase = page->property("shownPhase").toInt();
                     const int shown = page->property("shownProgress").toInt();
                     if (page->objectName() != "page8" && phase >= 0) mShown[phase].push_back(shown);
+                    if (!mGrabbedRunning && shown >= 20 && shown < 100) {
+                        mGrabbedRunning = true;
+                        grab(mRunningShot);
+                    }
                     return page->objectName() == "page8";
                 }
                 return false;
@@ -101,6 +105,9 @@ protected:
     std::unique_ptr<QObject> mRoot;
     QQuickWindow* mWindow = nullptr;
     std::map<int, std::vector<int>> mShown;
+    // The run's page is grabbed once, part of the way through.
+    bool mGrabbedRunning = false;
+    const char* mRunningShot = "run_in_progress";
 };
 
 TEST_F(ScreensRunWindowTest, StartOnTheCopyPageAndTheDriveIsUpdated)
@@ -129,6 +136,7 @@ TEST_F(ScreensRunWindowTest, ChooseTheFolderOnTheSaveFolderPageAndTheDownloadEnd
     scenes.setSelectedStorageType(0);
     addPackage();
     ASSERT_TRUE(mFacade->requestINFFileDownload(mScreen.vehicle));
+    mRunningShot = "run_in_progress_folder";
     scenes.sendCurrentViewMode(SCENE_UPDATE_SAVE_PATH);
     ASSERT_TRUE(QTest::qWaitFor([&] { return topPage() && topPage()->objectName() == "page6"; }));
     grab("run_save_folder");
