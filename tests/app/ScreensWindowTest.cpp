@@ -1,52 +1,29 @@
 // The root window on a real display (Xvfb): each page of the main road in two brand themes, in
 // Korean and in a right-to-left locale, grabbed as PNG files into the build folder ("screens/"); a
 // blank picture or a QML warning fails the test. Keys reach the pages as a user types them.
-#include "app/AppEngine.h"
+#include "ScreensSupport.h"
+
 #include "app/SceneController.h"
 #include "core/region/Region.h"
 #include "domain/SceneIds.h"
-#include "platform/HPlatformInterface.h"
 
 #include <QDir>
-#include <QGuiApplication>
 #include <QImage>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSet>
 #include <QTest>
-#include <QUrl>
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
 namespace {
 
-std::mutex gLock;
-std::vector<std::string> gWarnings;
-
-void collectWarnings(QtMsgType type, const QMessageLogContext&, const QString& text)
-{
-    if (type == QtDebugMsg || type == QtInfoMsg) return;
-    std::lock_guard<std::mutex> lock(gLock);
-    gWarnings.push_back(text.toStdString());
-}
-
-std::string takeWarnings()
-{
-    std::lock_guard<std::mutex> lock(gLock);
-    std::string all;
-    for (const std::string& line : gWarnings)
-        all += line + "\n";
-    gWarnings.clear();
-    return all;
-}
+using screenstest::Warnings;
 
 // The pages of the main road, in its order.
 const int kMainRoad[] = {SCENE_LOGIN,
@@ -87,31 +64,14 @@ int colourCount(QImage const& image)
 
 class ScreensWindowTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        sFacade = HPlatformInterface::create().release();
-        sFacade->setVtlINI(inihelper::KEY_REGION, "CA", inihelper::SECTION_COMMON);
-        sFacade->setVtlINI(inihelper::KEY_BRAND, "CV", inihelper::SECTION_COMMON);
-        sFacade->setVtlINI(inihelper::KEY_CURRENT_LANGUAGE, "en_US", inihelper::SECTION_COMMON);
-        sEngine = new AppEngine();
-        sEngine->initialize(nullptr, *sFacade);
-    }
-    static void TearDownTestSuite()
-    {
-        delete sEngine;
-        sFacade->release();
-        delete sFacade;
-    }
+    static void SetUpTestSuite() { sEngine = new screenstest::ProfileEngine("CA"); }
+    static void TearDownTestSuite() { delete sEngine; }
     void SetUp() override
     {
-        takeWarnings();
-        mPrevious = qInstallMessageHandler(collectWarnings);
-        QQmlComponent component(sEngine->engine(), QUrl("qrc:/qml/VtlHome.qml"));
-        mRoot.reset(component.create());
-        ASSERT_TRUE(mRoot) << component.errorString().toStdString();
+        Warnings::take();
+        mRoot = screenstest::makeRoot(sEngine->engine());
         mWindow = qobject_cast<QQuickWindow*>(mRoot.get());
         ASSERT_TRUE(mWindow);
-        mWindow->resize(1280, 800);
         mWindow->show();
         mWindow->requestActivate();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(mWindow));
@@ -121,13 +81,12 @@ protected:
         SceneController::getInstance()->sendCurrentViewMode(SCENE_HOME);
         QTest::qWait(20);
         mRoot.reset();
-        qInstallMessageHandler(mPrevious);
     }
 
     void use(Profile const& profile)
     {
         SceneController& scenes = *SceneController::getInstance();
-        sEngine->changeLanguage(profile.language);
+        sEngine->engine().changeLanguage(profile.language);
         scenes.sendBrandType(profile.brand);
         scenes.setLayoutMirroringEnabled(profile.mirrored);
         scenes.setRegionNumber(REGION_CA);
@@ -160,15 +119,13 @@ protected:
         return folder;
     }
 
-    static HPlatformInterface* sFacade;
-    static AppEngine* sEngine;
-    QtMessageHandler mPrevious = nullptr;
+    static screenstest::ProfileEngine* sEngine;
+    Warnings mWarnings;
     std::unique_ptr<QObject> mRoot;
     QQuickWindow* mWindow = nullptr;
 };
 
-HPlatformInterface* ScreensWindowTest::sFacade = nullptr;
-AppEngine* ScreensWindowTest::sEngine = nullptr;
+screenstest::ProfileEngine* ScreensWindowTest::sEngine = nullptr;
 
 TEST_F(ScreensWindowTest, EveryMainRoadPageIsGrabbedInEachProfile)
 {
@@ -182,7 +139,7 @@ TEST_F(ScreensWindowTest, EveryMainRoadPageIsGrabbedInEachProfile)
             ASSERT_FALSE(shot.isNull()) << file.toStdString();
             EXPECT_TRUE(shot.save(file)) << file.toStdString();
             EXPECT_GT(colourCount(shot), 8) << file.toStdString() << " looks blank";
-            EXPECT_EQ(takeWarnings(), "") << profile.name << " " << scene;
+            EXPECT_EQ(Warnings::take(), "") << profile.name << " " << scene;
         }
     }
 }
@@ -214,7 +171,7 @@ TEST_F(ScreensWindowTest, EnterAndEscapeActOnTheFocusedPage)
     ASSERT_TRUE(before);
     QTest::keyClick(mWindow, Qt::Key_Tab);
     EXPECT_TRUE(QTest::qWaitFor([&] { return mWindow->activeFocusItem() && mWindow->activeFocusItem() != before; }));
-    EXPECT_EQ(takeWarnings(), "");
+    EXPECT_EQ(Warnings::take(), "");
 }
 
 } // namespace
