@@ -6,6 +6,7 @@
 #include "app/SceneController.h"
 #include "core/region/Region.h"
 #include "domain/SceneIds.h"
+#include "domain/VehicleInfo.h"
 
 #include <QDir>
 #include <QImage>
@@ -172,6 +173,67 @@ TEST_F(ScreensWindowTest, EnterAndEscapeActOnTheFocusedPage)
     QTest::keyClick(mWindow, Qt::Key_Tab);
     EXPECT_TRUE(QTest::qWaitFor([&] { return mWindow->activeFocusItem() && mWindow->activeFocusItem() != before; }));
     EXPECT_EQ(Warnings::take(), "");
+}
+
+// Two vehicles of a signed-in account, each with one navigation system and its software version.
+std::vector<VehicleInfo> twoVehicles()
+{
+    std::vector<VehicleInfo> list;
+    const char* rows[][5] = {{"Kona", "Kona Navi", "EF1.0", "EF?", "KONA"}, {"Tucson", "Navi 9", "AB12.01", "AB12*", "TUCSON"}};
+    for (const auto& row : rows) {
+        VehicleInfo v;
+        v.vehicleNameEng = v.vehicleName = row[0];
+        v.deviceNameEng = v.deviceName = row[1];
+        v.swVersion = row[2];
+        v.swVersionIndex = row[3];
+        v.modelNames = row[4];
+        v.mcode = row[0];
+        v.brand = "CV";
+        list.push_back(v);
+    }
+    return list;
+}
+
+TEST_F(ScreensWindowTest, TheVehicleListFindsAVehicleByItsSoftwareVersionAsTheUserTypes)
+{
+    use(kProfiles[0]);
+    SceneController& scenes = *SceneController::getInstance();
+    scenes.setLoginVehicleList(twoVehicles());
+    show(SCENE_VEHICLE_SELECT);
+    QObject* stack = mRoot->findChild<QObject*>("pageStack");
+    auto* page = stack->property("currentItem").value<QQuickItem*>();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->property("vehicleRows").toList().size(), 2);
+    EXPECT_EQ(page->property("deviceRows").toList().size(), 1);
+    EXPECT_TRUE(page->property("primaryEnabled").toBool());
+    mWindow->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(mWindow));
+    auto* field = page->findChild<QQuickItem*>("searchField");
+    ASSERT_TRUE(field);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasActiveFocus(); }));
+    // Typed as a user types it: the suggestion of the one version that begins so, then Down picks it.
+    for (const char key : std::string("AB1"))
+        QTest::keyClick(mWindow, key);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->property("suggestionRows").toList().size() == 1; }));
+    QTest::qWait(50);
+    auto* suggestions = page->findChild<QQuickItem*>("suggestions");
+    ASSERT_TRUE(suggestions);
+    EXPECT_TRUE(suggestions->isVisible());
+    EXPECT_FALSE(page->property("checkVersionList").toBool());
+    mWindow->grabWindow().save(QDir::current().filePath("screens/vehicle_search.png"));
+    QTest::keyClick(mWindow, Qt::Key_Down);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->property("checkVersionList").toBool(); }));
+    EXPECT_FALSE(suggestions->isVisible());
+    EXPECT_EQ(page->property("searchSWVersion").toString(), "AB12.01");
+    const QVariantList vehicles = page->property("vehicleRows").toList();
+    ASSERT_EQ(vehicles.size(), 1);
+    EXPECT_EQ(vehicles[0].toMap().value("name").toString(), "Tucson");
+    const QVariantList devices = page->property("deviceRows").toList();
+    ASSERT_EQ(devices.size(), 1);
+    EXPECT_EQ(devices[0].toMap().value("name").toString(), "Navi 9");
+    EXPECT_TRUE(page->property("primaryEnabled").toBool());
+    EXPECT_EQ(Warnings::take(), "");
+    scenes.setLoginVehicleList({});
 }
 
 } // namespace
