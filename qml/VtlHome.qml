@@ -150,6 +150,8 @@ Window {
             SceneController.sendBeforeSceneViewMode(99)
             if (SceneController.nBeforeSceneID === 0) clearPages()
             else closeTopPopup()
+        } else if (SceneController.nSceneQmlAddress.indexOf("popup") >= 0) {
+            openPopup(SceneController.nSceneQmlAddress, target)
         } else {
             replacePage(SceneController.nSceneQmlAddress, target)
         }

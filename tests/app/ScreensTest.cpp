@@ -153,6 +153,32 @@ TEST_F(ScreensTest, EachSceneComesUpInItsLayer)
     EXPECT_EQ(Warnings::take(), "");
 }
 
+TEST_F(ScreensTest, TheBackKeyFollowsTheControllersTarget)
+{
+    SceneController& scenes = *SceneController::getInstance();
+    std::unique_ptr<QObject> root = screenstest::makeRoot(sEngine->engine());
+    ASSERT_TRUE(root);
+    QObject* stack = root->findChild<QObject*>("pageStack");
+    scenes.setRegionNumber(REGION_CA);
+    const auto waitFor = [&](QString const& name, bool popup) {
+        return testsupport::eventually([&] {
+            QCoreApplication::processEvents();
+            return shown(*root, popup) == name;
+        });
+    };
+    // The SD-card guide's back key leads to the selected-vehicle page, in place of the top page.
+    scenes.sendCurrentViewMode(SCENE_VEHICLE_SELECT);
+    scenes.sendCurrentViewMode(SCENE_VEHICLE_SELECT_INFO);
+    scenes.sendCurrentViewMode(SCENE_UPDATE_SD_CARD_INFO);
+    ASSERT_TRUE(waitFor("popup4", true));
+    const int depth = stack->property("depth").toInt();
+    scenes.sendGotoBack(SCENE_UPDATE_SD_CARD_INFO);
+    EXPECT_TRUE(waitFor("page2", false));
+    EXPECT_EQ(stack->property("depth").toInt(), depth);
+    EXPECT_EQ(scenes.getSceneID(), SCENE_VEHICLE_SELECT);
+    EXPECT_EQ(Warnings::take(), "");
+}
+
 TEST_F(ScreensTest, ThePagesSceneIdsAreTheControllers)
 {
     QQmlComponent component(engine());
