@@ -6,6 +6,7 @@
 #include "app/SceneController.h"
 #include "core/region/Region.h"
 #include "domain/SceneIds.h"
+#include "managers/scene/IHSceneListener.h"
 #include "scenes/ScenePages.h"
 #include "support/Eventually.h"
 
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -176,6 +178,43 @@ TEST_F(ScreensTest, TheBackKeyFollowsTheControllersTarget)
     EXPECT_TRUE(waitFor("page2", false));
     EXPECT_EQ(stack->property("depth").toInt(), depth);
     EXPECT_EQ(scenes.getSceneID(), SCENE_VEHICLE_SELECT);
+    EXPECT_EQ(Warnings::take(), "");
+}
+
+// The scene events the vehicle manager would get.
+class VehicleEvents : public IHSceneListener {
+public:
+    void onSceneState(int mask, int event) override { events.push_back({mask, event}); }
+    std::vector<std::pair<int, int>> events;
+};
+
+TEST_F(ScreensTest, TheLoadingPopupTellsTheVehicleManagerOnceTheSignInTypeIsSet)
+{
+    SceneController& scenes = *SceneController::getInstance();
+    std::unique_ptr<QObject> root = screenstest::makeRoot(sEngine->engine());
+    ASSERT_TRUE(root);
+    // The listener stays registered, with no bits, once the test is over.
+    static VehicleEvents vehicles;
+    scenes.setEventListener(&vehicles);
+    scenes.subscribeEvent(32, &vehicles);
+    scenes.sendCurrentViewMode(SCENE_LOGIN);
+    scenes.sendCurrentViewMode(SCENE_LOADING);
+    settle();
+    ASSERT_EQ(shown(*root, true), "popup11");
+    EXPECT_TRUE(vehicles.events.empty());
+    // Not signed in yet: nothing; a guest's sign-in: login complete (sub-state 100, OK), once.
+    scenes.setLoginType(0);
+    settle();
+    EXPECT_TRUE(vehicles.events.empty());
+    scenes.setLoginType(2);
+    scenes.setLoginType(2);
+    settle();
+    const std::vector<std::pair<int, int>> once = {{32, 100}};
+    EXPECT_EQ(vehicles.events, once);
+    scenes.subscribeEvent(0, &vehicles);
+    scenes.setLoginType(0);
+    scenes.sendCurrentViewMode(SCENE_HOME);
+    settle();
     EXPECT_EQ(Warnings::take(), "");
 }
 
