@@ -35,9 +35,6 @@ Window {
         QmlLogger.printQmlLog(QmlLogger.Info, "[QML]VtlHome", text)
     }
 
-    // The QA screen-capture keys.
-    ScreenCaptureKeys {}
-
     function topPage() {
         return pageStack.currentItem
     }
@@ -153,6 +150,8 @@ Window {
             SceneController.sendBeforeSceneViewMode(99)
             if (SceneController.nBeforeSceneID === 0) clearPages()
             else closeTopPopup()
+        } else if (SceneController.nSceneQmlAddress.indexOf("popup") >= 0) {
+            openPopup(SceneController.nSceneQmlAddress, target)
         } else {
             replacePage(SceneController.nSceneQmlAddress, target)
         }
@@ -215,8 +214,8 @@ Window {
         LayoutMirroring.enabled: SceneController.nLayoutMirroringEnabled
         LayoutMirroring.childrenInherit: true
 
-        // Developer key sequences (screenshots and the like) go here.
-        Item {
+        // Developer key sequences: the QA screen-capture keys.
+        ScreenCaptureKeys {
             id: developerKeys
             objectName: "developerKeys"
         }

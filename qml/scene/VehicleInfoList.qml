@@ -108,6 +108,8 @@ PageFrame {
                 page.suggestionRows = Search.suggestionRows(text, swModelList, deviceList, vehicleList,
                                                             page.duplicateList, Palette.brand(SceneController.nBrandColor))
             }
+            // No suggestion is picked until the user picks one.
+            suggestionList.currentIndex = -1
             page.nothingFound = swModelList.length === 0 && text !== ""
             if (page.nothingFound) {
                 page.deviceRows = []
@@ -142,8 +144,11 @@ PageFrame {
                 list.objectName: "vehicleList"
                 validator: RegularExpressionValidator { regularExpression: /[A-Za-z0-9\.\_]+/ }
                 stepsToPage: suggestions.visible
-                onStepped: suggestionList.currentIndex = Search.steppedIndex(suggestionList.currentIndex, delta,
-                                                                              suggestionList.count)
+                onStepped: {
+                    suggestionList.currentIndex = Search.steppedIndex(suggestionList.currentIndex, delta,
+                                                                      suggestionList.count)
+                    page.pickSuggestion(suggestionList.currentIndex)
+                }
                 onEdited: page.typed(text)
                 onPicked: { vehicles.currentIndex = index; page.fillDevices(index) }
                 Component.onCompleted: list.currentIndexChanged.connect(function () {
@@ -189,7 +194,6 @@ PageFrame {
             clip: true
             model: page.suggestionRows
             currentIndex: -1
-            onCurrentIndexChanged: if (suggestions.visible && currentIndex >= 0) page.pickSuggestion(currentIndex)
             delegate: AppText {
                 objectName: "suggestion" + index
                 width: ListView.view.width

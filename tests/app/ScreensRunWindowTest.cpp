@@ -4,11 +4,9 @@
 // the completion page, checks what the run left and that the progress shown never went back.
 #include "UpdateRunFixture.h"
 
-#include "app/AppEngine.h"
+#include "ScreensSupport.h"
 
 #include <QImage>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QDir>
@@ -35,12 +33,9 @@ protected:
         scenes.setSelectedVehicle(mScreen.vehicle, mScreen.selectedDrives, 0);
         scenes.setStorageFolder(mScreen.storageFolder);
         scenes.sendBrandType(2);
-        QQmlComponent component(mEngine->engine(), QUrl("qrc:/qml/VtlHome.qml"));
-        mRoot.reset(component.create());
-        ASSERT_TRUE(mRoot) << component.errorString().toStdString();
+        mRoot = screenstest::makeRoot(*mEngine);
         mWindow = qobject_cast<QQuickWindow*>(mRoot.get());
         ASSERT_TRUE(mWindow);
-        mWindow->resize(1280, 800);
         mWindow->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(mWindow));
     }

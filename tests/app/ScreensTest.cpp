@@ -1,17 +1,17 @@
 // The program's pages on the offscreen platform: every page of the resources loads without a QML
 // warning, each scene comes up in its layer of the root page, and the pages' scene ids are the
 // scene controller's.
-#include "app/AppEngine.h"
+#include "ScreensSupport.h"
+
 #include "app/SceneController.h"
 #include "core/region/Region.h"
 #include "domain/SceneIds.h"
-#include "platform/HPlatformInterface.h"
+#include "managers/scene/IHSceneListener.h"
 #include "scenes/ScenePages.h"
 #include "support/Eventually.h"
 
 #include <QDirIterator>
 #include <QFile>
-#include <QGuiApplication>
 #include <QMetaProperty>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -23,37 +23,13 @@
 
 #include <algorithm>
 #include <memory>
-#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
-std::mutex gLock;
-std::vector<std::string> gWarnings;
-
-void collectWarnings(QtMsgType type, const QMessageLogContext&, const QString& text)
-{
-    if (type == QtDebugMsg || type == QtInfoMsg) return;
-    std::lock_guard<std::mutex> lock(gLock);
-    gWarnings.push_back(text.toStdString());
-}
-
-std::vector<std::string> takeWarnings()
-{
-    std::lock_guard<std::mutex> lock(gLock);
-    std::vector<std::string> taken;
-    taken.swap(gWarnings);
-    return taken;
-}
-
-std::string joined(std::vector<std::string> const& lines)
-{
-    std::string all;
-    for (const std::string& line : lines)
-        all += line + "\n";
-    return all;
-}
+using screenstest::Warnings;
 
 // The pages and popups of the resources (not the root page, not the components).
 std::vector<QString> resourcePages()
@@ -91,36 +67,11 @@ bool inResources(QString const& page)
 
 class ScreensTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        sFacade = HPlatformInterface::create().release();
-        sFacade->setVtlINI(inihelper::KEY_REGION, "US", inihelper::SECTION_COMMON);
-        sFacade->setVtlINI(inihelper::KEY_BRAND, "CV", inihelper::SECTION_COMMON);
-        sFacade->setVtlINI(inihelper::KEY_CURRENT_LANGUAGE, "en_US", inihelper::SECTION_COMMON);
-        sEngine = new AppEngine();
-        sEngine->initialize(nullptr, *sFacade);
-    }
-    static void TearDownTestSuite()
-    {
-        delete sEngine;
-        sFacade->release();
-        delete sFacade;
-    }
-    void SetUp() override
-    {
-        takeWarnings();
-        mPrevious = qInstallMessageHandler(collectWarnings);
-    }
-    void TearDown() override { qInstallMessageHandler(mPrevious); }
+    static void SetUpTestSuite() { sEngine = new screenstest::ProfileEngine("US"); }
+    static void TearDownTestSuite() { delete sEngine; }
+    void SetUp() override { Warnings::take(); }
 
-    // The root page, made in the engine's root context.
-    std::unique_ptr<QObject> makeRoot()
-    {
-        QQmlComponent component(sEngine->engine(), QUrl("qrc:/qml/VtlHome.qml"));
-        std::unique_ptr<QObject> root(component.create());
-        EXPECT_TRUE(root) << component.errorString().toStdString();
-        return root;
-    }
+    static QQmlEngine* engine() { return sEngine->engine().engine(); }
 
     static void settle()
     {
@@ -128,8 +79,8 @@ protected:
             QCoreApplication::processEvents();
     }
 
-    // The object name of what the root page shows for a scene in its layer: the top popup, the
-    // settings page or the top page.
+    // The object name of what the root page shows for a scene in its layer: the top popup or the
+    // top page.
     static QString shown(QObject& root, bool popup)
     {
         if (popup) {
@@ -142,13 +93,11 @@ protected:
         return top ? top->objectName() : QString();
     }
 
-    static HPlatformInterface* sFacade;
-    static AppEngine* sEngine;
-    QtMessageHandler mPrevious = nullptr;
+    static screenstest::ProfileEngine* sEngine;
+    Warnings mWarnings;
 };
 
-HPlatformInterface* ScreensTest::sFacade = nullptr;
-AppEngine* ScreensTest::sEngine = nullptr;
+screenstest::ProfileEngine* ScreensTest::sEngine = nullptr;
 
 TEST_F(ScreensTest, EveryPageLoadsWithoutAWarning)
 {
@@ -157,9 +106,9 @@ TEST_F(ScreensTest, EveryPageLoadsWithoutAWarning)
     QQuickWindow window;
     window.resize(1280, 800);
     for (const QString& page : pages) {
-        QQmlComponent component(sEngine->engine(), QUrl("qrc" + page));
+        QQmlComponent component(engine(), QUrl("qrc" + page));
         ASSERT_TRUE(component.isReady()) << page.toStdString() << ": " << component.errorString().toStdString();
-        QObject* made = component.beginCreate(sEngine->engine()->rootContext());
+        QObject* made = component.beginCreate(engine()->rootContext());
         ASSERT_TRUE(made) << page.toStdString();
         auto* item = qobject_cast<QQuickItem*>(made);
         ASSERT_TRUE(item) << page.toStdString();
@@ -169,14 +118,14 @@ TEST_F(ScreensTest, EveryPageLoadsWithoutAWarning)
         settle();
         delete made;
         settle();
-        EXPECT_EQ(joined(takeWarnings()), "") << page.toStdString();
+        EXPECT_EQ(Warnings::take(), "") << page.toStdString();
     }
 }
 
 TEST_F(ScreensTest, EachSceneComesUpInItsLayer)
 {
     SceneController& scenes = *SceneController::getInstance();
-    std::unique_ptr<QObject> root = makeRoot();
+    std::unique_ptr<QObject> root = screenstest::makeRoot(sEngine->engine());
     ASSERT_TRUE(root);
     int checked = 0;
     // A plain region and one with the three-step pages.
@@ -194,7 +143,7 @@ TEST_F(ScreensTest, EachSceneComesUpInItsLayer)
                 QCoreApplication::processEvents();
                 return shown(*root, popup) == expected;
             })) << id << " " << page.toStdString() << " shows " << shown(*root, popup).toStdString();
-            EXPECT_EQ(joined(takeWarnings()), "") << id << " " << page.toStdString();
+            EXPECT_EQ(Warnings::take(), "") << id << " " << page.toStdString();
             ++checked;
         }
     }
@@ -203,12 +152,75 @@ TEST_F(ScreensTest, EachSceneComesUpInItsLayer)
     scenes.sendCurrentViewMode(SCENE_HOME);
     settle();
     EXPECT_EQ(root->findChild<QObject*>("pageStack")->property("depth").toInt(), 0);
-    EXPECT_EQ(joined(takeWarnings()), "");
+    EXPECT_EQ(Warnings::take(), "");
+}
+
+TEST_F(ScreensTest, TheBackKeyFollowsTheControllersTarget)
+{
+    SceneController& scenes = *SceneController::getInstance();
+    std::unique_ptr<QObject> root = screenstest::makeRoot(sEngine->engine());
+    ASSERT_TRUE(root);
+    QObject* stack = root->findChild<QObject*>("pageStack");
+    scenes.setRegionNumber(REGION_CA);
+    const auto waitFor = [&](QString const& name, bool popup) {
+        return testsupport::eventually([&] {
+            QCoreApplication::processEvents();
+            return shown(*root, popup) == name;
+        });
+    };
+    // The SD-card guide's back key leads to the selected-vehicle page, in place of the top page.
+    scenes.sendCurrentViewMode(SCENE_VEHICLE_SELECT);
+    scenes.sendCurrentViewMode(SCENE_VEHICLE_SELECT_INFO);
+    scenes.sendCurrentViewMode(SCENE_UPDATE_SD_CARD_INFO);
+    ASSERT_TRUE(waitFor("popup4", true));
+    const int depth = stack->property("depth").toInt();
+    scenes.sendGotoBack(SCENE_UPDATE_SD_CARD_INFO);
+    EXPECT_TRUE(waitFor("page2", false));
+    EXPECT_EQ(stack->property("depth").toInt(), depth);
+    EXPECT_EQ(scenes.getSceneID(), SCENE_VEHICLE_SELECT);
+    EXPECT_EQ(Warnings::take(), "");
+}
+
+// The scene events the vehicle manager would get.
+class VehicleEvents : public IHSceneListener {
+public:
+    void onSceneState(int mask, int event) override { events.push_back({mask, event}); }
+    std::vector<std::pair<int, int>> events;
+};
+
+TEST_F(ScreensTest, TheLoadingPopupTellsTheVehicleManagerOnceTheSignInTypeIsSet)
+{
+    SceneController& scenes = *SceneController::getInstance();
+    std::unique_ptr<QObject> root = screenstest::makeRoot(sEngine->engine());
+    ASSERT_TRUE(root);
+    // The listener stays registered, with no bits, once the test is over.
+    static VehicleEvents vehicles;
+    scenes.setEventListener(&vehicles);
+    scenes.subscribeEvent(32, &vehicles);
+    scenes.sendCurrentViewMode(SCENE_LOGIN);
+    scenes.sendCurrentViewMode(SCENE_LOADING);
+    settle();
+    ASSERT_EQ(shown(*root, true), "popup11");
+    EXPECT_TRUE(vehicles.events.empty());
+    // Not signed in yet: nothing; a guest's sign-in: login complete (sub-state 100, OK), once.
+    scenes.setLoginType(0);
+    settle();
+    EXPECT_TRUE(vehicles.events.empty());
+    scenes.setLoginType(2);
+    scenes.setLoginType(2);
+    settle();
+    const std::vector<std::pair<int, int>> once = {{32, 100}};
+    EXPECT_EQ(vehicles.events, once);
+    scenes.subscribeEvent(0, &vehicles);
+    scenes.setLoginType(0);
+    scenes.sendCurrentViewMode(SCENE_HOME);
+    settle();
+    EXPECT_EQ(Warnings::take(), "");
 }
 
 TEST_F(ScreensTest, ThePagesSceneIdsAreTheControllers)
 {
-    QQmlComponent component(sEngine->engine());
+    QQmlComponent component(engine());
     component.setData("import QtQuick 2.15\nimport \"qrc:/qml/components\"\nQtObject { property var info: SystemInfo }",
                       QUrl("qrc:/qml/SystemInfoProbe.qml"));
     std::unique_ptr<QObject> probe(component.create());
@@ -231,7 +243,7 @@ TEST_F(ScreensTest, ThePagesSceneIdsAreTheControllers)
         }
     }
     EXPECT_EQ(scenesNamed, static_cast<int>(sceneIds().size()));
-    EXPECT_EQ(joined(takeWarnings()), "");
+    EXPECT_EQ(Warnings::take(), "");
 }
 
 } // namespace

@@ -1,52 +1,30 @@
 // The root window on a real display (Xvfb): each page of the main road in two brand themes, in
 // Korean and in a right-to-left locale, grabbed as PNG files into the build folder ("screens/"); a
 // blank picture or a QML warning fails the test. Keys reach the pages as a user types them.
-#include "app/AppEngine.h"
+#include "ScreensSupport.h"
+
 #include "app/SceneController.h"
 #include "core/region/Region.h"
 #include "domain/SceneIds.h"
-#include "platform/HPlatformInterface.h"
+#include "domain/VehicleInfo.h"
 
 #include <QDir>
-#include <QGuiApplication>
 #include <QImage>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSet>
 #include <QTest>
-#include <QUrl>
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
 namespace {
 
-std::mutex gLock;
-std::vector<std::string> gWarnings;
-
-void collectWarnings(QtMsgType type, const QMessageLogContext&, const QString& text)
-{
-    if (type == QtDebugMsg || type == QtInfoMsg) return;
-    std::lock_guard<std::mutex> lock(gLock);
-    gWarnings.push_back(text.toStdString());
-}
-
-std::string takeWarnings()
-{
-    std::lock_guard<std::mutex> lock(gLock);
-    std::string all;
-    for (const std::string& line : gWarnings)
-        all += line + "\n";
-    gWarnings.clear();
-    return all;
-}
+using screenstest::Warnings;
 
 // The pages of the main road, in its order.
 const int kMainRoad[] = {SCENE_LOGIN,
@@ -87,31 +65,14 @@ int colourCount(QImage const& image)
 
 class ScreensWindowTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        sFacade = HPlatformInterface::create().release();
-        sFacade->setVtlINI(inihelper::KEY_REGION, "CA", inihelper::SECTION_COMMON);
-        sFacade->setVtlINI(inihelper::KEY_BRAND, "CV", inihelper::SECTION_COMMON);
-        sFacade->setVtlINI(inihelper::KEY_CURRENT_LANGUAGE, "en_US", inihelper::SECTION_COMMON);
-        sEngine = new AppEngine();
-        sEngine->initialize(nullptr, *sFacade);
-    }
-    static void TearDownTestSuite()
-    {
-        delete sEngine;
-        sFacade->release();
-        delete sFacade;
-    }
+    static void SetUpTestSuite() { sEngine = new screenstest::ProfileEngine("CA"); }
+    static void TearDownTestSuite() { delete sEngine; }
     void SetUp() override
     {
-        takeWarnings();
-        mPrevious = qInstallMessageHandler(collectWarnings);
-        QQmlComponent component(sEngine->engine(), QUrl("qrc:/qml/VtlHome.qml"));
-        mRoot.reset(component.create());
-        ASSERT_TRUE(mRoot) << component.errorString().toStdString();
+        Warnings::take();
+        mRoot = screenstest::makeRoot(sEngine->engine());
         mWindow = qobject_cast<QQuickWindow*>(mRoot.get());
         ASSERT_TRUE(mWindow);
-        mWindow->resize(1280, 800);
         mWindow->show();
         mWindow->requestActivate();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(mWindow));
@@ -121,13 +82,12 @@ protected:
         SceneController::getInstance()->sendCurrentViewMode(SCENE_HOME);
         QTest::qWait(20);
         mRoot.reset();
-        qInstallMessageHandler(mPrevious);
     }
 
     void use(Profile const& profile)
     {
         SceneController& scenes = *SceneController::getInstance();
-        sEngine->changeLanguage(profile.language);
+        sEngine->engine().changeLanguage(profile.language);
         scenes.sendBrandType(profile.brand);
         scenes.setLayoutMirroringEnabled(profile.mirrored);
         scenes.setRegionNumber(REGION_CA);
@@ -160,15 +120,13 @@ protected:
         return folder;
     }
 
-    static HPlatformInterface* sFacade;
-    static AppEngine* sEngine;
-    QtMessageHandler mPrevious = nullptr;
+    static screenstest::ProfileEngine* sEngine;
+    Warnings mWarnings;
     std::unique_ptr<QObject> mRoot;
     QQuickWindow* mWindow = nullptr;
 };
 
-HPlatformInterface* ScreensWindowTest::sFacade = nullptr;
-AppEngine* ScreensWindowTest::sEngine = nullptr;
+screenstest::ProfileEngine* ScreensWindowTest::sEngine = nullptr;
 
 TEST_F(ScreensWindowTest, EveryMainRoadPageIsGrabbedInEachProfile)
 {
@@ -182,7 +140,7 @@ TEST_F(ScreensWindowTest, EveryMainRoadPageIsGrabbedInEachProfile)
             ASSERT_FALSE(shot.isNull()) << file.toStdString();
             EXPECT_TRUE(shot.save(file)) << file.toStdString();
             EXPECT_GT(colourCount(shot), 8) << file.toStdString() << " looks blank";
-            EXPECT_EQ(takeWarnings(), "") << profile.name << " " << scene;
+            EXPECT_EQ(Warnings::take(), "") << profile.name << " " << scene;
         }
     }
 }
@@ -214,7 +172,68 @@ TEST_F(ScreensWindowTest, EnterAndEscapeActOnTheFocusedPage)
     ASSERT_TRUE(before);
     QTest::keyClick(mWindow, Qt::Key_Tab);
     EXPECT_TRUE(QTest::qWaitFor([&] { return mWindow->activeFocusItem() && mWindow->activeFocusItem() != before; }));
-    EXPECT_EQ(takeWarnings(), "");
+    EXPECT_EQ(Warnings::take(), "");
+}
+
+// Two vehicles of a signed-in account, each with one navigation system and its software version.
+std::vector<VehicleInfo> twoVehicles()
+{
+    std::vector<VehicleInfo> list;
+    const char* rows[][5] = {{"Kona", "Kona Navi", "EF1.0", "EF?", "KONA"}, {"Tucson", "Navi 9", "AB12.01", "AB12*", "TUCSON"}};
+    for (const auto& row : rows) {
+        VehicleInfo v;
+        v.vehicleNameEng = v.vehicleName = row[0];
+        v.deviceNameEng = v.deviceName = row[1];
+        v.swVersion = row[2];
+        v.swVersionIndex = row[3];
+        v.modelNames = row[4];
+        v.mcode = row[0];
+        v.brand = "CV";
+        list.push_back(v);
+    }
+    return list;
+}
+
+TEST_F(ScreensWindowTest, TheVehicleListFindsAVehicleByItsSoftwareVersionAsTheUserTypes)
+{
+    use(kProfiles[0]);
+    SceneController& scenes = *SceneController::getInstance();
+    scenes.setLoginVehicleList(twoVehicles());
+    show(SCENE_VEHICLE_SELECT);
+    QObject* stack = mRoot->findChild<QObject*>("pageStack");
+    auto* page = stack->property("currentItem").value<QQuickItem*>();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->property("vehicleRows").toList().size(), 2);
+    EXPECT_EQ(page->property("deviceRows").toList().size(), 1);
+    EXPECT_TRUE(page->property("primaryEnabled").toBool());
+    mWindow->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(mWindow));
+    auto* field = page->findChild<QQuickItem*>("searchField");
+    ASSERT_TRUE(field);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasActiveFocus(); }));
+    // Typed as a user types it: the suggestion of the one version that begins so, then Down picks it.
+    for (const char key : std::string("AB1"))
+        QTest::keyClick(mWindow, key);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->property("suggestionRows").toList().size() == 1; }));
+    QTest::qWait(50);
+    auto* suggestions = page->findChild<QQuickItem*>("suggestions");
+    ASSERT_TRUE(suggestions);
+    EXPECT_TRUE(suggestions->isVisible());
+    EXPECT_FALSE(page->property("checkVersionList").toBool());
+    mWindow->grabWindow().save(QDir::current().filePath("screens/vehicle_search.png"));
+    QTest::keyClick(mWindow, Qt::Key_Down);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->property("checkVersionList").toBool(); }));
+    EXPECT_FALSE(suggestions->isVisible());
+    EXPECT_EQ(page->property("searchSWVersion").toString(), "AB12.01");
+    const QVariantList vehicles = page->property("vehicleRows").toList();
+    ASSERT_EQ(vehicles.size(), 1);
+    EXPECT_EQ(vehicles[0].toMap().value("name").toString(), "Tucson");
+    const QVariantList devices = page->property("deviceRows").toList();
+    ASSERT_EQ(devices.size(), 1);
+    EXPECT_EQ(devices[0].toMap().value("name").toString(), "Navi 9");
+    EXPECT_TRUE(page->property("primaryEnabled").toBool());
+    EXPECT_EQ(Warnings::take(), "");
+    scenes.setLoginVehicleList({});
 }
 
 } // namespace
