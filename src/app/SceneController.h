@@ -499,6 +499,7 @@ public:
 
     // The server's platform table: replaced whole at each sign-in start.
     void setPlfDataMap(std::map<int, stPlfData> table);
+    std::map<int, stPlfData> getPlfDataMap() const;
     // Requests the platform table of the current brand and region and keeps what the reply gives.
     void setPlfCodeData();
     void getPlf_Data(int plfCode, stPlfData& out) const;

@@ -33,6 +33,12 @@ std::string localeLanguage(QString const& locale)
 
 } // namespace
 
+std::map<int, stPlfData> SceneController::getPlfDataMap() const
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    return mPlfDataMap;
+}
+
 GuideServer SceneController::guideServer() const
 {
     HPlatformInterface* facade = mFacade;
@@ -186,11 +192,7 @@ void SceneController::sendSystemInfoUrl(std::string region, E_BRAND_TYPE brand, 
                                         std::string key, std::string server, bool compare)
 {
     constexpr const char* kFunction = "sendSystemInfoUrl";
-    std::map<int, stPlfData> platforms;
-    {
-        std::lock_guard<std::mutex> lock(mLock);
-        platforms = mPlfDataMap;
-    }
+    const std::map<int, stPlfData> platforms = getPlfDataMap();
     const GuideLinks::Built built =
         GuideLinks(platforms).systemGuide(region, brand, lang, platform, key, guideServer(), server, compare);
     if (compare) {
@@ -223,11 +225,7 @@ void SceneController::sendSdUsbHelpUrlInternal(std::string region, E_BRAND_TYPE 
                                                std::string target, bool compare)
 {
     constexpr const char* kFunction = "sendSdUsbHelpUrlInternal";
-    std::map<int, stPlfData> platforms;
-    {
-        std::lock_guard<std::mutex> lock(mLock);
-        platforms = mPlfDataMap;
-    }
+    const std::map<int, stPlfData> platforms = getPlfDataMap();
     const std::string link = GuideLinks(platforms).sdUsbHelp(region, brand, lang, guideServer()).link;
     if (compare) {
         __brdebug(LOG_DEBUG, kFunction, "[VTL_011][URL][USB][HELP] nativeURL[%s], targetURL[%s]", link.c_str(),
@@ -251,11 +249,7 @@ void SceneController::sendSetupDetailUrlInternal(std::string region, E_BRAND_TYP
                                                  std::string platform, std::string key, bool compare)
 {
     constexpr const char* kFunction = "sendSetupDetailUrlInternal";
-    std::map<int, stPlfData> platforms;
-    {
-        std::lock_guard<std::mutex> lock(mLock);
-        platforms = mPlfDataMap;
-    }
+    const std::map<int, stPlfData> platforms = getPlfDataMap();
     const GuideLinks::Built built =
         GuideLinks(platforms).platformGuide(region, brand, lang, platform, key, guideServer(), compare);
     if (compare) {

@@ -65,19 +65,22 @@ void SceneController::guideCompareURL()
     const GuideURL::Table systems = guides.getSystemGuideListURL();
     for (GuideURL::Row const& row : sdUsb)
         sendSdUsbHelpUrlInternal(at(row, 0), GuideLinks::getBrandType(at(row, 1)), at(row, 2), at(row, 4), true);
-    for (GuideURL::Row const& row : platforms) {
-        if (auto languages = compareLanguages(at(row, 0)))
-            for (std::string const& language : *languages)
-                sendSetupDetailUrlInternal(at(row, 0), GuideLinks::getBrandType(at(row, 1)), language, at(row, 3),
-                                           at(row, 4), true);
-    }
+    // The platform and system rows in every language of their region; other regions are skipped.
+    const auto inEachLanguage = [](GuideURL::Table const& table, auto check) {
+        for (GuideURL::Row const& row : table)
+            if (auto languages = compareLanguages(at(row, 0)))
+                for (std::string const& language : *languages)
+                    check(at(row, 0), GuideLinks::getBrandType(at(row, 1)), language, at(row, 3), at(row, 4));
+    };
+    inEachLanguage(platforms, [this](std::string const& region, E_BRAND_TYPE brand, std::string const& language,
+                                     std::string const& platform, std::string const& key) {
+        sendSetupDetailUrlInternal(region, brand, language, platform, key, true);
+    });
     const std::string server = webhosts::defaultServerName();
-    for (GuideURL::Row const& row : systems) {
-        if (auto languages = compareLanguages(at(row, 0)))
-            for (std::string const& language : *languages)
-                sendSystemInfoUrl(at(row, 0), GuideLinks::getBrandType(at(row, 1)), language, at(row, 3), at(row, 4),
-                                  server, true);
-    }
+    inEachLanguage(systems, [this, &server](std::string const& region, E_BRAND_TYPE brand, std::string const& language,
+                                            std::string const& platform, std::string const& key) {
+        sendSystemInfoUrl(region, brand, language, platform, key, server, true);
+    });
 }
 
 void SceneController::setAPITestRegion(QString, bool)

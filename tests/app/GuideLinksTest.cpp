@@ -1,11 +1,11 @@
 // The brands' web links: the account, help and terms links, the guide links and their builders, the
 // one check of links from the server, the hosts-file check and the guide-link compare.
 #include "scenes/GuideLinks.h"
+#include "AccountScreensFixture.h"
 #include "app/SceneController.h"
 #include "core/log/Log.h"
 #include "core/settings/DeploymentSettings.h"
 #include "platform/ConfigScript.h"
-#include "platform/HPlatformInterface.h"
 #include "qa/ScenarioTestCompare.h"
 #include "qa/ScenarioTestRunner.h"
 #include "scenes/TermsOfUse.h"
@@ -40,35 +40,37 @@ int linesWith(std::string const& log, std::string const& text)
 }
 
 // The deployment settings the program ships (guide keys, generation codes) with fixed hosts.
+void useGuideSettings()
+{
+    DeploymentSettings& settings = DeploymentSettings::getInstance();
+    ASSERT_TRUE(settings.load(VTL_DEPLOYMENT_INI));
+    const std::map<std::string, std::string> hosts = {
+        {"web/serverName", "update"},
+        {"web/domainLumeris", "lumeris.test"},
+        {"web/domainTev", "tev.test"},
+        {"web/domainCorvane", "corvane.test"},
+        {"web/devServerName", "dev-update"},
+        {"guide/serviceDomain", "mapguide.test"},
+        {"account/ownerPortalUsLumeris", "owners.lumeris.test"},
+        {"account/ownerPortalUsTev", "owners.tev.test"},
+        {"account/ownerPortalUsCorvane", "owners.corvane.test"},
+        {"account/identityKrCorvane", "id.corvane.test"},
+        {"account/identityKrStagingCorvane", "id-stg.corvane.test"},
+        {"account/clientIdKrCorvane", "cv-client"},
+        {"account/clientIdKrStagingCorvane", "cv-client-stg"},
+        {"account/updateSiteKrCorvane", "update.corvane.test"},
+        {"account/updateSiteKrStagingCorvane", "stg.corvane.test"},
+        {"account/distributorRuTev", "tev-distributor.test"},
+        {"account/dealerHostTev", "dealer.tev.test"},
+        {"account/dealerHostCorvane", "dealer.corvane.test"},
+    };
+    for (const auto& host : hosts)
+        settings.setValue(host.first.c_str(), host.second);
+}
+
 class GuideLinksTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        DeploymentSettings& settings = DeploymentSettings::getInstance();
-        ASSERT_TRUE(settings.load(VTL_DEPLOYMENT_INI));
-        const std::map<std::string, std::string> hosts = {
-            {"web/serverName", "update"},
-            {"web/domainLumeris", "lumeris.test"},
-            {"web/domainTev", "tev.test"},
-            {"web/domainCorvane", "corvane.test"},
-            {"web/devServerName", "dev-update"},
-            {"guide/serviceDomain", "mapguide.test"},
-            {"account/ownerPortalUsLumeris", "owners.lumeris.test"},
-            {"account/ownerPortalUsTev", "owners.tev.test"},
-            {"account/ownerPortalUsCorvane", "owners.corvane.test"},
-            {"account/identityKrCorvane", "id.corvane.test"},
-            {"account/identityKrStagingCorvane", "id-stg.corvane.test"},
-            {"account/clientIdKrCorvane", "cv-client"},
-            {"account/clientIdKrStagingCorvane", "cv-client-stg"},
-            {"account/updateSiteKrCorvane", "update.corvane.test"},
-            {"account/updateSiteKrStagingCorvane", "stg.corvane.test"},
-            {"account/distributorRuTev", "tev-distributor.test"},
-            {"account/dealerHostTev", "dealer.tev.test"},
-            {"account/dealerHostCorvane", "dealer.corvane.test"},
-        };
-        for (const auto& host : hosts)
-            settings.setValue(host.first.c_str(), host.second);
-    }
+    void SetUp() override { useGuideSettings(); }
 
     std::map<int, stPlfData> mTable;
     GuideLinks mLinks{mTable};
@@ -324,29 +326,14 @@ TEST_F(GuideLinksTest, HostsFileCheck)
 }
 
 // The scene controller's side: what opens, when, and what the compare finds.
-class SceneGuideLinksTest : public GuideLinksTest {
+class SceneGuideLinksTest : public apptest::AccountScreensFixture {
 protected:
-    // A facade of the suite's own, its saved region US.
-    static void SetUpTestSuite()
-    {
-        sFacade = HPlatformInterface::create().release();
-        sFacade->setVtlINI(inihelper::KEY_REGION, "us", inihelper::SECTION_COMMON);
-        sFacade->initSystem();
-    }
-    static void TearDownTestSuite()
-    {
-        sFacade->release();
-        delete sFacade;
-        sFacade = nullptr;
-    }
     void SetUp() override
     {
-        GuideLinksTest::SetUp();
-        scenes.setPlatform(sFacade);
+        AccountScreensFixture::SetUp();
+        useGuideSettings();
         scenes.setPlfDataMap({});
-        scenes.setRegionType(Region(std::string("US")));
         scenes.setBrandNumber(2);
-        scenes.setCurrentLanguage("en_US");
         scenes.setUrlOpener([this](QUrl const& url) {
             opened.push_back(url.toString().toStdString());
             return true;
@@ -354,7 +341,7 @@ protected:
     }
     void TearDown() override
     {
-        scenes.setPlatform(nullptr);
+        AccountScreensFixture::TearDown();
         scenes.setUrlOpener(nullptr);
         setDebugLogEnable(false);
     }
@@ -368,9 +355,7 @@ protected:
     }
 
     static constexpr const char* kMarker = "https://marker.example/";
-    SceneController& scenes = *SceneController::getInstance();
     std::vector<std::string> opened;
-    static inline HPlatformInterface* sFacade = nullptr;
 };
 
 TEST_F(SceneGuideLinksTest, QueuedSlotsOpenOnlyAfterTheCallerReturns)
