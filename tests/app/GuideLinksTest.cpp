@@ -388,6 +388,8 @@ TEST_F(SceneGuideLinksTest, ServerAndNoticeLinksOpenOnlyAsWebAddresses)
     scenes.setLinkText(QStringLiteral("  https://guide.example/help?a=1&amp;b=2  "));
     scenes.sendOpenUrlRequest(3);
     scenes.sendOpenUrlRequest(9);
+    // The browser sign-in is Korea's only.
+    scenes.sendOpenUrlRequest(8);
     drain();
     EXPECT_EQ(opened, std::vector<std::string>{"https://guide.example/help?a=1&b=2"});
     EXPECT_NE(testsupport::readLog().find("[REQUEST][URL][OPEN] Invalid urlType: 9"), std::string::npos);
