@@ -34,6 +34,7 @@
 #include <utility>
 #include <vector>
 
+struct GuideServer;
 class HPlatformInterface;
 class LoginManager;
 class SettingManager;
@@ -289,6 +290,20 @@ private slots:
     void sendOpenUrlRequestInternal(QString url);
     void sendSdUsbHelpUrlInternal();
     void sendSetupDetailUrlInternal();
+public:
+    // The link builders: the system guide (stored, or in compare mode put into the compare row),
+    // the platform guide and the SD/USB help page (opened, or in compare mode compared with the
+    // expected link or key). Region and language are two-letter codes.
+    void sendSystemInfoUrl(std::string region, E_BRAND_TYPE brand, std::string lang, std::string platform,
+                           std::string key, std::string server, bool compare);
+    void sendSetupDetailUrlInternal(std::string region, E_BRAND_TYPE brand, std::string lang, std::string platform,
+                                    std::string key, bool compare);
+    void sendSdUsbHelpUrlInternal(std::string region, E_BRAND_TYPE brand, std::string lang, std::string target,
+                                  bool compare);
+    // The guide link the server gave with a refused sign-in (site 3).
+    void setLinkText(QString const& link);
+    // The hosts file checkDevelopWebViewServer reads.
+    void setHostsFilePath(std::string path);
 
     // Diagnostics and error-log records.
 public slots:
@@ -493,6 +508,7 @@ public:
 
     // The server's platform table: replaced whole at each sign-in start.
     void setPlfDataMap(std::map<int, stPlfData> table);
+    std::map<int, stPlfData> getPlfDataMap() const;
     // Requests the platform table of the current brand and region and keeps what the reply gives.
     void setPlfCodeData();
     void getPlf_Data(int plfCode, stPlfData& out) const;
@@ -610,6 +626,12 @@ public:
 
 private:
     SceneController();
+    // The server name of the guide links in the current region.
+    GuideServer guideServer() const;
+    // The saved region code, upper-cased.
+    std::string savedRegionCode() const;
+    // Opens `link` when it is a web address (webLink); false, logged, when it is not.
+    bool openWebLink(std::string const& link);
     // Logs that an operation whose behaviour is not built yet was called.
     static void logPending(const char* operation);
     // In a started unattended run the list pages give way to its page: the dealer list is reloaded
@@ -636,6 +658,9 @@ private:
     std::map<int, stPlfData> mPlfDataMap;
     std::vector<NoticeInfo> mNotices;
     QString mSystemInfoUrl;
+    QString mGuideLinkFromServer;
+    // The hosts file of the development web server's check (GUI thread).
+    std::string mHostsFilePath = "/etc/hosts";
 
     std::atomic<int> mSelectedDiskIndex{0};
     std::atomic<int> mDiskIndex{0};

@@ -17,19 +17,17 @@ GuideURL::Table filled(const char* const (&rows)[N][5])
     return table;
 }
 
-// The table names each host by its deployment setting, as "{section/key}".
-std::string withHosts(const std::string& text)
+// A copy of `table` with the deployment settings it names ("{section/key}") filled in.
+GuideURL::Table copied(const GuideURL::Table& table)
 {
-    std::string result;
-    std::size_t from = 0;
-    for (std::size_t open; (open = text.find('{', from)) != std::string::npos;) {
-        const std::size_t close = text.find('}', open);
-        if (close == std::string::npos) break;
-        result.append(text, from, open - from);
-        result += DeploymentSettings::getInstance().value(text.substr(open + 1, close - open - 1).c_str());
-        from = close + 1;
+    DeploymentSettings& settings = DeploymentSettings::getInstance();
+    GuideURL::Table copy;
+    for (const GuideURL::Row& row : table) {
+        GuideURL::Row& values = copy.emplace_back();
+        for (const std::string& value : row)
+            values.push_back(settings.expand(value));
     }
-    return result.append(text, from, std::string::npos);
+    return copy;
 }
 
 } // namespace
@@ -41,21 +39,15 @@ const GuideURL::Table GuideURL::SYSTEM_GUIDE_LIST = filled(guidetables::SYSTEM_G
 
 GuideURL::Table GuideURL::getSdUsbGuideListURL()
 {
-    Table copy;
-    for (const Row& row : SD_USB_GUIDE_LIST) {
-        Row& links = copy.emplace_back();
-        for (const std::string& value : row)
-            links.push_back(withHosts(value));
-    }
-    return copy;
+    return copied(SD_USB_GUIDE_LIST);
 }
 
 GuideURL::Table GuideURL::getPlatformGuideListURL()
 {
-    return PLATFORM_GUIDE_LIST;
+    return copied(PLATFORM_GUIDE_LIST);
 }
 
 GuideURL::Table GuideURL::getSystemGuideListURL()
 {
-    return SYSTEM_GUIDE_LIST;
+    return copied(SYSTEM_GUIDE_LIST);
 }

@@ -6,6 +6,7 @@
 #include "core/log/Log.h"
 #include "domain/DefLanguages.h"
 #include "domain/Language.h"
+#include "scenes/TermsOfUse.h"
 #include "scenes/VehicleNames.h"
 
 #include <chrono>
@@ -17,8 +18,7 @@ constexpr int kDealerBatchMode = 2;
 
 long long clockMicroseconds()
 {
-    return std::chrono::duration_cast<std::chrono::microseconds>(
-               std::chrono::system_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 
@@ -29,16 +29,6 @@ QString brandNameOf(const QString& brandCode)
                          : brandCode.compare(QLatin1String("TV"), Qt::CaseInsensitive) == 0 ? "LID_PC_10100_02"
                                                                                             : "LID_PC_10100_03";
     return DefLanguages::tr(textId);
-}
-
-// The personal-information document of `kind` ("License_C", "License_D"): Korea's in Korean or
-// English, the US one elsewhere.
-QString personalInformationDocument(const char* kind, Region region, const QString& locale)
-{
-    const char* suffix = static_cast<int>(region) != REGION_KR                  ? "enUS"
-                         : Language(locale.toStdString(), Region()).isKorean() ? "koKR"
-                                                                               : "enKR";
-    return QStringLiteral("qrc:/Resource/doc/%1/%1_%2.html").arg(QLatin1String(kind), QLatin1String(suffix));
 }
 
 } // namespace
@@ -95,10 +85,14 @@ QString SceneController::getMatchedModel() const
 
 QString SceneController::getCollectionPersonalInformation() const
 {
-    return personalInformationDocument("License_C", getRegionType(), getCurrentLanguage());
+    const Region region = getRegionType();
+    return QString::fromStdString(
+        TermsOfUse(region, Language(getCurrentLanguage().toStdString(), region)).collectionOfPersonalInformation());
 }
 
 QString SceneController::getProcessingPersonalInformation() const
 {
-    return personalInformationDocument("License_D", getRegionType(), getCurrentLanguage());
+    const Region region = getRegionType();
+    return QString::fromStdString(
+        TermsOfUse(region, Language(getCurrentLanguage().toStdString(), region)).processingPersonalInformation());
 }

@@ -1,6 +1,7 @@
 #include "updater/SceneController.h"
 
 #include "core/fonts/FontFaces.h"
+#include "core/settings/WebHosts.h"
 #include "updater/ProfileTables.h"
 #include "updater/QuillonLog.h"
 #include "updater/Screens.h"
@@ -113,7 +114,7 @@ QString SceneController::sendOpenUrlRequest(int urlType)
     constexpr const char* kFunction = "SceneController::sendOpenUrlRequest";
     writeLog(LOG_LEVEL_INFO, kFunction, "Start => [ %d ]", urlType);
     const QString link = QString::fromStdString(
-        webLink(urlType, mBrandType, mRegionType, mCurrentLanguageValue, brandWebHost(mBrandType)));
+        webLink(urlType, mBrandType, mRegionType, mCurrentLanguageValue, webhosts::brandHost(mBrandType)));
     writeLog(LOG_LEVEL_INFO, kFunction, "Start => [ %s ]", link.toUtf8().constData());
     if (link.isEmpty())
         writeLog(LOG_LEVEL_ERROR, kFunction, "url is empty");

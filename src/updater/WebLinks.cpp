@@ -1,8 +1,5 @@
 #include "updater/WebLinks.h"
 
-#include "core/settings/DeploymentSettings.h"
-#include "core/settings/DeploymentValue.h"
-
 #include <iterator>
 #include <map>
 
@@ -50,14 +47,6 @@ std::string webLink(int urlType, int brand, int region, int languageValue, std::
     if (!isKnownBrand(brand) || host.empty()) return {};
     return std::string(kScheme) + "://" + host +
            replaced(replaced(path, "%1", regionSegment(region)), "%2", languageSegment(languageValue));
-}
-
-std::string brandWebHost(int brand)
-{
-    static const DeploymentValue kHosts[] = {DeploymentValue(DeploymentSettings::WEB_HOST_LUMERIS),
-                                             DeploymentValue(DeploymentSettings::WEB_HOST_TEV),
-                                             DeploymentValue(DeploymentSettings::WEB_HOST_CORVANE)};
-    return isKnownBrand(brand) ? kHosts[brand].value() : std::string();
 }
 
 } // namespace quillon

@@ -17,7 +17,4 @@ std::string languageSegment(int languageValue);
 // for another brand number or an empty host; "http://" alone for an unknown type.
 std::string webLink(int urlType, int brand, int region, int languageValue, std::string const& host);
 
-// The web host of a brand from the deployment settings; empty for another brand number.
-std::string brandWebHost(int brand);
-
 } // namespace quillon

@@ -5,6 +5,7 @@
 #include "support/LogReader.h"
 
 #include <QCoreApplication>
+#include <QUrl>
 
 #include <QMetaMethod>
 #include <QMetaObject>
@@ -148,23 +149,29 @@ TEST(SceneControllerQmlFace, TheInlineOperationsKeepTheirValues)
 TEST(SceneControllerQmlFace, TheLinkOperationsQueueTheirPrivateSlotsByName)
 {
     SceneController& controller = *SceneController::getInstance();
+    std::vector<std::string> opened;
+    controller.setUrlOpener([&opened](QUrl const& url) {
+        opened.push_back(url.toString().toStdString());
+        return true;
+    });
+    setDebugLogEnable(true);
     testsupport::clearLog();
     controller.sendSdUsbHelpUrl();
     controller.sendSetupDetailUrl();
     controller.sendOpenUrlRequest(3);
     controller.sendOpenUrlRequest(QStringLiteral("https://example.test/guide"));
     EXPECT_EQ(testsupport::readLog().find("Internal"), std::string::npos);
+    EXPECT_TRUE(opened.empty());
 
     QCoreApplication::sendPostedEvents(&controller);
     const std::string log = testsupport::readLog();
-    for (const char* slot : {"sendSdUsbHelpUrlInternal", "sendSetupDetailUrlInternal"})
-        EXPECT_NE(log.find(std::string("]") + slot + " "), std::string::npos) << slot;
-    size_t opened = 0;
-    for (size_t at = log.find("]sendOpenUrlRequestInternal "); at != std::string::npos;
-         at = log.find("]sendOpenUrlRequestInternal ", at + 1)) {
-        ++opened;
-    }
-    EXPECT_EQ(opened, 2U);
+    // The SD/USB help page is site 7 of the open requests.
+    EXPECT_NE(log.find("[REQUEST][URL][OPEN] UrlType:7"), std::string::npos);
+    EXPECT_NE(log.find("[REQUEST][URL][OPEN] UrlType:3"), std::string::npos);
+    EXPECT_NE(log.find("]sendSetupDetailUrlInternal "), std::string::npos);
+    EXPECT_EQ(opened, std::vector<std::string>{"https://example.test/guide"});
+    setDebugLogEnable(false);
+    controller.setUrlOpener(nullptr);
 }
 
 } // namespace

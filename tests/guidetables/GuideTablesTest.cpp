@@ -62,10 +62,16 @@ int languagesOf(const std::string& region)
     return counts.at(region);
 }
 
+// The tables read with the deployment settings the program ships (their guide keys).
+class GuideTablesTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(DeploymentSettings::getInstance().load(VTL_DEPLOYMENT_INI)); }
+};
+
 const std::set<std::string> kRegions = {"KR", "US", "CA", "AU", "NZ", "ME", "BR", "MX", "EU", "TR", "RU"};
 const char* const kBrandWords[] = {"루메리스", "테브", "코르반"};
 
-TEST(GuideTablesTest, EveryRowHoldsFiveValuesOfAKnownRegionAndBrand)
+TEST_F(GuideTablesTest, EveryRowHoldsFiveValuesOfAKnownRegionAndBrand)
 {
     GuideURL guides;
     for (const GuideURL::Table& table :
@@ -82,7 +88,7 @@ TEST(GuideTablesTest, EveryRowHoldsFiveValuesOfAKnownRegionAndBrand)
     }
 }
 
-TEST(GuideTablesTest, SdUsbTable)
+TEST_F(GuideTablesTest, SdUsbTable)
 {
     const std::vector<Row> rows = rowsOf(GuideURL().getSdUsbGuideListURL());
     ASSERT_EQ(rows.size(), 165u);
@@ -135,13 +141,13 @@ TEST(GuideTablesTest, SdUsbTable)
     EXPECT_TRUE(find(rows, "KR", "2", "EN").empty());
 }
 
-TEST(GuideTablesTest, SdUsbLinksCarryTheDeploymentsHosts)
+TEST_F(GuideTablesTest, SdUsbLinksCarryTheDeploymentsHosts)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     QFile file(folder.filePath("deployment.ini"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("[web]\nhostLumeris=www.lumeris.test\nhostTev=www.tev.test\nhostCorvane=www.corvane.test\n"
+    file.write("[web]\nserverName=www\ndomainLumeris=lumeris.test\ndomainTev=tev.test\ndomainCorvane=corvane.test\n"
                "[guide]\ndevHostLumeris=dev.lumeris.test\ndevHostTev=dev.tev.test\ndevHostCorvane=dev.corvane.test\n"
                "devHostEuropeLumeris=eu.lumeris.test\ndevHostEuropeTev=eu.tev.test\n"
                "devHostEuropeCorvane=eu.corvane.test\n");
@@ -158,15 +164,14 @@ TEST(GuideTablesTest, SdUsbLinksCarryTheDeploymentsHosts)
         EXPECT_EQ(row[3].rfind("http://" + std::string(europe ? "eu." : "dev.") + brand + ".test/", 0), 0u) << row[3];
         EXPECT_EQ(row[4].rfind("https://www." + brand + ".test/", 0), 0u) << row[4];
     }
-    DeploymentSettings::getInstance().load(folder.filePath("none.ini"));
 }
 
-TEST(GuideTablesTest, PlatformTable)
+TEST_F(GuideTablesTest, PlatformTable)
 {
     const std::vector<Row> rows = rowsOf(GuideURL().getPlatformGuideListURL());
     ASSERT_EQ(rows.size(), 160u);
-    EXPECT_EQ(rows.front()[0] + rows.front()[1] + rows.front()[3], "KR213");
-    EXPECT_EQ(rows.back()[0] + rows.back()[1] + rows.back()[3], "RU07");
+    EXPECT_EQ(rows.front(), Row({"KR", "2", "코르반(스탠다드 5세대)", "13", "STD5"}));
+    EXPECT_EQ(rows.back(), Row({"RU", "0", "루메리스(프리미엄 3세대)", "7", "PRM3"}));
     const std::map<std::string, int> counts = countsOf(rows);
     const std::map<std::string, int> regions = {{"KR", 33}, {"US", 16}, {"CA", 16}, {"AU", 9},  {"NZ", 9}, {"ME", 15},
                                                 {"BR", 2},  {"MX", 2},  {"EU", 22}, {"TR", 11}, {"RU", 25}};
@@ -208,12 +213,12 @@ TEST(GuideTablesTest, PlatformTable)
     EXPECT_TRUE(find(rows, "MX", "1", "19").empty());
 }
 
-TEST(GuideTablesTest, SystemTable)
+TEST_F(GuideTablesTest, SystemTable)
 {
     const std::vector<Row> rows = rowsOf(GuideURL().getSystemGuideListURL());
     ASSERT_EQ(rows.size(), 164u);
-    EXPECT_EQ(rows.front()[0] + rows.front()[1] + rows.front()[3], "KR213");
-    EXPECT_EQ(rows.back()[0] + rows.back()[1] + rows.back()[3], "RU07");
+    EXPECT_EQ(rows.front(), Row({"KR", "2", "코르반(스탠다드 5세대)", "13", "std5"}));
+    EXPECT_EQ(rows.back(), Row({"RU", "0", "루메리스(프리미엄 3세대)", "7", "prm3"}));
     const std::map<std::string, int> counts = countsOf(rows);
     const std::map<std::string, int> regions = {{"KR", 36}, {"US", 16}, {"CA", 16}, {"AU", 9},  {"NZ", 9}, {"ME", 15},
                                                 {"BR", 2},  {"MX", 2},  {"EU", 22}, {"TR", 12}, {"RU", 25}};
@@ -250,7 +255,7 @@ TEST(GuideTablesTest, SystemTable)
     EXPECT_TRUE(find(rows, "EU", "0", "13").empty());
 }
 
-TEST(GuideTablesTest, GettersHandOutIndependentCopies)
+TEST_F(GuideTablesTest, GettersHandOutIndependentCopies)
 {
     GuideURL guides;
     const GuideURL::Table platform = guides.getPlatformGuideListURL();

@@ -79,3 +79,17 @@ void DeploymentSettings::setValue(const char* key, const std::string& value)
     std::lock_guard<std::mutex> lock(mLock);
     mValues[key] = value;
 }
+
+std::string DeploymentSettings::expand(const std::string& text)
+{
+    std::string result;
+    std::size_t from = 0;
+    for (std::size_t open; (open = text.find('{', from)) != std::string::npos;) {
+        const std::size_t close = text.find('}', open);
+        if (close == std::string::npos) break;
+        result.append(text, from, open - from);
+        result += value(text.substr(open + 1, close - open - 1).c_str());
+        from = close + 1;
+    }
+    return result.append(text, from, std::string::npos);
+}

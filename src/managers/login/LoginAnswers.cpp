@@ -7,7 +7,7 @@
 #include "managers/login/ILoginScreen.h"
 #include "managers/login/LoginConstants.h"
 #include "managers/login/LoginManager.h"
-#include "managers/login/WebLink.h"
+#include "core/text/WebLink.h"
 #include "server/ServerResponse.h"
 #include "server/errorlog/ErrorLog.h"
 #include "server/requests/NoticeRequest.h"

@@ -1,4 +1,4 @@
-#include "managers/login/WebLink.h"
+#include "core/text/WebLink.h"
 
 #include <QUrl>
 
