@@ -5,8 +5,13 @@
 #include "domain/CSubRegion.h"
 #include "domain/VehicleInfo.h"
 #include "app/PlatformData.h"
+#include "download/IDownloadCodeChange.h"
+#include "download/IOnlineMapSwitches.h"
+#include "managers/liveupdate/ILiveUpdateScreen.h"
+#include "managers/login/ILoginScreen.h"
 #include "managers/login/LoginConstants.h"
 #include "managers/scene/IHSceneListener.h"
+#include "managers/setting/ISettingScreen.h"
 #include "managers/update/IUpdateScreen.h"
 #include "managers/vehicle/IDriveFormatScreen.h"
 #include "managers/vehicle/IVehicleScreen.h"
@@ -55,7 +60,13 @@ class SceneController : public QObject,
                         public IServerReplyScreens,
                         public IUpdateScreen,
                         public IVehicleScreen,
-                        public IDriveFormatScreen {
+                        public IDriveFormatScreen,
+                        public ILoginScreen,
+                        public ISettingScreen,
+                        public ILiveUpdateScreen,
+                        public ISystemScreens,
+                        public IOnlineMapSwitches,
+                        public IDownloadCodeChange {
     Q_OBJECT
     VTL_SCENE_CONTROLLER_PROPERTIES
 
@@ -99,13 +110,13 @@ public slots:
     bool hasBrandSelection() const;
     bool isNonMemberRegion() const;
     bool isAllowToGuide() const;
-    void sendCurrentLanguage(QString currentLanguage);
+    void sendCurrentLanguage(QString currentLanguage) override;
     void sendRegionCountry(int region);
     void setLocationName(int region);
     void sendSettingsSave(int region, int brand);
     void sendSettingsCancel();
     void changeBrand(int brand);
-    void changeRegion(QString region);
+    void changeRegion(QString region) override;
 
     // Sign-in, account, terms and consent.
 public slots:
@@ -482,6 +493,28 @@ public:
 
     void setDealerCheck(bool dealer) override;
 
+    // The sign-in manager's link for a refused sign-in (an http or https address, or empty): the
+    // page of the refusal opens it.
+    void setLinkText(QString const& link) override;
+    QString getLinkText() const;
+    // The settings manager's and the self-update check's forms of the setters above.
+    void setNaviSoftwareLicenseCheck(Brand brand, bool agreed, bool force) override
+    {
+        setNaviSoftwareLicenseCheck(static_cast<int>(brand), agreed, force);
+    }
+    // The system service's unsupported-region list (strUnsupportedRegions).
+    void setUnsupportedRegions(std::string const& regions) override;
+    // The download engine's online-map switches (nSupportOnlineMap, nDownloadSW, nDownloadMap),
+    // the user's software choice (nSelectDownloadSWSubRegion) and the sub-region catalogue; made
+    // on the GUI thread, where the descriptor is asked for.
+    bool isSelectDownloadSWSubRegion() const override { return getSelectDownloadSWSubRegion(); }
+    CSubRegion& subRegionList() override { return mSubRegions; }
+    // A moved descriptor (respCode 9004): the sign-in's vehicle of `mcode` and the selected vehicle
+    // take the new path; the login list is the vehicle manager's.
+    bool changeDownloadCode(const std::string& mcode, const std::string& infDownloadPath) override;
+    void setSelectedVehicleDownloadPath(const std::string& infDownloadPath) override;
+    std::vector<VehicleInfo> getLoginVehicleInfo() const override;
+
     // The server's platform table: replaced whole at each sign-in start.
     void setPlfDataMap(std::map<int, stPlfData> table);
     // Requests the platform table of the current brand and region and keeps what the reply gives.
@@ -564,6 +597,10 @@ public:
     // The facade the screens look things up in (the platform table's descriptor, the save folder,
     // the online-map restore); set at start-up, taken away (null) at exit.
     void setPlatform(HPlatformInterface* facade) { mFacade = facade; }
+    // The start-up server status check's result (2000 normal, 4100 Asia, 4200 Europe, 4900 all
+    // servers down), stored by main; announced by liveServerStateChanged.
+    void setServerCheckResult(int result) { mServerCheckResult = result; }
+    int getServerCheckResult() const { return mServerCheckResult; }
 
     // A brand's deeplink, as the program receives it (percent-decoded): switches brand, region and
     // language, takes its vehicles and member, records it and starts the brand's sign-in.
@@ -620,6 +657,7 @@ private:
     std::map<int, stPlfData> mPlfDataMap;
     std::vector<NoticeInfo> mNotices;
     QString mSystemInfoUrl;
+    QString mLinkText;
 
     std::atomic<int> mSelectedDiskIndex{0};
     std::atomic<int> mDiskIndex{0};
@@ -634,6 +672,7 @@ private:
     std::atomic<int> mScenarioStarted{0};
     std::atomic<VehicleManager*> mVehicleManager{nullptr};
     std::atomic<HPlatformInterface*> mFacade{nullptr};
+    std::atomic<int> mServerCheckResult{2000};
     // Guarded by mLock.
     VehicleInfo mSelectedVehicle;
     VehicleInfo mLastUpdatedVehicle;
