@@ -6,35 +6,34 @@
 #include "platform/IPlatformSettings.h"
 #include "server/ServerConfirm.h"
 
+namespace {
+
+// The results the status check names, with their log line, its level and strError.
+struct Named {
+    int result;
+    const char* logLine;
+    int logLevel;
+    const char* error;
+};
+constexpr Named kNamed[] = {
+    {ServerConfirm::NORMAL, "[SYSTEM][CONFIRM] NORMAL ", LOG_INFO, "NORMAL"},
+    {ServerConfirm::ERROR_ASIA, "[SYSTEM][CONFIRM] ASIA ", LOG_INFO, "ERROR_ASIA"},
+    {ServerConfirm::ERROR_EUROPE, "[SYSTEM][CONFIRM] EUROPE ", LOG_ERROR, "ERROR_EUROPE"},
+    {ServerConfirm::ERROR_ALL, "[SYSTEM][CONFIRM] ALL ", LOG_ERROR, "ERROR_ALL"},
+};
+
+} // namespace
+
 ServerCheckStep ServerCheckStep::of(int result, bool afterSelfUpdate)
 {
     ServerCheckStep step;
-    switch (result) {
-    case ServerConfirm::NORMAL:
-        step.logLine = "[SYSTEM][CONFIRM] NORMAL ";
-        step.logLevel = LOG_INFO;
-        step.error = QStringLiteral("NORMAL");
-        break;
-    case ServerConfirm::ERROR_ASIA:
-        step.logLine = "[SYSTEM][CONFIRM] ASIA ";
-        step.logLevel = LOG_INFO;
-        step.error = QStringLiteral("ERROR_ASIA");
-        break;
-    case ServerConfirm::ERROR_EUROPE:
-        step.logLine = "[SYSTEM][CONFIRM] EUROPE ";
-        step.logLevel = LOG_ERROR;
-        step.error = QStringLiteral("ERROR_EUROPE");
-        break;
-    case ServerConfirm::ERROR_ALL:
-        step.logLine = "[SYSTEM][CONFIRM] ALL ";
-        step.logLevel = LOG_ERROR;
-        step.error = QStringLiteral("ERROR_ALL");
-        break;
-    default:
-        break;
+    for (const Named& named : kNamed) {
+        if (named.result != result) continue;
+        step.logLine = named.logLine;
+        step.logLevel = named.logLevel;
+        step.error = QString::fromLatin1(named.error);
     }
-    const bool outage = result == ServerConfirm::ERROR_ASIA || result == ServerConfirm::ERROR_EUROPE ||
-                        result == ServerConfirm::ERROR_ALL;
+    const bool outage = step.logLine && result != ServerConfirm::NORMAL;
     if (outage) step.serverResult = result;
     step.clearDeeplink = outage;
     step.versionCheck = !outage && !afterSelfUpdate;
