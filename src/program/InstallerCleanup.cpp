@@ -47,7 +47,7 @@ void removeInstallerTempFiles(IPlatformSettings& settings, std::string const& ho
     const std::string tempPath = common(settings, inihelper::KEY_INSTALLER_TEMP_PATH);
     __brdebug(LOG_INFO, kFunction, "[SYSTEM][FILE][REMOVE] installerTempPath [%s]", tempPath.c_str());
     if (!isRemovableInstallerTempPath(tempPath, home)) {
-        __brdebug(LOG_INFO, kFunction, "[SYSTEM][FILE][REMOVE][ERROR] installerTempPath refused, not removed [%s]",
+        __brdebug(LOG_INFO, kFunction, "[SYSTEM][FILE][REMOVE][WARNING] installerTempPath refused, not removed [%s]",
                   tempPath.c_str());
     } else if (QFileInfo::exists(QString::fromStdString(tempPath))) {
         FileUtils::removeDirectory(tempPath);

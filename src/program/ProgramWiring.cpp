@@ -19,10 +19,9 @@ void ProgramWiring::connectLayers()
 }
 
 ProgramWiring::ProgramWiring(std::unique_ptr<HPlatformInterface> facade)
-    : mScenes(*SceneController::getInstance()), mPages(*UpdateSceneController::getInstance()),
-      mLogin(*facade, mScenes), mLiveUpdate(*facade, mScenes), mSettings(*facade, mScenes),
-      mVehicles(*facade, mScenes, mPages), mRun(*facade, mScenes, mPages, mVehicles.manager()),
-      mFacade(std::move(facade))
+    : mScenes(*SceneController::getInstance()), mPages(*UpdateSceneController::getInstance()), mLogin(*facade, mScenes),
+      mLiveUpdate(*facade, mScenes), mSettings(*facade, mScenes), mVehicles(*facade, mScenes, mPages),
+      mRun(*facade, mScenes, mPages, mVehicles.manager()), mFacade(std::move(facade))
 {
     mScenes.setPlatform(mFacade.get());
     mScenes.setLoginManager(&mLogin);

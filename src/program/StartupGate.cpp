@@ -14,12 +14,12 @@ QStringList StartupGate::installerNames(QString const& applicationName, QStringL
 }
 
 StartupGate StartupGate::decide(QList<ProcessEntry> const& processes, QStringList const& arguments,
-                                QString const& applicationName)
+                                QString const& programName, QString const& applicationName)
 {
     StartupGate gate;
     const QStringList installers = installerNames(applicationName, arguments);
     for (const ProcessEntry& process : processes) {
-        if (process.name == applicationName) ++gate.copyCount;
+        if (process.name == programName) ++gate.copyCount;
         if (installers.contains(process.name)) gate.installerRunning = true;
     }
     if (gate.copyCount > 2 || gate.installerRunning)

@@ -15,7 +15,7 @@ struct StartupGate {
         Quit,          // two or more other copies, or the installer or uninstaller runs: end at once
     };
 
-    // Processes named exactly like the application (this one among them).
+    // Processes that run the program's own executable file name, exactly (this one among them).
     int copyCount = 0;
     // A process named exactly like one of the installer names runs.
     bool installerRunning = false;
@@ -24,7 +24,9 @@ struct StartupGate {
     // "Uninstall <application>", and "<application without blanks>Installer" unless the program
     // was started by the installer (first argument "Installer").
     static QStringList installerNames(QString const& applicationName, QStringList const& arguments);
-    // The gate for `processes` and the command-line `arguments` (after the program's path).
+    // The gate for `processes` and the command-line `arguments` (after the program's path): copies
+    // are named `programName` (the file name of the program's executable), installers after
+    // `applicationName`.
     static StartupGate decide(QList<ProcessEntry> const& processes, QStringList const& arguments,
-                              QString const& applicationName);
+                              QString const& programName, QString const& applicationName);
 };

@@ -26,7 +26,8 @@ std::string takeKeptDeeplink(IPlatformSettings& settings, QStringList const& arg
 
 void applyDevelopMode()
 {
-    const bool develop = !QStandardPaths::locate(QStandardPaths::DocumentsLocation, QStringLiteral("develop")).isEmpty();
+    const bool develop =
+        !QStandardPaths::locate(QStandardPaths::DocumentsLocation, QStringLiteral("develop")).isEmpty();
     ApplicationContext::getInstance()->setIsDevelopMode(develop);
 }
 

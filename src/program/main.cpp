@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 
 #include <memory>
@@ -72,7 +73,8 @@ int main(int argc, char* argv[])
     logStart();
 
     // Other copies, the installer and the uninstaller.
-    const StartupGate gate = StartupGate::decide(runningProcesses(), arguments, APPLICATION_NAME);
+    const StartupGate gate = StartupGate::decide(
+        runningProcesses(), arguments, QFileInfo(QCoreApplication::applicationFilePath()).fileName(), APPLICATION_NAME);
     __brdebug(LOG_INFO, "main", "[SYSTEM] execute process count: %d, force quit: %d", gate.copyCount,
               gate.installerRunning ? 1 : 0);
     const std::string keptDeeplink = startup::takeKeptDeeplink(facade->settings(), arguments);
@@ -87,9 +89,8 @@ int main(int argc, char* argv[])
         return shown;
     }
 
-    const ServerCheckStep serverCheck =
-        ServerCheckStep::of(ServerConfirm(facade->getConfigScript()->mServerConfirmUrl).isServerConfirmErr(),
-                            afterSelfUpdate);
+    const ServerCheckStep serverCheck = ServerCheckStep::of(
+        ServerConfirm(facade->getConfigScript()->mServerConfirmUrl).isServerConfirmErr(), afterSelfUpdate);
     serverCheck.apply(*scenes, *UpdateSceneController::getInstance(), facade->settings());
     scenes->setOnlineNaviEnable(ApplicationContext::getInstance()->isOnlineNaviEnable());
 

@@ -1,9 +1,9 @@
 // The program's own wiring (the one main uses): every collaborator the facade and the download
 // engine call is set, the developer file's HttpResponseCode reaches the download engine, and
 // shutdown takes the managers off the screens.
+#include "program/ProgramWiring.h"
 #include "app/SceneController.h"
 #include "platform/HPlatformInterface.h"
-#include "program/ProgramWiring.h"
 #include "support/Files.h"
 
 #include <QDir>

@@ -1,5 +1,6 @@
 // The program's start-up steps: the gate over the running processes, the server check's results,
 // the version check's results, the kept deeplink, the installer clean-up and the public address.
+#include "program/StartupSteps.h"
 #include "app/SceneController.h"
 #include "app/UpdateSceneController.h"
 #include "core/file/FileUtils.h"
@@ -9,7 +10,6 @@
 #include "program/RunningProcesses.h"
 #include "program/ServerCheckStep.h"
 #include "program/StartupGate.h"
-#include "program/StartupSteps.h"
 #include "program/VersionCheck.h"
 #include "support/Eventually.h"
 #include "support/FakeServer.h"
@@ -76,20 +76,33 @@ TEST(StartupGateTest, CopiesAndInstallers)
         {"one other copy", {"Vantello", "Vantello"}, {}, 2, false, StartupGate::DuplicatePage},
         {"two other copies", {"Vantello", "Vantello", "Vantello"}, {}, 3, false, StartupGate::Quit},
         {"uninstaller", {"Vantello", "Uninstall Vantello"}, {}, 1, true, StartupGate::Quit},
-        {"uninstaller, started by the installer", {"Vantello", "Uninstall Vantello"}, {"Installer"}, 1, true,
+        {"uninstaller, started by the installer",
+         {"Vantello", "Uninstall Vantello"},
+         {"Installer"},
+         1,
+         true,
          StartupGate::Quit},
         {"installer", {"Vantello", "VantelloInstaller"}, {}, 1, true, StartupGate::Quit},
         {"installer, started by it", {"Vantello", "VantelloInstaller"}, {"Installer"}, 1, false, StartupGate::Run},
         {"after a self-update", {"Vantello", "Quillon"}, {"Quillon"}, 1, false, StartupGate::Run},
-        {"names that only begin with the name", {"Vantello", "Vantellos", "VantelloHelper", "vantello"}, {}, 1, false,
+        {"names that only begin with the name",
+         {"Vantello", "Vantellos", "VantelloHelper", "vantello"},
+         {},
+         1,
+         false,
          StartupGate::Run},
     };
     for (const Case& c : cases) {
-        const StartupGate gate = StartupGate::decide(processes(c.running), c.arguments, "Vantello");
+        const StartupGate gate = StartupGate::decide(processes(c.running), c.arguments, "Vantello", "Vantello");
         EXPECT_EQ(gate.copyCount, c.copies) << c.what;
         EXPECT_EQ(gate.installerRunning, c.installer) << c.what;
         EXPECT_EQ(gate.action, c.action) << c.what;
     }
+    // The program's executable may be named apart from the application.
+    const StartupGate own =
+        StartupGate::decide(processes({"vantello", "vantello", "Vantello"}), {}, "vantello", "Vantello");
+    EXPECT_EQ(own.copyCount, 2);
+    EXPECT_EQ(own.action, StartupGate::DuplicatePage);
     EXPECT_EQ(StartupGate::installerNames("Van  Tel\tlo", {}),
               (QStringList{"Uninstall Van  Tel\tlo", "VanTelloInstaller"}));
 }
@@ -109,7 +122,8 @@ TEST(RunningProcessesTest, NamesAreTheExecutablesFileNames)
     QDir(proc.path()).mkpath("12");
     QDir(proc.path()).mkpath("13");
     QDir(proc.path()).mkpath("self");
-    testsupport::writeFile(proc.filePath("12/cmdline").toStdString(), std::string("/opt/x/VantelloWithALongName\0-v", 32));
+    testsupport::writeFile(proc.filePath("12/cmdline").toStdString(),
+                           std::string("/opt/x/VantelloWithALongName\0-v", 32));
     testsupport::writeFile(proc.filePath("12/comm").toStdString(), "VantelloWithALo\n");
     testsupport::writeFile(proc.filePath("13/comm").toStdString(), "kworker/0:1\n");
     QList<ProcessEntry> listed = listProcesses(proc.path());
@@ -150,7 +164,8 @@ TEST(ServerCheckStepTest, ResultsChangeTheScreensTheKeptLinkAndTheVersionCheck)
         MemorySettings settings;
         settings.mValues[inihelper::KEY_DEEP_LINK] = "kept";
         int announced = 0;
-        const auto connection = QObject::connect(&scenes, &SceneController::liveServerStateChanged, [&] { ++announced; });
+        const auto connection =
+            QObject::connect(&scenes, &SceneController::liveServerStateChanged, [&] { ++announced; });
         testsupport::clearLog();
 
         const ServerCheckStep step = ServerCheckStep::of(c.result, c.afterSelfUpdate);
@@ -162,8 +177,10 @@ TEST(ServerCheckStepTest, ResultsChangeTheScreensTheKeptLinkAndTheVersionCheck)
         EXPECT_EQ(announced, c.stored == 2000 ? 1 : 2) << what;
         EXPECT_EQ(settings.mValues[inihelper::KEY_DEEP_LINK], c.linkCleared ? "" : "kept") << what;
         EXPECT_EQ(step.versionCheck, c.versionCheck) << what;
-        if (c.line) EXPECT_TRUE(logged(c.line)) << what;
-        else EXPECT_FALSE(logged("[SYSTEM][CONFIRM]")) << what;
+        if (c.line)
+            EXPECT_TRUE(logged(c.line)) << what;
+        else
+            EXPECT_FALSE(logged("[SYSTEM][CONFIRM]")) << what;
     }
 }
 
@@ -177,7 +194,11 @@ TEST(VersionCheckTest, NoNetworkShowsItsPageANewVersionQuits)
     for (const Case& c : std::vector<Case>{{-1, true, false}, {1, false, true}, {0, false, false}, {2, false, false}}) {
         QString shown;
         bool quit = false;
-        VersionCheck check([] { return 0; }, [&](QString const& page) { shown = page; return true; },
+        VersionCheck check([] { return 0; },
+                           [&](QString const& page) {
+                               shown = page;
+                               return true;
+                           },
                            [&] { quit = true; });
         testsupport::clearLog();
         check.onResult(c.result);
@@ -191,7 +212,12 @@ TEST(VersionCheckTest, NoNetworkShowsItsPageANewVersionQuits)
 TEST(VersionCheckTest, ScheduledCheckRunsInTheEventLoop)
 {
     int calls = 0;
-    VersionCheck check([&] { ++calls; return 0; }, [](QString const&) { return true; }, [] {});
+    VersionCheck check(
+        [&] {
+            ++calls;
+            return 0;
+        },
+        [](QString const&) { return true; }, [] {});
     check.schedule();
     EXPECT_EQ(calls, 0);
     EXPECT_TRUE(testsupport::eventually([&] { return calls == 1; }, std::chrono::seconds(10)));
@@ -268,7 +294,7 @@ TEST(InstallerCleanupTest, RemovesTheTempFolderAndMovesTheLogOnTheFirstStartOnly
     testsupport::writeFile(kept, "mine");
     removeInstallerTempFiles(settings, QDir::homePath().toStdString());
     EXPECT_EQ(testsupport::readFile(kept), "mine");
-    EXPECT_TRUE(logged("[SYSTEM][FILE][REMOVE][ERROR] installerTempPath refused"));
+    EXPECT_TRUE(logged("[SYSTEM][FILE][REMOVE][WARNING] installerTempPath refused"));
 }
 
 TEST(PublicAddressTest, OffWithoutAnAddressTheReplyOtherwise)
