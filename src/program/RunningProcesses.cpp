@@ -9,19 +9,19 @@
 
 namespace {
 
-// The file name of an executable's path as the process folder shows it; a program file replaced
+// The path of a process's executable as the process folder shows it; a program file replaced
 // while it runs shows " (deleted)" after its path.
-QString executableName(QString path)
+QString executablePath(QString const& folder)
 {
+    QString path = QFile::symLinkTarget(folder + QStringLiteral("/exe"));
     const QString deleted = QStringLiteral(" (deleted)");
     if (path.endsWith(deleted)) path.chop(deleted.size());
-    return QFileInfo(path).fileName();
+    return path;
 }
 
-QString processName(QString const& folder)
+// Without a readable executable link: the file name of the first argument, else the short name.
+QString fallbackName(QString const& folder)
 {
-    const QString executable = QFile::symLinkTarget(folder + QStringLiteral("/exe"));
-    if (!executable.isEmpty()) return executableName(executable);
     QFile arguments(folder + QStringLiteral("/cmdline"));
     if (arguments.open(QIODevice::ReadOnly)) {
         const QByteArray first = arguments.readAll().split('\0').value(0);
@@ -42,9 +42,11 @@ QList<ProcessEntry> listProcesses(QString const& procRoot)
         bool number = false;
         const int pid = entry.toInt(&number);
         if (!number) continue;
-        const QString name = processName(root.filePath(entry));
+        const QString folder = root.filePath(entry);
+        const QString path = executablePath(folder);
+        const QString name = path.isEmpty() ? fallbackName(folder) : QFileInfo(path).fileName();
         // A process that ended while the folder was read has no name left.
-        if (!name.isEmpty()) processes.append({pid, name});
+        if (!name.isEmpty()) processes.append({pid, name, path});
     }
     return processes;
 }

@@ -3,10 +3,12 @@
 #include <QList>
 #include <QString>
 
-// One running process: its id and the file name of its executable (no folder).
+// One running process: its id, the file name of its executable (no folder) and the executable's
+// path (empty when it cannot be read, as for another user's process).
 struct ProcessEntry {
     int pid = 0;
     QString name;
+    QString path;
 };
 
 // The running processes, in the order the system lists them, after a wait of one second (made

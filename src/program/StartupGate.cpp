@@ -1,5 +1,6 @@
 #include "program/StartupGate.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 
 QStringList StartupGate::installerNames(QString const& applicationName, QStringList const& arguments)
@@ -14,12 +15,13 @@ QStringList StartupGate::installerNames(QString const& applicationName, QStringL
 }
 
 StartupGate StartupGate::decide(QList<ProcessEntry> const& processes, QStringList const& arguments,
-                                QString const& programName, QString const& applicationName)
+                                QString const& programPath, QString const& applicationName)
 {
     StartupGate gate;
     const QStringList installers = installerNames(applicationName, arguments);
+    const QString programName = QFileInfo(programPath).fileName();
     for (const ProcessEntry& process : processes) {
-        if (process.name == programName) ++gate.copyCount;
+        if (process.name == programName && (process.path.isEmpty() || process.path == programPath)) ++gate.copyCount;
         if (installers.contains(process.name)) gate.installerRunning = true;
     }
     if (gate.copyCount > 2 || gate.installerRunning)

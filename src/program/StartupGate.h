@@ -15,7 +15,8 @@ struct StartupGate {
         Quit,          // two or more other copies, or the installer or uninstaller runs: end at once
     };
 
-    // Processes that run the program's own executable file name, exactly (this one among them).
+    // Processes that run the program's executable (this one among them): named exactly like its
+    // file, at its path (a process whose path cannot be read counts by its name).
     int copyCount = 0;
     // A process named exactly like one of the installer names runs.
     bool installerRunning = false;
@@ -25,8 +26,7 @@ struct StartupGate {
     // was started by the installer (first argument "Installer").
     static QStringList installerNames(QString const& applicationName, QStringList const& arguments);
     // The gate for `processes` and the command-line `arguments` (after the program's path): copies
-    // are named `programName` (the file name of the program's executable), installers after
-    // `applicationName`.
+    // run `programPath` (the program's executable), installers are named after `applicationName`.
     static StartupGate decide(QList<ProcessEntry> const& processes, QStringList const& arguments,
-                              QString const& programName, QString const& applicationName);
+                              QString const& programPath, QString const& applicationName);
 };

@@ -20,7 +20,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QLocale>
 
 #include <memory>
@@ -73,8 +72,8 @@ int main(int argc, char* argv[])
     logStart();
 
     // Other copies, the installer and the uninstaller.
-    const StartupGate gate = StartupGate::decide(
-        runningProcesses(), arguments, QFileInfo(QCoreApplication::applicationFilePath()).fileName(), APPLICATION_NAME);
+    const StartupGate gate =
+        StartupGate::decide(runningProcesses(), arguments, QCoreApplication::applicationFilePath(), APPLICATION_NAME);
     __brdebug(LOG_INFO, "main", "[SYSTEM] execute process count: %d, force quit: %d", gate.copyCount,
               gate.installerRunning ? 1 : 0);
     const std::string keptDeeplink = startup::takeKeptDeeplink(facade->settings(), arguments);

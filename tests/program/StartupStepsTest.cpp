@@ -93,16 +93,22 @@ TEST(StartupGateTest, CopiesAndInstallers)
          StartupGate::Run},
     };
     for (const Case& c : cases) {
-        const StartupGate gate = StartupGate::decide(processes(c.running), c.arguments, "Vantello", "Vantello");
+        const StartupGate gate =
+            StartupGate::decide(processes(c.running), c.arguments, "/opt/Vantello/Vantello", "Vantello");
         EXPECT_EQ(gate.copyCount, c.copies) << c.what;
         EXPECT_EQ(gate.installerRunning, c.installer) << c.what;
         EXPECT_EQ(gate.action, c.action) << c.what;
     }
-    // The program's executable may be named apart from the application.
-    const StartupGate own =
-        StartupGate::decide(processes({"vantello", "vantello", "Vantello"}), {}, "vantello", "Vantello");
-    EXPECT_EQ(own.copyCount, 2);
-    EXPECT_EQ(own.action, StartupGate::DuplicatePage);
+    // A copy runs the program's own file: named like it, at its path where that can be read (the
+    // Linux program is named apart from the application, and another build of it is no copy).
+    const QList<ProcessEntry> running{{1, "vantello", "/opt/v/vantello"},
+                                      {2, "vantello", "/opt/v/vantello"},
+                                      {3, "vantello", "/home/dev/build/vantello"},
+                                      {4, "vantello", ""},
+                                      {5, "Vantello", ""}};
+    const StartupGate own = StartupGate::decide(running, {}, "/opt/v/vantello", "Vantello");
+    EXPECT_EQ(own.copyCount, 3);
+    EXPECT_EQ(own.action, StartupGate::Quit);
     EXPECT_EQ(StartupGate::installerNames("Van  Tel\tlo", {}),
               (QStringList{"Uninstall Van  Tel\tlo", "VanTelloInstaller"}));
 }
@@ -114,7 +120,8 @@ TEST(RunningProcessesTest, NamesAreTheExecutablesFileNames)
     ASSERT_GT(own.size(), 15);
     bool found = false;
     for (const ProcessEntry& process : listProcesses("/proc"))
-        if (process.pid == QCoreApplication::applicationPid()) found = process.name == own;
+        if (process.pid == QCoreApplication::applicationPid())
+            found = process.name == own && process.path == QCoreApplication::applicationFilePath();
     EXPECT_TRUE(found);
 
     // Without a readable executable link: the first argument's file name, else the short name.
