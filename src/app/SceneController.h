@@ -9,8 +9,13 @@
 #include "domain/Brand.h"
 #include "domain/CSubRegion.h"
 #include "domain/VehicleInfo.h"
+#include "download/IDownloadCodeChange.h"
+#include "download/IOnlineMapSwitches.h"
+#include "managers/liveupdate/ILiveUpdateScreen.h"
+#include "managers/login/ILoginScreen.h"
 #include "managers/login/LoginConstants.h"
 #include "managers/scene/IHSceneListener.h"
+#include "managers/setting/ISettingScreen.h"
 #include "managers/update/IUpdateScreen.h"
 #include "managers/vehicle/IDriveFormatScreen.h"
 #include "managers/vehicle/IVehicleScreen.h"
@@ -56,7 +61,13 @@ class SceneController : public QObject,
                         public IServerReplyScreens,
                         public IUpdateScreen,
                         public IVehicleScreen,
-                        public IDriveFormatScreen {
+                        public IDriveFormatScreen,
+                        public ILoginScreen,
+                        public ISettingScreen,
+                        public ILiveUpdateScreen,
+                        public ISystemScreens,
+                        public IOnlineMapSwitches,
+                        public IDownloadCodeChange {
     Q_OBJECT
     VTL_SCENE_CONTROLLER_PROPERTIES
 
@@ -100,13 +111,13 @@ public slots:
     bool hasBrandSelection() const;
     bool isNonMemberRegion() const;
     bool isAllowToGuide() const;
-    void sendCurrentLanguage(QString currentLanguage);
+    void sendCurrentLanguage(QString currentLanguage) override;
     void sendRegionCountry(int region);
     void setLocationName(int region);
     void sendSettingsSave(int region, int brand);
     void sendSettingsCancel();
     void changeBrand(int brand);
-    void changeRegion(QString region);
+    void changeRegion(QString region) override;
 
     // Sign-in, account, terms and consent.
 public slots:
@@ -300,8 +311,8 @@ public:
                                     std::string key, bool compare);
     void sendSdUsbHelpUrlInternal(std::string region, E_BRAND_TYPE brand, std::string lang, std::string target,
                                   bool compare);
-    // The guide link the server gave with a refused sign-in (site 3).
-    void setLinkText(QString const& link);
+    // The guide link the server gave with a refused sign-in (site 3), from the sign-in manager.
+    void setLinkText(QString const& link) override;
     // The hosts file checkDevelopWebViewServer reads.
     void setHostsFilePath(std::string path);
 
@@ -505,6 +516,24 @@ public:
     static std::string getRegionName(int region);
 
     void setDealerCheck(bool dealer) override;
+
+    // The settings manager's and the self-update check's forms of the setters above.
+    void setNaviSoftwareLicenseCheck(Brand brand, bool agreed, bool force) override
+    {
+        setNaviSoftwareLicenseCheck(static_cast<int>(brand), agreed, force);
+    }
+    // The system service's unsupported-region list (strUnsupportedRegions).
+    void setUnsupportedRegions(std::string const& regions) override;
+    // The download engine's online-map switches (nSupportOnlineMap, nDownloadSW, nDownloadMap),
+    // the user's software choice (nSelectDownloadSWSubRegion) and the sub-region catalogue; made
+    // on the GUI thread, where the descriptor is asked for.
+    bool isSelectDownloadSWSubRegion() const override { return getSelectDownloadSWSubRegion(); }
+    CSubRegion& subRegionList() override { return mSubRegions; }
+    // A moved descriptor (respCode 9004): the sign-in's vehicle of `mcode` and the selected vehicle
+    // take the new path; the login list is the vehicle manager's.
+    bool changeDownloadCode(const std::string& mcode, const std::string& infDownloadPath) override;
+    void setSelectedVehicleDownloadPath(const std::string& infDownloadPath) override;
+    std::vector<VehicleInfo> getLoginVehicleInfo() const override;
 
     // The server's platform table: replaced whole at each sign-in start.
     void setPlfDataMap(std::map<int, stPlfData> table);

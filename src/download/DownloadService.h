@@ -45,6 +45,7 @@ public:
     void setRunScreens(IRunScreens* screens) { mCollaborators.runScreens = screens; }
     void setErrorLog(IDownloadErrorLog* errorLog) { mCollaborators.errorLog = errorLog; }
     void setUnzipRun(IUnzipRun* unzipRun) { mCollaborators.unzipRun = unzipRun; }
+    DownloadCollaborators const& collaborators() const { return mCollaborators; }
 
     // The parts, for the facade's calls.
     DescriptorClient& descriptors() { return mDescriptors; }

@@ -46,6 +46,7 @@ public:
     bool requestUrlResposeStatus(std::string const& url);
     // The developer configuration's HttpResponseCode text (empty for none); set at start-up.
     void setHttpResponseCode(std::string code) { mHttpResponseCode = std::move(code); }
+    std::string const& httpResponseCode() const { return mHttpResponseCode; }
 
 private:
     // The run restarts when its transfers have ended short of the total; this many restarts in a

@@ -125,6 +125,10 @@ void HPlatformInterface::subscribeEvent(int mask, IHPlatformListener* listener)
 
 void HPlatformInterface::setCollaborators(PlatformCollaborators const& collaborators)
 {
+    {
+        std::lock_guard<std::mutex> lock(mListenerLock);
+        mCollaborators = collaborators;
+    }
     mAutoDownloadItem = collaborators.autoDownloadItem;
     mServerReplyScreens = collaborators.serverReplyScreens;
     mSystem->setSystemScreens(collaborators.systemScreens);
@@ -135,6 +139,18 @@ void HPlatformInterface::setCollaborators(PlatformCollaborators const& collabora
         download.setVehicleMatcher(collaborators.vehicleMatcher);
         download.setRunScreens(collaborators.runScreens);
     });
+}
+
+PlatformCollaborators HPlatformInterface::collaborators() const
+{
+    std::lock_guard<std::mutex> lock(mListenerLock);
+    return mCollaborators;
+}
+
+DownloadCollaborators HPlatformInterface::downloadCollaborators()
+{
+    return mDownload.callOr(DownloadCollaborators(),
+                            [](DownloadService& download) { return download.collaborators(); });
 }
 
 template <typename Deliver>
@@ -262,5 +278,13 @@ bool HPlatformInterface::parseConfigInfoXml(std::string path)
     if (!mConfigScript->parseInfoXml(path)) return false;
     ApplicationContext::getInstance()->setDeveloperApiHosts(mConfigScript->mApiHostKorea,
                                                             mConfigScript->mApiHostEurope);
+    mDownload.call(
+        [this](DownloadService& download) { download.monitor().setHttpResponseCode(mConfigScript->mHttpResponseCode); });
     return true;
+}
+
+std::string HPlatformInterface::downloadHttpResponseCode()
+{
+    return mDownload.callOr(std::string(),
+                            [](DownloadService& download) { return download.monitor().httpResponseCode(); });
 }

@@ -8,13 +8,17 @@
 #include "domain/VehicleInfo.h"
 #include "download/DiskKind.h"
 #include "download/ICopyEngine.h"
+#include "download/DownloadCollaborators.h"
 #include "download/DownloadRunPlan.h"
 #include "download/IDownloadErrorLog.h"
 #include "download/IUnzipRun.h"
 #include "platform/ConfigScript.h"
 #include "platform/IDriveFormatPlatform.h"
 #include "platform/IHPlatformListener.h"
+#include "platform/ILiveUpdatePlatform.h"
+#include "platform/ILoginPlatform.h"
 #include "platform/IPlatformScreens.h"
+#include "platform/ISettingPlatform.h"
 #include "platform/IUpdatePlatform.h"
 #include "platform/IVehiclePlatform.h"
 #include "platform/ReleasableService.h"
@@ -71,7 +75,8 @@ struct PlatformCollaborators {
 // is the one listener of every service and passes each event on, on the sender's thread, to the
 // listeners whose mask has the event's bit, in ascending order of their addresses. Every other
 // part of the program reaches the services only through its operations; the managers reach them
-// through the facade's faces IUpdatePlatform, IVehiclePlatform and IDriveFormatPlatform.
+// through the facade's faces IUpdatePlatform, IVehiclePlatform, IDriveFormatPlatform, ILoginPlatform,
+// ISettingPlatform and ILiveUpdatePlatform.
 //
 // One facade at a time: the program's start-up object owns it (create()); getInstance() is the
 // facade while its owner keeps it. Destroying it is the program's shutdown: release(), then the
@@ -84,7 +89,10 @@ class HPlatformInterface : public IHPlatformListener,
                            public ICopyEngine,
                            public IUpdatePlatform,
                            public IVehiclePlatform,
-                           public IDriveFormatPlatform {
+                           public IDriveFormatPlatform,
+                           public ILoginPlatform,
+                           public ISettingPlatform,
+                           public ILiveUpdatePlatform {
 public:
     // Builds the facade and its services and makes it the instance until it is destroyed.
     static std::unique_ptr<HPlatformInterface> create();
@@ -110,6 +118,9 @@ public:
     void subscribeEvent(int mask, IHPlatformListener* listener) override;
     // What the program above installs at start-up (see PlatformCollaborators).
     void setCollaborators(PlatformCollaborators const& collaborators);
+    PlatformCollaborators collaborators() const;
+    // What the download engine works with; empty once the download service is gone.
+    DownloadCollaborators downloadCollaborators();
 
     // Service events, logged and passed on.
     void onFinish(std::shared_ptr<IResponse> response) override;
@@ -133,21 +144,23 @@ public:
     void onServerVersionCarInfo(std::string const& versionCarInfo, std::string const& savePath) override;
     void onUpdateLimited(std::string const& limite) override;
 
-    // Developer configuration.
+    // Developer configuration; its HttpResponseCode reaches the download engine.
     bool parseConfigInfoXml(std::string path);
+    // The HttpResponseCode the download engine uses; empty once the download service is gone.
+    std::string downloadHttpResponseCode();
     // Never null.
-    ConfigScript* getConfigScript() const { return mConfigScript.get(); }
+    ConfigScript* getConfigScript() const override { return mConfigScript.get(); }
 
     // Server requests; a request id, or -1 once the authentication service is gone.
-    int requestGuid();
-    int requestLanguageList();
-    int requestNotice(AuthenticationConstants::eBrand brand, Language const& language);
+    int requestGuid() override;
+    int requestLanguageList() override;
+    int requestNotice(AuthenticationConstants::eBrand brand, Language const& language) override;
     int requestVehicleList(AuthenticationConstants::eBrand brand) override;
     int requestDownloadCheck(DownloadCheckInfo const& info) override;
     int requestToSendConsentOfUser();
     int requestRegionCheck();
     int requestVehicleNotice(std::string const& vehicleKey);
-    int requestLogin(LoginContext const& context);
+    int requestLogin(LoginContext const& context) override;
     // Reads the vehicle data file now and queues its upload.
     void requestToSendVCRM(std::string const& filePath, std::string const& termCode) override;
     bool isCurrentRegionSync(Region const& region);
@@ -164,8 +177,10 @@ public:
     void addState(errorlog::ErrorLog const& record) override;
     void sendErrorLog();
 
-    // Settings, through the system service.
-    void initSystem();
+    // Settings, through the system service. settings() is the facade as IPlatformSettings (a base
+    // of several of its faces).
+    IPlatformSettings& settings() { return static_cast<ISettingPlatform&>(*this); }
+    void initSystem() override;
     void initSystemDeeplink(std::string const& region);
     void getVtlINI(inihelper::eKeyOfINI key, std::string& value, inihelper::eSection section) override;
     void setVtlINI(inihelper::eKeyOfINI key, std::string const& value, inihelper::eSection section) override;
@@ -263,8 +278,9 @@ public:
     bool checkReadOnlyDrive(std::string const& drive);
 
     // Self-update.
-    bool requestNewVtlAppVersionInfo(eHLiveUpdateState& state, std::string& version, std::string& unsupportedRegions);
-    bool executeQuillonApp(std::string const& currentVersion, bool tuning);
+    bool requestNewVtlAppVersionInfo(eHLiveUpdateState& state, std::string& version,
+                                     std::string& unsupportedRegions) override;
+    bool executeQuillonApp(std::string const& currentVersion, bool tuning) override;
 
     // Operations that only log.
     void requestUpdateLimited(std::string const& carInfo) override;
@@ -303,7 +319,7 @@ public:
     // Decides whether the answers must be sent, records them and sends them. Without a GUID it
     // asks for one and waits; the GUID reply replays it. 1 when decided, -1 when postponed or
     // when the record cannot be read.
-    int chkPrivateV2_NeedForSend(bool fromScreen, bool terms, bool consignment, bool fourth);
+    int chkPrivateV2_NeedForSend(bool fromScreen, bool terms, bool consignment, bool fourth) override;
 
     // ICopyPlatform and IArchiveFacade, for the copy engine and the unpackers.
     eVerifyCopiedFiles verifyCopiedFiles(std::string& downloadDir, std::string& destDir, CopyBlockInfo& block,
@@ -335,7 +351,7 @@ private:
     const Registration mRegistration;
 
     // Written during start-up on the GUI thread; the lock keeps later reads sound.
-    std::mutex mListenerLock;
+    mutable std::mutex mListenerLock;
     std::map<IHPlatformListener*, int> mListeners;
 
     // The services in their creation order; destroyed in the reverse order, except as the
@@ -350,6 +366,8 @@ private:
     std::unique_ptr<SystemService> mSystem;
     std::unique_ptr<ErrorLogRepository> mErrorLog;
 
+    // What setCollaborators installed, under mListenerLock.
+    PlatformCollaborators mCollaborators;
     std::atomic<IAutoDownloadItem*> mAutoDownloadItem{nullptr};
     std::atomic<IServerReplyScreens*> mServerReplyScreens{nullptr};
 

@@ -3,70 +3,50 @@
 #include "app/DerivedQtSingleApplication.h"
 #include "app/QIScenarioTestRunner.h"
 #include "app/SceneController.h"
-#include "app/UpdateRun.h"
 #include "app/UpdateSceneController.h"
-#include "app/VehicleSide.h"
-#include "catalogue/INFFileData.h"
+#include "core/file/FileUtils.h"
 #include "core/log/Log.h"
 #include "core/settings/ApplicationInfo.h"
 #include "domain/ApplicationContext.h"
 #include "platform/HPlatformInterface.h"
-#include "qa/AutoDownload.h"
-#include "qa/ScenarioSteps.h"
+#include "program/InstallerCleanup.h"
+#include "program/ProgramWiring.h"
+#include "program/PublicAddress.h"
+#include "program/ServerCheckStep.h"
+#include "program/StartupGate.h"
+#include "program/StartupSteps.h"
+#include "program/VersionCheck.h"
+#include "qa/ScenarioTestCompare.h"
 #include "qa/ScenarioTestRunner.h"
-#include "qa/Screenshot.h"
 #include "scenes/AutoTestManager.h"
-#include "scenes/ScenarioScreens.h"
-#include "server/LogReport.h"
-#include "server/ProgramLinks.h"
-#include "server/TempGuidSource.h"
+#include "server/ServerConfirm.h"
+
+#include <QDir>
+#include <QLocale>
 
 #include <memory>
 
 namespace {
 
-// Connects the lower libraries to the parts above them that they report to and read from.
-void connectLayers()
+constexpr const char* kHomePage = "qrc:/qml/VtlHome.qml";
+constexpr const char* kDuplicatePage = "qrc:/qml/notification/DuplicatedExecute.qml";
+
+void logStart()
 {
-    static TempGuidSource tempGuidSource;
-    ApplicationContext::getInstance()->setTempGuidSource(&tempGuidSource);
-    programlinks::installScreens(SceneController::getInstance());
-    programlinks::installUnattendedRun(AutoDownload::getInstance());
-    AutoDownload::getInstance()->setBrandSource([] { return SceneController::getInstance()->getBrandType(); });
-    // The QA tools see the screens through one adapter: the scenario runner and its step handlers,
-    // the heads of the QA report lines and the screen-capture tour.
-    static ScenarioScreens qaScreens(*SceneController::getInstance(), *UpdateSceneController::getInstance());
-    static ScenarioSteps scenarioSteps(*ScenarioTestRunner::GetInstance());
-    ScenarioTestRunner::GetInstance()->setScreens(&qaScreens);
-    ScenarioTestRunner::GetInstance()->setStepHandlers(&scenarioSteps);
-    setReportScenes(&qaScreens);
-    Screenshot::setScenes(&qaScreens);
+    __brdebug(LOG_INFO, "main", "[SYSTEM] Vantello main start");
+    __brdebug(LOG_INFO, "main", "[SYSTEM] application directory path: %s",
+              QCoreApplication::applicationDirPath().toLocal8Bit().constData());
+    __brdebug(LOG_INFO, "main", "[SYSTEM] working directory path: %s", QDir::currentPath().toLocal8Bit().constData());
+    __brdebug(LOG_INFO, "main", "[SYSTEM] applicationName: %s",
+              QCoreApplication::applicationName().toLocal8Bit().constData());
 }
 
-// The vehicle manager and the drive and format flow, working through the facade, with the scene
-// controller as their screens. The update run takes its manager as the run's vehicle side and is joined
-// with connectRun; stop() comes after the facade's release, while the facade still exists.
-std::unique_ptr<VehicleSide> startVehicleSide(HPlatformInterface& platform)
+// The tools the developer file switches on, and the state they start from.
+void armTestTools(SceneController& scenes)
 {
-    return std::make_unique<VehicleSide>(platform, *SceneController::getInstance(),
-                                         *UpdateSceneController::getInstance());
-}
-
-// The update run: its manager working through the facade, with the scene controller as its screens, registered with the
-// facade's events, joined with the vehicle side (its vehicle and its drive flow), the descriptor's context and what the
-// download engine reads of the screens and the vehicles.
-std::unique_ptr<UpdateRun> startUpdateRun(HPlatformInterface& platform, VehicleSide& vehicles)
-{
-    auto run = std::make_unique<UpdateRun>(platform, *SceneController::getInstance(),
-                                           *UpdateSceneController::getInstance(), vehicles.manager());
-    INFFileData::setDescriptorContext(&run->descriptorContext());
-    vehicles.connectRun(run->manager());
-    PlatformCollaborators collaborators;
-    collaborators.vehicleMatcher = &vehicles.vehicleMatcher();
-    collaborators.serverReplyScreens = SceneController::getInstance();
-    run->addCollaborators(collaborators);
-    platform.setCollaborators(collaborators);
-    return run;
+    scenes.setFalseAllScenarioStarted();
+    scenes.setFalseScenarioStarted();
+    scenarioTestCompare::getInstance()->setStartUp(ScenarioTestRunner::GetInstance()->getSimulationModeEnable());
 }
 
 } // namespace
@@ -74,6 +54,7 @@ std::unique_ptr<UpdateRun> startUpdateRun(HPlatformInterface& platform, VehicleS
 int main(int argc, char* argv[])
 {
     QIScenarioTestRunner::declareQML();
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QCoreApplication::setApplicationName(APPLICATION_NAME);
     QCoreApplication::setApplicationVersion(APPLICATION_VERSION);
@@ -81,50 +62,75 @@ int main(int argc, char* argv[])
     DerivedQtSingleApplication app(argc, argv, true);
     // A second start with a link hands it to the running instance and ends.
     if (app.forwardUrlArgument()) return 0;
-    connectLayers();
-    // The managers outlive the facade: its service threads call them until the facade has gone.
-    std::unique_ptr<VehicleSide> vehicles;
-    std::unique_ptr<UpdateRun> run;
-    // The facade and its services live until the end of main, not until static destruction.
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    const bool afterSelfUpdate = arguments.value(0) == QStringLiteral("Quillon");
+
+    ProgramWiring::connectLayers();
+    // Until the wiring takes it, the facade lives until the end of main, not until static destruction.
     deploymentchoices::applyCertificateAuthority();
-    const std::unique_ptr<HPlatformInterface> platform = HPlatformInterface::create(deploymentchoices::driveBackend());
+    std::unique_ptr<HPlatformInterface> facade = HPlatformInterface::create(deploymentchoices::driveBackend());
     SceneController* scenes = SceneController::getInstance();
-    scenes->setPlatform(platform.get());
+    scenes->setPlatform(facade.get());
     // The developer file, the QML engine, the saved profile, the fonts and the translation.
     AppEngine* engine = AppEngine::getInstance();
-    engine->initialize(&app, *platform);
-    // Another instance runs: its own page is the only window.
-    if (app.isRunning()) {
-        const int shown = engine->createSceneMain("qrc:/qml/notification/DuplicatedExecute.qml") ? engine->exec() : 1;
+    engine->initialize(&app, *facade);
+    PublicAddress::logAtStartUp();
+    logStart();
+
+    // Other copies, the installer and the uninstaller.
+    const StartupGate gate =
+        StartupGate::decide(runningProcesses(), arguments, QCoreApplication::applicationFilePath(), APPLICATION_NAME);
+    __brdebug(LOG_INFO, "main", "[SYSTEM] execute process count: %d, force quit: %d", gate.copyCount,
+              gate.installerRunning ? 1 : 0);
+    const std::string keptDeeplink = startup::takeKeptDeeplink(facade->settings(), arguments);
+    if (gate.action == StartupGate::Quit) {
+        __brdebug(LOG_INFO, "main", "[SYSTEM][DUPLICATED][QUIT] Already Duplicated Popup execute!!");
         scenes->setPlatform(nullptr);
-        platform->release();
+        return 0;
+    }
+    // Another instance runs: its own page is the only window.
+    if (gate.action == StartupGate::DuplicatePage || app.isRunning()) {
+        const int shown = engine->createSceneMain(kDuplicatePage) ? engine->exec() : 1;
+        scenes->setPlatform(nullptr);
         return shown;
     }
-    platform->setNowThisVersionRepatch();
+
+    const ServerCheckStep serverCheck = ServerCheckStep::of(
+        ServerConfirm(facade->getConfigScript()->mServerConfirmUrl).isServerConfirmErr(), afterSelfUpdate);
+    serverCheck.apply(*scenes, *UpdateSceneController::getInstance(), facade->settings());
+    scenes->setOnlineNaviEnable(ApplicationContext::getInstance()->isOnlineNaviEnable());
+
+    // The managers, connected on the facade, which the wiring owns from here on.
+    ProgramWiring wiring(std::move(facade));
+    HPlatformInterface& platform = wiring.facade();
+    platform.setNowThisVersionRepatch();
     AutoTestManager::getInstance();
-    vehicles = startVehicleSide(*platform);
-    run = startUpdateRun(*platform, *vehicles);
-    scenes->setUpdateManager(&run->manager());
     // The scenario runner's thread, when the QA configuration switches the scenario mode on.
     ScenarioTestRunner* scenario = ScenarioTestRunner::GetInstance();
     scenario->SetConfig(QCoreApplication::applicationDirPath().toStdString());
     scenario->Create();
     scenario->Start();
-    // The root window; the pages of the scenes are not built yet.
-    int result = 1;
-    if (engine->createSceneMain("qrc:/qml/VtlHome.qml")) {
-        app.homePageShown();
-        result = engine->exec();
+    if (!engine->createSceneMain(kHomePage)) {
+        __brdebug(LOG_ERROR, "main", "[SYSTEM][ERROR] the home page did not load: %s, exit", kHomePage);
+        scenario->Close();
+        return 1;
     }
-    // The exit sequence: the error log's upload is queued, the threaded services are released,
-    // then the facade goes, finishing the upload (or cutting it at its time-out) first.
+    app.homePageShown();
+    // A link kept across the self-update reaches the screens once the sign-in manager listens.
+    if (!keptDeeplink.empty()) scenes->setDeeplinkReceivedUrl(keptDeeplink);
+    startup::applyDevelopMode();
+    removeInstallerTempFiles(platform.settings(), FileUtils::homePath());
+    armTestTools(*scenes);
+    startup::firstRunConsent(platform, *scenes);
+    platform.setVtlINI(inihelper::KEY_DEEP_LINK, std::string(), inihelper::SECTION_COMMON);
+
+    VersionCheck versionCheck([&wiring] { return wiring.liveUpdate().checkNewVersion(APPLICATION_VERSION); },
+                              [engine](QString const& page) { return engine->createSceneMain(page.toStdString()); },
+                              [] { QCoreApplication::quit(); });
+    if (serverCheck.versionCheck) versionCheck.schedule();
+    engine->exec();
+
     scenario->Close();
-    platform->sendErrorLog();
-    scenes->setUpdateManager(nullptr);
-    scenes->setPlatform(nullptr);
-    platform->release();
-    vehicles->stop();
-    // No service reads the descriptor's context once released.
-    INFFileData::setDescriptorContext(nullptr);
-    return result;
+    wiring.shutdown();
+    return 0;
 }

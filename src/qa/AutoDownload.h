@@ -1,7 +1,7 @@
 #pragma once
 
 #include "domain/Brand.h"
-#include "server/IUnattendedRun.h"
+#include "download/IAutoDownloadItem.h"
 
 #include <QObject>
 
@@ -12,8 +12,9 @@
 
 // The unattended download mode: its switch, the state of a run and the result row of the model
 // being processed. The members are open to the steps that drive the run; one model is processed
-// at a time, so one thread at a time touches the row.
-class AutoDownload : public QObject, public IUnattendedRun {
+// at a time, so one thread at a time touches the row. The download engine fills the row through
+// IAutoDownloadItem.
+class AutoDownload : public QObject, public IAutoDownloadItem {
     Q_OBJECT
 public:
     static AutoDownload* getInstance();
@@ -22,6 +23,14 @@ public:
     bool isFailureRecorded() const override { return m_rowWritten; }
     void recordFailure(const std::string& fileName, const std::string& errorKind, const std::string& reason) override;
     std::string summary() const override;
+    bool takeSkipFlag() override;
+    void setRunFigures(int filesCount, long long totalSize, const std::string& rootUrl) override;
+    void startItem(const VehicleInfo& vehicle) override;
+
+    // Starts the row of the next model: its identifying columns, the counters zeroed, passed until
+    // something fails.
+    void startRow(std::string platform, std::string region, std::string model, std::string version,
+                  std::string modelCode);
 
     // Where the brand the screens show is read; installed once at start-up.
     void setBrandSource(std::function<Brand()> source) { mBrandSource = std::move(source); }
@@ -57,6 +66,9 @@ public:
     std::string m_reason;
     // A failure row has already been written for the current model.
     bool m_rowWritten = false;
+    // Set before each dealer descriptor parse: that parse does not record a refused descriptor
+    // (taken by takeSkipFlag).
+    bool m_skipDescriptorFailure = false;
     // Number of models of the current region and brand.
     int m_totCarCount = 0;
 

@@ -191,3 +191,32 @@ TEST_F(DealerModelsTest, UnattendedRunEndsItsItemOnceWhenTheDescriptorIsRefused)
 }
 
 } // namespace
+
+namespace {
+
+// A refused dealer descriptor (9003) is no failure of the unattended item while the model list is
+// built, and the list leaves no skip behind: a model's own parse afterwards records its refusal.
+TEST_F(DealerModelsTest, TheModelListsSkipEndsWithTheList)
+{
+    startUnattendedRun();
+    PlatformCollaborators collaborators;
+    collaborators.autoDownloadItem = AutoDownload::getInstance();
+    mFacade->setCollaborators(collaborators);
+    AutoDownload& run = *AutoDownload::getInstance();
+    run.startRow({}, {}, {}, {}, {});
+    std::string refused = R"({"respCode":"9003","respMsg":"refused"})";
+
+    ApplicationContext::getInstance()->addMapInfFile("A.inf", refused);
+    mScenes.sendVehicleModelAllList();
+    EXPECT_FALSE(run.m_rowWritten);
+    EXPECT_FALSE(run.m_skipDescriptorFailure);
+
+    ApplicationContext::getInstance()->addMapInfFile("A.inf", refused);
+    mScenes.getDealerSelectedDeivceName("Unit A");
+    EXPECT_TRUE(run.m_rowWritten);
+    EXPECT_EQ(run.m_errorKind, "INF_Error : 9003");
+    EXPECT_EQ(run.m_mCode, "M12");
+    mFacade->setCollaborators(PlatformCollaborators());
+}
+
+} // namespace

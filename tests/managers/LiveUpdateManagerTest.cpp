@@ -1,6 +1,6 @@
 #include "FakePlatform.h"
 
-#include "managers/liveupdate/ILiveUpdatePlatform.h"
+#include "platform/ILiveUpdatePlatform.h"
 #include "managers/liveupdate/ILiveUpdateScreen.h"
 #include "managers/liveupdate/LiveUpdateManager.h"
 #include "platform/ConfigScript.h"
@@ -106,7 +106,7 @@ public:
     Region getRegionType() const override { return mRegion; }
     QString getCurrentLanguage() const override { return mLanguage; }
     void setUnsupportedRegions(QString const& regions) override { mUnsupported = regions; }
-    void changeRegion(QString const& region) override { mRegion = Region(region.toStdString()); }
+    void changeRegion(QString region) override { mRegion = Region(region.toStdString()); }
     void setSettingDefaultRegion(bool defaultRegion) override { mDefaultRegion = defaultRegion; }
     void setCurrentLanguage(QString const& locale) override { mLanguage = locale; }
 

@@ -3,7 +3,7 @@
 #include "FakePlatform.h"
 #include "GuardedFake.h"
 
-#include "managers/login/ILoginPlatform.h"
+#include "platform/ILoginPlatform.h"
 #include "managers/login/ILoginScreen.h"
 #include "managers/scene/IHSceneListener.h"
 

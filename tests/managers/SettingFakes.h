@@ -2,7 +2,7 @@
 
 #include "FakePlatform.h"
 #include "domain/ApplicationContext.h"
-#include "managers/setting/ISettingPlatform.h"
+#include "platform/ISettingPlatform.h"
 #include "managers/setting/ISettingScreen.h"
 
 #include <QCoreApplication>
@@ -56,7 +56,7 @@ public:
     void setBrandType(Brand value) override { change([&] { brand = value; }); }
     void setSettingBrandType(int value) override { change([&] { settingBrand = value; }); }
     void setCurrentLanguage(QString const& value) override { change([&] { language = value; }); }
-    void sendCurrentLanguage(QString const& value) override { change([&] { appliedLanguage = value; }); }
+    void sendCurrentLanguage(QString value) override { change([&] { appliedLanguage = value; }); }
     void setStorageFolder(QString const& value) override { change([&] { storageFolder = value; }); }
     void setAutoLogin(bool on) override { change([&] { autoLogin = on; }); }
     void setSaveUserInfo(bool on) override { change([&] { saveUserInfo = on; }); }

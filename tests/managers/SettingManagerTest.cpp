@@ -1,7 +1,7 @@
 #include "SettingFakes.h"
 
 #include "domain/ApplicationContext.h"
-#include "managers/setting/ISettingPlatform.h"
+#include "platform/ISettingPlatform.h"
 #include "managers/setting/ISettingScreen.h"
 #include "managers/setting/SettingManager.h"
 #include "support/Eventually.h"

@@ -17,7 +17,7 @@ public:
     // strUnsupportedRegions, unsupportedRegionsChanged.
     virtual void setUnsupportedRegions(QString const& regions) = 0;
     // Applies a region (session, INI, signals, system re-initialisation, language).
-    virtual void changeRegion(QString const& region) = 0;
+    virtual void changeRegion(QString region) = 0;
     // nSettingDefaultRegion, settingDefaultRegionChanged.
     virtual void setSettingDefaultRegion(bool defaultRegion) = 0;
     // nCurrentLanguage, currentLanguageChanged.

@@ -1,7 +1,7 @@
 #include "managers/liveupdate/LiveUpdateManager.h"
 
 #include "core/log/Log.h"
-#include "managers/liveupdate/ILiveUpdatePlatform.h"
+#include "platform/ILiveUpdatePlatform.h"
 #include "managers/liveupdate/ILiveUpdateScreen.h"
 #include "managers/liveupdate/ProgramVersion.h"
 #include "platform/ConfigScript.h"

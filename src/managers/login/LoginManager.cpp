@@ -4,7 +4,7 @@
 #include "core/thread/GuiThread.h"
 #include "domain/ApplicationContext.h"
 #include "domain/SceneIds.h"
-#include "managers/login/ILoginPlatform.h"
+#include "platform/ILoginPlatform.h"
 #include "managers/login/ILoginScreen.h"
 #include "managers/login/LoginConstants.h"
 #include "server/errorlog/ErrorLog.h"

@@ -35,7 +35,7 @@ public:
     virtual void setSettingBrandType(int brand) = 0;
     virtual void setCurrentLanguage(QString const& locale) = 0;
     // Applies a locale: translation, mirroring, fonts.
-    virtual void sendCurrentLanguage(QString const& locale) = 0;
+    virtual void sendCurrentLanguage(QString locale) = 0;
     // Hands the folder to the facade too.
     virtual void setStorageFolder(QString const& folder) = 0;
     virtual void setAutoLogin(bool on) = 0;

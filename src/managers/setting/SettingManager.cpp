@@ -5,7 +5,7 @@
 #include "core/log/LogText.h"
 #include "core/thread/GuiThread.h"
 #include "domain/ApplicationContext.h"
-#include "managers/setting/ISettingPlatform.h"
+#include "platform/ISettingPlatform.h"
 #include "managers/setting/ISettingScreen.h"
 #include "managers/setting/TermsDocuments.h"
 

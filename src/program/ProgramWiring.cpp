@@ -1,0 +1,84 @@
+#include "program/ProgramWiring.h"
+
+#include "app/SceneController.h"
+#include "app/UpdateSceneController.h"
+#include "catalogue/INFFileData.h"
+#include "domain/ApplicationContext.h"
+#include "platform/HPlatformInterface.h"
+#include "qa/AutoDownload.h"
+#include "qa/ScenarioSteps.h"
+#include "qa/ScenarioTestRunner.h"
+#include "qa/Screenshot.h"
+#include "scenes/ScenarioScreens.h"
+#include "server/LogReport.h"
+#include "server/ProgramLinks.h"
+#include "server/TempGuidSource.h"
+
+void ProgramWiring::connectLayers()
+{
+    static TempGuidSource tempGuidSource;
+    ApplicationContext::getInstance()->setTempGuidSource(&tempGuidSource);
+    programlinks::installScreens(SceneController::getInstance());
+    programlinks::installUnattendedRun(AutoDownload::getInstance());
+    AutoDownload::getInstance()->setBrandSource([] { return SceneController::getInstance()->getBrandType(); });
+    // The QA tools see the screens through one adapter: the scenario runner and its step handlers,
+    // the heads of the QA report lines and the screen-capture tour.
+    static ScenarioScreens qaScreens(*SceneController::getInstance(), *UpdateSceneController::getInstance());
+    static ScenarioSteps scenarioSteps(*ScenarioTestRunner::GetInstance());
+    ScenarioTestRunner::GetInstance()->setScreens(&qaScreens);
+    ScenarioTestRunner::GetInstance()->setStepHandlers(&scenarioSteps);
+    setReportScenes(&qaScreens);
+    Screenshot::setScenes(&qaScreens);
+}
+
+ProgramWiring::ProgramWiring(std::unique_ptr<HPlatformInterface> facade)
+    : mScenes(*SceneController::getInstance()), mPages(*UpdateSceneController::getInstance()), mLogin(*facade, mScenes),
+      mLiveUpdate(*facade, mScenes), mSettings(*facade, mScenes), mVehicles(*facade, mScenes, mPages),
+      mRun(*facade, mScenes, mPages, mVehicles.manager()), mFacade(std::move(facade))
+{
+    mScenes.setPlatform(mFacade.get());
+    mScenes.setLoginManager(&mLogin);
+    mScenes.setSettingManager(&mSettings);
+    mScenes.setUpdateManager(&mRun.manager());
+    INFFileData::setDescriptorContext(&mRun.descriptorContext());
+    mVehicles.connectRun(mRun.manager());
+    mFacade->setCollaborators(collaborators());
+}
+
+ProgramWiring::~ProgramWiring()
+{
+    shutdown();
+}
+
+PlatformCollaborators ProgramWiring::collaborators()
+{
+    PlatformCollaborators collaborators;
+    collaborators.onlineMapSwitches = &mScenes;
+    collaborators.downloadCodeChange = &mScenes;
+    collaborators.autoDownloadItem = AutoDownload::getInstance();
+    collaborators.vehicleMatcher = &mVehicles.vehicleMatcher();
+    collaborators.systemScreens = &mScenes;
+    collaborators.serverReplyScreens = &mScenes;
+    mRun.addCollaborators(collaborators);
+    return collaborators;
+}
+
+void ProgramWiring::shutdown()
+{
+    if (mShutDown) return;
+    mShutDown = true;
+    mFacade->sendErrorLog();
+    mScenes.setLoginManager(nullptr);
+    mScenes.setSettingManager(nullptr);
+    mScenes.setUpdateManager(nullptr);
+    for (IHSceneListener* manager : {static_cast<IHSceneListener*>(&mLogin), static_cast<IHSceneListener*>(&mSettings),
+                                     static_cast<IHSceneListener*>(&mRun.manager())})
+        mScenes.subscribeEvent(0, manager);
+    mPages.setEventListener(nullptr);
+    mScenes.setPlatform(nullptr);
+    mFacade->release();
+    // The format worker and the model-list thread end while the facade and the run exist.
+    mVehicles.stop();
+    // No service reads the descriptor's context once released.
+    INFFileData::setDescriptorContext(nullptr);
+}

@@ -1,0 +1,59 @@
+#include "program/RunningProcesses.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+// The path of a process's executable as the process folder shows it; a program file replaced
+// while it runs shows " (deleted)" after its path.
+QString executablePath(QString const& folder)
+{
+    QString path = QFile::symLinkTarget(folder + QStringLiteral("/exe"));
+    const QString deleted = QStringLiteral(" (deleted)");
+    if (path.endsWith(deleted)) path.chop(deleted.size());
+    return path;
+}
+
+// Without a readable executable link: the file name of the first argument, else the short name.
+QString fallbackName(QString const& folder)
+{
+    QFile arguments(folder + QStringLiteral("/cmdline"));
+    if (arguments.open(QIODevice::ReadOnly)) {
+        const QByteArray first = arguments.readAll().split('\0').value(0);
+        if (!first.isEmpty()) return QFileInfo(QString::fromLocal8Bit(first)).fileName();
+    }
+    QFile shortName(folder + QStringLiteral("/comm"));
+    if (shortName.open(QIODevice::ReadOnly)) return QString::fromLocal8Bit(shortName.readAll()).trimmed();
+    return QString();
+}
+
+} // namespace
+
+QList<ProcessEntry> listProcesses(QString const& procRoot)
+{
+    QList<ProcessEntry> processes;
+    const QDir root(procRoot);
+    for (const QString& entry : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort)) {
+        bool number = false;
+        const int pid = entry.toInt(&number);
+        if (!number) continue;
+        const QString folder = root.filePath(entry);
+        const QString path = executablePath(folder);
+        const QString name = path.isEmpty() ? fallbackName(folder) : QFileInfo(path).fileName();
+        // A process that ended while the folder was read has no name left.
+        if (!name.isEmpty()) processes.append({pid, name, path});
+    }
+    return processes;
+}
+
+QList<ProcessEntry> runningProcesses()
+{
+    QList<ProcessEntry> processes = listProcesses(QStringLiteral("/proc"));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    return processes;
+}
