@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -50,10 +51,17 @@ SceneHead readScenes(bool names)
     return head;
 }
 
+// A reply code that is there and a number ("0000"): a missing or other code is no success.
+bool isNumericCode(std::string const& code)
+{
+    return !code.empty() && std::all_of(code.begin(), code.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
+}
+
 std::string resultOf(logReport const& record)
 {
     const long status = std::strtol(record.resStatus.c_str(), nullptr, 10);
-    if (status == 200 && std::strtol(record.RespCode.c_str(), nullptr, 10) == 0) return "Y";
+    if (status == 200 && isNumericCode(record.RespCode) && std::strtol(record.RespCode.c_str(), nullptr, 10) == 0)
+        return "Y";
     return status == 499 ? "N" : "E";
 }
 

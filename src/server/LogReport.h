@@ -210,7 +210,7 @@ void getCurrentMillisAndHour(std::string& time, std::string& hour);
 // A copy with every "," and tab replaced by a blank.
 std::string removeCommaAndTabs(std::string const& text);
 
-// Sets the record's result ("Y" for status 200 with RespCode 0, "N" for status 499, "E"
+// Sets the record's result ("Y" for status 200 with a numeric RespCode of 0, "N" for status 499, "E"
 // otherwise), fills the columns of its kind and appends its line to its report file: API records
 // to "API_Report.log", scenario records to "Scenario_Report_<test>_<start>.log", any other to
 // the hour's "logReport_<hour>.log"; a new file starts with the header line. A file that cannot
