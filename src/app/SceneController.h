@@ -15,6 +15,7 @@
 #include "app/ScreenState.h"
 #include "app/StorageTargets.h"
 #include "app/UrlOpener.h"
+#include "app/UnattendedDownloadWalk.h"
 #include "server/IServerScreens.h"
 #include "server/responses/NoticeResponse.h"
 #include "storage/StorageDeviceInfo.h"
@@ -517,6 +518,8 @@ public:
     void refreshStorageSelection() override;
     // Ends the unattended run's current item.
     void sendAutoDownloadForceComplete() override;
+    // The unattended download's walk over region and brand pairs (GUI thread).
+    UnattendedDownloadWalk& unattendedWalk() { return mUnattendedWalk; }
     // Keeps the last updated vehicle after a completed update (the update pages' completion
     // snapshot calls it).
     void setSceneUpdateCompleteData();
@@ -694,6 +697,9 @@ private:
     mutable std::mutex mListenerLock;
     std::map<IHSceneListener*, int> mListeners;
     std::atomic<bool> mAutoDownloadForceCompleted{false};
+    UnattendedDownloadWalk mUnattendedWalk;
+    // The walk's steps on the program: region and brand change and the sign-in.
+    UnattendedDownloadWalk::Steps unattendedSteps();
     // The drive and folder pages' own state.
     StorageTargets mStorageTargets;
     // The kept sub-region code and the sub-region catalogue, used on the GUI thread.

@@ -14,29 +14,6 @@
 #include "scenes/VehicleNames.h"
 #include "storage/UpdateState.h"
 
-namespace {
-
-// The result row of the unattended run's next model: passed until something fails.
-void startRow(AutoDownload& run, std::string platform, std::string region, std::string model, std::string version,
-              std::string modelCode)
-{
-    run.m_platform = std::move(platform);
-    run.m_region = std::move(region);
-    run.m_modelName = std::move(model);
-    run.m_version = std::move(version);
-    run.m_mCode = std::move(modelCode);
-    run.m_filesCount = 0;
-    run.m_totalSize = 0;
-    run.m_rootUrl.clear();
-    run.m_downloadSucc = true;
-    run.m_fileName.clear();
-    run.m_errorKind.clear();
-    run.m_reason.clear();
-    run.m_rowWritten = false;
-}
-
-} // namespace
-
 QStringList SceneController::getVehiclePlatformModelList(QString searchPlatform)
 {
     QStringList devices;
@@ -58,7 +35,7 @@ void SceneController::setVehiclePlatformModelList(QString searchModel)
     AutoDownload& run = *AutoDownload::getInstance();
     const bool unattended = isAutoDownload() && isAutoDnStarted();
     if (unattended) {
-        startRow(run, {}, {}, {}, {}, {});
+        run.startRow({}, {}, {}, {}, {});
         mAutoDownloadForceCompleted = false;
         run.setStartTime();
     }
@@ -68,7 +45,7 @@ void SceneController::setVehiclePlatformModelList(QString searchModel)
         if (device != wanted) continue;
         UpdateSceneController::getInstance()->sendDebugLogD4(searchModel);
         if (unattended) {
-            startRow(run, vehicle.platformCode, ApplicationContext::getInstance()->getRegion(), device,
+            run.startRow(vehicle.platformCode, ApplicationContext::getInstance()->getRegion(), device,
                      vehicle.swVersion, vehicle.mcode);
             mAutoDownloadForceCompleted = false;
         }
