@@ -16,6 +16,7 @@
 #include "app/StorageTargets.h"
 #include "app/UrlOpener.h"
 #include "app/UnattendedDownloadWalk.h"
+#include "app/ApiTestRun.h"
 #include "server/IServerScreens.h"
 #include "server/responses/NoticeResponse.h"
 #include "storage/StorageDeviceInfo.h"
@@ -520,6 +521,8 @@ public:
     void sendAutoDownloadForceComplete() override;
     // The unattended download's walk over region and brand pairs (GUI thread).
     UnattendedDownloadWalk& unattendedWalk() { return mUnattendedWalk; }
+    // The API-test page's run of the server API self-test (its information box injectable).
+    ApiTestRun& apiTestRun() { return mApiTestRun; }
     // Keeps the last updated vehicle after a completed update (the update pages' completion
     // snapshot calls it).
     void setSceneUpdateCompleteData();
@@ -698,6 +701,7 @@ private:
     std::map<IHSceneListener*, int> mListeners;
     std::atomic<bool> mAutoDownloadForceCompleted{false};
     UnattendedDownloadWalk mUnattendedWalk;
+    ApiTestRun mApiTestRun;
     // The walk's steps on the program: region and brand change and the sign-in.
     UnattendedDownloadWalk::Steps unattendedSteps();
     // The drive and folder pages' own state.

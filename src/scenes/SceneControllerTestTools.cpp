@@ -1,38 +1,45 @@
-// Scene-controller operations behind the built-in tests; not built yet: each logs its call and answers
-// the value of an unset state.
+// Scene-controller operations behind the built-in tests: the API-test page (ApiTestRun), the
+// test configuration's switches and the all-vehicle compare (VehicleTestTools). The guide-link
+// compare is not built yet: each of its operations logs its call and answers the value of an unset
+// state.
 #include "app/SceneController.h"
+
+#include "platform/ConfigScript.h"
+#include "platform/HPlatformInterface.h"
+#include "scenes/VehicleTestTools.h"
 
 void SceneController::guideCompareURL()
 {
     logPending("guideCompareURL");
 }
 
-void SceneController::setAPITestRegion(QString, bool)
+void SceneController::setAPITestRegion(QString qsRegion, bool bAll)
 {
-    logPending("setAPITestRegion");
+    mApiTestRun.setAPITestRegion(qsRegion, bAll);
 }
 
-QString SceneController::getLanguageListFromUnitTest(QString)
+QString SceneController::getLanguageListFromUnitTest(QString qsRegion)
 {
-    logPending("getLanguageListFromUnitTest");
-    return QString();
+    return mApiTestRun.getLanguageListFromUnitTest(qsRegion);
 }
 
-void SceneController::startAPITest(QString, QString, QString, QString)
+void SceneController::startAPITest(QString qsLanguage, QString qsBrand, QString qsID, QString qsPassword)
 {
-    logPending("startAPITest");
+    mApiTestRun.startAPITest(qsLanguage, qsBrand, qsID, qsPassword);
 }
 
 bool SceneController::getAPITestEnable()
 {
-    logPending("getAPITestEnable");
-    return false;
+    HPlatformInterface* facade = mFacade;
+    const ConfigScript* config = facade ? facade->getConfigScript() : nullptr;
+    return config && config->mUnitTestEnable;
 }
 
 bool SceneController::getInspectorDownloadEnable()
 {
-    logPending("getInspectorDownloadEnable");
-    return false;
+    HPlatformInterface* facade = mFacade;
+    const ConfigScript* config = facade ? facade->getConfigScript() : nullptr;
+    return config && config->mInspectorDownloadEnable;
 }
 
 void SceneController::initCompare()
@@ -87,5 +94,5 @@ void SceneController::setUpdateGuideURL(QString)
 
 void SceneController::write_TestCompareInfo_AllClientCarDeviceInfo()
 {
-    logPending("write_TestCompareInfo_AllClientCarDeviceInfo");
+    VehicleTestTools(*this, mFacade).writeAllVehicleCompare();
 }

@@ -251,12 +251,12 @@ void sendLogReport(logReport& record)
     file.write(line.data(), static_cast<qint64>(line.size()));
 }
 
-void sendLogScenarioFinal()
+void sendLogScenarioFinal(std::string const& prefix)
 {
     std::lock_guard<std::mutex> lock(sLock);
     if (sContext.logOutputPath.empty()) return;
     const QString source = QString::fromStdString(sContext.logOutputPath);
-    const QString base = QFileInfo(source).completeBaseName();
+    const QString base = QString::fromStdString(prefix) + QFileInfo(source).completeBaseName();
     const QDir folder(QString::fromStdString(sContext.logPath));
     QString target = folder.filePath(base + ".csv");
     for (int number = 2; QFileInfo::exists(target); ++number)

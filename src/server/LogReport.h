@@ -217,6 +217,6 @@ std::string removeCommaAndTabs(std::string const& text);
 // be written loses the line silently.
 void sendLogReport(logReport& record);
 
-// Copies the last report file to "<its name>.csv" in the report folder ("<name> (2).csv",
-// "(3)" ... when taken) and, when that worked, removes it and forgets it.
-void sendLogScenarioFinal();
+// Copies the last report file to "<prefix><its name>.csv" in the report folder ("<prefix><name>
+// (2).csv", "(3)" ... when taken) and, when that worked, removes it and forgets it.
+void sendLogScenarioFinal(std::string const& prefix = std::string());
