@@ -19,17 +19,6 @@ namespace {
 const char kHeader[] = "Start Time,Region,Platform,ModelName,version,mCode,Files Count,Total Size,Download(Root) "
                        "URL,Download Succ,File Name,Error Kind,Reason\n";
 
-// A field of a results row: in double quotes, a quote inside doubled.
-std::string quoted(std::string const& text)
-{
-    std::string field = "\"";
-    for (const char c : text) {
-        if (c == '"') field += '"';
-        field += c;
-    }
-    return field + "\"";
-}
-
 } // namespace
 
 AutoDownload* AutoDownload::getInstance()
@@ -182,6 +171,16 @@ void AutoDownload::writeAutoDownInfo()
     for (const std::string& field : fields) row += (row.empty() ? "" : ",") + quoted(field);
     writeFileToStrText(working, row + "\n");
     FileUtils::copyFile(working.c_str(), (name + ".csv").c_str());
+}
+
+std::string AutoDownload::quoted(std::string const& text)
+{
+    std::string field = "\"";
+    for (const char c : text) {
+        if (c == '"') field += '"';
+        field += c;
+    }
+    return field + "\"";
 }
 
 void AutoDownload::writeFileToStrText(const std::string& path, const std::string& text)

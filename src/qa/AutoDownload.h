@@ -60,6 +60,8 @@ public:
     void setDealerIdentity(std::string dealerId);
     // Appends `text` to the file at `path`; a file that cannot be opened gets nothing.
     static void writeFileToStrText(const std::string& path, const std::string& text);
+    // A field of a results or compare row: in double quotes, a quote inside doubled.
+    static std::string quoted(std::string const& text);
 
     std::string m_homePath;
     std::string m_configFile;

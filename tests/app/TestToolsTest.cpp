@@ -8,11 +8,14 @@
 #include "domain/DefLanguages.h"
 #include "download/DownloadRunFakes.h"
 #include "platform/HPlatformInterface.h"
+#include "qa/ScenarioTestCompare.h"
+#include "qa/ScenarioTestRunner.h"
 #include "scenes/VehicleTestTools.h"
 #include "server/LogReport.h"
 #include "support/FakeServerTest.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -70,6 +73,44 @@ TEST(VehicleTestToolsTest, StorageTypeAndPlatformFormatOfAnyVehicle)
     // Without a map picture, the descriptor decides: without a facade it cannot be fetched.
     vehicle.mapImageName.clear();
     EXPECT_EQ(tools.getPlatformFormat2(vehicle), "exFAT");
+}
+
+// One compare row per device of every model, outside the simulation mode none.
+TEST(VehicleTestToolsTest, AllVehicleCompareWritesARowPerDevice)
+{
+    SceneController& scenes = *SceneController::getInstance();
+    ApplicationContext::getInstance()->setRegion("US");
+    auto device = [](std::string const& model, std::string const& name, std::string const& code,
+                     std::string const& media) {
+        VehicleInfo vehicle = vehicleNamed(model, name);
+        vehicle.platformCode = code;
+        vehicle.mediaType = media;
+        vehicle.mapImageName = code == "30" ? "" : "map.png";
+        return vehicle;
+    };
+    scenes.setLoginVehicleList({device("Beta", "B1", "30", "SD"), device("Alpha", "A1", "13", "USB"),
+                                device("Alpha", "A2", "2", "SD")});
+    const std::string file = FileUtils::homePath() + "/Applications/Vantello/test_compare/scenario.csv";
+    scenarioTestCompare::getInstance()->setStartUp(true);
+    ScenarioTestRunner::GetInstance()->setSimulationModeEnable(false);
+    scenes.write_TestCompareInfo_AllClientCarDeviceInfo();
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(file)));
+
+    ScenarioTestRunner::GetInstance()->setSimulationModeEnable(true);
+    scenes.write_TestCompareInfo_AllClientCarDeviceInfo();
+    ScenarioTestRunner::GetInstance()->setSimulationModeEnable(false);
+    QFile csv(QString::fromStdString(file));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(csv.readAll()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4) << lines.join('\n').toStdString();
+    const QString usb = DefLanguages::tr("LID_PC_30000_11");
+    const QString sd = DefLanguages::tr("LID_PC_30000_10");
+    // Beta first (the order of first appearance), its format from the descriptor (none: exFAT);
+    // Alpha's from the platform-code rule.
+    EXPECT_TRUE(lines[1].startsWith("\"Beta\",\"B1\",")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].contains("\"" + sd + "\",\"exFAT\"")) << lines[1].toStdString();
+    EXPECT_TRUE(lines.filter("\"Alpha\",\"A1\",").join("").contains("\"" + usb + "\",\"exFAT\""));
+    EXPECT_TRUE(lines.filter("\"Alpha\",\"A2\",").join("").contains("\"" + sd + "\",\"FAT32\""));
 }
 
 TEST(VehicleTestToolsTest, FileSystemThresholds)
