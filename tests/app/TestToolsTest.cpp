@@ -1,6 +1,7 @@
 // The QA tools' operations of the scene controller: the vehicle lookups for any vehicle of the
 // login list, the file-system choice from a vehicle's descriptor (which leaves the selected
 // vehicle's descriptor alone) and the API-test page's run with its numbered reports.
+#include "FacadeServerTest.h"
 #include "app/SceneController.h"
 #include "catalogue/INFFileData.h"
 #include "core/file/FileUtils.h"
@@ -17,11 +18,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -135,34 +134,7 @@ TEST(VehicleTestToolsTest, FileSystemThresholds)
     EXPECT_EQ(largestFile * 8 + 7, largestTotal);
 }
 
-class TestToolsServerTest : public testsupport::FakeServerTest<> {
-protected:
-    void SetUp() override
-    {
-        FakeServerTest::SetUp();
-        if (HasFatalFailure()) return;
-        ASSERT_TRUE(mDir.isValid());
-        useAsApiServer();
-        DeploymentSettings::getInstance().setValue(DeploymentSettings::API_HOST_EUROPE, sServer->httpUrl());
-        mNetwork = std::make_unique<downloadtest::FakeNetwork>(mDir.path().toStdString() + "/net");
-        mFacade = HPlatformInterface::create();
-        ApplicationContext::getInstance()->setRegion("CA");
-        ApplicationContext::getInstance()->addGUID("CA", "CA240101000000zz");
-        mScenes.setPlatform(mFacade.get());
-    }
-    void TearDown() override
-    {
-        mScenes.setPlatform(nullptr);
-        if (mFacade) mFacade->release();
-        mFacade.reset();
-        mNetwork.reset();
-    }
-
-    QTemporaryDir mDir;
-    std::unique_ptr<downloadtest::FakeNetwork> mNetwork;
-    std::unique_ptr<HPlatformInterface> mFacade;
-    SceneController& mScenes = *SceneController::getInstance();
-};
+using TestToolsServerTest = apptest::FacadeServerTest;
 
 // The compare of another vehicle reads its descriptor into a copy: the selected vehicle's stays.
 TEST_F(TestToolsServerTest, DescriptorFormatLeavesTheSelectedVehiclesDescriptor)
