@@ -11,6 +11,7 @@ SceneController::SceneController() : QObject(nullptr)
     // Whichever thread asks first, the controller belongs to the GUI thread.
     if (QCoreApplication::instance()) moveToThread(QCoreApplication::instance()->thread());
     QmlSceneController::registerOnQML();
+    mUnattendedWalk.setSteps(unattendedSteps());
 }
 
 SceneController* SceneController::getInstance()

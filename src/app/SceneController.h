@@ -1,10 +1,12 @@
 #pragma once
 
+#include "app/ApiTestRun.h"
 #include "app/PlatformData.h"
 #include "app/SceneControllerQml.h"
 #include "app/ScreenState.h"
 #include "app/StorageTargets.h"
 #include "app/UrlOpener.h"
+#include "app/UnattendedDownloadWalk.h"
 #include "core/region/Region.h"
 #include "domain/Brand.h"
 #include "domain/CSubRegion.h"
@@ -571,6 +573,10 @@ public:
     void refreshStorageSelection() override;
     // Ends the unattended run's current item.
     void sendAutoDownloadForceComplete() override;
+    // The unattended download's walk over region and brand pairs (GUI thread).
+    UnattendedDownloadWalk& unattendedWalk() { return mUnattendedWalk; }
+    // The API-test page's run of the server API self-test (its information box injectable).
+    ApiTestRun& apiTestRun() { return mApiTestRun; }
     // Keeps the last updated vehicle after a completed update (the update pages' completion
     // snapshot calls it).
     void setSceneUpdateCompleteData();
@@ -765,6 +771,10 @@ private:
     mutable std::mutex mListenerLock;
     std::map<IHSceneListener*, int> mListeners;
     std::atomic<bool> mAutoDownloadForceCompleted{false};
+    UnattendedDownloadWalk mUnattendedWalk;
+    ApiTestRun mApiTestRun;
+    // The walk's steps on the program: region and brand change and the sign-in.
+    UnattendedDownloadWalk::Steps unattendedSteps();
     // The drive and folder pages' own state.
     StorageTargets mStorageTargets;
     // The kept sub-region code and the sub-region catalogue, used on the GUI thread.

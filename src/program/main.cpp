@@ -16,6 +16,7 @@
 #include "program/StartupGate.h"
 #include "program/StartupSteps.h"
 #include "program/VersionCheck.h"
+#include "qa/AutoDownload.h"
 #include "qa/ScenarioTestCompare.h"
 #include "qa/ScenarioTestRunner.h"
 #include "scenes/AutoTestManager.h"
@@ -23,6 +24,7 @@
 
 #include <QDir>
 #include <QLocale>
+#include <QMessageBox>
 
 #include <memory>
 
@@ -120,7 +122,10 @@ int main(int argc, char* argv[])
     if (!keptDeeplink.empty()) scenes->setDeeplinkReceivedUrl(keptDeeplink);
     startup::applyDevelopMode();
     removeInstallerTempFiles(platform.settings(), FileUtils::homePath());
+    AutoDownload::getInstance()->verifyConfigInfo_AutoDownload();
     armTestTools(*scenes);
+    scenes->apiTestRun().setInfoBox(
+        [](QString const& title, QString const& text) { QMessageBox::information(nullptr, title, text); });
     startup::firstRunConsent(platform, *scenes);
     platform.setVtlINI(inihelper::KEY_DEEP_LINK, std::string(), inihelper::SECTION_COMMON);
 

@@ -13,17 +13,6 @@ namespace {
 
 const char kHeader[] = "CarName,ModelName,Platform,MediaType,FormatType,SystemGuide,PlatformGuide\n";
 
-// A CSV field: in double quotes, a quote inside doubled.
-std::string quoted(std::string const& value)
-{
-    std::string field = "\"";
-    for (char c : value) {
-        if (c == '"') field += '"';
-        field += c;
-    }
-    return field + "\"";
-}
-
 } // namespace
 
 scenarioTestCompare* scenarioTestCompare::getInstance()
@@ -90,7 +79,7 @@ void scenarioTestCompare::writeCompare()
     std::string row;
     for (std::string const* value :
          {&m_carName, &m_modelName, &m_platform, &m_mediaType, &m_formatType, &m_systemGuide, &m_platformGuide})
-        row += (row.empty() ? "" : ",") + quoted(*value);
+        row += (row.empty() ? "" : ",") + AutoDownload::quoted(*value);
     AutoDownload::writeFileToStrText(working, row + "\n");
     FileUtils::copyFile(working.c_str(), (name + ".csv").c_str());
 }

@@ -1,127 +1,141 @@
-// Scene-controller operations behind the download start and the unattended download; not built yet: each logs its call and answers
-// the value of an unset state.
+// Scene-controller operations behind the unattended download's screens: the walk over region and
+// brand pairs (UnattendedDownloadWalk) and the engine's flags and results file (AutoDownload).
+// They write no log: the dealer's password passes through here.
 #include "app/SceneController.h"
+
+#include "managers/login/LoginManager.h"
+#include "qa/AutoDownload.h"
+
+UnattendedDownloadWalk::Steps SceneController::unattendedSteps()
+{
+    UnattendedDownloadWalk::Steps steps;
+    steps.changeRegion = [this](QString const& region) { changeRegion(region); };
+    steps.changeBrand = [this](int brand) { changeBrand(brand); };
+    steps.signIn = [this](bool dealer, QString const& id, QString const& password) {
+        if (dealer) {
+            setDealerUserID(id);
+            setDealerUserPW(password);
+        }
+        LoginManager* login = mLoginManager;
+        if (!login) return;
+        login->createLoginContext(dealer ? AuthenticationConstants::UserTypes::dealer
+                                         : AuthenticationConstants::UserTypes::none);
+        login->startLogin();
+    };
+    return steps;
+}
 
 int SceneController::getSelectedRegionIdx()
 {
-    logPending("getSelectedRegionIdx");
-    return 0;
+    return AutoDownload::getInstance()->m_selectedRegionIdx;
 }
 
-void SceneController::setSelectedRegionIdx(int)
+void SceneController::setSelectedRegionIdx(int idx)
 {
-    logPending("setSelectedRegionIdx");
+    AutoDownload::getInstance()->m_selectedRegionIdx = idx;
 }
 
 bool SceneController::isDnAll()
 {
-    logPending("isDnAll");
-    return false;
+    return AutoDownload::getInstance()->m_dnAll;
 }
 
-void SceneController::setDnAll(bool)
+void SceneController::setDnAll(bool bSet)
 {
-    logPending("setDnAll");
+    AutoDownload::getInstance()->m_dnAll = bSet;
 }
 
-void SceneController::setAutoDnStarted(bool)
+void SceneController::setAutoDnStarted(bool bSet)
 {
-    logPending("setAutoDnStarted");
+    AutoDownload::getInstance()->m_autoDnStarted = bSet;
 }
 
 void SceneController::setStartCurrIdx_RegionBrand()
 {
-    logPending("setStartCurrIdx_RegionBrand");
+    mUnattendedWalk.setStartCurrIdx_RegionBrand();
 }
 
 void SceneController::setNextIdx_RegionBrand()
 {
-    logPending("setNextIdx_RegionBrand");
+    mUnattendedWalk.setNextIdx_RegionBrand();
 }
 
-int SceneController::getNowValRegionBrand(int)
+int SceneController::getNowValRegionBrand(int regionIdx)
 {
-    logPending("getNowValRegionBrand");
-    return 0;
+    return mUnattendedWalk.getNowValRegionBrand(regionIdx);
 }
 
-void SceneController::setAutoDnLoginKind(int)
+void SceneController::setAutoDnLoginKind(int kind)
 {
-    logPending("setAutoDnLoginKind");
+    mUnattendedWalk.setAutoDnLoginKind(kind);
 }
 
 int SceneController::getAutoDnLoginKind()
 {
-    logPending("getAutoDnLoginKind");
-    return 0;
+    return mUnattendedWalk.getAutoDnLoginKind();
 }
 
-void SceneController::setAutoDnAll_Region(bool)
+void SceneController::setAutoDnAll_Region(bool bSet)
 {
-    logPending("setAutoDnAll_Region");
+    mUnattendedWalk.setAutoDnAll_Region(bSet);
 }
 
 bool SceneController::isAutoDnAll_Region()
 {
-    logPending("isAutoDnAll_Region");
-    return false;
+    return mUnattendedWalk.isAutoDnAll_Region();
 }
 
-void SceneController::setAutoDnAll_Region_CurrIdx(int)
+void SceneController::setAutoDnAll_Region_CurrIdx(int idx)
 {
-    logPending("setAutoDnAll_Region_CurrIdx");
+    mUnattendedWalk.setAutoDnAll_Region_CurrIdx(idx);
 }
 
 int SceneController::getAutoDnAll_Region_CurrIdx()
 {
-    logPending("getAutoDnAll_Region_CurrIdx");
-    return 0;
+    return mUnattendedWalk.getAutoDnAll_Region_CurrIdx();
 }
 
-void SceneController::setAutoDnDealerId(QString)
+void SceneController::setAutoDnDealerId(QString str)
 {
-    logPending("setAutoDnDealerId");
+    mUnattendedWalk.setAutoDnDealerId(std::move(str));
 }
 
 QString SceneController::getAutoDnDealerId()
 {
-    logPending("getAutoDnDealerId");
-    return QString();
+    return mUnattendedWalk.getAutoDnDealerId();
 }
 
-void SceneController::setAutoDnDealerPass(QString)
+void SceneController::setAutoDnDealerPass(QString str)
 {
-    logPending("setAutoDnDealerPass");
+    mUnattendedWalk.setAutoDnDealerPass(std::move(str));
 }
 
 QString SceneController::getAutoDnDealerPass()
 {
-    logPending("getAutoDnDealerPass");
-    return QString();
+    return mUnattendedWalk.getAutoDnDealerPass();
 }
 
-void SceneController::setDownTotCarCount(int)
+void SceneController::setDownTotCarCount(int nCnt)
 {
-    logPending("setDownTotCarCount");
+    AutoDownload::getInstance()->m_totCarCount = nCnt;
 }
 
 void SceneController::removeOldAutoDownInfoFile()
 {
-    logPending("removeOldAutoDownInfoFile");
+    AutoDownload::getInstance()->removeOldAutoDownInfoFile();
 }
 
 void SceneController::writeAutoDownInfo()
 {
-    logPending("writeAutoDownInfo");
+    AutoDownload::getInstance()->writeAutoDownInfo();
 }
 
-void SceneController::setDnRetryWhenLoginErr(bool)
+void SceneController::setDnRetryWhenLoginErr(bool bSet)
 {
-    logPending("setDnRetryWhenLoginErr");
+    AutoDownload::getInstance()->m_retryWhenLoginErr = bSet;
 }
 
 bool SceneController::isDnRetryWhenLoginErr()
 {
-    logPending("isDnRetryWhenLoginErr");
-    return false;
+    return AutoDownload::getInstance()->m_retryWhenLoginErr;
 }

@@ -11,6 +11,7 @@
 #include "managers/vehicle/VehicleManager.h"
 #include "platform/ConfigScript.h"
 #include "platform/HPlatformInterface.h"
+#include "scenes/VehicleTestTools.h"
 
 #include <cstdlib>
 #include <map>
@@ -46,20 +47,25 @@ QString devServerName(HPlatformInterface* facade)
 
 } // namespace
 
+QString platformDisplayName(SceneController const& scenes, VehicleInfo const& vehicle)
+{
+    // atoi: an empty or non-numeric code is 0, which the table never holds.
+    const int code = std::atoi(vehicle.platformCode.c_str());
+    std::string name;
+    scenes.getPlf_plfName(code, ApplicationContext::getInstance()->getLanguage().toUpper(), name);
+    if (!name.empty()) {
+        __brdebug(LOG_INFO, "getPlatformName", "[VTL_011][PLATFORM][NAME] Name (%s)", name.c_str());
+        return QString::fromStdString(name);
+    }
+    return platformNameOfCode(vehicle.platformCode);
+}
+
 QString SceneController::getPlatformName()
 {
     const VehicleInfo vehicle = getSelectedVehicle();
     __brdebug(LOG_INFO, __func__, "[PLATFORM][NAME][GET] dvcName [%s] length[%d], platform [%s]",
               vehicle.deviceName.c_str(), static_cast<int>(vehicle.deviceName.size()), vehicle.platformCode.c_str());
-    // atoi: an empty or non-numeric code is 0, which the table never holds.
-    const int code = std::atoi(vehicle.platformCode.c_str());
-    std::string name;
-    getPlf_plfName(code, ApplicationContext::getInstance()->getLanguage().toUpper(), name);
-    if (!name.empty()) {
-        __brdebug(LOG_INFO, __func__, "[VTL_011][PLATFORM][NAME] Name (%s)", name.c_str());
-        return QString::fromStdString(name);
-    }
-    return platformNameOfCode(vehicle.platformCode);
+    return platformDisplayName(*this, vehicle);
 }
 
 QString SceneController::getPlatformFormat()

@@ -1,13 +1,17 @@
 // Scene-controller operations behind the built-in tests: the guide-link compare over the expected
-// tables and the compare row's hooks (inert outside the scenario simulation mode). The API tests
-// are not built yet: each logs its call and answers the value of an unset state.
+// tables and the compare row's hooks (inert outside the scenario simulation mode), the API-test
+// page (ApiTestRun), the test configuration's switches and the all-vehicle compare
+// (VehicleTestTools).
 #include "app/SceneController.h"
 
 #include "core/settings/WebHosts.h"
 #include "guidetables/GuideURL.h"
+#include "platform/ConfigScript.h"
+#include "platform/HPlatformInterface.h"
 #include "qa/ScenarioTestCompare.h"
 #include "qa/ScenarioTestRunner.h"
 #include "scenes/GuideLinks.h"
+#include "scenes/VehicleTestTools.h"
 
 #include <iterator>
 #include <map>
@@ -83,32 +87,33 @@ void SceneController::guideCompareURL()
     });
 }
 
-void SceneController::setAPITestRegion(QString, bool)
+void SceneController::setAPITestRegion(QString qsRegion, bool bAll)
 {
-    logPending("setAPITestRegion");
+    mApiTestRun.setAPITestRegion(qsRegion, bAll);
 }
 
-QString SceneController::getLanguageListFromUnitTest(QString)
+QString SceneController::getLanguageListFromUnitTest(QString qsRegion)
 {
-    logPending("getLanguageListFromUnitTest");
-    return QString();
+    return mApiTestRun.getLanguageListFromUnitTest(qsRegion);
 }
 
-void SceneController::startAPITest(QString, QString, QString, QString)
+void SceneController::startAPITest(QString qsLanguage, QString qsBrand, QString qsID, QString qsPassword)
 {
-    logPending("startAPITest");
+    mApiTestRun.startAPITest(qsLanguage, qsBrand, qsID, qsPassword);
 }
 
 bool SceneController::getAPITestEnable()
 {
-    logPending("getAPITestEnable");
-    return false;
+    HPlatformInterface* facade = mFacade;
+    const ConfigScript* config = facade ? facade->getConfigScript() : nullptr;
+    return config && config->mUnitTestEnable;
 }
 
 bool SceneController::getInspectorDownloadEnable()
 {
-    logPending("getInspectorDownloadEnable");
-    return false;
+    HPlatformInterface* facade = mFacade;
+    const ConfigScript* config = facade ? facade->getConfigScript() : nullptr;
+    return config && config->mInspectorDownloadEnable;
 }
 
 void SceneController::initCompare()
@@ -169,5 +174,5 @@ void SceneController::setUpdateGuideURL(QString value)
 
 void SceneController::write_TestCompareInfo_AllClientCarDeviceInfo()
 {
-    logPending("write_TestCompareInfo_AllClientCarDeviceInfo");
+    VehicleTestTools(*this, mFacade).writeAllVehicleCompare();
 }

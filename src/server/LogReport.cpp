@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -50,10 +51,17 @@ SceneHead readScenes(bool names)
     return head;
 }
 
+// A reply code that is there and a number ("0000"): a missing or other code is no success.
+bool isNumericCode(std::string const& code)
+{
+    return !code.empty() && std::all_of(code.begin(), code.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
+}
+
 std::string resultOf(logReport const& record)
 {
     const long status = std::strtol(record.resStatus.c_str(), nullptr, 10);
-    if (status == 200 && std::strtol(record.RespCode.c_str(), nullptr, 10) == 0) return "Y";
+    if (status == 200 && isNumericCode(record.RespCode) && std::strtol(record.RespCode.c_str(), nullptr, 10) == 0)
+        return "Y";
     return status == 499 ? "N" : "E";
 }
 
@@ -243,12 +251,12 @@ void sendLogReport(logReport& record)
     file.write(line.data(), static_cast<qint64>(line.size()));
 }
 
-void sendLogScenarioFinal()
+void sendLogScenarioFinal(std::string const& prefix)
 {
     std::lock_guard<std::mutex> lock(sLock);
     if (sContext.logOutputPath.empty()) return;
     const QString source = QString::fromStdString(sContext.logOutputPath);
-    const QString base = QFileInfo(source).completeBaseName();
+    const QString base = QString::fromStdString(prefix) + QFileInfo(source).completeBaseName();
     const QDir folder(QString::fromStdString(sContext.logPath));
     QString target = folder.filePath(base + ".csv");
     for (int number = 2; QFileInfo::exists(target); ++number)

@@ -210,13 +210,13 @@ void getCurrentMillisAndHour(std::string& time, std::string& hour);
 // A copy with every "," and tab replaced by a blank.
 std::string removeCommaAndTabs(std::string const& text);
 
-// Sets the record's result ("Y" for status 200 with RespCode 0, "N" for status 499, "E"
+// Sets the record's result ("Y" for status 200 with a numeric RespCode of 0, "N" for status 499, "E"
 // otherwise), fills the columns of its kind and appends its line to its report file: API records
 // to "API_Report.log", scenario records to "Scenario_Report_<test>_<start>.log", any other to
 // the hour's "logReport_<hour>.log"; a new file starts with the header line. A file that cannot
 // be written loses the line silently.
 void sendLogReport(logReport& record);
 
-// Copies the last report file to "<its name>.csv" in the report folder ("<name> (2).csv",
-// "(3)" ... when taken) and, when that worked, removes it and forgets it.
-void sendLogScenarioFinal();
+// Copies the last report file to "<prefix><its name>.csv" in the report folder ("<prefix><name>
+// (2).csv", "(3)" ... when taken) and, when that worked, removes it and forgets it.
+void sendLogScenarioFinal(std::string const& prefix = std::string());

@@ -1,6 +1,7 @@
 // The vehicle list page's OK: the selected vehicle's package descriptor from the fake update
 // server, or the error record and page when there is no network or the server refuses it.
 #include "AppTestSupport.h"
+#include "FacadeServerTest.h"
 #include "support/Eventually.h"
 
 #include "app/SceneController.h"
@@ -11,13 +12,10 @@
 #include "server/errorlog/ErrorLogRepository.h"
 #include "support/FakeServerTest.h"
 
-#include <QFile>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 
 namespace {
@@ -33,35 +31,15 @@ size_t count(const std::string& text, const std::string& part)
     return found;
 }
 
-class SelectVehicleInfoTest : public testsupport::FakeServerTest<> {
+class SelectVehicleInfoTest : public apptest::FacadeServerTest {
 protected:
     void SetUp() override
     {
-        FakeServerTest::SetUp();
+        FacadeServerTest::SetUp();
         if (HasFatalFailure()) return;
-        ASSERT_TRUE(mDir.isValid());
-        useAsApiServer();
-        QFile::remove(QString::fromStdString(ErrorLogRepository::errorLogPath()));
-        mNetwork = std::make_unique<downloadtest::FakeNetwork>(mDir.path().toStdString() + "/net");
-        mFacade = HPlatformInterface::create();
-        ApplicationContext::getInstance()->setRegion("CA");
-        ApplicationContext::getInstance()->addGUID("CA", "CA240101000000zz");
-        mScenes.setPlatform(mFacade.get());
         const VehicleInfo vehicle = downloadtest::packageVehicle("DL1");
         mScenes.setVehicleInfoListLastMode({vehicle}, vehicle);
     }
-    void TearDown() override
-    {
-        mScenes.setPlatform(nullptr);
-        if (mFacade) mFacade->release();
-        mFacade.reset();
-        mNetwork.reset();
-    }
-
-    QTemporaryDir mDir;
-    std::unique_ptr<downloadtest::FakeNetwork> mNetwork;
-    std::unique_ptr<HPlatformInterface> mFacade;
-    SceneController& mScenes = *SceneController::getInstance();
 };
 
 TEST_F(SelectVehicleInfoTest, LoadsTheSelectedVehiclesDescriptor)

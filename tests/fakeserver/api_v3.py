@@ -6,9 +6,12 @@ import json
 from auth import is_authorized
 from control import json_reply
 from routes import route
+from state import STATE
 
 API = "/api/v3/"
 SUCCESS = "0000"
+# The car lists scripted by carlists.py, by "<brand>/<region>" and by "<brand>".
+CAR_LIST_AREA = "carlists"
 
 # A server-issued GUID: region letters, a time (yyMMddHHmmss) and two further characters.
 GUID_TIME = "250131235959"
@@ -102,6 +105,13 @@ def car(number, platform):
 cars_of = None
 
 
+def scripted_cars(body):
+    """The cars carlists.py scripted for the request's brand and region, or None."""
+    scripts = STATE.area(CAR_LIST_AREA)
+    brand = str(body.get("brand", ""))
+    return scripts.get(brand + "/" + str(body.get("region", "")), scripts.get(brand))
+
+
 @route("POST", API + "car/list")
 def car_list(request):
     denied = unauthorized(request)
@@ -115,7 +125,7 @@ def car_list(request):
         "userAuth": user_auth(body),
         "naviFileDownloadPath": images + "navi/",
         "mapFileDownloadPath": images + "map/",
-        "cars": cars_of(body) if cars_of else [car(1, "11"), car(2, "12")],
+        "cars": scripted_cars(body) if scripted_cars(body) is not None else cars_of(body) if cars_of else [car(1, "11"), car(2, "12")],
         "platforms": [
             {"platformCode": "11", "platformImgName": "unit11.png", "mapImgName": "map11.png"},
             {"platformCode": "12", "platformImgName": "unit12.png", "mapImgName": "map12.png"},

@@ -18,6 +18,7 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import api_v3  # noqa: E402,F401  (registers its routes)
+import carlists  # noqa: E402,F401  (registers its routes)
 import certs  # noqa: E402
 import control  # noqa: E402
 import demo  # noqa: E402

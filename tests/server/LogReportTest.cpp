@@ -115,6 +115,8 @@ TEST_F(LogReportTest, RecordsShareOneFileUnderOneHeaderWithTheirResult)
     const ResultCase cases[] = {
         {"200", "0", "Y"}, {"200", "0000", "Y"}, {"200", "3", "E"}, {"499", "9999", "N"},
         {"499", "0", "N"}, {"", "", "E"},        {"500", "0", "E"}, {"abc", "0", "E"},
+        // No code, or one that is not a number, is no success.
+        {"200", "", "E"},  {"200", "0x", "E"},   {"200", "null", "E"},
     };
     for (const ResultCase& c : cases) {
         logReportA10 record;

@@ -279,7 +279,7 @@ TEST_P(RequestBaseTest, SystemFailureIsRecordedOnceForTheUnattendedDownload)
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(csv.readAll()).split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 3);
-    EXPECT_TRUE(lines[2].endsWith(QString::fromStdString(",fail,,Response Error: 9002," + url)))
+    EXPECT_TRUE(lines[2].endsWith(QString::fromStdString(",\"fail\",\"\",\"Response Error: 9002\",\"" + url + "\"")))
         << lines[2].toStdString();
 }
 

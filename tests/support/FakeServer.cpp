@@ -178,6 +178,11 @@ void FakeServer::setDescriptor(const nlohmann::json& script)
     control(true, "descriptor", script.dump());
 }
 
+void FakeServer::setCarList(const nlohmann::json& script)
+{
+    control(true, "carlist", script.dump());
+}
+
 nlohmann::json FakeServer::addDownloadFile(const nlohmann::json& spec)
 {
     return control(true, "download/file", spec.dump());

@@ -70,6 +70,9 @@ public:
     // Scripts the package descriptor of one code: {"code", "status", "respCode", "respMsg", "data",
     // "omit", "raw", "delay", "moves"} (tests/fakeserver/descriptors.py).
     void setDescriptor(const nlohmann::json& script);
+    // Scripts the cars of the car list for one brand (and region): {"brand", "region", "cars": [{members}]}
+    // (tests/fakeserver/carlists.py).
+    void setCarList(const nlohmann::json& script);
     // Puts a file on the download host under /dl/ (tests/fakeserver/download_host.py): {"path" (decoded),
     // "size" and "seed" or "body", and knobs}; answers {"path", "size", "crc"}.
     nlohmann::json addDownloadFile(const nlohmann::json& spec);

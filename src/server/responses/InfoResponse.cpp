@@ -1,11 +1,10 @@
 #include "server/responses/InfoResponse.h"
 
 #include "core/log/Log.h"
+#include "server/CarListText.h"
 #include "server/ProgramLinks.h"
 #include "server/ServerCodes.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <map>
 
@@ -24,32 +23,12 @@ using PlatformImages = std::map<std::string, PlatformImageInfo>;
 // One picture of the scene controller's platform table.
 using PlatformLookup = void (IServerScreens::*)(int, std::string&, std::string&) const;
 
-// The member texts of the items of a list member, joined with "|".
-std::string joinedTexts(const Json& object, const char* name)
-{
-    std::string joined;
-    bool first = true;
-    for (const Json& item : replyjson::elements(replyjson::member(object, name))) {
-        if (!first) joined += "|";
-        joined += replyjson::text(item);
-        first = false;
-    }
-    return joined;
-}
-
 // "http..." or "www..." addresses only; any other message gives the empty text.
 std::string webAddress(const std::string& message)
 {
     if (message.size() < 4) return {};
     const std::string head = message.substr(0, 4);
     return head == "http" || head == "www." ? message : std::string();
-}
-
-std::string userKindOf(const std::string& userAuth)
-{
-    if (userAuth == "M" || userAuth == "D") return "user";
-    if (userAuth == "N") return "guest";
-    return {};
 }
 
 // One car's picture: the scene controller's platform table first, then the reply's own entry
@@ -68,8 +47,7 @@ void resolvePicture(const VehicleInfo& car, PlatformLookup lookup, const Platfor
     const auto entry = images.find(car.platformCode);
     if (entry == images.end()) return;
     name = entry->second.*imageName;
-    url = prefix + name;
-    url.erase(std::remove_if(url.begin(), url.end(), [](unsigned char c) { return std::isspace(c) != 0; }), url.end());
+    url = carlisttext::pictureUrl(prefix, name);
     __brdebug(LOG_DEBUG, "parse", logLine, url.c_str());
 }
 
@@ -135,11 +113,11 @@ void InfoResponse::parse(const std::string& body)
             info.mcode = replyjson::memberText(value, "mcode");
             info.mediaType = replyjson::memberText(value, "mediaType");
             info.platformCode = replyjson::memberText(value, "platformCode");
-            info.modelNames = joinedTexts(value, "modelNames");
+            info.modelNames = carlisttext::joinedTexts(value, "modelNames");
             info.vehicleNameEng = replyjson::memberString(value, "engVclName");
             info.deviceNameEng = replyjson::memberString(value, "engDvcName");
-            info.swVersion = joinedTexts(value, "swVers");
-            info.swVersionIndex = joinedTexts(value, "swVerIdxs");
+            info.swVersion = carlisttext::joinedTexts(value, "swVers");
+            info.swVersionIndex = carlisttext::joinedTexts(value, "swVerIdxs");
             info.destPath = replyjson::memberText(value, "destPath");
             info.infDownloadPath = replyjson::memberText(value, "downloadCode");
             info.releaseDate = replyjson::optionalMemberText(value, "releaseDate");
@@ -161,7 +139,7 @@ void InfoResponse::parse(const std::string& body)
 
         std::vector<VehicleInfo> records;
         for (VehicleInfo& car : cars) {
-            car.userKind = userKindOf(userAuth);
+            car.userKind = carlisttext::userKindOf(userAuth);
             car.commonInfoName = car.destPath + ".inf";
             car.userAuth = userAuth;
             resolvePicture(car, &IServerScreens::getPlf_plfImgUrl, images, &PlatformImageInfo::platformImgName,
