@@ -2,6 +2,7 @@
 
 #include "catalogue/AgInfo.h"
 #include "catalogue/AgInfoOnlineNavi.h"
+#include "catalogue/DescriptorChoices.h"
 #include "catalogue/VerFlagIndex.h"
 #include "domain/VehicleInfo.h"
 
@@ -11,7 +12,6 @@
 
 class CopyBlockInfo;
 struct CopyFileInfo;
-class IDescriptorContext;
 
 // Result of checkVerFileVectorFlagStatus when there is no count.
 enum eVerFileStatus : int {
@@ -37,11 +37,6 @@ public:
     using Record = std::vector<Pair>;
 
     static INFFileData& getInstance();
-    // Installs what the descriptor reads of the screens and the archive service (not owned;
-    // it outlives every descriptor). Null restores the defaults.
-    static void setDescriptorContext(IDescriptorContext* context);
-    // The installed context, or the defaults.
-    static const IDescriptorContext& context();
 
     INFFileData() = default;
 
@@ -53,6 +48,9 @@ public:
     std::string getPathToDownloadFiles() const { return mPathToDownloadFiles; }
     void setUpdateCompleteData();
     void vehicleDataReplace();
+    // The screens' choices this descriptor works with; safe while other threads read them.
+    void setChoices(const DescriptorChoices& choices) { mChoices.set(choices); }
+    DescriptorChoices choices() const { return mChoices.get(); }
 
     // The lists. The parse appends global pairs and file records; with `splitViews` (online-map
     // mode and a dealer mode other than batch) a record with a region or a sub-region goes to the
@@ -249,8 +247,6 @@ private:
     // Items 0 to 4 (and, in the online-map form, the region and sub-region) of the .ver line of
     // all-list record `index`, as a new .ver file lists it.
     std::vector<std::string> verLineItems(int index, bool online) const;
-    // The .ver file's form: online-map mode unless the dealer mode is batch.
-    static bool isOnlineMapVerForm();
     // The records that the space and size computations count.
     std::vector<const Record*> runFileSet() const;
     // Number of file lines a run counts in the .ver file.
@@ -268,4 +264,5 @@ private:
     std::vector<Record> mVectorDownloadInfoSelected;
     VerFlagIndex mVerFileFlagIndex;
     std::string mPathToDownloadFiles;
+    LockedDescriptorChoices mChoices;
 };

@@ -1,6 +1,5 @@
 // Online-map .ver files: the readers of an earlier download's state and its rewrite for a new run.
 #include "catalogue/DescriptorKeys.h"
-#include "catalogue/IDescriptorContext.h"
 #include "catalogue/INFFileData.h"
 #include "catalogue/PathRule.h"
 #include "catalogue/VerFileLayout.h"
@@ -307,7 +306,7 @@ bool INFFileData::eraseAndCreateVerFileOnlineMap(VER_REMAIN_OPT remain, VER_COPY
         }
     }
     if (copy == VER_COPY_MAP || copy == VER_COPY_ALL) {
-        const Region region = context().currentRegion();
+        const Region region = choices().region;
         const bool subRegions = region == REGION_EU || region == REGION_US;
         const int first = withSw ? swCount : 0;
         const int count = static_cast<int>(subRegions ? mVectorDownloadInfoSelected.size()
@@ -337,7 +336,7 @@ bool INFFileData::eraseAndCreateVerFileOnlineMap(VER_REMAIN_OPT remain, VER_COPY
     if (keepMap) addZeroLines(mapZeroFiles);
 
     std::string softwareVersion;
-    if (context().isDownloadSW())
+    if (choices().downloadSW)
         softwareVersion = keepSw ? swVersion : mVehicleInfo.swVersion.substr(0, mVehicleInfo.swVersion.find('|'));
     std::string header = verfile::line({verfile::ONLINE_MAP_LEADER, keepMap ? mapVersion : getUpdateVersion(),
                                         softwareVersion, mVehicleInfo.brand, getVehicleName(), mVehicleInfo.mcode},

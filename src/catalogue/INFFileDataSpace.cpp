@@ -1,14 +1,12 @@
 // Computations over the descriptor, text helpers and the clean-up of downloaded archive parts.
 #include "catalogue/DescriptorKeys.h"
 #include "catalogue/DoubleCompressedTable.h"
-#include "catalogue/IDescriptorContext.h"
 #include "catalogue/INFFileData.h"
 #include "catalogue/PathRule.h"
 #include "catalogue/SplitArchiveNames.h"
 #include "core/file/FileUtils.h"
 #include "core/log/Log.h"
 
-#include <atomic>
 #include <cmath>
 #include <cstdarg>
 #include <vector>
@@ -17,38 +15,10 @@ using namespace infkey;
 
 namespace {
 
-// No screens: online-map mode off, no batch.
-class DefaultContext : public IDescriptorContext {
-public:
-    bool isSupportOnlineMap() const override { return false; }
-    bool isDownloadSW() const override { return false; }
-    bool isDealerBatch() const override { return false; }
-    Region currentRegion() const override { return Region(); }
-};
-
-std::atomic<IDescriptorContext*> gContext{nullptr};
-
 constexpr double BYTES_PER_GB = 1000000000.0;
 constexpr long long RESERVE_BYTES = 2000000000LL;
 
 } // namespace
-
-void INFFileData::setDescriptorContext(IDescriptorContext* context)
-{
-    gContext.store(context);
-}
-
-const IDescriptorContext& INFFileData::context()
-{
-    static const DefaultContext defaults;
-    const IDescriptorContext* installed = gContext.load();
-    return installed ? *installed : defaults;
-}
-
-bool INFFileData::isOnlineMapVerForm()
-{
-    return !context().isDealerBatch() && context().isSupportOnlineMap();
-}
 
 std::vector<const INFFileData::Record*> INFFileData::runFileSet() const
 {
@@ -57,11 +27,12 @@ std::vector<const INFFileData::Record*> INFFileData::runFileSet() const
         for (const Record& record : list)
             set.push_back(&record);
     };
-    if (!context().isSupportOnlineMap()) {
+    const DescriptorChoices chosen = choices();
+    if (!chosen.supportOnlineMap) {
         add(mVectorDownloadInfo);
         return set;
     }
-    if (context().isDownloadSW()) add(mVectorDownloadInfoSw);
+    if (chosen.downloadSW) add(mVectorDownloadInfoSw);
     add(mVectorDownloadInfoSelected.empty() ? mVectorDownloadInfoMap : mVectorDownloadInfoSelected);
     return set;
 }

@@ -1,7 +1,6 @@
 // The .ver state file's whole lines and DATA_ROOT.txt.
 #include "catalogue/CopyFileInfo.h"
 #include "catalogue/DescriptorKeys.h"
-#include "catalogue/IDescriptorContext.h"
 #include "catalogue/INFFileData.h"
 #include "catalogue/PathRule.h"
 #include "catalogue/VerFileLayout.h"
@@ -73,9 +72,10 @@ bool INFFileData::createVerFile(std::string downloadDir) const
         __brdebug(LOG_INFO, __func__, "[INF][VER][FILE][CREATE][WARNING] %s is created already", logPath(path).c_str());
         return true;
     }
-    const bool online = isOnlineMapVerForm();
+    const DescriptorChoices chosen = choices();
+    const bool online = chosen.onlineMapVerForm();
     std::string swVersion = mVehicleInfo.swVersion.substr(0, mVehicleInfo.swVersion.find('|'));
-    if (online && !context().isDownloadSW()) swVersion.clear();
+    if (online && !chosen.downloadSW) swVersion.clear();
     std::string content =
         verfile::line({online ? verfile::ONLINE_MAP_LEADER : verfile::PLAIN_LEADER, getUpdateVersion(), swVersion,
                        mVehicleInfo.brand, getVehicleName(), mVehicleInfo.mcode},
@@ -98,7 +98,7 @@ bool INFFileData::addVerFileDblDecomVector(std::string downloadDir, std::vector<
     if (!file) return false;
     // Unbuffered: after a failed write nothing is left to reach the file at the close.
     std::setvbuf(file.get(), nullptr, _IONBF, 0);
-    const bool online = isOnlineMapVerForm();
+    const bool online = choices().onlineMapVerForm();
     std::string block = "\n";
     for (const CopyFileInfo& info : files) {
         std::string folder;

@@ -1,6 +1,5 @@
 // The state flags of the .ver file, read and written in place, and the count of unfinished lines.
 #include "catalogue/DescriptorKeys.h"
-#include "catalogue/IDescriptorContext.h"
 #include "catalogue/INFFileData.h"
 #include "catalogue/LineReader.h"
 #include "catalogue/PathRule.h"
@@ -116,10 +115,11 @@ char INFFileData::getVerFileHeaderFlag(std::string downloadDir) const
 
 size_t INFFileData::countedVerLines() const
 {
-    if (!context().isSupportOnlineMap()) return mVectorDownloadInfo.size();
+    const DescriptorChoices chosen = choices();
+    if (!chosen.supportOnlineMap) return mVectorDownloadInfo.size();
     const size_t maps =
         mVectorDownloadInfoSelected.empty() ? mVectorDownloadInfoMap.size() : mVectorDownloadInfoSelected.size();
-    return maps + (context().isDownloadSW() ? mVectorDownloadInfoSw.size() : 0);
+    return maps + (chosen.downloadSW ? mVectorDownloadInfoSw.size() : 0);
 }
 
 int INFFileData::checkVerFileVectorFlagStatus(std::string verFilePath) const
@@ -138,9 +138,10 @@ int INFFileData::checkVerFileVectorFlagStatus(std::string verFilePath) const
     }
     // The sub-region of the last counted line is compared in online-map mode for EU and US, when a
     // sub-region has been chosen.
-    const Region region = context().currentRegion();
-    const bool compareSubRegion = context().isSupportOnlineMap() && (region == REGION_EU || region == REGION_US) &&
-                                  !mVectorDownloadInfoSelected.empty();
+    const DescriptorChoices chosen = choices();
+    const Region& region = chosen.region;
+    const bool compareSubRegion =
+        chosen.supportOnlineMap && (region == REGION_EU || region == REGION_US) && !mVectorDownloadInfoSelected.empty();
     std::string line;
     int count = 0;
     // A file without its header line is damaged: never complete.

@@ -1,7 +1,6 @@
 // Verification of the files copied to the drive against the vehicle's .ver file.
 #include "catalogue/CopyFileInfo.h"
 #include "catalogue/DoubleCompressedTable.h"
-#include "catalogue/IDescriptorContext.h"
 #include "catalogue/INFFileData.h"
 #include "catalogue/LineReader.h"
 #include "catalogue/PathRule.h"

@@ -3,7 +3,6 @@
 #include "app/UpdateRun.h"
 #include "app/UpdateSceneController.h"
 #include "app/VehicleSide.h"
-#include "catalogue/INFFileData.h"
 #include "core/log/Log.h"
 #include "core/settings/ApplicationInfo.h"
 #include "domain/ApplicationContext.h"
@@ -39,13 +38,12 @@ std::unique_ptr<VehicleSide> startVehicleSide(HPlatformInterface& platform)
 }
 
 // The update run: its manager working through the facade, with the scene controller as its screens, registered with the
-// facade's events, joined with the vehicle side (its vehicle and its drive flow), the descriptor's context and what the
-// download engine reads of the screens and the vehicles.
+// facade's events, joined with the vehicle side (its vehicle and its drive flow), and what the download engine reads of
+// the screens and the vehicles.
 std::unique_ptr<UpdateRun> startUpdateRun(HPlatformInterface& platform, VehicleSide& vehicles)
 {
     auto run = std::make_unique<UpdateRun>(platform, *SceneController::getInstance(),
                                            *UpdateSceneController::getInstance(), vehicles.manager());
-    INFFileData::setDescriptorContext(&run->descriptorContext());
     vehicles.connectRun(run->manager());
     PlatformCollaborators collaborators;
     collaborators.vehicleMatcher = &vehicles.vehicleMatcher();
@@ -90,7 +88,5 @@ int main(int argc, char* argv[])
     scenes->setPlatform(nullptr);
     platform->release();
     vehicles->stop();
-    // No service reads the descriptor's context once released.
-    INFFileData::setDescriptorContext(nullptr);
     return result;
 }

@@ -73,7 +73,7 @@ void SceneController::setVehiclePlatformModelList(QString searchModel)
             mAutoDownloadForceCompleted = false;
         }
         HPlatformInterface* facade = mFacade;
-        if (facade && facade->requestINFFileDownload(vehicle)) {
+        if (facade && facade->requestINFFileDownload(vehicle, descriptorChoices())) {
             if (UpdateManager* manager = mUpdateManager) {
                 DownloadCheckInfo& report = *manager->dealerDownloadCheckInfo();
                 report.brand = vehicle.brand;
@@ -105,7 +105,8 @@ qlonglong SceneController::getDealerSelectedDeivceName(QString deviceName)
     }
     long long size = 0;
     if (HPlatformInterface* facade = mFacade)
-        facade->requestDealerINFFileParser(FileUtils::infsPath() + vehicle.commonInfoName, vehicle, size);
+        facade->requestDealerINFFileParser(FileUtils::infsPath() + vehicle.commonInfoName, vehicle, size,
+                                           descriptorChoices());
     __brdebug(LOG_INFO, "getDealerSelectedDeivceName",
               "[VEHICLE][DEVICE][NAME][SELECT][DEALER][SIZE] deviceName[%s], plarform[%s], vehicle[%s], totSize[%lld]",
               wanted.c_str(), vehicle.platformCode.c_str(), vehicle.systemInfoName.c_str(), size);

@@ -163,8 +163,8 @@ QVariantList SceneController::getVehicleModelAllList() const
                   vehicle.serviceYn.c_str(), vehicle.platformCode.c_str());
         if (vehicle.commonInfoName.empty()) continue;
         long long size = 0;
-        const bool parsed =
-            facade && facade->requestDealerINFFileParser(FileUtils::infsPath() + vehicle.commonInfoName, vehicle, size);
+        const bool parsed = facade && facade->requestDealerINFFileParser(FileUtils::infsPath() + vehicle.commonInfoName,
+                                                                         vehicle, size, descriptorChoices());
         const std::string state = parsed ? vehicle.serviceYn : "20";
         entry["platform"] = QString::fromStdString(vehicle.platformCode);
         entry["currentDeviceName"] = QString::fromStdString(device);

@@ -122,7 +122,6 @@ public:
                                                *UpdateSceneController::getInstance(), mVehicle);
         else
             mRun = std::make_unique<UpdateRun>(*mFacade, mScreen, mScreen.pages, mVehicle);
-        INFFileData::setDescriptorContext(&mRun->descriptorContext());
         mDriveFlow.removableTotalSize = packageBytes();
         mRun->manager().setDriveFlow(&mDriveFlow);
         PlatformCollaborators collaborators;
@@ -135,7 +134,6 @@ public:
         if (mMounted) ::umount2(drive().c_str(), MNT_DETACH);
         // The services' threads end with the facade, before the manager they call goes.
         mFacade.reset();
-        INFFileData::setDescriptorContext(nullptr);
         mRun.reset();
     }
 
@@ -254,7 +252,7 @@ public:
     // What the vehicle manager and the download screen do: the descriptor, then the start.
     void startRun()
     {
-        ASSERT_TRUE(mFacade->requestINFFileDownload(mScreen.vehicle));
+        ASSERT_TRUE(mFacade->requestINFFileDownload(mScreen.vehicle, mScreen.descriptorChoices()));
         mScreen.clearChanges();
         mRun->manager().onUpdateSceneState(UpdateStateDownloadStart, 20);
     }
@@ -712,7 +710,7 @@ TEST_F(ProgramScreensRunTest, TheUpdatePagesFollowTheRunAndKeepWhatTheCompletion
     QObject::connect(&pages, &UpdateSceneController::updateStatusChanged, &receiver,
                      [&] { statuses.push_back(pages.getUpdateStatus()); });
     addPackage({{"sw.img", {{"drip", sPackage->sw.size() - 700}}}});
-    ASSERT_TRUE(mFacade->requestINFFileDownload(mScreen.vehicle));
+    ASSERT_TRUE(mFacade->requestINFFileDownload(mScreen.vehicle, scenes.descriptorChoices()));
     pages.sendDownloadStart(0);
     ASSERT_TRUE(eventually([&] { return scenes.getSceneID() == SCENE_UPDATE_DOWNLOAD_COMPLETE; }))
         << scenes.getSceneID();
