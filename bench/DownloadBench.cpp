@@ -118,7 +118,7 @@ bool downloadWithEngine(const std::string& reply, const std::string& folder, eDi
     timing.tickInterval = std::chrono::milliseconds(20);
     DownloadService service(&announcement, timing);
     service.setDriveQueries(&target);
-    if (!service.descriptors().requestINFFileParser(reply, vehicle)) return false;
+    if (!service.descriptors().requestINFFileParser(reply, vehicle, DescriptorChoices())) return false;
     service.descriptors().setDownloadSavePath(folder);
     service.startDownloadThreadFunction(target.plan());
     return announcement.wait();

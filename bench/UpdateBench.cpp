@@ -16,7 +16,6 @@
 #include "app/SceneController.h"
 #include "app/UpdateRun.h"
 #include "app/UpdateSceneController.h"
-#include "catalogue/INFFileData.h"
 #include "core/ini/inihelper.h"
 #include "core/settings/ApplicationInfo.h"
 #include "domain/ApplicationContext.h"
@@ -299,7 +298,6 @@ int runUpdate(QCoreApplication& app, const std::string& folder, const std::strin
     scenes.setStorageFolder(QString::fromStdString(download));
     BenchVehicle vehicleSide;
     UpdateRun run(*platform, scenes, pages, vehicleSide);
-    INFFileData::setDescriptorContext(&run.descriptorContext());
 
     bool completed = false;
     QObject::connect(&scenes, &SceneController::sceneIdChanged, &app, [&] {
@@ -316,7 +314,7 @@ int runUpdate(QCoreApplication& app, const std::string& folder, const std::strin
     });
     QElapsedTimer timer;
     timer.start();
-    if (platform->requestINFFileDownload(vehicle)) {
+    if (platform->requestINFFileDownload(vehicle, scenes.descriptorChoices())) {
         pages.sendDownloadStart(0);
         app.exec();
     } else {
@@ -327,7 +325,6 @@ int runUpdate(QCoreApplication& app, const std::string& folder, const std::strin
     // The services' threads call the run's manager and read the target: they end first.
     platform->release();
     platform.reset();
-    INFFileData::setDescriptorContext(nullptr);
     if (!completed) return 1;
     std::printf("%.3f %lld\n", seconds, peak);
     return 0;

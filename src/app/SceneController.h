@@ -439,6 +439,9 @@ public:
     // The descriptor's online-navigation flag.
     bool isSupportOnlineMap() const override { return mSupportOnlineMap; }
     void setSupportOnlineMap(bool on);
+    // What a package descriptor works with: the online-map switches, the update pages' dealer mode
+    // and the region, read now.
+    DescriptorChoices descriptorChoices() const override;
     // nStorageFolder and nTempStorageFolder read with the platform's separators.
     QString getStorageFolder() const override;
     void setStorageFolder(QString const& folder);

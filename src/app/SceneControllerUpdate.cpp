@@ -1,6 +1,7 @@
 // Scene-controller state and events behind the update run's screens.
 #include "app/SceneController.h"
 
+#include "app/UpdateSceneController.h"
 #include "core/file/FileUtils.h"
 #include "core/log/Log.h"
 #include "core/thread/GuiThread.h"
@@ -178,6 +179,16 @@ void SceneController::setSupportOnlineMap(bool on)
         mSupportOnlineMap = on;
         emit supportOnlineMapChanged();
     });
+}
+
+DescriptorChoices SceneController::descriptorChoices() const
+{
+    DescriptorChoices choices;
+    choices.supportOnlineMap = isSupportOnlineMap();
+    choices.downloadSW = getDownloadSW();
+    choices.dealerBatch = UpdateSceneController::getInstance()->getDealerModeJoin() == DM_Batch;
+    choices.region = getRegionType();
+    return choices;
 }
 
 void SceneController::setStartDownloadPending(bool pending)

@@ -4,16 +4,12 @@
 
 UpdateRun::UpdateRun(HPlatformInterface& facade, IUpdateScreen& screen, IUpdatePages& pages, IUpdateVehicle& vehicle,
                      UpdateTimings timings)
-    : mContext(screen, pages), mRunScreens(screen), mManager(facade, screen, pages, vehicle, timings)
+    : mScreen(screen), mManager(facade, screen, pages, vehicle, timings)
 {
 }
 
 void UpdateRun::addCollaborators(PlatformCollaborators& collaborators)
 {
-    collaborators.runScreens = &mRunScreens;
-}
-
-void RunScreens::sendCurrentViewMode(int sceneId)
-{
-    mScreen.sendCurrentViewMode(sceneId);
+    // The screens a run shows by itself (the lack of space for the download).
+    collaborators.runScreens = &mScreen;
 }

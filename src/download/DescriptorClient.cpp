@@ -3,7 +3,6 @@
 #include "download/DescriptorClient.h"
 #include "catalogue/DescriptorKeys.h"
 #include "catalogue/DoubleCompressedTable.h"
-#include "catalogue/IDescriptorContext.h"
 #include "core/log/Log.h"
 #include "core/log/LogText.h"
 #include "domain/ApplicationContext.h"
@@ -257,7 +256,7 @@ void DescriptorClient::setDownloadSavePath(std::string path)
         descriptor->setPathToDownloadFiles(mDownloadSavePath);
 }
 
-bool DescriptorClient::requestINFFileDownload(VehicleInfo const& vehicle)
+bool DescriptorClient::requestINFFileDownload(VehicleInfo const& vehicle, DescriptorChoices const& choices)
 {
     ApplicationContext* session = ApplicationContext::getInstance();
     const std::string url =
@@ -304,7 +303,7 @@ bool DescriptorClient::requestINFFileDownload(VehicleInfo const& vehicle)
             return false;
         }
     }
-    if (!requestINFFileParser(body, vehicle)) {
+    if (!requestINFFileParser(body, vehicle, choices)) {
         __brdebug(LOG_ERROR, __func__, "[VTL_003][DOWNLOAD][URL][INF][ERROR] url(%s) INF parse: fail",
                   shortUrl.c_str());
         return false;
@@ -356,7 +355,8 @@ std::string DescriptorClient::InfReload(std::string mcode, std::string path)
     return body;
 }
 
-bool DescriptorClient::requestINFFileParser(std::string text, VehicleInfo const& vehicle)
+bool DescriptorClient::requestINFFileParser(std::string text, VehicleInfo const& vehicle,
+                                            DescriptorChoices const& choices)
 {
     mINFFileDataList.clear();
     INFFileData& descriptor = INFFileData::getInstance();
@@ -432,19 +432,23 @@ bool DescriptorClient::requestINFFileParser(std::string text, VehicleInfo const&
         for (const auto& pair : globals)
             descriptor.addDownloadVehicleInfo(pair.first, pair.second);
 
-        // Online-map mode, set on the screens before the files are read by it.
-        const bool batch = INFFileData::context().isDealerBatch();
-        const bool online = !batch && valueOf(globals, IS_ONLINE_NAVI) == "Y";
+        // Online-map mode, set on the screens and on the descriptor before the files are read by it.
+        const bool online = !choices.dealerBatch && valueOf(globals, IS_ONLINE_NAVI) == "Y";
+        DescriptorChoices chosen = choices;
+        chosen.supportOnlineMap = online;
         if (mCollaborators.onlineMapSwitches) {
             mCollaborators.onlineMapSwitches->setSupportOnlineMap(false);
             mCollaborators.onlineMapSwitches->setDownloadMap(false);
             if (online) {
                 mCollaborators.onlineMapSwitches->setSupportOnlineMap(true);
-                if (mCollaborators.onlineMapSwitches->isSelectDownloadSWSubRegion())
+                if (mCollaborators.onlineMapSwitches->isSelectDownloadSWSubRegion()) {
                     mCollaborators.onlineMapSwitches->setDownloadSW(true);
+                    chosen.downloadSW = true;
+                }
                 mCollaborators.onlineMapSwitches->setDownloadMap(true);
             }
         }
+        descriptor.setChoices(chosen);
 
         std::vector<INFFileData::Record> records;
         for (const Json& file : replyjson::elements(replyjson::member(data, "files"))) {
@@ -483,7 +487,8 @@ bool DescriptorClient::requestINFFileParser(std::string text, VehicleInfo const&
     return true;
 }
 
-bool DescriptorClient::requestDealerINFFileParser(std::string, VehicleInfo const& vehicle, long long& size)
+bool DescriptorClient::requestDealerINFFileParser(std::string, VehicleInfo const& vehicle, long long& size,
+                                                  DescriptorChoices const& choices)
 {
     size = 0;
     INFFileData& descriptor = INFFileData::getInstance();
@@ -549,7 +554,7 @@ bool DescriptorClient::requestDealerINFFileParser(std::string, VehicleInfo const
         session->setInfResultCode(code);
         return false;
     }
-    const bool parsed = requestINFFileParser(text, vehicle);
+    const bool parsed = requestINFFileParser(text, vehicle, choices);
     if (!parsed) {
         __brdebug(LOG_ERROR, __func__, "[VTL_003][DEALER][DOWNLOAD][INF][PARSE][ERROR] vehicle(%s) INF parse: Fail",
                   vehicle.commonInfoName.c_str());

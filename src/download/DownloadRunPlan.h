@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/DescriptorChoices.h"
 #include "domain/AuthenticationConstants.h"
 #include "download/DiskKind.h"
 
@@ -22,4 +23,6 @@ struct DownloadRunPlan {
     std::string subRegion;
     // The signed-in user's type; a dealer gets DATA_ROOT.txt.
     AuthenticationConstants::eUserType userType = AuthenticationConstants::eUserType::none;
+    // The screens' choices at the start, stamped on the run's descriptors.
+    DescriptorChoices choices;
 };

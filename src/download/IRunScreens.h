@@ -1,8 +1,8 @@
 #pragma once
 
-// The screens as a run changes them. The program implements it above this library (the scene
-// controller) and installs it at start-up (DownloadService::setRunScreens). Called on the GUI
-// thread only: the service hands every call over as a queued call.
+// The screens as a run changes them: the scene controller, handed to the service at start-up
+// (DownloadService::setRunScreens). Called on the GUI thread only: the service hands every call
+// over as a queued call.
 class IRunScreens {
 public:
     virtual ~IRunScreens() = default;

@@ -5,7 +5,6 @@
 #include "download/ResumePlanner.h"
 #include "catalogue/DescriptorKeys.h"
 #include "catalogue/DoubleCompressedTable.h"
-#include "catalogue/IDescriptorContext.h"
 #include "catalogue/LineReader.h"
 #include "catalogue/PathRule.h"
 #include "catalogue/VerFileLayout.h"
@@ -122,8 +121,8 @@ bool ResumePlanner::checkDownloadArchiveLast(INFFileData& descriptor, std::strin
         __brdebug(LOG_ERROR, __func__, "[DOWNLOAD][VER][FILE][CHECK][ERROR] %s not exist", shortPath.c_str());
         return false;
     }
-    const IDescriptorContext& context = INFFileData::context();
-    const bool online = context.isSupportOnlineMap();
+    const DescriptorChoices choices = descriptor.choices();
+    const bool online = choices.supportOnlineMap;
     bool result = false;
     LineReader reader(verFilePath);
     if (!reader.isOpen()) {
@@ -142,7 +141,7 @@ bool ResumePlanner::checkDownloadArchiveLast(INFFileData& descriptor, std::strin
                       shortPath.c_str(), version.getMapVersion().c_str(), descriptor.getUpdateVersion().c_str());
             result = false;
         }
-        if (!online || context.isDownloadSW()) {
+        if (!online || choices.downloadSW) {
             const std::vector<std::string> versions = verfile::splitItems(vehicle.swVersion);
             if (std::find(versions.begin(), versions.end(), version.getSoftwareVersion()) == versions.end()) {
                 __brdebug(LOG_INFO, __func__,
@@ -374,8 +373,10 @@ bool ResumePlanner::planRun(DownloadRunPlan const& plan, UpdateError& refusal)
     bool copyServiceInitialized = false;
     std::string copySource;
     std::string copyVerFile;
-    const IDescriptorContext& context = INFFileData::context();
+    const DescriptorChoices& choices = plan.choices;
     for (INFFileData* data : mDescriptors.getINFFileDataList()) {
+        // The run's descriptor works with the choices of its start.
+        data->setChoices(choices);
         const std::string verFilePath = data->getVerFilePath(folder);
         // The state of an earlier download that cannot be read says neither what is done nor that it
         // is outdated: nothing is removed or fetched again, and the run ends with the error.
@@ -385,7 +386,7 @@ bool ResumePlanner::planRun(DownloadRunPlan const& plan, UpdateError& refusal)
             refusal = UpdateError{UpdateStateDownloadError, verFilePath, "VER_FILE_READ", "", ""};
             return false;
         }
-        if (!context.isDealerBatch() && context.isSupportOnlineMap()) prepareOnlineMapList(*data, plan);
+        if (choices.onlineMapVerForm()) prepareOnlineMapList(*data, plan);
         if (!reconcileEarlierDownload(*data, verFilePath)) {
             refusal = UpdateError{UpdateStateDownloadError, verFilePath, "FILE_WRITE", "", ""};
             return false;
@@ -432,10 +433,9 @@ bool ResumePlanner::planRun(DownloadRunPlan const& plan, UpdateError& refusal)
 
 void ResumePlanner::prepareOnlineMapList(INFFileData& data, DownloadRunPlan const& plan)
 {
-    const IDescriptorContext& context = INFFileData::context();
-    const std::string region = context.currentRegion();
+    const std::string region = plan.choices.region;
     const std::string& subRegion = plan.subRegion;
-    const bool mapOnly = !context.isDownloadSW() && plan.downloadMap;
+    const bool mapOnly = !plan.choices.downloadSW && plan.downloadMap;
     const std::vector<INFFileData::Record>& maps = data.getVectorDownloadInfoMap();
 
     std::vector<INFFileData::Record> all;
@@ -453,15 +453,14 @@ void ResumePlanner::prepareOnlineMapList(INFFileData& data, DownloadRunPlan cons
 
 bool ResumePlanner::reconcileEarlierDownload(INFFileData& data, std::string const& verFilePath)
 {
-    const IDescriptorContext& context = INFFileData::context();
-    if (context.isSupportOnlineMap() && INFFileData::isVerFileDownloadComplted(verFilePath)) {
+    const DescriptorChoices choices = data.choices();
+    if (choices.supportOnlineMap && INFFileData::isVerFileDownloadComplted(verFilePath)) {
         std::string swVersion, mapVersion, headerFlag;
         OnlineNaviList swFiles, mapFiles, swZeroFiles, mapZeroFiles;
         INFFileData::getAgFileOnlineSwAndMapFileList(verFilePath, swVersion, mapVersion, headerFlag, swFiles, mapFiles,
                                                      swZeroFiles, mapZeroFiles);
-        const std::vector<INFFileData::Record>& reference = isEuropeOrUs(context.currentRegion())
-                                                                ? data.getVectorDownloadInfoSelected()
-                                                                : data.getVectorDownloadInfoMap();
+        const std::vector<INFFileData::Record>& reference =
+            isEuropeOrUs(choices.region) ? data.getVectorDownloadInfoSelected() : data.getVectorDownloadInfoMap();
         // Without a map record of the descriptor there is nothing to compare: the earlier
         // download is judged as a whole below.
         if (!reference.empty()) {
@@ -469,7 +468,7 @@ bool ResumePlanner::reconcileEarlierDownload(INFFileData& data, std::string cons
             const std::string verSubRegion = mapFiles.empty() ? std::string() : mapFiles.begin()->second.subRegion;
             const std::string& vehicleSw = data.getVehicleInfo().swVersion;
             EarlierOnlineMapDownload earlier;
-            earlier.softwareWanted = context.isDownloadSW();
+            earlier.softwareWanted = choices.downloadSW;
             earlier.softwareEntries = swFiles.size();
             earlier.mapEntries = mapFiles.size();
             earlier.softwareMatches = swVersion == vehicleSw.substr(0, vehicleSw.find('|'));

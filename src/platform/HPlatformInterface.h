@@ -200,12 +200,13 @@ public:
     // Copies of the download service's descriptors, in order; empty once it is gone.
     std::vector<INFFileData> getINFFileDataList() override;
     // Narrows the map files of every loaded descriptor to the sub-region `number` (its
-    // AG_SUB_REGION); call it only while no download runs.
-    void selectMapSubRegion(std::string const& number);
+    // AG_SUB_REGION) and gives them the screens' `choices`; call it only while no download runs.
+    void selectMapSubRegion(std::string const& number, DescriptorChoices const& choices);
     // Copies descriptor `index` into `out`: 1, or 0 (out unchanged) when there is none.
     int getINFFileDataList(int index, INFFileData& out) override;
-    bool requestINFFileDownload(VehicleInfo const& vehicle) override;
-    bool requestDealerINFFileParser(std::string unused, VehicleInfo const& vehicle, long long& size);
+    bool requestINFFileDownload(VehicleInfo const& vehicle, DescriptorChoices const& choices) override;
+    bool requestDealerINFFileParser(std::string unused, VehicleInfo const& vehicle, long long& size,
+                                    DescriptorChoices const& choices);
     void removeOldDownladedData(INFFileData const& descriptor, std::string const& dir) override;
     bool checkDownloadArchiveLast(INFFileData const& descriptor, std::string const& verFilePath) override;
     bool checkStorageMapData(std::string& verFilePath);

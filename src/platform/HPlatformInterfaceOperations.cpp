@@ -233,11 +233,14 @@ std::vector<INFFileData> HPlatformInterface::getINFFileDataList()
     return descriptors;
 }
 
-void HPlatformInterface::selectMapSubRegion(std::string const& number)
+void HPlatformInterface::selectMapSubRegion(std::string const& number, DescriptorChoices const& choices)
 {
     mDownload.call([&](DownloadService& s) {
-        for (INFFileData* descriptor : s.descriptors().getINFFileDataList())
-            if (descriptor) descriptor->selectMapSubRegion(number);
+        for (INFFileData* descriptor : s.descriptors().getINFFileDataList()) {
+            if (!descriptor) continue;
+            descriptor->selectMapSubRegion(number);
+            descriptor->setChoices(choices);
+        }
     });
 }
 
@@ -252,15 +255,18 @@ int HPlatformInterface::getINFFileDataList(int index, INFFileData& out)
     });
 }
 
-bool HPlatformInterface::requestINFFileDownload(VehicleInfo const& vehicle)
-{
-    return mDownload.callOr(false, [&](DownloadService& s) { return s.descriptors().requestINFFileDownload(vehicle); });
-}
-
-bool HPlatformInterface::requestDealerINFFileParser(std::string unused, VehicleInfo const& vehicle, long long& size)
+bool HPlatformInterface::requestINFFileDownload(VehicleInfo const& vehicle, DescriptorChoices const& choices)
 {
     return mDownload.callOr(
-        false, [&](DownloadService& s) { return s.descriptors().requestDealerINFFileParser(std::move(unused), vehicle, size); });
+        false, [&](DownloadService& s) { return s.descriptors().requestINFFileDownload(vehicle, choices); });
+}
+
+bool HPlatformInterface::requestDealerINFFileParser(std::string unused, VehicleInfo const& vehicle, long long& size,
+                                                    DescriptorChoices const& choices)
+{
+    return mDownload.callOr(false, [&](DownloadService& s) {
+        return s.descriptors().requestDealerINFFileParser(std::move(unused), vehicle, size, choices);
+    });
 }
 
 void HPlatformInterface::removeOldDownladedData(INFFileData const& kept, std::string const& folder)

@@ -34,8 +34,8 @@ public:
     virtual void getRemovableStorageNavigationVersionInfo(VersionFileControl& out, std::string const& path) = 0;
     // Asks for another brand's car list; the request id, the answer comes through the server events.
     virtual int requestVehicleList(AuthenticationConstants::eBrand brand) = 0;
-    // Loads the vehicle's package descriptor (blocking); false when that failed.
-    virtual bool requestINFFileDownload(VehicleInfo const& vehicle) = 0;
+    // Loads the vehicle's package descriptor (blocking) with the screens' `choices`; false when that failed.
+    virtual bool requestINFFileDownload(VehicleInfo const& vehicle, DescriptorChoices const& choices) = 0;
     // The result code of the last descriptor reply.
     virtual int getInfRespCode() = 0;
     // The loaded package descriptors; empty when none is loaded.

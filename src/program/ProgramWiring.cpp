@@ -40,7 +40,6 @@ ProgramWiring::ProgramWiring(std::unique_ptr<HPlatformInterface> facade)
     mScenes.setLoginManager(&mLogin);
     mScenes.setSettingManager(&mSettings);
     mScenes.setUpdateManager(&mRun.manager());
-    INFFileData::setDescriptorContext(&mRun.descriptorContext());
     mVehicles.connectRun(mRun.manager());
     mFacade->setCollaborators(collaborators());
 }
@@ -79,6 +78,4 @@ void ProgramWiring::shutdown()
     mFacade->release();
     // The format worker and the model-list thread end while the facade and the run exist.
     mVehicles.stop();
-    // No service reads the descriptor's context once released.
-    INFFileData::setDescriptorContext(nullptr);
 }

@@ -50,7 +50,7 @@ void SceneController::setVehiclePlatformModelList(QString searchModel)
             mAutoDownloadForceCompleted = false;
         }
         HPlatformInterface* facade = mFacade;
-        if (facade && facade->requestINFFileDownload(vehicle)) {
+        if (facade && facade->requestINFFileDownload(vehicle, descriptorChoices())) {
             if (UpdateManager* manager = mUpdateManager) {
                 DownloadCheckInfo& report = *manager->dealerDownloadCheckInfo();
                 report.brand = vehicle.brand;
@@ -82,7 +82,8 @@ qlonglong SceneController::getDealerSelectedDeivceName(QString deviceName)
     }
     long long size = 0;
     if (HPlatformInterface* facade = mFacade)
-        facade->requestDealerINFFileParser(FileUtils::infsPath() + vehicle.commonInfoName, vehicle, size);
+        facade->requestDealerINFFileParser(FileUtils::infsPath() + vehicle.commonInfoName, vehicle, size,
+                                           descriptorChoices());
     __brdebug(LOG_INFO, "getDealerSelectedDeivceName",
               "[VEHICLE][DEVICE][NAME][SELECT][DEALER][SIZE] deviceName[%s], plarform[%s], vehicle[%s], totSize[%lld]",
               wanted.c_str(), vehicle.platformCode.c_str(), vehicle.systemInfoName.c_str(), size);

@@ -52,7 +52,7 @@ void SceneController::setDownloadMapFileList()
         __brdebug(LOG_ERROR, __func__, "[SUBREGION][MAP][LIST][ERROR] refused while a download runs");
         return;
     }
-    facade->selectMapSubRegion(getSelectSubRegionNumber().toUtf8().toStdString());
+    facade->selectMapSubRegion(getSelectSubRegionNumber().toUtf8().toStdString(), descriptorChoices());
 }
 
 QVariantList SceneController::getSubRegionNameAllList()

@@ -166,8 +166,8 @@ QVariantList SceneController::getVehicleModelAllList() const
         // The list's parse records no refusal as the unattended item's failure; a parse that does not
         // reach the refusal leaves the flag set, so it ends here and not in the next model's parse.
         AutoDownload::getInstance()->m_skipDescriptorFailure = true;
-        const bool parsed =
-            facade && facade->requestDealerINFFileParser(FileUtils::infsPath() + vehicle.commonInfoName, vehicle, size);
+        const bool parsed = facade && facade->requestDealerINFFileParser(FileUtils::infsPath() + vehicle.commonInfoName,
+                                                                         vehicle, size, descriptorChoices());
         AutoDownload::getInstance()->m_skipDescriptorFailure = false;
         const std::string state = parsed ? vehicle.serviceYn : "20";
         entry["platform"] = QString::fromStdString(vehicle.platformCode);

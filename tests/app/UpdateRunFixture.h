@@ -119,7 +119,6 @@ public:
                                                *UpdateSceneController::getInstance(), mVehicle);
         else
             mRun = std::make_unique<UpdateRun>(*mFacade, mScreen, mScreen.pages, mVehicle);
-        INFFileData::setDescriptorContext(&mRun->descriptorContext());
         mDriveFlow.removableTotalSize = packageBytes();
         mRun->manager().setDriveFlow(&mDriveFlow);
         PlatformCollaborators collaborators;
@@ -132,7 +131,6 @@ public:
         if (mMounted) ::umount2(drive().c_str(), MNT_DETACH);
         // The services' threads end with the facade, before the manager they call goes.
         mFacade.reset();
-        INFFileData::setDescriptorContext(nullptr);
         mRun.reset();
     }
 
@@ -251,7 +249,7 @@ public:
     // What the vehicle manager and the download screen do: the descriptor, then the start.
     void startRun()
     {
-        ASSERT_TRUE(mFacade->requestINFFileDownload(mScreen.vehicle));
+        ASSERT_TRUE(mFacade->requestINFFileDownload(mScreen.vehicle, mScreen.descriptorChoices()));
         mScreen.clearChanges();
         mRun->manager().onUpdateSceneState(UpdateStateDownloadStart, 20);
     }

@@ -109,3 +109,35 @@ TEST(UpdateScreenTest, TheControllersPassTheirEventsToTheirListeners)
 }
 
 } // namespace
+
+// What a descriptor works with is what the screens show: the online-map switches, the update
+// pages' dealer mode and the region.
+TEST(UpdateScreenTest, TheDescriptorChoicesAreTheScreensOwn)
+{
+    SceneController& scenes = *SceneController::getInstance();
+    UpdateSceneController& pages = *UpdateSceneController::getInstance();
+    const Region region = scenes.getRegionType();
+    scenes.setRegionType(Region("EU"));
+    scenes.setSupportOnlineMap(true);
+    scenes.setDownloadSW(true);
+    pages.setDealerModeJoin(DM_Individual);
+    QCoreApplication::processEvents();
+    DescriptorChoices choices = scenes.descriptorChoices();
+    EXPECT_TRUE(choices.supportOnlineMap);
+    EXPECT_TRUE(choices.downloadSW);
+    EXPECT_FALSE(choices.dealerBatch);
+    EXPECT_EQ(choices.region, Region("EU"));
+
+    scenes.setDownloadSW(false);
+    pages.setDealerModeJoin(DM_Batch);
+    QCoreApplication::processEvents();
+    choices = scenes.descriptorChoices();
+    EXPECT_FALSE(choices.downloadSW);
+    EXPECT_TRUE(choices.dealerBatch);
+
+    pages.setDealerModeJoin(DM_None);
+    scenes.setRegionType(region);
+    scenes.setSupportOnlineMap(false);
+    scenes.setDownloadSW(true);
+    QCoreApplication::processEvents();
+}

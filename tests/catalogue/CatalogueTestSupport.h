@@ -1,6 +1,5 @@
 #pragma once
 
-#include "catalogue/IDescriptorContext.h"
 #include "catalogue/INFFileData.h"
 #include "catalogue/LineReader.h"
 #include "catalogue/VerFileLayout.h"
@@ -11,26 +10,6 @@
 #include <string>
 
 namespace cataloguetest {
-
-// The screens' choices as a test sets them; installed for the
-// life of the object.
-class FakeDescriptorContext : public IDescriptorContext {
-public:
-    FakeDescriptorContext() { INFFileData::setDescriptorContext(this); }
-    ~FakeDescriptorContext() override { INFFileData::setDescriptorContext(nullptr); }
-    FakeDescriptorContext(const FakeDescriptorContext&) = delete;
-    FakeDescriptorContext& operator=(const FakeDescriptorContext&) = delete;
-
-    bool isSupportOnlineMap() const override { return supportOnlineMap; }
-    bool isDownloadSW() const override { return downloadSW; }
-    bool isDealerBatch() const override { return dealerBatch; }
-    Region currentRegion() const override { return region; }
-
-    bool supportOnlineMap = false;
-    bool downloadSW = false;
-    bool dealerBatch = false;
-    Region region;
-};
 
 inline std::string fixture(const std::string& name)
 {

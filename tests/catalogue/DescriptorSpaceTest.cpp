@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-using cataloguetest::FakeDescriptorContext;
 using cataloguetest::fileRecord;
 
 namespace {
@@ -19,7 +18,6 @@ INFFileData withFiles(std::initializer_list<INFFileData::Record> records, bool s
 
 TEST(DescriptorSpaceTest, NeededSpaceRoundsAtHalfAGigabyte)
 {
-    FakeDescriptorContext context;
     struct Case {
         INFFileData data;
         double needed;
@@ -46,7 +44,7 @@ TEST(DescriptorSpaceTest, NeededSpaceRoundsAtHalfAGigabyte)
 
 TEST(DescriptorSpaceTest, OnlineMapModeCountsTheChosenFiles)
 {
-    FakeDescriptorContext context;
+    DescriptorChoices context;
     context.supportOnlineMap = true;
     INFFileData data = withFiles({fileRecord("SW", "sw.bin", "1", "1", "100"),
                                   fileRecord("MAP", "eu1.bin", "1", "1", "1000", "EU", "EU1"),
@@ -55,12 +53,15 @@ TEST(DescriptorSpaceTest, OnlineMapModeCountsTheChosenFiles)
     data.addFileRecord(fileRecord("ALL", "all.bin", "1", "1", "7"), false);
 
     context.downloadSW = true;
+    data.setChoices(context);
     EXPECT_EQ(data.getTotalSize(), 11100); // no selection: every map file after the software
     data.selectMapSubRegion("EU2");
     EXPECT_EQ(data.getTotalSize(), 10100);
     context.downloadSW = false;
+    data.setChoices(context);
     EXPECT_EQ(data.getTotalSize(), 10000);
     context.supportOnlineMap = false;
+    data.setChoices(context);
     EXPECT_EQ(data.getTotalSize(), 7);
 }
 

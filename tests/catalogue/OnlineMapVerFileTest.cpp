@@ -8,7 +8,6 @@
 
 #include <initializer_list>
 
-using cataloguetest::FakeDescriptorContext;
 using cataloguetest::fileRecord;
 using cataloguetest::fixture;
 
@@ -168,6 +167,7 @@ protected:
         const auto& maps = context.region == REGION_EU ? data.getVectorDownloadInfoSelected() : data.getVectorDownloadInfoMap();
         all.insert(all.end(), maps.begin(), maps.end());
         data.setVectorDownloadInfo(all);
+        data.setChoices(context);
         return data;
     }
 
@@ -182,7 +182,7 @@ protected:
         return read(verPath());
     }
 
-    FakeDescriptorContext context;
+    DescriptorChoices context;
 };
 
 } // namespace

@@ -13,7 +13,6 @@
 
 #include <csignal>
 
-using cataloguetest::FakeDescriptorContext;
 using cataloguetest::fileRecord;
 using cataloguetest::fixture;
 
@@ -62,14 +61,16 @@ TEST_F(VerFileTest, PlainFileIsWrittenByteForByteAndNeverOverwritten)
 
 TEST_F(VerFileTest, OnlineMapFormHasRegionItemsAndLeavesOutTheSoftwareVersion)
 {
-    FakeDescriptorContext context;
+    DescriptorChoices context;
     context.supportOnlineMap = true;
     INFFileData data = onlineDescriptor();
+    data.setChoices(context);
     ASSERT_TRUE(data.createVerFile(dl()));
     EXPECT_EQ(read(verPath()), read(fixture("ver/online.ver")));
 
     // A batch dealer run writes the plain form.
     context.dealerBatch = true;
+    data.setChoices(context);
     FileUtils::mkpath(at("batch/CARX").c_str());
     ASSERT_TRUE(data.createVerFile(at("batch")));
     EXPECT_EQ(read(at("batch/CARX/CARX.ver")).substr(0, 30), "+|2023.1|SW1.2.3|TV|CARX|MC01|");
@@ -207,7 +208,7 @@ TEST_F(VerFileTest, AnUnreadableFileIsAnErrorNotACount)
 
 TEST_F(VerFileTest, SubRegionOfTheLastLineIsComparedInEuropeAndTheUnitedStates)
 {
-    FakeDescriptorContext context;
+    DescriptorChoices context;
     context.supportOnlineMap = true;
     INFFileData data = onlineDescriptor();
     std::string file = read(fixture("ver/online.ver"));
@@ -216,11 +217,13 @@ TEST_F(VerFileTest, SubRegionOfTheLastLineIsComparedInEuropeAndTheUnitedStates)
 
     // No sub-region chosen yet: nothing to compare with.
     context.region = Region("EU");
+    data.setChoices(context);
     EXPECT_EQ(data.checkVerFileVectorFlagStatus(verPath()), 0);
     // The chosen sub-region's one file is counted: its line says EU010, the choice is EU011.
     data.selectMapSubRegion("EU011");
     EXPECT_EQ(data.checkVerFileVectorFlagStatus(verPath()), 1);
     context.region = Region("KR");
+    data.setChoices(context);
     EXPECT_EQ(data.checkVerFileVectorFlagStatus(verPath()), 0);
 }
 

@@ -5,7 +5,6 @@
 
 #include <sys/stat.h>
 
-using cataloguetest::FakeDescriptorContext;
 using cataloguetest::fileRecord;
 using cataloguetest::fixture;
 
@@ -60,7 +59,6 @@ protected:
         return targets;
     }
 
-    FakeDescriptorContext mContext;
     INFFileData mData;
     CopyBlockInfo mBlock;
 };

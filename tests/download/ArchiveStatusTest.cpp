@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-using cataloguetest::FakeDescriptorContext;
-
 namespace {
 
 constexpr char ROOT[] = "http://h/dl/2025.1/";
@@ -119,7 +117,6 @@ protected:
     }
     static bool logged(const std::string& text) { return contains(testsupport::readLog(), text); }
 
-    FakeDescriptorContext context;
     downloadtest::FakeTarget target;
     downloadtest::FakeCopyEngine engine;
     downloadtest::FakeAutoDownloadItem autoItem;

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-using cataloguetest::FakeDescriptorContext;
 using cataloguetest::fileRecord;
 
 namespace {
@@ -27,7 +26,6 @@ protected:
     }
     static bool logged(const std::string& text) { return contains(testsupport::readLog(), text); }
 
-    FakeDescriptorContext context;
     downloadtest::FakeTarget target;
     downloadtest::FakeCopyEngine engine;
     INFFileData first;

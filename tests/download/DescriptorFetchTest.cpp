@@ -36,12 +36,12 @@ protected:
     bool fetch(const std::string& code)
     {
         vehicle.infDownloadPath = code;
-        return service.descriptors().requestINFFileDownload(vehicle);
+        return service.descriptors().requestINFFileDownload(vehicle, context);
     }
     static int resultCode() { return ApplicationContext::getInstance()->getInfResultCode(); }
     static bool logged(const std::string& text) { return testsupport::readLog().find(text) != std::string::npos; }
 
-    cataloguetest::FakeDescriptorContext context;
+    DescriptorChoices context;
     downloadtest::FakeScreens screens{context};
     downloadtest::FakeDownloadCodeChange codeChange;
     // Shorter than the slow reply's delay (2 s), long enough for a loaded machine's fake server.

@@ -44,12 +44,12 @@ protected:
         base.update(environment);
         return {{"respCode", code}, {"respMsg", "ok"}, {"data", {{"environment", base}, {"files", files}}}};
     }
-    bool parse(const json& body) { return service.descriptors().requestINFFileParser(body.dump(), vehicle); }
+    bool parse(const json& body) { return service.descriptors().requestINFFileParser(body.dump(), vehicle, context); }
     static const INFFileData& descriptor() { return INFFileData::getInstance(); }
     static std::string global(const char* key) { return descriptor().getDownloadVehicleInfoVar(key); }
     static int resultCode() { return ApplicationContext::getInstance()->getInfResultCode(); }
 
-    cataloguetest::FakeDescriptorContext context;
+    DescriptorChoices context;
     downloadtest::FakeScreens screens{context};
     downloadtest::FakeAutoDownloadItem autoDownload;
     DownloadService service{nullptr};
@@ -105,6 +105,9 @@ TEST_F(DescriptorParseTest, OnlineMapModeIsSetOnTheCallingThreadBeforeTheFilesAr
     EXPECT_EQ(data.getDownloadInfoVarMap(0, AG_SUB_REGION), "EU010");
     EXPECT_EQ(data.getDownloadInfoVarMap(1, AG_REGION), "");
     EXPECT_EQ(data.getVectorDownloadInfoSw().size(), 2u);
+    // The descriptor keeps the switches as the parse set them.
+    EXPECT_TRUE(data.choices().supportOnlineMap);
+    EXPECT_TRUE(data.choices().downloadSW);
     // The descriptor's views read the switches at once: software and map files count.
     EXPECT_EQ(data.getTotalSize(), 4000000);
     EXPECT_FALSE(screens.subRegions.GetRegion().empty());
@@ -112,6 +115,7 @@ TEST_F(DescriptorParseTest, OnlineMapModeIsSetOnTheCallingThreadBeforeTheFilesAr
     // The next vehicle has no online maps: the mode goes off again.
     ASSERT_TRUE(parse(reply({{"isOnlineNavi", "N"}}, {file("map1.bin", 5, "eu010")})));
     EXPECT_FALSE(context.supportOnlineMap);
+    EXPECT_FALSE(descriptor().choices().supportOnlineMap);
     EXPECT_FALSE(screens.downloadMap);
     EXPECT_EQ(descriptor().getVectorDownloadInfo().size(), 1u); // the region is not read: no type check
     EXPECT_TRUE(screens.subRegions.GetRegion().empty());
@@ -126,6 +130,8 @@ TEST_F(DescriptorParseTest, BatchDealerModeKeepsEveryFileInTheAllList)
     context.dealerBatch = true;
     ASSERT_TRUE(parse(reply({{"isOnlineNavi", "Y"}}, {file("sw.img"), file("map1.bin", "EU", "EU010")})));
     EXPECT_FALSE(context.supportOnlineMap);
+    EXPECT_TRUE(descriptor().choices().dealerBatch);
+    EXPECT_FALSE(descriptor().choices().onlineMapVerForm());
     EXPECT_EQ(descriptor().getVectorDownloadInfo().size(), 2u);
     EXPECT_EQ(descriptor().getAgRegion(1), "");
 }
@@ -163,7 +169,7 @@ TEST_F(DescriptorParseTest, RefusedDescriptorsAreRecordedOnceInTheUnattendedMode
 TEST_F(DescriptorParseTest, TheDealerVariantParsesTheKeptDescriptor)
 {
     long long size = -1;
-    EXPECT_FALSE(service.descriptors().requestDealerINFFileParser("", vehicle, size));
+    EXPECT_FALSE(service.descriptors().requestDealerINFFileParser("", vehicle, size, context));
     EXPECT_EQ(size, 0);
     EXPECT_TRUE(testsupport::readLog().find("inf Info error: infName(CARX.inf)") != std::string::npos);
 
@@ -187,7 +193,7 @@ TEST_F(DescriptorParseTest, TheDealerVariantParsesTheKeptDescriptor)
         ApplicationContext::getInstance()->clearMapInfFiles();
         ApplicationContext::getInstance()->setInfResultCode(1);
         ApplicationContext::getInstance()->addMapInfFile(vehicle.commonInfoName, c.text);
-        EXPECT_EQ(service.descriptors().requestDealerINFFileParser("", vehicle, size), c.loaded);
+        EXPECT_EQ(service.descriptors().requestDealerINFFileParser("", vehicle, size, context), c.loaded);
         EXPECT_EQ(resultCode(), c.code);
         EXPECT_EQ(autoDownload.failures.size(), c.failures);
     }

@@ -21,7 +21,6 @@ int main(int argc, char** argv)
     }
     testsupport::useMode2TestKey();
     DeploymentSettings::getInstance().setValue(DeploymentSettings::API_HOST_COMMON, argv[1]);
-    cataloguetest::FakeDescriptorContext context;
     downloadtest::FakeNetwork network(argv[4]);
     downloadtest::FakeTarget target;
     target.storageFolder = argv[3];
@@ -31,7 +30,8 @@ int main(int argc, char** argv)
     timing.lowSpeedTime = std::chrono::seconds(120);
     DownloadService service(&listener, timing);
     service.setDriveQueries(&target);
-    if (!service.descriptors().requestINFFileDownload(downloadtest::packageVehicle(argv[2]))) return 3;
+    if (!service.descriptors().requestINFFileDownload(downloadtest::packageVehicle(argv[2]), DescriptorChoices()))
+        return 3;
     service.descriptors().setDownloadSavePath(argv[3]);
     service.startDownloadThreadFunction(target.plan());
     std::puts("STARTED");

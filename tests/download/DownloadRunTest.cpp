@@ -18,7 +18,6 @@
 #include <memory>
 #include <sstream>
 
-using cataloguetest::FakeDescriptorContext;
 using nlohmann::json;
 using testsupport::eventually;
 
@@ -182,7 +181,8 @@ protected:
         choices.userType = userType;
         service->setDriveQueries(&target);
         service->setUnzipRun(&unzipRun);
-        ASSERT_TRUE(service->descriptors().requestINFFileDownload(downloadtest::packageVehicle("DL1")));
+        ASSERT_TRUE(
+            service->descriptors().requestINFFileDownload(downloadtest::packageVehicle("DL1"), DescriptorChoices()));
         service->descriptors().setDownloadSavePath(dl());
         service->startDownloadThreadFunction(target.plan(DiskInfo::SSD, &choices));
     }
@@ -230,7 +230,6 @@ protected:
         return 0;
     }
 
-    FakeDescriptorContext context;
     std::unique_ptr<downloadtest::FakeNetwork> network;
     downloadtest::FakeTarget target;
     downloadtest::FakeRunChoices choices;

@@ -131,11 +131,11 @@ private:
     std::vector<UpdateError> mErrors;
 };
 
-// The screens as the app sets them up: the switches the parse sets are the ones the descriptor's
-// context reads, changed at once on the calling thread.
+// The screens as the app sets them up: the parse sets the switches of `choices`, at once on the
+// calling thread.
 class FakeScreens : public IOnlineMapSwitches {
 public:
-    explicit FakeScreens(cataloguetest::FakeDescriptorContext& context) : mContext(context) {}
+    explicit FakeScreens(DescriptorChoices& choices) : mContext(choices) {}
 
     void setSupportOnlineMap(bool on) override
     {
@@ -161,7 +161,7 @@ public:
     std::set<std::thread::id> threads;
 
 private:
-    cataloguetest::FakeDescriptorContext& mContext;
+    DescriptorChoices& mContext;
 };
 
 class FakeDownloadCodeChange : public IDownloadCodeChange {

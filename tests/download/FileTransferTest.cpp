@@ -11,7 +11,6 @@
 
 #include <memory>
 
-using cataloguetest::FakeDescriptorContext;
 using testsupport::eventually;
 
 namespace {
@@ -132,7 +131,6 @@ protected:
     }
     bool errorArrived() { return !listener->errors().empty(); }
 
-    FakeDescriptorContext context;
     // The run monitor's connectivity check sees a network whatever the machine has.
     downloadtest::FakeNetwork network{at("net")};
     downloadtest::FakeTarget target;

@@ -11,7 +11,6 @@
 #include <atomic>
 #include <thread>
 
-using cataloguetest::FakeDescriptorContext;
 using cataloguetest::fileRecord;
 
 namespace {
@@ -44,7 +43,9 @@ protected:
     std::string verPath() const { return at("dl/CARX/CARX.ver"); }
     bool prepare()
     {
-        service.run().setPlan(target.plan(DiskInfo::SSD, &choices));
+        DownloadRunPlan plan = target.plan(DiskInfo::SSD, &choices);
+        plan.choices = context;
+        service.run().setPlan(plan);
         return service.requestDownloadDataInitial();
     }
     static bool logged(const std::string& text) { return contains(testsupport::readLog(), text); }
@@ -56,7 +57,7 @@ protected:
         return names;
     }
 
-    FakeDescriptorContext context;
+    DescriptorChoices context;
     downloadtest::FakeTarget target;
     downloadtest::FakeRunChoices choices;
     downloadtest::FakeCopyEngine engine;

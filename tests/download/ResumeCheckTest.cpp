@@ -7,7 +7,6 @@
 
 #include <unistd.h>
 
-using cataloguetest::FakeDescriptorContext;
 using cataloguetest::fileRecord;
 using cataloguetest::fixture;
 
@@ -56,7 +55,7 @@ protected:
         return data;
     }
 
-    FakeDescriptorContext context;
+    DescriptorChoices context;
     downloadtest::FakeVehicleMatcher matcher;
     DownloadService service{nullptr};
 };
@@ -147,6 +146,7 @@ TEST_F(ResumeCheckTest, AVerFileMatchesOnlyTheDescriptorItDescribes)
         context.downloadSW = c.downloadSW;
         INFFileData descriptor =
             c.onlineMode ? onlineDescriptor(c.lowerRegion ? "eu" : "EU") : cataloguetest::plainDescriptor();
+        descriptor.setChoices(context);
         write(verPath(), c.content);
         std::string path = verPath();
         EXPECT_EQ(service.planner().checkDownloadArchiveLast(descriptor, path), c.matches);

@@ -9,7 +9,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-using cataloguetest::FakeDescriptorContext;
 using testsupport::eventually;
 
 namespace {
@@ -93,7 +92,6 @@ protected:
         downloadtest::waitForPublish(service);
     }
 
-    FakeDescriptorContext context;
     std::unique_ptr<downloadtest::FakeNetwork> network;
     downloadtest::FakeTarget target;
     downloadtest::RecordingDownloadListener listener;

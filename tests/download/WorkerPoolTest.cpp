@@ -10,7 +10,6 @@
 
 #include <algorithm>
 
-using cataloguetest::FakeDescriptorContext;
 using testsupport::eventually;
 
 namespace {
@@ -45,7 +44,6 @@ protected:
     static bool logged(const std::string& text) { return contains(testsupport::readLog(), text); }
     static size_t processorPool() { return std::max<size_t>(3, std::thread::hardware_concurrency()); }
 
-    FakeDescriptorContext context;
     downloadtest::FakeTarget target;
     downloadtest::FakeRunScreens screens;
     downloadtest::FakeUnzipRun unzipRun;

@@ -39,6 +39,7 @@ public:
         {
             std::lock_guard<std::mutex> lock(mFakeLock);
             savePath = plan.downloadFolder;
+            choices = plan.choices;
         }
         record("start");
         return 0;
@@ -186,6 +187,8 @@ public:
     }
 
     std::string savePath;
+    // The descriptor choices of the last start's plan.
+    DescriptorChoices choices;
     bool hasDescriptor = true;
     INFFileData descriptor;
     bool innerListReadable = true;
@@ -248,6 +251,15 @@ public:
     }
     StorageDeviceList getSelectDiskInfo() const override { return read(selectedDrives); }
     bool isSupportOnlineMap() const override { return read(onlineMap); }
+    DescriptorChoices descriptorChoices() const override
+    {
+        DescriptorChoices choices;
+        choices.supportOnlineMap = read(onlineMap);
+        choices.downloadSW = read(downloadSW);
+        choices.dealerBatch = read(dealerMode) == DM_Batch;
+        choices.region = read(region);
+        return choices;
+    }
     bool isAutoDnStarted() const override { return read(autoStarted); }
     bool checkKOR(QString const&) const override { return read(korean); }
     bool is3depthProcessRegion(int id) const override { return id == 0 || id == 1 || id == 3; }
@@ -368,6 +380,7 @@ public:
     bool sdGuideOff = false;
     StorageDeviceList selectedDrives;
     bool onlineMap = false;
+    bool downloadSW = false;
     bool autoStarted = false;
     bool korean = false;
     int dealerMode = 0;

@@ -115,6 +115,27 @@ TEST_F(UpdateManagerTest, TheStartReadsTheFolderStartsTheDownloadAndRecordsTheUs
     EXPECT_EQ(mPlatform.records().size(), 1U);
 }
 
+TEST_F(UpdateManagerTest, TheStartHandsDownTheScreensDescriptorChoicesWithThePlan)
+{
+    mScreen.onlineMap = true;
+    mScreen.downloadSW = true;
+    mScreen.region = Region("EU");
+    mManager->onUpdateSceneState(UpdateStateDownloadStart, 20);
+    DescriptorChoices choices = mPlatform.read(mPlatform.choices);
+    EXPECT_TRUE(choices.supportOnlineMap);
+    EXPECT_TRUE(choices.downloadSW);
+    EXPECT_FALSE(choices.dealerBatch);
+    EXPECT_EQ(choices.region, Region("EU"));
+
+    mScreen.downloadSW = false;
+    mScreen.dealerMode = DM_Batch;
+    mManager->onUpdateSceneState(UpdateStateDownloadStart, 20);
+    choices = mPlatform.read(mPlatform.choices);
+    EXPECT_FALSE(choices.downloadSW);
+    EXPECT_TRUE(choices.dealerBatch);
+    EXPECT_FALSE(choices.onlineMapVerForm());
+}
+
 TEST_F(UpdateManagerTest, PageActionsPauseResumeAbortAndCloseTheRun)
 {
     struct Case {

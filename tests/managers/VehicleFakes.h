@@ -35,6 +35,7 @@ public:
 
     int getSceneID() const override { return read(sceneId); }
     E_REGION_ID getRegion() const override { return read(region); }
+    DescriptorChoices descriptorChoices() const override { return read(choices); }
     Brand getBrandType() const override { return read(brand); }
     bool is3depthProcessRegion(int id) const override { return id == 0 || id == 1 || id == 3; }
     bool isDeeplinkRun() const override { return read(deeplinkRun); }
@@ -156,6 +157,7 @@ public:
     // Read by the manager.
     int sceneId = 11;
     E_REGION_ID region = REGION_CA;
+    DescriptorChoices choices;
     Brand brand{0};
     bool deeplinkRun = false;
     bool naviLicense = true;
@@ -228,10 +230,11 @@ public:
         vehicleListRequests.push_back(brand);
         return ++lastRequestId;
     }
-    bool requestINFFileDownload(VehicleInfo const& vehicle) override
+    bool requestINFFileDownload(VehicleInfo const& vehicle, DescriptorChoices const& choices) override
     {
         std::lock_guard<std::mutex> lock(mStateLock);
         descriptorRequests.push_back(vehicle.mcode);
+        descriptorRequestChoices.push_back(choices);
         if (descriptorRequestLoads) {
             INFFileData loaded;
             loaded.setVehicleInfo(vehicle);
@@ -287,6 +290,7 @@ public:
     std::vector<int> vehicleListRequests;
     int lastRequestId = 100;
     std::vector<std::string> descriptorRequests;
+    std::vector<DescriptorChoices> descriptorRequestChoices;
     std::vector<std::string> noticeRequests;
     int updateLimitedRequests = 0;
     bool externalStorage = false;

@@ -201,8 +201,14 @@ TEST_F(VehicleSelectionTest, VehicleOutsideTheLoginListLoadsItsDescriptor)
     platform.loginList = {car("LM", "999", "Other")};
     platform.descriptorRequestResult = false;
     platform.infRespCode = 9999;
+    screen.choices.dealerBatch = true;
+    screen.choices.region = Region("EU");
     press(VMA_StartRequestUpdateLimited);
     EXPECT_EQ(platform.descriptorRequests, Strings{"301"});
+    // The request carries the screens' choices of its moment.
+    ASSERT_EQ(platform.descriptorRequestChoices.size(), 1u);
+    EXPECT_TRUE(platform.descriptorRequestChoices[0].dealerBatch);
+    EXPECT_EQ(platform.descriptorRequestChoices[0].region, Region("EU"));
     EXPECT_EQ(screen.scene(), SCENE_LOGIN_SYSTEM_ERROR);
 }
 

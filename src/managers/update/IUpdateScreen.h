@@ -1,7 +1,9 @@
 #pragma once
 
+#include "catalogue/DescriptorChoices.h"
 #include "core/region/Region.h"
 #include "domain/VehicleInfo.h"
+#include "download/IRunScreens.h"
 #include "managers/login/LoginConstants.h"
 #include "managers/scene/EnumList.h"
 #include "managers/scene/ISceneEvents.h"
@@ -27,10 +29,10 @@ enum eDealerMode { VTL_DEALER_MODES(VTL_ENUMERATOR) };
 enum eRemovableStatus { VTL_REMOVABLE_STATUSES(VTL_ENUMERATOR) };
 
 // What the update manager reads and changes of the scene controller, which implements it (the
-// update pages are IUpdatePages). The getters may be called from any thread; the manager
-// makes every change on the GUI thread, in the order of its changes, where each property change
-// emits its change signal.
-class IUpdateScreen : public ISceneEvents {
+// update pages are IUpdatePages); the download engine shows its screens through the same object
+// (IRunScreens). The getters may be called from any thread; the manager makes every change on the
+// GUI thread, in the order of its changes, where each property change emits its change signal.
+class IUpdateScreen : public ISceneEvents, public IRunScreens {
 public:
     // nSceneID: the scene shown.
     virtual int getSceneID() const = 0;
@@ -55,6 +57,9 @@ public:
     virtual StorageDeviceList getSelectDiskInfo() const = 0;
     // nSupportOnlineMap: the descriptor's online-navigation flag.
     virtual bool isSupportOnlineMap() const = 0;
+    // The choices a package descriptor works with: nSupportOnlineMap, nDownloadSW, whether the
+    // update pages' dealer mode is DM_Batch, and the region.
+    virtual DescriptorChoices descriptorChoices() const = 0;
     // The unattended download mode is on and a run of it is under way.
     virtual bool isAutoDnStarted() const = 0;
     // Whether `text` (a Korean name) is the one to show.
@@ -62,8 +67,7 @@ public:
     // Whether a region skips the save-path step.
     virtual bool is3depthProcessRegion(int region) const = 0;
 
-    // Scene controller changes.
-    virtual void sendCurrentViewMode(int sceneId) = 0;
+    // Scene controller changes (and sendCurrentViewMode of IRunScreens).
     virtual void setVehicleImagesPath(QString const& path) = 0;
     // The flag that the next download screen consumes to start the run.
     virtual void setStartDownloadPending(bool pending) = 0;

@@ -203,6 +203,7 @@ bool UpdateManager::startDownloadThreadFunctionManager()
     plan.disk = diskKindOfFolder(plan.downloadFolder);
     plan.driveIndex = mScreen.getSelectedDiskIndex();
     plan.drivePath = mScreen.getSelectDrivePath();
+    plan.choices = mScreen.descriptorChoices();
     mPlatform.setDownloadOneBinary(mVehicle.getOneBinary());
     mPlatform.startDownloadThreadFunction(std::move(plan));
     return true;

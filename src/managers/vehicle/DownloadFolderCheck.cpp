@@ -51,14 +51,15 @@ bool VehicleManager::checkDownloadfileInVersion(std::string folder)
 
     std::vector<INFFileData> descriptors = mPlatform.getINFFileDataList();
     if (descriptors.empty()) {
-        if (!mPlatform.requestINFFileDownload(selected)) return false;
+        if (!mPlatform.requestINFFileDownload(selected, mScreen.descriptorChoices())) return false;
     } else {
         const std::string selectedName = downloadfolder::withoutExtension(selected.commonInfoName);
         const std::string loadedName = descriptors.front().getVehicleName();
         __brdebug(LOG_INFO, __func__,
                   "[VEHICLE][MANAGER][DOWNLOAD][FILE][IN][VERSION] selectedVehicleInfoVehicleName: %s,infFileData.getVehicleName: %s",
                   selectedName.c_str(), loadedName.c_str());
-        if (selectedName != loadedName && !mPlatform.requestINFFileDownload(selected)) return false;
+        if (selectedName != loadedName && !mPlatform.requestINFFileDownload(selected, mScreen.descriptorChoices()))
+            return false;
     }
     descriptors = mPlatform.getINFFileDataList();
     // A request that succeeded without leaving a descriptor gives nothing to compare.

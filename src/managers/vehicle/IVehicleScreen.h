@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/DescriptorChoices.h"
 #include "core/region/Region.h"
 #include "domain/Brand.h"
 #include "domain/VehicleInfo.h"
@@ -22,6 +23,8 @@ public:
     // nSceneID: the scene shown now.
     virtual int getSceneID() const = 0;
     virtual E_REGION_ID getRegion() const = 0;
+    // The choices a package descriptor works with (see IUpdateScreen::descriptorChoices).
+    virtual DescriptorChoices descriptorChoices() const = 0;
     virtual Brand getBrandType() const = 0;
     // Regions that skip the save-path step (KR, US, EU).
     virtual bool is3depthProcessRegion(int region) const = 0;

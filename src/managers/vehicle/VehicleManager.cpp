@@ -512,7 +512,7 @@ void VehicleManager::onVehicleMatched()
     const int scene = mScreen.getSceneID();
     const bool onVehiclePages = scene == SCENE_VEHICLE_SELECT || scene == SCENE_VEHICLE_SELECT_INFO;
     if (mOwnBrandSearch) {
-        mPlatform.requestINFFileDownload(matchingVehicleInfo);
+        mPlatform.requestINFFileDownload(matchingVehicleInfo, mScreen.descriptorChoices());
         if (isThreeStepRegion() || !onVehiclePages) {
             checkTopModelVehicle(loginVehicleInfoList, matchingVehicleInfo);
         } else {

@@ -1,7 +1,6 @@
 // The state flags of the .ver file, read and written in place, and the count of unfinished lines.
 #include "catalogue/DescriptorKeys.h"
-#include "catalogue/IDescriptorContext.h"
-#include "catalogue/INFFileData.h"
+#include "catalogue/DescriptorVerFile.h"
 #include "catalogue/LineReader.h"
 #include "catalogue/PathRule.h"
 #include "catalogue/VerFileLayout.h"
@@ -41,17 +40,17 @@ char readFlagAt(FilePtr& file, int offset)
 
 } // namespace
 
-void INFFileData::setVerFileVectorFlagIndex(std::string folder, std::string fileName, int offset)
+void DescriptorVerFile::setVerFileVectorFlagIndex(std::string folder, std::string fileName, int offset)
 {
     mVerFileFlagIndex.setLine(folder, fileName, offset);
 }
 
-int INFFileData::getVerFileVectorFlagIndex(std::string folder, std::string fileName) const
+int DescriptorVerFile::getVerFileVectorFlagIndex(std::string folder, std::string fileName) const
 {
     return mVerFileFlagIndex.line(folder, fileName);
 }
 
-bool INFFileData::setVerFileVectorFlag(std::string downloadDir, std::string folder, std::string fileName,
+bool DescriptorVerFile::setVerFileVectorFlag(std::string downloadDir, std::string folder, std::string fileName,
                                        char flag) const
 {
     const std::string path = getVerFilePath(downloadDir);
@@ -69,7 +68,7 @@ bool INFFileData::setVerFileVectorFlag(std::string downloadDir, std::string fold
     return false;
 }
 
-char INFFileData::getVerFileVectorFlag(std::string downloadDir, std::string folder, std::string fileName) const
+char DescriptorVerFile::getVerFileVectorFlag(std::string downloadDir, std::string folder, std::string fileName) const
 {
     const std::string path = getVerFilePath(downloadDir);
     bool present = false;
@@ -83,7 +82,7 @@ char INFFileData::getVerFileVectorFlag(std::string downloadDir, std::string fold
     return flag;
 }
 
-bool INFFileData::setVerFileHeaderFlag(std::string downloadDir, char flag) const
+bool DescriptorVerFile::setVerFileHeaderFlag(std::string downloadDir, char flag) const
 {
     const std::string path = getVerFilePath(downloadDir);
     __brdebug(LOG_INFO, __func__, "[SET][VER][FILE][HEAD][FLAG] verFilePath: %s, flag(%c)", logPath(path).c_str(),
@@ -100,7 +99,7 @@ bool INFFileData::setVerFileHeaderFlag(std::string downloadDir, char flag) const
     return false;
 }
 
-char INFFileData::getVerFileHeaderFlag(std::string downloadDir) const
+char DescriptorVerFile::getVerFileHeaderFlag(std::string downloadDir) const
 {
     const std::string path = getVerFilePath(downloadDir);
     bool present = false;
@@ -114,15 +113,16 @@ char INFFileData::getVerFileHeaderFlag(std::string downloadDir) const
     return flag;
 }
 
-size_t INFFileData::countedVerLines() const
+size_t DescriptorVerFile::countedVerLines() const
 {
-    if (!context().isSupportOnlineMap()) return mVectorDownloadInfo.size();
+    const DescriptorChoices chosen = choices();
+    if (!chosen.supportOnlineMap) return mVectorDownloadInfo.size();
     const size_t maps =
         mVectorDownloadInfoSelected.empty() ? mVectorDownloadInfoMap.size() : mVectorDownloadInfoSelected.size();
-    return maps + (context().isDownloadSW() ? mVectorDownloadInfoSw.size() : 0);
+    return maps + (chosen.downloadSW ? mVectorDownloadInfoSw.size() : 0);
 }
 
-int INFFileData::checkVerFileVectorFlagStatus(std::string verFilePath) const
+int DescriptorVerFile::checkVerFileVectorFlagStatus(std::string verFilePath) const
 {
     const std::string shortPath = logPath(verFilePath);
     if (!FileUtils::fileExists(verFilePath.c_str())) {
@@ -138,9 +138,10 @@ int INFFileData::checkVerFileVectorFlagStatus(std::string verFilePath) const
     }
     // The sub-region of the last counted line is compared in online-map mode for EU and US, when a
     // sub-region has been chosen.
-    const Region region = context().currentRegion();
-    const bool compareSubRegion = context().isSupportOnlineMap() && (region == REGION_EU || region == REGION_US) &&
-                                  !mVectorDownloadInfoSelected.empty();
+    const DescriptorChoices chosen = choices();
+    const Region& region = chosen.region;
+    const bool compareSubRegion =
+        chosen.supportOnlineMap && (region == REGION_EU || region == REGION_US) && !mVectorDownloadInfoSelected.empty();
     std::string line;
     int count = 0;
     // A file without its header line is damaged: never complete.

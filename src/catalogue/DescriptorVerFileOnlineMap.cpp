@@ -1,7 +1,6 @@
 // Online-map .ver files: the readers of an earlier download's state and its rewrite for a new run.
 #include "catalogue/DescriptorKeys.h"
-#include "catalogue/IDescriptorContext.h"
-#include "catalogue/INFFileData.h"
+#include "catalogue/DescriptorVerFile.h"
 #include "catalogue/PathRule.h"
 #include "catalogue/VerFileLayout.h"
 #include "core/file/FileUtils.h"
@@ -42,7 +41,7 @@ std::vector<std::string> lineItems(const std::string& line, int count)
 // A .ver file opened for reading line by line in byte mode; the LF is dropped, nothing else.
 class VerLines {
 public:
-    explicit VerLines(const std::string& path) : mIn(INFFileData::toUtf16(path), std::ios::in | std::ios::binary) {}
+    explicit VerLines(const std::string& path) : mIn(DescriptorVerFile::toUtf16(path), std::ios::in | std::ios::binary) {}
     bool isOpen() const { return mIn.is_open(); }
     bool next(std::string& line) { return static_cast<bool>(std::getline(mIn, line)); }
     // A read failed (not the end of the file).
@@ -181,7 +180,7 @@ private:
     std::string fileOf(const AgInfo_OnlineNavi& entry) const
     {
         std::string file = mStorage + "/" + entry.destPath + "/" + entry.fileName;
-        return INFFileData::replaceAll(file, "//", "/");
+        return DescriptorVerFile::replaceAll(file, "//", "/");
     }
 
     std::string mStorage;
@@ -192,7 +191,7 @@ private:
 
 } // namespace
 
-bool INFFileData::isVerFileOnlineMap(std::string verFilePath)
+bool DescriptorVerFile::isVerFileOnlineMap(std::string verFilePath)
 {
     std::string header;
     const HeaderTexts texts{"[VER][FILE][ONLINE][EXIST][ERROR] %s not exist",
@@ -202,7 +201,7 @@ bool INFFileData::isVerFileOnlineMap(std::string verFilePath)
            lineItems(header, 1)[0] == verfile::ONLINE_MAP_LEADER;
 }
 
-bool INFFileData::isVerFileDownloadComplted(std::string verFilePath)
+bool DescriptorVerFile::isVerFileDownloadComplted(std::string verFilePath)
 {
     std::string header;
     const HeaderTexts texts{
@@ -213,7 +212,7 @@ bool INFFileData::isVerFileDownloadComplted(std::string verFilePath)
     return readHeader(verFilePath, __func__, texts, header) == HeaderRead::Read && lineItems(header, 7)[6] == "1";
 }
 
-bool INFFileData::getVerFileSwVerAndMapVer(std::string verFilePath, std::string& swVersion, std::string& mapVersion)
+bool DescriptorVerFile::getVerFileSwVerAndMapVer(std::string verFilePath, std::string& swVersion, std::string& mapVersion)
 {
     std::string header;
     const HeaderTexts texts{"[VER][FILE][ONLINE][GET][VERSION][EXIST][ERROR] %s not exist",
@@ -229,7 +228,7 @@ bool INFFileData::getVerFileSwVerAndMapVer(std::string verFilePath, std::string&
     return read != HeaderRead::Missing;
 }
 
-void INFFileData::getAgFileOnlineSwAndMapFileList(std::string verFilePath, std::string& swVersion,
+void DescriptorVerFile::getAgFileOnlineSwAndMapFileList(std::string verFilePath, std::string& swVersion,
                                                   std::string& mapVersion, std::string& headerFlag,
                                                   OnlineNaviList& swFiles, OnlineNaviList& mapFiles,
                                                   OnlineNaviList& swZeroFiles, OnlineNaviList& mapZeroFiles)
@@ -271,7 +270,7 @@ void INFFileData::getAgFileOnlineSwAndMapFileList(std::string verFilePath, std::
                   shortPath.c_str(), "read error");
 }
 
-bool INFFileData::eraseAndCreateVerFileOnlineMap(VER_REMAIN_OPT remain, VER_COPY_OPT copy, std::string verFilePath,
+bool DescriptorVerFile::eraseAndCreateVerFileOnlineMap(VER_REMAIN_OPT remain, VER_COPY_OPT copy, std::string verFilePath,
                                                  std::string swVersion, std::string mapVersion, std::string headerFlag,
                                                  const OnlineNaviList& swFiles, const OnlineNaviList& mapFiles,
                                                  const OnlineNaviList& swZeroFiles,
@@ -307,7 +306,7 @@ bool INFFileData::eraseAndCreateVerFileOnlineMap(VER_REMAIN_OPT remain, VER_COPY
         }
     }
     if (copy == VER_COPY_MAP || copy == VER_COPY_ALL) {
-        const Region region = context().currentRegion();
+        const Region region = choices().region;
         const bool subRegions = region == REGION_EU || region == REGION_US;
         const int first = withSw ? swCount : 0;
         const int count = static_cast<int>(subRegions ? mVectorDownloadInfoSelected.size()
@@ -337,7 +336,7 @@ bool INFFileData::eraseAndCreateVerFileOnlineMap(VER_REMAIN_OPT remain, VER_COPY
     if (keepMap) addZeroLines(mapZeroFiles);
 
     std::string softwareVersion;
-    if (context().isDownloadSW())
+    if (choices().downloadSW)
         softwareVersion = keepSw ? swVersion : mVehicleInfo.swVersion.substr(0, mVehicleInfo.swVersion.find('|'));
     std::string header = verfile::line({verfile::ONLINE_MAP_LEADER, keepMap ? mapVersion : getUpdateVersion(),
                                         softwareVersion, mVehicleInfo.brand, getVehicleName(), mVehicleInfo.mcode},

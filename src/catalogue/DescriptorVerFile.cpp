@@ -1,8 +1,7 @@
 // The .ver state file's whole lines and DATA_ROOT.txt.
 #include "catalogue/CopyFileInfo.h"
 #include "catalogue/DescriptorKeys.h"
-#include "catalogue/IDescriptorContext.h"
-#include "catalogue/INFFileData.h"
+#include "catalogue/DescriptorVerFile.h"
 #include "catalogue/PathRule.h"
 #include "catalogue/VerFileLayout.h"
 #include "core/file/FilePtr.h"
@@ -38,13 +37,13 @@ bool blockFolderItem(std::string downloadDir, const std::string& source, std::st
         return false;
     }
     item = folder.substr(prefix.size(), folder.size() - prefix.size() - 1);
-    INFFileData::replaceAll(item, "/", "\\");
+    DescriptorVerFile::replaceAll(item, "/", "\\");
     return true;
 }
 
 } // namespace
 
-std::vector<std::string> INFFileData::verLineItems(int index, bool online) const
+std::vector<std::string> DescriptorVerFile::verLineItems(int index, bool online) const
 {
     std::vector<std::string> items{verfile::destinationItem(extractValue(getDestPath(index), 1)),
                                    getAgFileName(index), std::to_string(getAgVersion(index)),
@@ -56,14 +55,14 @@ std::vector<std::string> INFFileData::verLineItems(int index, bool online) const
     return items;
 }
 
-std::string INFFileData::getVerFilePath(const std::string& downloadDir) const
+std::string DescriptorVerFile::getVerFilePath(const std::string& downloadDir) const
 {
     const std::string name = getVehicleName();
     std::string path = downloadDir + "/" + name + "/" + name + ".ver";
     return replaceAll(path, "//", "/");
 }
 
-bool INFFileData::createVerFile(std::string downloadDir) const
+bool DescriptorVerFile::createVerFile(std::string downloadDir) const
 {
     const std::string path = getVerFilePath(downloadDir);
     __brdebug(LOG_INFO, __func__, "[INF][VER][FILE][CREATE] verFilePath: %s, mVectorDownloadInfo.size: %d",
@@ -73,9 +72,10 @@ bool INFFileData::createVerFile(std::string downloadDir) const
         __brdebug(LOG_INFO, __func__, "[INF][VER][FILE][CREATE][WARNING] %s is created already", logPath(path).c_str());
         return true;
     }
-    const bool online = isOnlineMapVerForm();
+    const DescriptorChoices chosen = choices();
+    const bool online = chosen.onlineMapVerForm();
     std::string swVersion = mVehicleInfo.swVersion.substr(0, mVehicleInfo.swVersion.find('|'));
-    if (online && !context().isDownloadSW()) swVersion.clear();
+    if (online && !chosen.downloadSW) swVersion.clear();
     std::string content =
         verfile::line({online ? verfile::ONLINE_MAP_LEADER : verfile::PLAIN_LEADER, getUpdateVersion(), swVersion,
                        mVehicleInfo.brand, getVehicleName(), mVehicleInfo.mcode},
@@ -85,7 +85,7 @@ bool INFFileData::createVerFile(std::string downloadDir) const
     return verfile::writeWhole(path, content, __func__, "[INF][VER][FILE] verFileStream not opened: %s");
 }
 
-bool INFFileData::addVerFileDblDecomVector(std::string downloadDir, std::vector<CopyFileInfo>& files,
+bool DescriptorVerFile::addVerFileDblDecomVector(std::string downloadDir, std::vector<CopyFileInfo>& files,
                                            std::string region, std::string subRegion) const
 {
     const std::string path = getVerFilePath(downloadDir);
@@ -98,7 +98,7 @@ bool INFFileData::addVerFileDblDecomVector(std::string downloadDir, std::vector<
     if (!file) return false;
     // Unbuffered: after a failed write nothing is left to reach the file at the close.
     std::setvbuf(file.get(), nullptr, _IONBF, 0);
-    const bool online = isOnlineMapVerForm();
+    const bool online = choices().onlineMapVerForm();
     std::string block = "\n";
     for (const CopyFileInfo& info : files) {
         std::string folder;
@@ -123,7 +123,7 @@ bool INFFileData::addVerFileDblDecomVector(std::string downloadDir, std::vector<
     return written;
 }
 
-bool INFFileData::createVerFileTxt(std::string downloadDir, std::string version) const
+bool DescriptorVerFile::createVerFileTxt(std::string downloadDir, std::string version) const
 {
     std::string path = downloadDir + "/" + getVehicleName() + "/DATA_ROOT.txt";
     replaceAll(path, "//", "/");

@@ -1,14 +1,12 @@
 // Computations over the descriptor, text helpers and the clean-up of downloaded archive parts.
 #include "catalogue/DescriptorKeys.h"
 #include "catalogue/DoubleCompressedTable.h"
-#include "catalogue/IDescriptorContext.h"
-#include "catalogue/INFFileData.h"
+#include "catalogue/DescriptorModel.h"
 #include "catalogue/PathRule.h"
 #include "catalogue/SplitArchiveNames.h"
 #include "core/file/FileUtils.h"
 #include "core/log/Log.h"
 
-#include <atomic>
 #include <cmath>
 #include <cstdarg>
 #include <vector>
@@ -17,56 +15,29 @@ using namespace infkey;
 
 namespace {
 
-// No screens: online-map mode off, no batch.
-class DefaultContext : public IDescriptorContext {
-public:
-    bool isSupportOnlineMap() const override { return false; }
-    bool isDownloadSW() const override { return false; }
-    bool isDealerBatch() const override { return false; }
-    Region currentRegion() const override { return Region(); }
-};
-
-std::atomic<IDescriptorContext*> gContext{nullptr};
-
 constexpr double BYTES_PER_GB = 1000000000.0;
 constexpr long long RESERVE_BYTES = 2000000000LL;
 
 } // namespace
 
-void INFFileData::setDescriptorContext(IDescriptorContext* context)
-{
-    gContext.store(context);
-}
-
-const IDescriptorContext& INFFileData::context()
-{
-    static const DefaultContext defaults;
-    const IDescriptorContext* installed = gContext.load();
-    return installed ? *installed : defaults;
-}
-
-bool INFFileData::isOnlineMapVerForm()
-{
-    return !context().isDealerBatch() && context().isSupportOnlineMap();
-}
-
-std::vector<const INFFileData::Record*> INFFileData::runFileSet() const
+std::vector<const DescriptorModel::Record*> DescriptorModel::runFileSet() const
 {
     std::vector<const Record*> set;
     auto add = [&set](const std::vector<Record>& list) {
         for (const Record& record : list)
             set.push_back(&record);
     };
-    if (!context().isSupportOnlineMap()) {
+    const DescriptorChoices chosen = choices();
+    if (!chosen.supportOnlineMap) {
         add(mVectorDownloadInfo);
         return set;
     }
-    if (context().isDownloadSW()) add(mVectorDownloadInfoSw);
+    if (chosen.downloadSW) add(mVectorDownloadInfoSw);
     add(mVectorDownloadInfoSelected.empty() ? mVectorDownloadInfoMap : mVectorDownloadInfoSelected);
     return set;
 }
 
-double INFFileData::calculateNeededSpace() const
+double DescriptorModel::calculateNeededSpace() const
 {
     long long files = 0;
     long long unpacked = 0;
@@ -86,7 +57,7 @@ double INFFileData::calculateNeededSpace() const
     return std::trunc(needed);
 }
 
-long long INFFileData::getTotalSize() const
+long long DescriptorModel::getTotalSize() const
 {
     long long total = 0;
     for (const Record* record : runFileSet())
@@ -94,14 +65,14 @@ long long INFFileData::getTotalSize() const
     return total;
 }
 
-std::string INFFileData::getVehicleName() const
+std::string DescriptorModel::getVehicleName() const
 {
     const std::string& name = mVehicleInfo.commonInfoName;
     const size_t dot = name.rfind('.');
     return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
-std::string INFFileData::extractValue(std::string relPath, int leadingSlash) const
+std::string DescriptorModel::extractValue(std::string relPath, int leadingSlash) const
 {
     std::string path = mVehicleInfo.destPath + "/" + relPath;
     replaceAll(path, "\\\\", "/");
@@ -110,7 +81,7 @@ std::string INFFileData::extractValue(std::string relPath, int leadingSlash) con
     return leadingSlash != 0 ? "/" + path : path;
 }
 
-std::string INFFileData::replaceAll(std::string& text, const std::string& from, const std::string& to)
+std::string DescriptorModel::replaceAll(std::string& text, const std::string& from, const std::string& to)
 {
     if (from.empty()) return text;
     for (size_t pos = text.find(from); pos != std::string::npos; pos = text.find(from, pos + to.size()))
@@ -118,7 +89,7 @@ std::string INFFileData::replaceAll(std::string& text, const std::string& from, 
     return text;
 }
 
-std::string INFFileData::stringFormat(const char* format, ...)
+std::string DescriptorModel::stringFormat(const char* format, ...)
 {
     std::vector<char> buffer(2 * std::char_traits<char>::length(format) + 1);
     for (;;) {
@@ -135,23 +106,23 @@ std::string INFFileData::stringFormat(const char* format, ...)
     }
 }
 
-std::string INFFileData::fromUTF8toANSI(const std::string& path)
+std::string DescriptorModel::fromUTF8toANSI(const std::string& path)
 {
     return path;
 }
 
-std::string INFFileData::toUtf16(std::string text)
+std::string DescriptorModel::toUtf16(std::string text)
 {
     return text;
 }
 
-std::string INFFileData::zippedFolder(int fileIndex) const
+std::string DescriptorModel::zippedFolder(int fileIndex) const
 {
     std::string folder = extractValue(getDestPath(fileIndex), 1) + "/";
     return replaceAll(folder, "//", "/");
 }
 
-void INFFileData::deleteZippedFiles(int fileIndex) const
+void DescriptorModel::deleteZippedFiles(int fileIndex) const
 {
     const std::string zipName = getAgZIPName(fileIndex);
     if (zipName.empty()) {
@@ -165,7 +136,7 @@ void INFFileData::deleteZippedFiles(int fileIndex) const
         FileUtils::removeFile((folder + splitarchive::partSavePath(zipName, part, parts)).c_str());
 }
 
-void INFFileData::moveUnZipErrorFilesToTemp(int fileIndex, int errNum) const
+void DescriptorModel::moveUnZipErrorFilesToTemp(int fileIndex, int errNum) const
 {
     const std::string zipName = getAgZIPName(fileIndex);
     if (zipName.empty()) {

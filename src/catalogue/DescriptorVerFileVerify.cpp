@@ -1,8 +1,7 @@
 // Verification of the files copied to the drive against the vehicle's .ver file.
 #include "catalogue/CopyFileInfo.h"
 #include "catalogue/DoubleCompressedTable.h"
-#include "catalogue/IDescriptorContext.h"
-#include "catalogue/INFFileData.h"
+#include "catalogue/DescriptorVerFile.h"
 #include "catalogue/LineReader.h"
 #include "catalogue/PathRule.h"
 #include "catalogue/VerFileLayout.h"
@@ -40,23 +39,23 @@ bool readListedFile(const std::string& line, size_t vehicleNameLength, ListedFil
     const std::vector<std::string> items = verfile::splitItems(line);
     if (items.size() < 6 || items[1].empty() || !readDecimal(items[4], file.size)) return false;
     std::string folder = items[0] + "/";
-    INFFileData::replaceAll(folder, "\\", "/");
+    DescriptorVerFile::replaceAll(folder, "\\", "/");
     if (folder.size() < vehicleNameLength + 1) return false;
     file.folder = folder.substr(vehicleNameLength + 1);
     file.name = items[1];
-    file.crc = INFFileData::readInt64(items[3]);
+    file.crc = DescriptorVerFile::readInt64(items[3]);
     return true;
 }
 
 std::string joined(const std::string& folder, const ListedFile& file)
 {
     std::string path = folder + "/" + file.folder + file.name;
-    return INFFileData::replaceAll(path, "//", "/");
+    return DescriptorVerFile::replaceAll(path, "//", "/");
 }
 
 } // namespace
 
-eVerifyCopiedFiles INFFileData::verifyCopiedFiles(std::string& vehicleDir, std::string& destDir, CopyBlockInfo& block,
+eVerifyCopiedFiles DescriptorVerFile::verifyCopiedFiles(std::string& vehicleDir, std::string& destDir, CopyBlockInfo& block,
                                                   bool oneBinary) const
 {
     const std::string vehicleName = getVehicleName();
