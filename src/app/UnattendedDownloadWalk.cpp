@@ -47,7 +47,7 @@ int UnattendedDownloadWalk::getNowValRegionBrand(int regionIdx) const
 void UnattendedDownloadWalk::setAutoDnLoginKind(int kind)
 {
     mLoginKind = kind;
-    mEngine.m_modelListRequested = false;
+    mEngine.m_skipDescriptorFailure = false;
 }
 
 bool UnattendedDownloadWalk::start()

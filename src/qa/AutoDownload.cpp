@@ -119,39 +119,7 @@ std::string AutoDownload::summary() const
 
 bool AutoDownload::takeSkipFlag()
 {
-    return std::exchange(m_skipDescriptorFailure, false);
-}
-
-void AutoDownload::setRunFigures(int filesCount, long long totalSize, const std::string& rootUrl)
-{
-    m_filesCount = filesCount;
-    m_totalSize = totalSize;
-    m_rootUrl = rootUrl;
-}
-
-void AutoDownload::startItem(const VehicleInfo& vehicle)
-{
-    startRow(vehicle.platformCode, static_cast<std::string>(ApplicationContext::getInstance()->getRegion()),
-             vehicle.deviceName, vehicle.swVersion, vehicle.mcode);
-    setStartTime();
-}
-
-void AutoDownload::startRow(std::string platform, std::string region, std::string model, std::string version,
-                            std::string modelCode)
-{
-    m_platform = std::move(platform);
-    m_region = std::move(region);
-    m_modelName = std::move(model);
-    m_version = std::move(version);
-    m_mCode = std::move(modelCode);
-    m_filesCount = 0;
-    m_totalSize = 0;
-    m_rootUrl.clear();
-    m_downloadSucc = true;
-    m_fileName.clear();
-    m_errorKind.clear();
-    m_reason.clear();
-    m_rowWritten = false;
+    return m_skipDescriptorFailure.exchange(false);
 }
 
 void AutoDownload::getRegionBrandFileName(std::string& fileName, std::string& region, std::string& brand)

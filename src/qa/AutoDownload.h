@@ -26,14 +26,6 @@ public:
     // leaves the switch as it is; a file that does not parse or lacks the element switches it off.
     void verifyConfigInfo_AutoDownload();
 
-    // The engine's side of the current item.
-    bool takeSkipFlag() override { return m_modelListRequested.exchange(false); }
-    void setRunFigures(int filesCount, long long totalSize, const std::string& rootUrl) override;
-    void startItem(const VehicleInfo& vehicle) override;
-    // Begins the row of the next model: its identifying columns, passed until something fails.
-    void startRow(std::string platform, std::string region, std::string model, std::string version,
-                  std::string modelCode);
-
     bool isAutoDownloadStarted() const override { return m_enabled && m_autoDnStarted; }
     bool isFailureRecorded() const override { return m_rowWritten; }
     void recordFailure(const std::string& fileName, const std::string& errorKind, const std::string& reason) override;
@@ -78,9 +70,6 @@ public:
     int m_selectedRegionIdx = 0;
     bool m_dnAll = false;
     bool m_autoDnStarted = false;
-    // Set when the dealer model list is requested: the next refused dealer descriptor is skipped
-    // without a failure row.
-    std::atomic<bool> m_modelListRequested{false};
     // The one retry of a region and brand pair that gave no vehicles is used up.
     bool m_retryWhenLoginErr = false;
 
@@ -100,9 +89,9 @@ public:
     std::string m_reason;
     // A failure row has already been written for the current model.
     bool m_rowWritten = false;
-    // Set before each dealer descriptor parse: that parse does not record a refused descriptor
-    // (taken by takeSkipFlag).
-    bool m_skipDescriptorFailure = false;
+    // Set before each dealer descriptor parse of the model list: that parse does not record a
+    // refused descriptor (taken by takeSkipFlag).
+    std::atomic<bool> m_skipDescriptorFailure{false};
     // Number of models of the current region and brand.
     int m_totCarCount = 0;
 

@@ -146,12 +146,12 @@ TEST_F(UnattendedTest, LoginKindClearsTheModelListRequest)
 {
     UnattendedDownloadWalk walk;
     for (int kind : {0, 1, 0}) {
-        engine.m_modelListRequested = true;
+        engine.m_skipDescriptorFailure = true;
         walk.setAutoDnLoginKind(kind);
-        EXPECT_FALSE(engine.m_modelListRequested);
+        EXPECT_FALSE(engine.m_skipDescriptorFailure);
         EXPECT_EQ(walk.getAutoDnLoginKind(), kind);
     }
-    engine.m_modelListRequested = true;
+    engine.m_skipDescriptorFailure = true;
     EXPECT_TRUE(engine.takeSkipFlag());
     EXPECT_FALSE(engine.takeSkipFlag());
 }
