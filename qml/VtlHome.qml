@@ -215,8 +215,8 @@ Window {
         LayoutMirroring.enabled: SceneController.nLayoutMirroringEnabled
         LayoutMirroring.childrenInherit: true
 
-        // Developer key sequences (screenshots and the like) go here.
-        Item {
+        // Developer key sequences: the tuning start and the developer menu.
+        DeveloperKeys {
             id: developerKeys
             objectName: "developerKeys"
         }
