@@ -1,6 +1,7 @@
 // A terms document of the program's resources ("qrc:/Resource/doc/" + its path), scrollable.
 import QtQuick 2.15
 import QtQuick.Controls 2.15
+import TermsText 1.0
 import "Palette.js" as Palette
 
 Rectangle {
@@ -14,14 +15,7 @@ Rectangle {
     radius: 6
 
     function load() {
-        loaded = ""
-        if (document === "") return
-        var request = new XMLHttpRequest()
-        request.onreadystatechange = function () {
-            if (request.readyState === XMLHttpRequest.DONE) view.loaded = request.responseText
-        }
-        request.open("GET", "qrc:/Resource/doc/" + document)
-        request.send()
+        loaded = document !== "" ? TermsText.read(document) : ""
     }
     onDocumentChanged: load()
     Component.onCompleted: load()
@@ -41,7 +35,7 @@ Rectangle {
             wrapMode: Text.WordWrap
             elide: Text.ElideNone
             textFormat: Text.RichText
-            text: view.loaded !== "" ? view.loaded : idString.LID_PC_50100_05
+            text: view.loaded
         }
     }
 }

@@ -194,7 +194,6 @@ PageFrame {
                         text: SceneController.nTermsAgreeCheck ? idString.LID_PC_50100_01 : idString.LID_PC_50100_02
                     }
                 }
-                Item { width: 1; height: 8 }
                 Heading { text: idString.LID_PC_50000_11 }
                 Check {
                     id: autoLogin
@@ -209,7 +208,6 @@ PageFrame {
                     text: idString.LID_PC_50000_13
                     onClicked: SceneController.deleteIdPassword()
                 }
-                Item { width: 1; height: 8 }
                 Heading { text: idString.LID_PC_50000_14 }
                 AppText {
                     width: parent.width

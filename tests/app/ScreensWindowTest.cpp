@@ -252,8 +252,18 @@ TEST_F(ScreensWindowTest, EveryOtherPageIsGrabbed)
         scenes.setRegionNumber(REGION_US);
         scenes.setSupportOnlineMap(true);
         scenes.setProperty("nOnlineNaviEnable", true);
+        // The terms documents the settings manager chooses.
+        scenes.setProperty("nNaviSoftwareLicenseDoc", "EntireTerms/CV/TermsOfUse/TermsOfUse_enUS.html");
+        scenes.setProperty("nTermsofUseDoc", "EntireTerms/CV/License_C/License_C_enUS.html");
+        scenes.setProperty("nConsignmentAgreeDoc", "EntireTerms/CV/License_D/License_D_enUS.html");
         for (const int scene : kOtherPages) {
             show(scene);
+            if (scene == SCENE_SETTINGS_TERMS) {
+                // The terms popup shows the document from the resources.
+                auto* document = mRoot->findChild<QQuickItem*>("termsDocumentText");
+                ASSERT_TRUE(document);
+                EXPECT_TRUE(document->property("text").toString().contains("Terms of Use"));
+            }
             const QImage shot = mWindow->grabWindow();
             const QString file = QString("%1/other_%2_%3.png").arg(folder, profile.name).arg(scene);
             ASSERT_FALSE(shot.isNull()) << file.toStdString();
