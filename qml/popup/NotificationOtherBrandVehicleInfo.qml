@@ -2,5 +2,6 @@
 import "../components"
 
 ScenePopup {
-    message: idString.LID_PC_10506_02.arg(SceneController.nMatchedBrand).arg(SceneController.nMatchedModel)
+    message: idString.LID_PC_10506_02.arg([SceneController.nMatchedBrand, SceneController.nMatchedModel]
+                                          .filter(function (name) { return name !== "" }).join(" "))
 }

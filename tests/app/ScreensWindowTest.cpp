@@ -321,6 +321,28 @@ TEST_F(ScreensWindowTest, SettingsSaveADownloadFolderThatStartUpReadsBack)
     SceneController::getInstance()->setPlatform(static_cast<HPlatformInterface*>(nullptr));
 }
 
+TEST_F(ScreensWindowTest, TheDeveloperChordsOpenTheDeveloperMenuOnlyInOrder)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowActive(mWindow));
+    use(kProfiles[0]);
+    SceneController& scenes = *SceneController::getInstance();
+    const Qt::KeyboardModifiers chord = Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier;
+    const auto press = [&](std::initializer_list<Qt::Key> keys) {
+        // The home scene as at start-up: nothing before it.
+        scenes.setProperty("nBeforeSceneID", SCENE_HOME);
+        scenes.setProperty("nSceneID", SCENE_HOME);
+        QTest::qWait(20);
+        for (const Qt::Key key : keys)
+            QTest::keyClick(mWindow, key, chord);
+        QTest::qWait(50);
+        return scenes.property("nSceneID").toInt();
+    };
+    EXPECT_NE(press({Qt::Key_F9, Qt::Key_F5, Qt::Key_F3, Qt::Key_F7}), SCENE_HIDDEN_MENU);
+    EXPECT_NE(press({Qt::Key_F5, Qt::Key_F9, Qt::Key_F7}), SCENE_HIDDEN_MENU);
+    EXPECT_EQ(press({Qt::Key_F5, Qt::Key_F9, Qt::Key_F3, Qt::Key_F7}), SCENE_HIDDEN_MENU);
+    EXPECT_EQ(takeWarnings(), "");
+}
+
 TEST_F(ScreensWindowTest, EnterAndEscapeActOnTheFocusedPage)
 {
     ASSERT_TRUE(QTest::qWaitForWindowActive(mWindow));
