@@ -214,11 +214,13 @@ Window {
         LayoutMirroring.enabled: SceneController.nLayoutMirroringEnabled
         LayoutMirroring.childrenInherit: true
 
-        // Developer key sequences: the QA screen-capture keys.
-        ScreenCaptureKeys {
+        // Developer key sequences: the tuning start and the developer menu.
+        DeveloperKeys {
             id: developerKeys
             objectName: "developerKeys"
         }
+        // The QA screen-capture keys.
+        ScreenCaptureKeys {}
 
         NoticeBar {
             id: notices

@@ -2,6 +2,7 @@
 
 #include "app/AutoImageProvider.h"
 #include "app/FontFamilies.h"
+#include "app/TermsText.h"
 #include "app/QmlNetworkResponse.h"
 #include "app/SceneController.h"
 #include "app/TopIconStateModel.h"
@@ -83,6 +84,7 @@ void AppEngine::initialize(QGuiApplication* application, HPlatformInterface& fac
                                                 &TopIconStateModel::qmlInstance);
     QmlNetworkResponse::declareQML([fetching = &facade] { return fetching->getCurrentRegionSync(); });
     FontFamilies::declareQML();
+    TermsText::declareQML();
     Screenshot::declareQML();
 
     changeLanguage(mScenes->getCurrentLanguage());

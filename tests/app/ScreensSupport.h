@@ -64,6 +64,7 @@ public:
         mFacade->release();
     }
     AppEngine& engine() { return *mEngine; }
+    HPlatformInterface& facade() { return *mFacade; }
 
 private:
     std::unique_ptr<HPlatformInterface> mFacade;

@@ -53,10 +53,12 @@ std::vector<int> sceneIds()
     return ids;
 }
 
-QString pageOf(int sceneId, int region)
+QString pageOf(int sceneId, int region, bool onlineMaps = false)
 {
     PageContext context;
     context.region = region;
+    context.supportOnlineMap = onlineMaps;
+    context.onlineNaviEnable = onlineMaps;
     return scenepages::pageOf(sceneId, context).page;
 }
 
@@ -79,10 +81,15 @@ protected:
             QCoreApplication::processEvents();
     }
 
-    // The object name of what the root page shows for a scene in its layer: the top popup or the
-    // top page.
-    static QString shown(QObject& root, bool popup)
+    // The object name of what the root page shows for a scene in its layer: the top popup, the
+    // settings page or the top page.
+    static QString shown(QObject& root, bool popup, bool settings = false)
     {
+        if (settings) {
+            auto* layer = root.findChild<QQuickItem*>("settingsLayer");
+            QObject* item = layer ? layer->property("item").value<QObject*>() : nullptr;
+            return item ? "settings" + item->property("sceneId").toString() : QString();
+        }
         if (popup) {
             auto* layer = root.findChild<QQuickItem*>("popupLayer");
             const QList<QQuickItem*> popups = layer ? layer->childItems() : QList<QQuickItem*>();
@@ -122,32 +129,69 @@ TEST_F(ScreensTest, EveryPageLoadsWithoutAWarning)
     }
 }
 
+// The page folders hold the table's screens and popups and nothing else.
+TEST_F(ScreensTest, ThePageFoldersHoldTheTablesPages)
+{
+    int screens = 0;
+    int popups = 0;
+    for (const QString& page : resourcePages())
+        ++(page.startsWith(":/qml/popup/") ? popups : screens);
+    EXPECT_EQ(screens, 24);
+    EXPECT_EQ(popups, 81);
+}
+
 TEST_F(ScreensTest, EachSceneComesUpInItsLayer)
 {
     SceneController& scenes = *SceneController::getInstance();
     std::unique_ptr<QObject> root = screenstest::makeRoot(sEngine->engine());
     ASSERT_TRUE(root);
     int checked = 0;
-    // A plain region and one with the three-step pages.
-    for (const int region : {REGION_CA, REGION_US}) {
-        scenes.setRegionNumber(region);
-        for (const int id : sceneIds()) {
-            const QString page = pageOf(id, region);
-            if (id == SCENE_HOME || !inResources(page)) continue;
+    // A plain region, one with the three-step pages and online maps (the sub-region page, only in
+    // US and EU), and Korea (its own terms page). Every id with a page has it in the resources;
+    // the ids without one load nothing.
+    std::vector<int> ids = sceneIds();
+    ids.push_back(100);
+    ids.push_back(60000);
+    ids.push_back(70000);
+    struct Pass {
+        int region;
+        bool onlineMaps;
+    };
+    for (const Pass pass : {Pass{REGION_CA, false}, Pass{REGION_US, true}, Pass{REGION_KR, false}}) {
+        scenes.setRegionNumber(pass.region);
+        scenes.setSupportOnlineMap(pass.onlineMaps);
+        scenes.setProperty("nOnlineNaviEnable", pass.onlineMaps);
+        for (const int id : ids) {
+            const QString page = pageOf(id, pass.region, pass.onlineMaps);
+            if (id == SCENE_HOME) continue;
             scenes.sendCurrentViewMode(SCENE_HOME);
             settle();
+            if (page.isEmpty()) {
+                EXPECT_TRUE(id == 27 || id == 28 || id == 29 || (id == 100 && pass.region != REGION_US))
+                    << id << " has no page";
+                scenes.sendCurrentViewMode(id);
+                settle();
+                EXPECT_EQ(root->findChild<QObject*>("pageStack")->property("depth").toInt(), 0) << id;
+                EXPECT_EQ(root->property("popups").toList().size(), 0) << id;
+                Warnings::take();
+                continue;
+            }
+            EXPECT_TRUE(inResources(page)) << id << " " << page.toStdString();
             scenes.sendCurrentViewMode(id);
+            const bool settings = page.endsWith("/Settings.qml");
             const bool popup = page.contains("popup");
-            const QString expected = (popup ? "popup" : "page") + QString::number(id);
+            const QString expected = (settings ? "settings" : popup ? "popup" : "page") + QString::number(id);
             EXPECT_TRUE(testsupport::eventually([&] {
                 QCoreApplication::processEvents();
-                return shown(*root, popup) == expected;
-            })) << id << " " << page.toStdString() << " shows " << shown(*root, popup).toStdString();
+                return shown(*root, popup, settings) == expected;
+            })) << id << " " << page.toStdString() << " shows " << shown(*root, popup, settings).toStdString();
             EXPECT_EQ(Warnings::take(), "") << id << " " << page.toStdString();
             ++checked;
         }
     }
-    EXPECT_GT(checked, 80);
+    scenes.setSupportOnlineMap(false);
+    scenes.setProperty("nOnlineNaviEnable", false);
+    EXPECT_GT(checked, 300);
     // Home empties the stack again.
     scenes.sendCurrentViewMode(SCENE_HOME);
     settle();

@@ -4,6 +4,7 @@
 #include "ScreensSupport.h"
 
 #include "app/SceneController.h"
+#include "app/UserProfile.h"
 #include "core/region/Region.h"
 #include "domain/SceneIds.h"
 #include "domain/VehicleInfo.h"
@@ -12,7 +13,9 @@
 #include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QQmlContext>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -40,6 +43,19 @@ const int kMainRoad[] = {SCENE_LOGIN,
                          SCENE_UPDATE_DOWNLOAD_COMPLETE,
                          SCENE_LOGIN_NETWORK_ERROR,
                          SCENE_UPDATE_ERROR};
+
+// The pages off the main road: settings and its popups, sign-in, notices, dealer, closing, the
+// sub-region page and the test pages.
+const int kOtherPages[] = {SCENE_SETTINGS, SCENE_SETTINGS_LICENSE, SCENE_SETTINGS_TERMS, SCENE_TEMPFILE_DELETE,
+                           SCENE_TEMPFILE_DELETE_INFO, SCENE_SETTINGS_BRAND_CHANGE_INFO,
+                           SCENE_SETTINGS_REGION_CHANGE_INFO, SCENE_SETTINGS_LANG_REGION_CONNECTION_ERROR,
+                           SCENE_SETTING_HARDDISK_MAP_SAVEFOLDER_ERROR, SCENE_SETTING_FOLDER_PATH_LENGTH_ERROR,
+                           SCENE_SETTINGS_REGION_SERVICE_DISABLE_INFO, SCENE_LOGIN_INTEGRATED_MEMBERSHIP,
+                           SCENE_REGISTRATION, SCENE_SYSTEM_UPDATE_INFO, SCENE_OTHER_BRAND_VEHICLE_INFO,
+                           SCENE_NETWORK_INFO, SCENE_NOTICE_UPDATE_END, SCENE_VEHICLE_LIST_MULTI_SELECTION,
+                           SCENE_DEALER_INSUFFICIENT_HARDDISK_STORAGE_SPACE, SCENE_CLOSE_PROGRAM,
+                           SCENE_LOGIN_SYSTEM_ERROR_QUIT, 100, SCENE_AUTOTEST_LOGIN, SCENE_AUTO_DOWNLOAD_LOGIN,
+                           SCENE_AUTO_DOWNLOAD, SCENE_HIDDEN_MENU, 60000, 70000};
 
 struct Profile {
     const char* name;
@@ -120,6 +136,45 @@ protected:
         return folder;
     }
 
+    // The settings page on show, and its controls.
+    QQuickItem* settingsPage()
+    {
+        auto* layer = mRoot->findChild<QQuickItem*>("settingsLayer");
+        return layer ? layer->property("item").value<QQuickItem*>() : nullptr;
+    }
+    QQuickItem* control(const char* name)
+    {
+        QQuickItem* page = settingsPage();
+        return page ? page->findChild<QQuickItem*>(name) : nullptr;
+    }
+    void click(QQuickItem* item)
+    {
+        ASSERT_TRUE(item);
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(mWindow, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+        QTest::qWait(100);
+    }
+    // Picks an entry of one of the settings lists by its text.
+    void choose(const char* list, QString const& entry)
+    {
+        QQuickItem* box = control(list);
+        ASSERT_TRUE(box);
+        const int index = box->property("count").toInt();
+        int found = -1;
+        for (int i = 0; i < index; ++i) {
+            QString text;
+            QMetaObject::invokeMethod(box, "textAt", Q_RETURN_ARG(QString, text), Q_ARG(int, i));
+            if (text == entry) found = i;
+        }
+        ASSERT_GE(found, 0) << entry.toStdString();
+        box->setProperty("currentIndex", found);
+    }
+    QString catalogueText(const char* id)
+    {
+        QObject* texts = sEngine->engine().engine()->rootContext()->contextProperty("idString").value<QObject*>();
+        return texts ? texts->property(id).toString() : QString();
+    }
+
     static screenstest::ProfileEngine* sEngine;
     Warnings mWarnings;
     std::unique_ptr<QObject> mRoot;
@@ -143,6 +198,107 @@ TEST_F(ScreensWindowTest, EveryMainRoadPageIsGrabbedInEachProfile)
             EXPECT_EQ(Warnings::take(), "") << profile.name << " " << scene;
         }
     }
+}
+
+TEST_F(ScreensWindowTest, EveryOtherPageIsGrabbed)
+{
+    const QString folder = shotFolder();
+    SceneController& scenes = *SceneController::getInstance();
+    for (const Profile& profile : {kProfiles[0], kProfiles[3]}) {
+        use(profile);
+        // The sub-region page belongs to a region with online maps.
+        scenes.setRegionNumber(REGION_US);
+        scenes.setSupportOnlineMap(true);
+        scenes.setProperty("nOnlineNaviEnable", true);
+        // The terms documents the settings manager chooses.
+        scenes.setProperty("nNaviSoftwareLicenseDoc", "EntireTerms/CV/TermsOfUse/TermsOfUse_enUS.html");
+        scenes.setProperty("nTermsofUseDoc", "EntireTerms/CV/License_C/License_C_enUS.html");
+        scenes.setProperty("nConsignmentAgreeDoc", "EntireTerms/CV/License_D/License_D_enUS.html");
+        for (const int scene : kOtherPages) {
+            show(scene);
+            if (scene == SCENE_SETTINGS_TERMS) {
+                // The terms popup shows the document from the resources.
+                auto* document = mRoot->findChild<QQuickItem*>("termsDocumentText");
+                ASSERT_TRUE(document);
+                EXPECT_TRUE(document->property("text").toString().contains("Terms of Use"));
+            }
+            const QImage shot = mWindow->grabWindow();
+            const QString file = QString("%1/other_%2_%3.png").arg(folder, profile.name).arg(scene);
+            ASSERT_FALSE(shot.isNull()) << file.toStdString();
+            EXPECT_TRUE(shot.save(file)) << file.toStdString();
+            EXPECT_GT(colourCount(shot), 8) << file.toStdString() << " looks blank";
+            EXPECT_EQ(Warnings::take(), "") << profile.name << " " << scene;
+        }
+        scenes.setSupportOnlineMap(false);
+        scenes.setProperty("nOnlineNaviEnable", false);
+    }
+}
+
+TEST_F(ScreensWindowTest, SettingsSaveAppliesTheLanguageAndCancelKeepsTheOldValues)
+{
+    use(kProfiles[0]);
+    SceneController& scenes = *SceneController::getInstance();
+    const QString english = catalogueText("LID_PC_60000_01");
+    // Cancel: the choices go, the values stay.
+    show(SCENE_SETTINGS);
+    ASSERT_TRUE(settingsPage());
+    choose("languageChoice", QString::fromUtf8("\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4"));
+    choose("regionChoice", "Japan");
+    click(settingsPage()->findChild<QQuickItem*>("secondaryButton"));
+    EXPECT_FALSE(settingsPage());
+    EXPECT_EQ(scenes.property("nCurrentLanguage").toString(), "en_US");
+    EXPECT_EQ(scenes.property("nRegionType").toInt(), REGION_CA);
+    EXPECT_EQ(catalogueText("LID_PC_60000_01"), english);
+    // Save: Korean re-labels the window.
+    show(SCENE_SETTINGS);
+    choose("languageChoice", QString::fromUtf8("\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4"));
+    click(settingsPage()->findChild<QQuickItem*>("primaryButton"));
+    EXPECT_FALSE(settingsPage());
+    EXPECT_EQ(scenes.property("nCurrentLanguage").toString(), "ko_KR");
+    EXPECT_NE(catalogueText("LID_PC_60000_01"), english);
+    EXPECT_EQ(Warnings::take(), "");
+    sEngine->engine().changeLanguage("en_US");
+}
+
+TEST_F(ScreensWindowTest, SettingsSaveADownloadFolderThatStartUpReadsBack)
+{
+    use(kProfiles[0]);
+    QTemporaryDir downloads;
+    ASSERT_TRUE(downloads.isValid());
+    // The program hands the scene controller its facade at start-up.
+    SceneController::getInstance()->setPlatform(&sEngine->facade());
+    show(SCENE_SETTINGS);
+    QQuickItem* field = control("storageFolderField");
+    ASSERT_TRUE(field);
+    field->setProperty("text", downloads.path());
+    click(settingsPage()->findChild<QQuickItem*>("primaryButton"));
+    EXPECT_FALSE(settingsPage());
+    EXPECT_EQ(SceneController::getInstance()->property("nStorageFolder").toString(), downloads.path());
+    EXPECT_EQ(userprofile::load(static_cast<IVehiclePlatform&>(sEngine->facade())).storageFolder, downloads.path());
+    EXPECT_EQ(Warnings::take(), "");
+    SceneController::getInstance()->setPlatform(static_cast<HPlatformInterface*>(nullptr));
+}
+
+TEST_F(ScreensWindowTest, TheDeveloperChordsOpenTheDeveloperMenuOnlyInOrder)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowActive(mWindow));
+    use(kProfiles[0]);
+    SceneController& scenes = *SceneController::getInstance();
+    const Qt::KeyboardModifiers chord = Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier;
+    const auto press = [&](std::initializer_list<Qt::Key> keys) {
+        // The home scene as at start-up: nothing before it.
+        scenes.setProperty("nBeforeSceneID", SCENE_HOME);
+        scenes.setProperty("nSceneID", SCENE_HOME);
+        QTest::qWait(20);
+        for (const Qt::Key key : keys)
+            QTest::keyClick(mWindow, key, chord);
+        QTest::qWait(50);
+        return scenes.property("nSceneID").toInt();
+    };
+    EXPECT_NE(press({Qt::Key_F9, Qt::Key_F5, Qt::Key_F3, Qt::Key_F7}), SCENE_HIDDEN_MENU);
+    EXPECT_NE(press({Qt::Key_F5, Qt::Key_F9, Qt::Key_F7}), SCENE_HIDDEN_MENU);
+    EXPECT_EQ(press({Qt::Key_F5, Qt::Key_F9, Qt::Key_F3, Qt::Key_F7}), SCENE_HIDDEN_MENU);
+    EXPECT_EQ(Warnings::take(), "");
 }
 
 TEST_F(ScreensWindowTest, EnterAndEscapeActOnTheFocusedPage)

@@ -1,0 +1,41 @@
+// A terms document of the program's resources ("qrc:/Resource/doc/" + its path), scrollable.
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import TermsText 1.0
+import "Palette.js" as Palette
+
+Rectangle {
+    id: view
+    property string document
+    property string loaded
+
+    implicitHeight: 220
+    color: Palette.background
+    border.color: Palette.border
+    radius: 6
+
+    function load() {
+        loaded = document !== "" ? TermsText.read(document) : ""
+    }
+    onDocumentChanged: load()
+    Component.onCompleted: load()
+
+    Flickable {
+        id: flick
+        anchors.fill: parent
+        anchors.margins: 12
+        clip: true
+        contentHeight: body.paintedHeight
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+        AppText {
+            id: body
+            objectName: "termsDocumentText"
+            width: flick.width - 12
+            wrapMode: Text.WordWrap
+            elide: Text.ElideNone
+            textFormat: Text.RichText
+            text: view.loaded
+        }
+    }
+}

@@ -1,0 +1,234 @@
+// Settings, over the page they were opened from: language, region, brand, download folder, terms,
+// account and temporary files. The choices stay on this page until Save hands them to the
+// settings manager; Cancel drops them and has the saved values put back.
+import QtQuick 2.15
+import QtQuick.Controls 2.15
+import FontFamilies 1.0
+import "../components"
+import "../components/Palette.js" as Palette
+import "SettingsChoices.js" as Choices
+
+PageFrame {
+    id: page
+    title: idString.LID_PC_50000_01
+    message: idString.LID_PC_50000_02
+    primaryText: idString.LID_PC_50000_07
+    secondaryText: idString.LID_PC_10000_10
+    primaryEnabled: folder.text.trim() !== ""
+    initialFocus: language
+
+    readonly property var brandNames: [idString.LID_PC_10100_01, idString.LID_PC_10100_02, idString.LID_PC_10100_03]
+    // The save-folder check's codes and their popups.
+    readonly property var folderErrors: ({ 1: 73, 2: 72, 4: 500, 5: 501 })
+    readonly property int chosenRegion: Choices.regions[region.currentIndex].number
+    readonly property string chosenLanguage: Choices.languages[language.currentIndex].locale
+
+    // Back to the page the settings were opened from. A return to a page is asked for as that
+    // page's scene (its page comes with it); the return home empties the stack.
+    function leave() {
+        var before = SceneController.nBeforeSceneID
+        if (before === SystemInfo.scene_HOME)
+            SceneController.sendBeforeSceneViewMode(SystemInfo.scene_SETTINGS)
+        else
+            SceneController.sendCurrentViewMode(before)
+    }
+
+    // A changed folder is checked first; a failing check shows its popup and saves nothing.
+    function folderAccepted() {
+        var path = folder.text.trim()
+        if (path === SceneController.nStorageFolder) return true
+        var url = "file://" + path
+        SceneController.nTempStorageFolder = url
+        if (SceneController.isRemovalDisk(url)) {
+            SceneController.sendCurrentViewMode(SystemInfo.scene_SETTING_HARDDISK_MAP_SAVEPATH_ERROR)
+            return false
+        }
+        var code = SceneController.sendSaveFolderCheck(url, true, true)
+        if (code !== 0 && code !== 3) {
+            SceneController.sendCurrentViewMode(folderErrors[code])
+            return false
+        }
+        SceneController.sendSaveFolder(url)
+        SceneController.sendSaveFolderINI()
+        return true
+    }
+
+    function save() {
+        if (!folderAccepted()) return
+        var regionChanged = chosenRegion !== SceneController.nRegionType
+        UpdateSceneController.nTempFileDeleteCheck = deleteOnClose.checked
+        if (chosenLanguage !== SceneController.nCurrentLanguage)
+            SceneController.sendCurrentLanguage(chosenLanguage)
+        if (chosenRegion === Choices.korea) {
+            SceneController.setTermsOptionChange()
+            SceneController.deleteIdPassword()
+        }
+        SceneController.sendAutoLogin(autoLogin.checked, true)
+        SceneController.nSettingDefaultRegion = false
+        SceneController.sendSettingsSave(chosenRegion, brand.currentIndex)
+        if (regionChanged && !SceneController.isInstallIniEqualTermsVersion())
+            SceneController.setNaviSoftwareLicenseCheckFromExtern(false)
+        leave()
+        if (regionChanged && SceneController.nRegionInfoShow)
+            SceneController.sendCurrentViewMode(SystemInfo.scene_SETTINGS_REGION_CHANGE_INFO)
+        else if (SceneController.nBrandInfoShow)
+            SceneController.sendCurrentViewMode(SystemInfo.scene_SETTINGS_BRAND_CHANGE_INFO)
+    }
+    function cancel() {
+        SceneController.sendSettingsCancel()
+        leave()
+    }
+    onPrimaryClicked: save()
+    onSecondaryClicked: cancel()
+    // The back key cancels.
+    function backHandler() { cancel() }
+
+    component Heading: AppText {
+        width: parent.width
+        role: "subtitle"
+    }
+    component Choice: ComboBox {
+        width: parent.width
+        height: 44
+        font.family: FontFamilies.family(SceneController.nFontInfo)
+        font.pixelSize: 15
+        Keys.onReturnPressed: popup.visible ? popup.close() : popup.open()
+    }
+    component Check: CheckBox {
+        width: parent.width
+        font.family: FontFamilies.family(SceneController.nFontInfo)
+        font.pixelSize: 15
+        Keys.onReturnPressed: toggle()
+        Keys.onEnterPressed: toggle()
+    }
+
+    Flickable {
+        anchors.fill: parent
+        contentHeight: columns.height
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        Row {
+            id: columns
+            width: parent.width
+            spacing: 48
+            readonly property real columnWidth: (width - spacing) / 2
+
+            Column {
+                width: columns.columnWidth
+                spacing: 8
+                AppText { width: parent.width; role: "caption"; color: Palette.textMuted; text: idString.LID_PC_50000_03 }
+                Choice {
+                    id: language
+                    objectName: "languageChoice"
+                    model: Choices.languages.map(function (entry) { return entry.name })
+                    currentIndex: Math.max(0, Choices.languageIndex(SceneController.nCurrentLanguage))
+                }
+                Item { width: 1; height: 8 }
+                AppText { width: parent.width; role: "caption"; color: Palette.textMuted; text: idString.LID_PC_50000_04 }
+                Choice {
+                    id: region
+                    objectName: "regionChoice"
+                    model: Choices.regions.map(function (entry) { return entry.name })
+                    currentIndex: Math.max(0, Choices.regionIndex(SceneController.nRegionType))
+                }
+                Item { width: 1; height: 8 }
+                AppText { width: parent.width; role: "caption"; color: Palette.textMuted; text: idString.LID_PC_50000_05 }
+                Choice {
+                    id: brand
+                    objectName: "brandChoice"
+                    // Korea keeps the brand it has.
+                    enabled: page.chosenRegion !== Choices.korea
+                    model: page.brandNames
+                    currentIndex: Math.max(0, Math.min(2, SceneController.nBrandType))
+                }
+                Item { width: 1; height: 8 }
+                AppText { width: parent.width; role: "caption"; color: Palette.textMuted; text: idString.LID_PC_50000_06 }
+                TextField {
+                    id: folder
+                    objectName: "storageFolderField"
+                    width: parent.width
+                    height: 44
+                    text: SceneController.nStorageFolder
+                    font.family: FontFamilies.family(SceneController.nFontInfo)
+                    font.pixelSize: 15
+                    selectByMouse: true
+                    // Paths read left to right in every locale.
+                    LayoutMirroring.enabled: false
+                    onAccepted: if (page.primaryEnabled) page.save()
+                }
+            }
+
+            Column {
+                width: columns.columnWidth
+                spacing: 8
+                Heading { text: idString.LID_PC_50000_08 }
+                Row {
+                    spacing: 12
+                    AppButton {
+                        objectName: "licenceButton"
+                        role: "text"
+                        text: idString.LID_PC_50000_09
+                        onClicked: SceneController.sendCurrentViewMode(SystemInfo.scene_SETTINGS_LICENSE)
+                    }
+                    AppText {
+                        anchors.verticalCenter: parent.verticalCenter
+                        role: "caption"
+                        color: SceneController.nNaviSoftwareLicenseCheck ? Palette.success : Palette.textMuted
+                        text: SceneController.nNaviSoftwareLicenseCheck ? idString.LID_PC_50100_01 : idString.LID_PC_50100_02
+                    }
+                }
+                Row {
+                    spacing: 12
+                    AppButton {
+                        objectName: "termsButton"
+                        role: "text"
+                        text: idString.LID_PC_50000_10
+                        onClicked: SceneController.sendCurrentViewMode(SystemInfo.scene_SETTINGS_TERMS)
+                    }
+                    AppText {
+                        anchors.verticalCenter: parent.verticalCenter
+                        role: "caption"
+                        color: SceneController.nTermsAgreeCheck ? Palette.success : Palette.textMuted
+                        text: SceneController.nTermsAgreeCheck ? idString.LID_PC_50100_01 : idString.LID_PC_50100_02
+                    }
+                }
+                Heading { text: idString.LID_PC_50000_11 }
+                Check {
+                    id: autoLogin
+                    objectName: "autoLoginCheck"
+                    text: idString.LID_PC_50000_12
+                    checked: SceneController.nAutoLogin
+                    onClicked: SceneController.sendAutoLogin(checked, false)
+                }
+                AppButton {
+                    objectName: "forgetButton"
+                    role: "secondary"
+                    text: idString.LID_PC_50000_13
+                    onClicked: SceneController.deleteIdPassword()
+                }
+                Heading { text: idString.LID_PC_50000_14 }
+                AppText {
+                    width: parent.width
+                    wrapMode: Text.WordWrap
+                    maximumLineCount: 2
+                    color: Palette.textMuted
+                    text: idString.LID_PC_50000_15
+                }
+                AppButton {
+                    objectName: "deleteFilesButton"
+                    role: "secondary"
+                    text: idString.LID_PC_50000_16
+                    onClicked: SceneController.sendCurrentViewMode(SystemInfo.scene_TEMPFILE_DELETE)
+                }
+                Check {
+                    id: deleteOnClose
+                    objectName: "deleteOnCloseCheck"
+                    text: idString.LID_PC_50000_17
+                    checked: UpdateSceneController.nTempFileDeleteCheck
+                }
+            }
+        }
+    }
+}
