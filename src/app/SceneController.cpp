@@ -72,11 +72,6 @@ void SceneController::runOnGui(std::function<void()> change)
     runOnGuiThread(*this, std::move(change));
 }
 
-void SceneController::logPending(const char* operation)
-{
-    __brdebug(LOG_INFO, operation, "[SYSTEM][PENDING] %s: not available yet", operation);
-}
-
 std::string SceneController::getBrandName(int brand)
 {
     // Any number but Tev's and Corvane's names Lumeris.

@@ -42,6 +42,7 @@
 #include <vector>
 
 struct GuideServer;
+class URL;
 class HPlatformInterface;
 class LoginManager;
 class SettingManager;
@@ -304,6 +305,8 @@ private slots:
     void sendSdUsbHelpUrlInternal();
     void sendSetupDetailUrlInternal();
 public:
+    // The brands' web links for the current brand, region and language.
+    URL currentLinks() const;
     // The link builders: the system guide (stored, or in compare mode put into the compare row),
     // the platform guide and the SD/USB help page (opened, or in compare mode compared with the
     // expected link or key). Region and language are two-letter codes.
@@ -671,7 +674,6 @@ private:
     // Opens `link` when it is a web address (webLink); false, logged, when it is not.
     bool openWebLink(std::string const& link);
     // Logs that an operation whose behaviour is not built yet was called.
-    static void logPending(const char* operation);
     // In a started unattended run the list pages give way to its page: the dealer list is reloaded
     // and its model list published. False otherwise.
     bool showUnattendedRun();

@@ -3,6 +3,7 @@
 #include "app/SceneController.h"
 #include "app/UpdateSceneController.h"
 #include "core/log/Log.h"
+#include "scenes/URL.h"
 
 int ScenarioScreens::currentSceneId()
 {
@@ -36,9 +37,7 @@ std::string ScenarioScreens::pageText()
 
 std::string ScenarioScreens::updateGuideUrl()
 {
-    // The brands' web-link builder comes with the link operations.
-    __brdebug(LOG_INFO, "updateGuideUrl", "[SYSTEM][PENDING] updateGuideUrl: not available yet");
-    return {};
+    return mScenes.currentLinks().updateGuideURL();
 }
 
 void ScenarioScreens::sendSystemInfoUrl(bool popup)

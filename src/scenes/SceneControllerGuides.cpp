@@ -77,13 +77,18 @@ void SceneController::setHostsFilePath(std::string path)
     mHostsFilePath = std::move(path);
 }
 
+URL SceneController::currentLinks() const
+{
+    const Region region = getRegionType();
+    HPlatformInterface* facade = mFacade;
+    return URL(getBrandType(), region, Language(getCurrentLanguage().toStdString(), region),
+               facade ? facade->getConfigScript() : nullptr);
+}
+
 void SceneController::sendOpenUrlRequestInternal(int urlType)
 {
     constexpr const char* kFunction = "sendOpenUrlRequestInternal";
-    const Region region = getRegionType();
-    HPlatformInterface* facade = mFacade;
-    const URL links(getBrandType(), region, Language(getCurrentLanguage().toStdString(), region),
-                    facade ? facade->getConfigScript() : nullptr);
+    const URL links = currentLinks();
     std::string link;
     switch (urlType) {
     case URL::siteUpdateGuide: link = links.updateGuideURL(); break;
