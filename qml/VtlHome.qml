@@ -227,20 +227,38 @@ Window {
             width: parent.width
         }
 
-        // The start before any scene: the brand, in its font and colour.
+        // The start before any scene: the brand, in its font and colour, and the brand choice that
+        // starts the sign-in.
         Item {
             anchors.fill: pageStack
             visible: pageStack.depth === 0 && !settingsLayer.visible
-            AppText {
-                objectName: "homeBrand"
+            readonly property var brandNames: [idString.LID_PC_10100_01, idString.LID_PC_10100_02,
+                                               idString.LID_PC_10100_03]
+            Column {
                 anchors.centerIn: parent
-                readonly property var brandNames: [idString.LID_PC_10100_01, idString.LID_PC_10100_02,
-                                                   idString.LID_PC_10100_03]
-                text: SceneController.nBrandType >= 0 && SceneController.nBrandType < 3
-                      ? brandNames[SceneController.nBrandType] : "Vantello"
-                role: "title"
-                font.pixelSize: 48
-                color: Palette.brand(SceneController.nBrandColor)
+                spacing: 32
+                AppText {
+                    objectName: "homeBrand"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: SceneController.nBrandType >= 0 && SceneController.nBrandType < 3
+                          ? parent.parent.brandNames[SceneController.nBrandType] : "Vantello"
+                    role: "title"
+                    font.pixelSize: 48
+                    color: Palette.brand(SceneController.nBrandColor)
+                }
+                Row {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    spacing: 16
+                    Repeater {
+                        model: 3
+                        AppButton {
+                            objectName: "homeBrandButton" + index
+                            text: parent.parent.parent.brandNames[index]
+                            role: index === SceneController.nBrandType ? "primary" : "secondary"
+                            onClicked: SceneController.selectBrand(index)
+                        }
+                    }
+                }
             }
         }
 
