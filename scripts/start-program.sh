@@ -18,8 +18,9 @@ fi
 data="${XDG_DATA_HOME:-$HOME/.local/share}/Vantello/demo"
 mkdir -p "$data"
 echo "No update server of its own: starting the demo server (data in $data)" >&2
-# The server runs until its standard input closes: the program keeps the pipe's other end, so the
-# server ends with the program.
+# The server runs until its standard input closes: this script holds the pipe's other end while the
+# program runs (bash closes a coprocess's pipes in the programs it starts), so the server ends with
+# the program, or with this script when it is killed.
 coproc demo { exec python3 "$root/tests/fakeserver/server.py" --demo "$data"; }
 from_server=${demo[0]}
 ready=
@@ -29,4 +30,6 @@ case "$ready" in
   *) echo "the demo server did not start" >&2; exit 1 ;;
 esac
 export VANTELLO_DEPLOYMENT="$data/deployment.ini"
-exec "$program" "$@" {from_server}<&-
+status=0
+"$program" "$@" {from_server}<&- || status=$?
+exit "$status"

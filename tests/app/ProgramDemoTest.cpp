@@ -148,6 +148,8 @@ TEST(ProgramDemoTest, TheRunCommandShowsTheWindowWithTheDemoServerAndEndsWhenItC
                                qEnvironmentVariable("VTL_DEMO_DATA").toStdString() + "/Vantello/demo/tls/ca.pem"));
     EXPECT_THAT(log, HasSubstr("[SYSTEM][DEPLOYMENT] the only drive is the folder " +
                                qEnvironmentVariable("VTL_DEMO_DATA").toStdString() + "/Vantello/demo/drive/"));
+    // The start-up server check reached the demo server, which outlives the start script's hand-over.
+    EXPECT_THAT(log, HasSubstr("[VERSION][SERVER][CHECK] cpr::Err_Code::OK"));
 
     // The page has been drawn: more than one colour.
     QImage shot;
