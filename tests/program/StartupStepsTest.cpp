@@ -57,7 +57,7 @@ QList<ProcessEntry> processes(std::vector<const char*> const& names)
     QList<ProcessEntry> list;
     int pid = 100;
     for (const char* name : names)
-        list.append({pid++, QString::fromUtf8(name)});
+        list.append({pid++, QString::fromUtf8(name), QString()});
     return list;
 }
 
