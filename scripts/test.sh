@@ -17,6 +17,11 @@ selection=()
 for arg in "$@"; do
   [ "$arg" = --tsan ] && selection=(-L '^threads$')
 done
+# The tests on an X server of their own (label xwindow) run in the plain build only: under the
+# sanitizers the X keyboard library and Mesa's renderer abort or stall before a test starts.
+for arg in "$@"; do
+  case "$arg" in --sanitize | --tsan) selection+=(-LE '^xwindow$') ;; esac
+done
 build_options=("$@")
 [ ${#selection[@]} -gt 0 ] && build_options+=(--label threads)
 build=$(./scripts/build.sh "${build_options[@]}" | tail -n 1)
