@@ -23,7 +23,7 @@ for arg in "$@"; do
   case "$arg" in --sanitize | --tsan) selection+=(-LE '^xwindow$') ;; esac
 done
 build_options=("$@")
-[ ${#selection[@]} -gt 0 ] && build_options+=(--label threads)
+[[ " $* " == *" --tsan "* ]] && build_options+=(--label threads)
 build=$(./scripts/build.sh "${build_options[@]}" | tail -n 1)
 
 # Window tests run without a display.
