@@ -23,14 +23,9 @@ PageFrame {
     readonly property int chosenRegion: Choices.regions[region.currentIndex].number
     readonly property string chosenLanguage: Choices.languages[language.currentIndex].locale
 
-    // Back to the page the settings were opened from. A return to a page is asked for as that
-    // page's scene (its page comes with it); the return home empties the stack.
+    // Back to the page the settings were opened from (home empties the stack).
     function leave() {
-        var before = SceneController.nBeforeSceneID
-        if (before === SystemInfo.scene_HOME)
-            SceneController.sendBeforeSceneViewMode(SystemInfo.scene_SETTINGS)
-        else
-            SceneController.sendCurrentViewMode(before)
+        SceneController.sendBeforeSceneViewMode(SystemInfo.scene_SETTINGS)
     }
 
     // A changed folder is checked first; a failing check shows its popup and saves nothing.

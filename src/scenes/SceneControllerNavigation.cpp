@@ -110,10 +110,12 @@ void SceneController::sendBeforeSceneViewMode(int sceneID)
             __brdebug(LOG_INFO, "sendBeforeSceneViewMode", "[SCENEID] => (sceneid = beforee_sceneID)");
             return;
         }
+        // The page before the id, as a show does: the root page loads the page it finds on the id's
+        // change, and would otherwise keep the page being left.
         const QString page = getQMLAddress(before);
+        announce(&ScreenState::sceneQmlAddress, page, &SceneController::sceneQmlAddressChanged);
         mSceneID = before;
         emit sceneIdChanged();
-        announce(&ScreenState::sceneQmlAddress, page, &SceneController::sceneQmlAddressChanged);
         __brdebug(LOG_INFO, "sendBeforeSceneViewMode", "[SCENEID] => getSceneID [ %s ]",
                   getSceneNameStr(mSceneID).c_str());
     });

@@ -193,7 +193,7 @@ TEST_F(SceneControllerCoreTest, PageRuleSideEffects)
     EXPECT_FALSE(controller.getOnlineMapLastMode());
 }
 
-TEST_F(SceneControllerCoreTest, BeforeSceneViewModeReturnsIdThenPage)
+TEST_F(SceneControllerCoreTest, BeforeSceneViewModeReturnsPageThenId)
 {
     inRegion("KR");
     showFrom(SCENE_VEHICLE_SELECT, SCENE_UPDATE_SD_CARD_FORMAT_INFO);
@@ -206,9 +206,10 @@ TEST_F(SceneControllerCoreTest, BeforeSceneViewModeReturnsIdThenPage)
     EXPECT_EQ(controller.getSceneID(), SCENE_VEHICLE_SELECT);
     EXPECT_EQ(controller.getBeforeSceneID(), SCENE_VEHICLE_SELECT);
     EXPECT_EQ(controller.getSceneQmlAddress(), "qrc:/qml/scene/VehicleInfoList_new.qml");
-    // Rule 2 runs with the lookup, before the id and page are assigned.
+    // Rule 2 runs with the lookup, before the page and id are assigned; the page comes first, so a
+    // receiver of the id's change finds it in place.
     EXPECT_EQ(log.names,
-              (std::vector<std::string>{"subRegionName", "subRegionNumber", "downloadSW", "sceneId", "page"}));
+              (std::vector<std::string>{"subRegionName", "subRegionNumber", "downloadSW", "page", "sceneId"}));
 }
 
 TEST_F(SceneControllerCoreTest, GotoBack)

@@ -225,6 +225,53 @@ TEST_F(ScreensTest, TheBackKeyFollowsTheControllersTarget)
     EXPECT_EQ(Warnings::take(), "");
 }
 
+// A page that returns to the scene before it (the stop question's "go on", leaving the settings)
+// shows that scene's page again, not the page being left.
+TEST_F(ScreensTest, AReturnShowsThePageReturnedTo)
+{
+    SceneController& scenes = *SceneController::getInstance();
+    std::unique_ptr<QObject> root = screenstest::makeRoot(sEngine->engine());
+    ASSERT_TRUE(root);
+    scenes.setRegionNumber(REGION_CA);
+    struct Return {
+        std::vector<int> shows; // the last one is the page that returns
+        int back;
+        const char* call;
+    };
+    const Return rows[] = {
+        {{SCENE_UPDATE_DOWNLOAD, SCENE_UPDATE_STOP_CHECK}, SCENE_UPDATE_DOWNLOAD, "primaryClicked"},
+        // The settings keep the scene they were opened from as the one to return to.
+        {{SCENE_VEHICLE_SELECT_INFO, SCENE_UPDATE_SD_CARD_INFO, SCENE_SETTINGS}, SCENE_VEHICLE_SELECT_INFO, "leave"},
+    };
+    for (const Return& row : rows) {
+        for (const int id : row.shows)
+            scenes.sendCurrentViewMode(id);
+        const bool settings = row.shows.back() == SCENE_SETTINGS;
+        const QString leaving = (settings ? "settings" : "page") + QString::number(row.shows.back());
+        ASSERT_TRUE(testsupport::eventually([&] {
+            QCoreApplication::processEvents();
+            return shown(*root, false, settings) == leaving;
+        })) << leaving.toStdString();
+        QObject* page = settings
+                            ? root->findChild<QQuickItem*>("settingsLayer")->property("item").value<QObject*>()
+                            : root->findChild<QObject*>("pageStack")->property("currentItem").value<QObject*>();
+        ASSERT_TRUE(page);
+        ASSERT_TRUE(QMetaObject::invokeMethod(page, row.call)) << row.call;
+        const QString back = "page" + QString::number(row.back);
+        EXPECT_TRUE(testsupport::eventually([&] {
+            QCoreApplication::processEvents();
+            return shown(*root, false) == back && shown(*root, false, true).isEmpty() &&
+                   root->property("popups").toList().isEmpty();
+        })) << leaving.toStdString() << " left for " << shown(*root, false).toStdString() << " "
+            << shown(*root, false, true).toStdString();
+        EXPECT_EQ(scenes.getSceneID(), row.back);
+        QObject* top = root->findChild<QObject*>("pageStack")->property("currentItem").value<QObject*>();
+        ASSERT_TRUE(top);
+        EXPECT_EQ(top->property("sceneId").toInt(), row.back);
+    }
+    EXPECT_EQ(Warnings::take(), "");
+}
+
 // The scene events the vehicle manager would get.
 class VehicleEvents : public IHSceneListener {
 public:
