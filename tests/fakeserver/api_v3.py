@@ -101,15 +101,16 @@ def car(number, platform):
     }
 
 
-# The cars of the car list, a function of the request body; the demo mode puts its own here.
-cars_of = None
-
-
 def scripted_cars(body):
-    """The cars carlists.py scripted for the request's brand and region, or None."""
+    """The cars carlists.py scripted for the request's brand and region, else two plain ones."""
     scripts = STATE.area(CAR_LIST_AREA)
     brand = str(body.get("brand", ""))
-    return scripts.get(brand + "/" + str(body.get("region", "")), scripts.get(brand))
+    scripted = scripts.get(brand + "/" + str(body.get("region", "")), scripts.get(brand))
+    return scripted if scripted is not None else [car(1, "11"), car(2, "12")]
+
+
+# The cars of the car list, a function of the request body; the demo mode puts its own here.
+cars_of = scripted_cars
 
 
 @route("POST", API + "car/list")
@@ -125,7 +126,7 @@ def car_list(request):
         "userAuth": user_auth(body),
         "naviFileDownloadPath": images + "navi/",
         "mapFileDownloadPath": images + "map/",
-        "cars": scripted_cars(body) if scripted_cars(body) is not None else cars_of(body) if cars_of else [car(1, "11"), car(2, "12")],
+        "cars": cars_of(body),
         "platforms": [
             {"platformCode": "11", "platformImgName": "unit11.png", "mapImgName": "map11.png"},
             {"platformCode": "12", "platformImgName": "unit12.png", "mapImgName": "map12.png"},
