@@ -2,8 +2,6 @@
 
 #include "core/region/Region.h"
 
-#include <mutex>
-
 // The screens' choices a package descriptor works with: its size and space, the form of its .ver
 // file and which of its lines a run counts. The parse stamps the ones of the moment it is asked for
 // (with online-map mode as it decides it), a run the ones of its plan. The defaults: online-map
@@ -21,32 +19,4 @@ struct DescriptorChoices {
 
     // The .ver file's form: online-map mode unless the dealer mode is batch.
     bool onlineMapVerForm() const { return !dealerBatch && supportOnlineMap; }
-};
-
-// One descriptor's choices: a run's threads read them while the screens' thread stamps new ones.
-// A copy is taken under the source's lock and gets its own mutex.
-class LockedDescriptorChoices {
-public:
-    LockedDescriptorChoices() = default;
-    LockedDescriptorChoices(const LockedDescriptorChoices& other) : mChoices(other.get()) {}
-    LockedDescriptorChoices& operator=(const LockedDescriptorChoices& other)
-    {
-        if (this != &other) set(other.get());
-        return *this;
-    }
-
-    DescriptorChoices get() const
-    {
-        std::lock_guard<std::mutex> lock(mMutex);
-        return mChoices;
-    }
-    void set(DescriptorChoices choices)
-    {
-        std::lock_guard<std::mutex> lock(mMutex);
-        mChoices = std::move(choices);
-    }
-
-private:
-    mutable std::mutex mMutex;
-    DescriptorChoices mChoices;
 };

@@ -2,6 +2,7 @@
 
 #include "catalogue/AgInfo.h"
 #include "catalogue/DescriptorChoices.h"
+#include "core/thread/Locked.h"
 #include "domain/VehicleInfo.h"
 
 #include <string>
@@ -175,5 +176,6 @@ private:
     Record mVectorDownloadVehicleInfo;
     Record mSavedVectorDownloadVehicleInfo;
     std::string mPathToDownloadFiles;
-    LockedDescriptorChoices mChoices;
+    // A run's threads read them while the screens' thread stamps new ones.
+    Locked<DescriptorChoices> mChoices;
 };

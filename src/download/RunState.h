@@ -1,10 +1,11 @@
 #pragma once
 
+#include "core/thread/Locked.h"
 #include "download/DownloadRunPlan.h"
 
 #include <atomic>
 #include <cstdint>
-#include <mutex>
+#include <utility>
 
 // What the parts of a download run share: the run's plan, the byte counters of its three phases
 // (the facade reads and writes some of them for the copy engine and the unpacking) and its phase
@@ -12,16 +13,8 @@
 class RunState {
 public:
     // The plan of the current run (a copy: workers and ticks read it while a start sets it).
-    DownloadRunPlan plan() const
-    {
-        std::lock_guard<std::mutex> lock(mPlanMutex);
-        return mPlan;
-    }
-    void setPlan(DownloadRunPlan plan)
-    {
-        std::lock_guard<std::mutex> lock(mPlanMutex);
-        mPlan = std::move(plan);
-    }
+    DownloadRunPlan plan() const { return mPlan.get(); }
+    void setPlan(DownloadRunPlan plan) { mPlan.set(std::move(plan)); }
 
     // Downloading and unpacking are done: the run copies.
     bool isCopyState() const { return downloadFinished && unzipFinished; }
@@ -58,6 +51,5 @@ public:
     std::atomic<bool> unzipFinished{false};
 
 private:
-    mutable std::mutex mPlanMutex;
-    DownloadRunPlan mPlan;
+    Locked<DownloadRunPlan> mPlan;
 };
