@@ -1,7 +1,7 @@
 // A popup of the popup table: the title, message and buttons of the scene it was shown for.
 // Button actions: "close", "quit", "login:<button>", "vehicle:<event>", "update:<action>",
 // "scene:<id>", "format", "license", "saveFolderModify", "openStorageFolder", "finish" (close the
-// window), "join" (registration consent), "tempDelete" (delete the downloaded folders).
+// window), "tempDelete" (delete the downloaded folders).
 import QtQuick 2.15
 import LoginConstants 1.0
 import QmlSceneController 1.0
@@ -53,10 +53,6 @@ PopupFrame {
         case "finish":
             SceneController.closePopup()
             SceneController.sendFinishComplete()
-            break
-        case "join":
-            SceneController.sendJoinInfo(true)
-            SceneController.closePopup()
             break
         case "tempDelete":
             SceneController.nTempFileDeletingStatus = 0

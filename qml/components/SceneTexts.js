@@ -54,7 +54,6 @@ var popups = {
     "43": { title: "LID_PC_10501_01", message: "LID_PC_10501_02", accept: "LID_PC_10000_09", onAccept: "license", error: false },
     "22": { title: "LID_PC_10203_01", message: "LID_PC_10203_02", accept: "LID_PC_10000_09", onAccept: "close", error: false },
     "23": { title: "LID_PC_10210_01", message: "LID_PC_10213_01", accept: "LID_PC_10000_09", onAccept: "close", error: false },
-    "30": { title: "LID_PC_10502_01", message: "LID_PC_10502_02", accept: "LID_PC_10502_03", onAccept: "join", reject: "LID_PC_10502_04", onReject: "close", error: false },
     "50625": { title: "LID_PC_10205_01", message: "LID_PC_10205_02", accept: "LID_PC_70000_01", onAccept: "quit", error: true },
     "40": { title: "LID_PC_10503_01", message: "LID_PC_10503_02", accept: "LID_PC_10000_09", onAccept: "close", error: false },
     "44": { title: "LID_PC_10504_01", message: "LID_PC_10504_02", accept: "LID_PC_10000_09", onAccept: "vehicle:1300", error: false },

@@ -1,4 +1,4 @@
-// The scene ids and the update phases as the pages name them; the same values as the scene
+// The scene ids, the update phases and the web pages' site numbers as the pages name them; the same values as the scene
 // controller's tables (its test compares them).
 pragma Singleton
 import QtQuick 2.15
@@ -126,4 +126,14 @@ QtObject {
     readonly property int status_COPYING: 9
     readonly property int status_COMPLETE: 10
     readonly property int status_COMPLETE_SEEN: 11
+
+    // The sites of SceneController.sendOpenUrlRequest.
+    readonly property int siteUpdateGuide: 0
+    readonly property int sitePasswordSearch: 1
+    readonly property int siteAccountsJoin: 2
+    readonly property int siteGuideFromServer: 3
+    readonly property int siteCustomerCenter: 4
+    readonly property int siteDealerPasswordSearch: 5
+    readonly property int siteDealerAccountsJoin: 6
+    readonly property int siteBrowserLogin: 8
 }

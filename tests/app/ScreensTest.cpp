@@ -6,8 +6,10 @@
 #include "app/SceneController.h"
 #include "core/region/Region.h"
 #include "domain/SceneIds.h"
+#include "managers/login/LoginConstants.h"
 #include "managers/scene/IHSceneListener.h"
 #include "scenes/ScenePages.h"
+#include "scenes/URL.h"
 #include "support/Eventually.h"
 
 #include <QDirIterator>
@@ -272,8 +274,8 @@ TEST_F(ScreensTest, AReturnShowsThePageReturnedTo)
     EXPECT_EQ(Warnings::take(), "");
 }
 
-// The scene events the vehicle manager would get.
-class VehicleEvents : public IHSceneListener {
+// The scene events a manager would get.
+class SceneEvents : public IHSceneListener {
 public:
     void onSceneState(int mask, int event) override { events.push_back({mask, event}); }
     std::vector<std::pair<int, int>> events;
@@ -285,7 +287,7 @@ TEST_F(ScreensTest, TheLoadingPopupTellsTheVehicleManagerOnceTheSignInTypeIsSet)
     std::unique_ptr<QObject> root = screenstest::makeRoot(sEngine->engine());
     ASSERT_TRUE(root);
     // The listener stays registered, with no bits, once the test is over.
-    static VehicleEvents vehicles;
+    static SceneEvents vehicles;
     scenes.setEventListener(&vehicles);
     scenes.subscribeEvent(32, &vehicles);
     scenes.sendCurrentViewMode(SCENE_LOGIN);
@@ -309,7 +311,50 @@ TEST_F(ScreensTest, TheLoadingPopupTellsTheVehicleManagerOnceTheSignInTypeIsSet)
     EXPECT_EQ(Warnings::take(), "");
 }
 
-TEST_F(ScreensTest, ThePagesSceneIdsAreTheControllers)
+// Korea's guest guide: going on as a guest is the guest sign-in, Back returns to the sign-in page
+// with nothing sent, and the guide starts with the e-mail and the 30-day choice cleared.
+TEST_F(ScreensTest, TheGuestGuideGoesOnAsAGuest)
+{
+    SceneController& scenes = *SceneController::getInstance();
+    std::unique_ptr<QObject> root = screenstest::makeRoot(sEngine->engine());
+    ASSERT_TRUE(root);
+    static SceneEvents signIn;
+    scenes.setEventListener(&signIn);
+    scenes.subscribeEvent(LOGINM, &signIn);
+    scenes.setRegionNumber(REGION_KR);
+    const auto guide = [&] {
+        scenes.setProperty("nAccountEMail", "someone@example.com");
+        scenes.setProperty("nJoinInfo", true);
+        scenes.sendCurrentViewMode(SCENE_LOGIN);
+        scenes.sendCurrentViewMode(SCENE_REGISTRATION);
+        settle();
+        auto* popup = root->findChild<QQuickItem*>("popup30");
+        EXPECT_TRUE(popup);
+        EXPECT_EQ(scenes.property("nAccountEMail").toString(), "");
+        EXPECT_FALSE(scenes.property("nJoinInfo").toBool());
+        return popup;
+    };
+    struct Choice {
+        const char* signal;
+        std::vector<std::pair<int, int>> events;
+    };
+    for (const Choice& choice : {Choice{"rejected", {}}, Choice{"accepted", {{LOGINM, LoginConstants::NonMemberLogin}}}}) {
+        signIn.events.clear();
+        QQuickItem* popup = guide();
+        ASSERT_TRUE(popup);
+        ASSERT_TRUE(QMetaObject::invokeMethod(popup, choice.signal));
+        settle();
+        EXPECT_EQ(signIn.events, choice.events) << choice.signal;
+        EXPECT_TRUE(root->property("popups").toList().isEmpty()) << choice.signal;
+        EXPECT_EQ(shown(*root, false), "page1") << choice.signal;
+    }
+    scenes.subscribeEvent(0, &signIn);
+    scenes.sendCurrentViewMode(SCENE_HOME);
+    settle();
+    EXPECT_EQ(Warnings::take(), "");
+}
+
+TEST_F(ScreensTest, ThePagesConstantsAreTheControllers)
 {
     QQmlComponent component(engine());
     component.setData("import QtQuick 2.15\nimport \"qrc:/qml/components\"\nQtObject { property var info: SystemInfo }",
@@ -334,6 +379,22 @@ TEST_F(ScreensTest, ThePagesSceneIdsAreTheControllers)
         }
     }
     EXPECT_EQ(scenesNamed, static_cast<int>(sceneIds().size()));
+    // The web pages' site numbers.
+    const std::pair<const char*, int> sites[] = {
+        {"siteUpdateGuide", URL::siteUpdateGuide},
+        {"sitePasswordSearch", URL::sitePasswordSearch},
+        {"siteAccountsJoin", URL::siteAccountsJoin},
+        {"siteGuideFromServer", URL::siteGuideFromServer},
+        {"siteCustomerCenter", URL::siteCustomerCenter},
+        {"siteDealerPasswordSearch", URL::siteDealerPasswordSearch},
+        {"siteDealerAccountsJoin", URL::siteDealerAccountsJoin},
+        {"siteBrowserLogin", URL::siteBrowserLogin},
+    };
+    for (const auto& [name, number] : sites) {
+        const QVariant value = info->property(name);
+        EXPECT_TRUE(value.isValid()) << name;
+        EXPECT_EQ(value.toInt(), number) << name;
+    }
     EXPECT_EQ(Warnings::take(), "");
 }
 
