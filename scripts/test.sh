@@ -2,8 +2,9 @@
 # Installs what is missing, builds, and runs every test.
 # VTL_JOBS caps the parallel jobs (default: the processor count).
 # Options: --sanitize (AddressSanitizer + UndefinedBehaviorSanitizer), --tsan (ThreadSanitizer: only
-# the test programs labelled "threads"), --werror; --windows (with or without --werror) instead
-# cross-builds the Windows layer and its tests into build/windows and runs them under Wine.
+# the test programs labelled "threads"), --xwindow (only the test programs on an X server of their
+# own, labelled "xwindow", in the plain build), --werror; --windows (with or without --werror)
+# instead cross-builds the Windows layer and its tests into build/windows and runs them under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 for arg in "$@"; do
@@ -14,16 +15,19 @@ for arg in "$@"; do
 done
 ./scripts/deps.sh
 selection=()
+build_options=()
 for arg in "$@"; do
-  [ "$arg" = --tsan ] && selection=(-L '^threads$')
+  case "$arg" in
+    --tsan) selection=(-L '^threads$') build_options+=(--label threads "$arg") ;;
+    --xwindow) selection=(-L '^xwindow$') build_options+=(--label xwindow) ;;
+    *) build_options+=("$arg") ;;
+  esac
 done
 # The tests on an X server of their own (label xwindow) run in the plain build only: under the
 # sanitizers the X keyboard library and Mesa's renderer abort or stall before a test starts.
 for arg in "$@"; do
   case "$arg" in --sanitize | --tsan) selection+=(-LE '^xwindow$') ;; esac
 done
-build_options=("$@")
-[[ " $* " == *" --tsan "* ]] && build_options+=(--label threads)
 build=$(./scripts/build.sh "${build_options[@]}" | tail -n 1)
 
 # Window tests run without a display.
