@@ -32,6 +32,18 @@ QString fallbackName(QString const& folder)
     return QString();
 }
 
+// A process that has ended and waits for its parent (a zombie, state Z or X after the name in
+// "stat") runs nothing: its executable link is gone and its short name would count it.
+bool hasEnded(QString const& folder)
+{
+    QFile status(folder + QStringLiteral("/stat"));
+    if (!status.open(QIODevice::ReadOnly)) return false;
+    const QByteArray line = status.readAll();
+    const int nameEnd = line.lastIndexOf(')');
+    const char state = nameEnd >= 0 && nameEnd + 2 < line.size() ? line.at(nameEnd + 2) : ' ';
+    return state == 'Z' || state == 'X';
+}
+
 } // namespace
 
 QList<ProcessEntry> listProcesses(QString const& procRoot)
@@ -43,6 +55,7 @@ QList<ProcessEntry> listProcesses(QString const& procRoot)
         const int pid = entry.toInt(&number);
         if (!number) continue;
         const QString folder = root.filePath(entry);
+        if (hasEnded(folder)) continue;
         const QString path = executablePath(folder);
         const QString name = path.isEmpty() ? fallbackName(folder) : QFileInfo(path).fileName();
         // A process that ended while the folder was read has no name left.

@@ -124,7 +124,8 @@ TEST(RunningProcessesTest, NamesAreTheExecutablesFileNames)
             found = process.name == own && process.path == QCoreApplication::applicationFilePath();
     EXPECT_TRUE(found);
 
-    // Without a readable executable link: the first argument's file name, else the short name.
+    // Without a readable executable link: the first argument's file name, else the short name;
+    // an ended process is left out.
     QTemporaryDir proc;
     QDir(proc.path()).mkpath("12");
     QDir(proc.path()).mkpath("13");
@@ -133,6 +134,11 @@ TEST(RunningProcessesTest, NamesAreTheExecutablesFileNames)
                            std::string("/opt/x/VantelloWithALongName\0-v", 32));
     testsupport::writeFile(proc.filePath("12/comm").toStdString(), "VantelloWithALo\n");
     testsupport::writeFile(proc.filePath("13/comm").toStdString(), "kworker/0:1\n");
+    testsupport::writeFile(proc.filePath("13/stat").toStdString(), "13 (kworker/0:1) I 2 0 0\n");
+    // A copy that has ended and waits for its parent is no running copy.
+    QDir(proc.path()).mkpath("14");
+    testsupport::writeFile(proc.filePath("14/comm").toStdString(), "vantello\n");
+    testsupport::writeFile(proc.filePath("14/stat").toStdString(), "14 (vantello) Z 1 14 14\n");
     QList<ProcessEntry> listed = listProcesses(proc.path());
     std::sort(listed.begin(), listed.end(), [](auto const& a, auto const& b) { return a.pid < b.pid; });
     ASSERT_EQ(listed.size(), 2);
