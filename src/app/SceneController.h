@@ -318,8 +318,6 @@ public:
                                   bool compare);
     // The guide link the server gave with a refused sign-in (site 3), from the sign-in manager.
     void setLinkText(QString const& link) override;
-    // The hosts file checkDevelopWebViewServer reads.
-    void setHostsFilePath(std::string path);
 
     // Diagnostics and error-log records.
 public slots:
@@ -579,8 +577,6 @@ public:
     void refreshStorageSelection() override;
     // Ends the unattended run's current item.
     void sendAutoDownloadForceComplete() override;
-    // The unattended download's walk over region and brand pairs (GUI thread).
-    UnattendedDownloadWalk& unattendedWalk() { return mUnattendedWalk; }
     // The API-test page's run of the server API self-test (its information box injectable).
     ApiTestRun& apiTestRun() { return mApiTestRun; }
     // Keeps the last updated vehicle after a completed update (the update pages' completion
@@ -700,7 +696,7 @@ private:
     QString mSystemInfoUrl;
     QString mGuideLinkFromServer;
     // The hosts file of the development web server's check (GUI thread).
-    std::string mHostsFilePath = "/etc/hosts";
+    const std::string mHostsFilePath = "/etc/hosts";
 
     std::atomic<int> mSelectedDiskIndex{0};
     std::atomic<int> mDiskIndex{0};

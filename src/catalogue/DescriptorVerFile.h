@@ -45,7 +45,6 @@ public:
     // while other threads read or write the flags.
     void setVerFileHeaderFlagIndex(int offset) { mVerFileFlagIndex.setHeader(offset); }
     int getVerFileHeaderFlagIndex() const { return mVerFileFlagIndex.header(); }
-    void clearVerFileVectorFlagIndex() { mVerFileFlagIndex.clearLines(); }
     void setVerFileVectorFlagIndex(std::string folder, std::string fileName, int offset);
     int getVerFileVectorFlagIndex(std::string folder, std::string fileName) const;
     // Replaces every position at once, so no other thread sees a half-built set.

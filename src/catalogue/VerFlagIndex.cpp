@@ -42,9 +42,3 @@ void VerFlagIndex::setLine(const std::string& folder, const std::string& fileNam
     std::lock_guard<std::mutex> lock(mMutex);
     mLines[folder][fileName] = offset;
 }
-
-void VerFlagIndex::clearLines()
-{
-    std::lock_guard<std::mutex> lock(mMutex);
-    mLines.clear();
-}

@@ -19,7 +19,6 @@ public:
     // -1 when the file has no recorded line.
     int line(const std::string& folder, const std::string& fileName) const;
     void setLine(const std::string& folder, const std::string& fileName, int offset);
-    void clearLines();
 
 private:
     mutable std::mutex mMutex;

@@ -72,11 +72,6 @@ void SceneController::setLinkText(QString const& link)
     mGuideLinkFromServer = link;
 }
 
-void SceneController::setHostsFilePath(std::string path)
-{
-    mHostsFilePath = std::move(path);
-}
-
 URL SceneController::currentLinks() const
 {
     const Region region = getRegionType();

@@ -109,7 +109,7 @@ protected:
         mData.addFileRecord(fileRecord("MAP", "none.bin", "1", "1", "10"), false);
         FileUtils::mkpath(at("dl/CARX/MAP").c_str());
         for (const char* part : {"map.z01", "map.z02", "map.zip", "keep.txt"})
-            write(at("dl/CARX/MAP/") + part, "x");
+            testsupport::writeFile(at("dl/CARX/MAP/") + part, "x");
     }
     INFFileData mData;
 };

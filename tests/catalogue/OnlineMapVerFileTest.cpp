@@ -25,7 +25,7 @@ protected:
     };
     Lists load(const std::string& content)
     {
-        write(verPath(), content);
+        testsupport::writeFile(verPath(), content);
         Lists lists;
         lists.sw["old"] = {};
         INFFileData::getAgFileOnlineSwAndMapFileList(verPath(), lists.swVersion, lists.mapVersion, lists.headerFlag,
@@ -58,7 +58,7 @@ TEST_F(OnlineMapReaderTest, HeaderKindCompletionAndVersions)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.header);
-        write(verPath(), c.header);
+        testsupport::writeFile(verPath(), c.header);
         EXPECT_EQ(INFFileData::isVerFileOnlineMap(verPath()), c.online);
         EXPECT_EQ(INFFileData::isVerFileDownloadComplted(verPath()), c.complete);
         std::string sw = "sw-before", map = "map-before";
@@ -135,7 +135,7 @@ protected:
                                  "CARX/MAP/EU/eu_old.bin", "CARX/MAP/EU/INNER/a.dat", "CARX/MAP/EU/EMPTY/c.dat",
                                  "CARX/SW/INNER/b.dat", "keep.txt"})
             place(file);
-        write(verPath(), read(fixture("ver/online_done.ver")));
+        testsupport::writeFile(verPath(), testsupport::readFile(fixture("ver/online_done.ver")));
     }
 
     std::string dl() const { return at("dl"); }
@@ -144,7 +144,7 @@ protected:
     {
         const std::string path = dl() + "/" + relative;
         FileUtils::mkpath(FileUtils::dirname(path.c_str()).c_str());
-        write(path, "x");
+        testsupport::writeFile(path, "x");
     }
     bool present(const std::string& relative) const { return exists(dl() + "/" + relative); }
 
@@ -179,7 +179,7 @@ protected:
         INFFileData::getAgFileOnlineSwAndMapFileList(verPath(), sw, map, flag, swFiles, mapFiles, swZero, mapZero);
         data.eraseAndCreateVerFileOnlineMap(remain, copy, verPath(), sw, map, flag, swFiles, mapFiles, swZero,
                                             mapZero);
-        return read(verPath());
+        return testsupport::readFile(verPath());
     }
 
     DescriptorChoices context;
@@ -297,8 +297,9 @@ TEST_F(OnlineMapRewriteTest, APackageInTheVehicleFolderTakesOnlyItsOwnFiles)
         SetUp();
         place("CARX/cvc.dat");
         place("CARX/SW/BIN/extra.dat");
-        write(verPath(), read(fixture("ver/online_done.ver")) + "CARX|cvc.dat|0|0|5|EU|EU010|1\n" +
-                             "CARX\\SW\\BIN|extra.dat|0|0|0|EU|EU010|1\n");
+        testsupport::writeFile(verPath(), testsupport::readFile(fixture("ver/online_done.ver")) +
+                                              "CARX|cvc.dat|0|0|5|EU|EU010|1\n" +
+                                              "CARX\\SW\\BIN|extra.dat|0|0|0|EU|EU010|1\n");
         const std::string content = rewrite(descriptor(), c.remain, VER_COPY_ALL);
         EXPECT_TRUE(contains(content, "CARX\\MAP\\EU|eu_new.bin|1|557|40|EU|EU010|0\n")) << content;
         for (const char* path : c.gone)
@@ -353,12 +354,12 @@ TEST_F(OnlineMapRewriteTest, AListShorterThanTheSelectionStopsAtItsEnd)
 
 TEST_F(OnlineMapRewriteTest, NothingOutsideTheVehicleFolderAndNeverTheDownloadFolderIsDeleted)
 {
-    write(at("outside.txt"), "x");
-    write(verPath(), "@|2024.1|SW1.2.3|TV|CARX|MC01|1\n"
-                     "|root.dat|0|0|0|||1\n"              // names the download folder itself
-                     "CARX\\..|zero.dat|0|0|0|||1\n"      // reduces to it
-                     "..|outside.txt|1|5|5|||1\n"         // leaves it
-                     "CARX\\..\\..|outside.txt|0|0|0|||1\n");
+    testsupport::writeFile(at("outside.txt"), "x");
+    testsupport::writeFile(verPath(), "@|2024.1|SW1.2.3|TV|CARX|MC01|1\n"
+                                      "|root.dat|0|0|0|||1\n"         // names the download folder itself
+                                      "CARX\\..|zero.dat|0|0|0|||1\n" // reduces to it
+                                      "..|outside.txt|1|5|5|||1\n"    // leaves it
+                                      "CARX\\..\\..|outside.txt|0|0|0|||1\n");
     const std::string content = rewrite(descriptor(), VER_REMAIN_NONE, VER_COPY_ALL);
     EXPECT_TRUE(exists(dl()));
     EXPECT_TRUE(present("keep.txt"));
@@ -368,7 +369,7 @@ TEST_F(OnlineMapRewriteTest, NothingOutsideTheVehicleFolderAndNeverTheDownloadFo
     EXPECT_TRUE(contains(content, "CARX|readme.txt|2|77|12|||0\n"));
 
     // A kept line of the download folder carries an empty folder item.
-    write(verPath(), "@|2024.1|SW1.2.3|TV|CARX|MC01|1\n|root.dat|0|0|0|||1\n");
+    testsupport::writeFile(verPath(), "@|2024.1|SW1.2.3|TV|CARX|MC01|1\n|root.dat|0|0|0|||1\n");
     EXPECT_TRUE(contains(rewrite(descriptor(), VER_REMAIN_SW, VER_COPY_ALL), "\n|root.dat|0|0|0|||0\n"));
     EXPECT_TRUE(exists(dl()));
 }

@@ -43,9 +43,9 @@ protected:
         FileTest::SetUp();
         for (const char* folder : {"dl/CARX/MAP", "drive", "outside"})
             FileUtils::mkpath(at(folder).c_str());
-        write(at("outside/victim.zip"), "keep");
-        write(at("outside/victim.z01"), "keep");
-        write(at("outside/victim.ver"), "keep");
+        testsupport::writeFile(at("outside/victim.zip"), "keep");
+        testsupport::writeFile(at("outside/victim.z01"), "keep");
+        testsupport::writeFile(at("outside/victim.ver"), "keep");
     }
 
     // Every file and folder below the test folder, outside "dl" and "drive" included.
@@ -91,7 +91,7 @@ TEST_F(HostileDescriptorTest, NothingIsWrittenMovedOrDeletedOutside)
         data.setVerFileHeaderFlag(at("dl"), '1');
     }
     EXPECT_EQ(tree(), before);
-    EXPECT_EQ(read(at("outside/victim.ver")), "keep");
+    EXPECT_EQ(testsupport::readFile(at("outside/victim.ver")), "keep");
     EXPECT_TRUE(contains(testsupport::readLog(), "[PATH][RULE][ERROR]"));
 }
 
@@ -99,10 +99,10 @@ TEST_F(HostileDescriptorTest, VerificationQueuesNothingOutsideTheDrive)
 {
     INFFileData data;
     data.setVehicleInfo(cataloguetest::sampleVehicle());
-    write(at("dl/CARX/CARX.ver"), "+|v|sw|TV|CARX|MC|0\n"
-                                  "CARX\\..\\..\\outside|victim.zip|0|0|4|0\n"
-                                  "CARX|..\\..\\outside\\victim.z01|0|0|4|0\n"
-                                  "CARX\\MAP|ok.bin|0|0|4|0\n");
+    testsupport::writeFile(at("dl/CARX/CARX.ver"), "+|v|sw|TV|CARX|MC|0\n"
+                                                   "CARX\\..\\..\\outside|victim.zip|0|0|4|0\n"
+                                                   "CARX|..\\..\\outside\\victim.z01|0|0|4|0\n"
+                                                   "CARX\\MAP|ok.bin|0|0|4|0\n");
     std::string vehicleDir = at("dl/CARX");
     std::string destDir = at("drive");
     CopyBlockInfo block;

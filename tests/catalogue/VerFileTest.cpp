@@ -28,7 +28,10 @@ protected:
     }
     std::string dl() const { return at("dl"); }
     std::string verPath() const { return at("dl/CARX/CARX.ver"); }
-    void useFixture(const std::string& name) { write(verPath(), read(fixture("ver/" + name))); }
+    void useFixture(const std::string& name)
+    {
+        testsupport::writeFile(verPath(), testsupport::readFile(fixture("ver/" + name)));
+    }
 
     // The descriptor of online.ver: two map files, also in the all list as a run puts them there.
     static INFFileData onlineDescriptor()
@@ -51,11 +54,11 @@ TEST_F(VerFileTest, PlainFileIsWrittenByteForByteAndNeverOverwritten)
     const INFFileData data = cataloguetest::plainDescriptor();
     EXPECT_EQ(data.getVerFilePath(dl() + "/"), verPath());
     ASSERT_TRUE(data.createVerFile(dl()));
-    EXPECT_EQ(read(verPath()), read(fixture("ver/plain.ver")));
+    EXPECT_EQ(testsupport::readFile(verPath()), testsupport::readFile(fixture("ver/plain.ver")));
 
-    write(verPath(), "kept");
+    testsupport::writeFile(verPath(), "kept");
     EXPECT_TRUE(data.createVerFile(dl()));
-    EXPECT_EQ(read(verPath()), "kept");
+    EXPECT_EQ(testsupport::readFile(verPath()), "kept");
     EXPECT_TRUE(contains(testsupport::readLog(), "is created already"));
 }
 
@@ -66,14 +69,14 @@ TEST_F(VerFileTest, OnlineMapFormHasRegionItemsAndLeavesOutTheSoftwareVersion)
     INFFileData data = onlineDescriptor();
     data.setChoices(context);
     ASSERT_TRUE(data.createVerFile(dl()));
-    EXPECT_EQ(read(verPath()), read(fixture("ver/online.ver")));
+    EXPECT_EQ(testsupport::readFile(verPath()), testsupport::readFile(fixture("ver/online.ver")));
 
     // A batch dealer run writes the plain form.
     context.dealerBatch = true;
     data.setChoices(context);
     FileUtils::mkpath(at("batch/CARX").c_str());
     ASSERT_TRUE(data.createVerFile(at("batch")));
-    EXPECT_EQ(read(at("batch/CARX/CARX.ver")).substr(0, 30), "+|2023.1|SW1.2.3|TV|CARX|MC01|");
+    EXPECT_EQ(testsupport::readFile(at("batch/CARX/CARX.ver")).substr(0, 30), "+|2023.1|SW1.2.3|TV|CARX|MC01|");
 }
 
 TEST_F(VerFileTest, DoubleCompressedBlocksAreAppendedAfterAnEmptyLine)
@@ -88,21 +91,21 @@ TEST_F(VerFileTest, DoubleCompressedBlocksAreAppendedAfterAnEmptyLine)
 
     ASSERT_TRUE(data.createVerFile(dl()));
     ASSERT_TRUE(data.addVerFileDblDecomVector(dl(), files, "", ""));
-    EXPECT_EQ(read(verPath()), read(fixture("ver/double_block.ver")));
+    EXPECT_EQ(testsupport::readFile(verPath()), testsupport::readFile(fixture("ver/double_block.ver")));
 
     // A file that does not lie below the download folder gets no line.
     std::vector<CopyFileInfo> outside(1);
     outside[0].setCopyFileInfo(at("elsewhere/c.dat"), "", 1, 0, 0);
     ASSERT_TRUE(data.addVerFileDblDecomVector(dl(), outside, "", ""));
-    EXPECT_EQ(read(verPath()), read(fixture("ver/double_block.ver")) + "\n");
+    EXPECT_EQ(testsupport::readFile(verPath()), testsupport::readFile(fixture("ver/double_block.ver")) + "\n");
 }
 
 TEST_F(VerFileTest, DataRootIsReplacedWhole)
 {
     const INFFileData data = cataloguetest::plainDescriptor();
-    write(at("dl/CARX/DATA_ROOT.txt"), "an older and longer version text\n");
+    testsupport::writeFile(at("dl/CARX/DATA_ROOT.txt"), "an older and longer version text\n");
     ASSERT_TRUE(data.createVerFileTxt(dl(), "2023.1"));
-    EXPECT_EQ(read(at("dl/CARX/DATA_ROOT.txt")), read(fixture("ver/DATA_ROOT.txt")));
+    EXPECT_EQ(testsupport::readFile(at("dl/CARX/DATA_ROOT.txt")), testsupport::readFile(fixture("ver/DATA_ROOT.txt")));
 }
 
 TEST_F(VerFileTest, WrittenFileReadsBackAsAVersionFile)
@@ -127,19 +130,19 @@ TEST_F(VerFileTest, FlagsAreSetInPlaceAndCounted)
     cataloguetest::indexFlags(data, verPath());
     EXPECT_EQ(data.checkVerFileVectorFlagStatus(verPath()), 3);
 
-    std::string expected = read(fixture("ver/plain.ver"));
+    std::string expected = testsupport::readFile(fixture("ver/plain.ver"));
     ASSERT_TRUE(data.setVerFileVectorFlag(dl(), "CARX\\MAP\\DATA", "map.bin", '1'));
     ASSERT_TRUE(data.setVerFileVectorFlag(dl(), "CARX", "readme.txt", '1'));
     expected[expected.find("4294967295|0") + 11] = '1';
     expected[expected.find("readme.txt|0|77|12|0") + 19] = '1';
-    EXPECT_EQ(read(verPath()), expected);
+    EXPECT_EQ(testsupport::readFile(verPath()), expected);
     EXPECT_EQ(data.getVerFileVectorFlag(dl(), "CARX", "readme.txt"), '1');
     EXPECT_EQ(data.checkVerFileVectorFlagStatus(verPath()), 1);
 
     // A file the index does not know changes nothing.
     EXPECT_FALSE(data.setVerFileVectorFlag(dl(), "CARX", "unknown.bin", '1'));
     EXPECT_EQ(data.getVerFileVectorFlag(dl(), "CARX", "unknown.bin"), '\0');
-    EXPECT_EQ(read(verPath()), expected);
+    EXPECT_EQ(testsupport::readFile(verPath()), expected);
 
     ASSERT_TRUE(data.setVerFileVectorFlag(dl(), "CARX\\SW\\BIN", "sw.img", '2'));
     EXPECT_EQ(data.checkVerFileVectorFlagStatus(verPath()), 1);
@@ -151,7 +154,7 @@ TEST_F(VerFileTest, FlagsAreSetInPlaceAndCounted)
     ASSERT_TRUE(data.setVerFileHeaderFlag(dl(), '1'));
     EXPECT_EQ(data.getVerFileHeaderFlag(dl()), '1');
     expected[expected.find('\n') - 1] = '1';
-    EXPECT_EQ(read(verPath()), expected);
+    EXPECT_EQ(testsupport::readFile(verPath()), expected);
 }
 
 TEST_F(VerFileTest, FlagOperationsWithoutAFile)
@@ -168,12 +171,12 @@ TEST_F(VerFileTest, AFlagIsNeverWrittenOutsideItsFile)
 {
     INFFileData data = cataloguetest::plainDescriptor();
     ASSERT_TRUE(data.createVerFile(dl()));
-    const std::string before = read(verPath());
+    const std::string before = testsupport::readFile(verPath());
     // No archive status check has recorded the header yet: offset 0 is the leader, not a flag.
     EXPECT_FALSE(data.setVerFileHeaderFlag(dl(), '1'));
     data.setVerFileVectorFlagIndex("CARX", "readme.txt", static_cast<int>(before.size()) + 10);
     EXPECT_FALSE(data.setVerFileVectorFlag(dl(), "CARX", "readme.txt", '1'));
-    EXPECT_EQ(read(verPath()), before);
+    EXPECT_EQ(testsupport::readFile(verPath()), before);
 }
 
 TEST_F(VerFileTest, DamagedFilesNeverCountAsComplete)
@@ -194,7 +197,7 @@ TEST_F(VerFileTest, DamagedFilesNeverCountAsComplete)
         useFixture(c.file);
         EXPECT_EQ(data.checkVerFileVectorFlagStatus(verPath()), c.unfinished) << c.file;
     }
-    write(verPath(), "");
+    testsupport::writeFile(verPath(), "");
     EXPECT_EQ(data.checkVerFileVectorFlagStatus(verPath()), 4);
 }
 
@@ -211,9 +214,9 @@ TEST_F(VerFileTest, SubRegionOfTheLastLineIsComparedInEuropeAndTheUnitedStates)
     DescriptorChoices context;
     context.supportOnlineMap = true;
     INFFileData data = onlineDescriptor();
-    std::string file = read(fixture("ver/online.ver"));
+    std::string file = testsupport::readFile(fixture("ver/online.ver"));
     INFFileData::replaceAll(file, "|0\n", "|1\n");
-    write(verPath(), file);
+    testsupport::writeFile(verPath(), file);
 
     // No sub-region chosen yet: nothing to compare with.
     context.region = Region("EU");
@@ -268,11 +271,11 @@ TEST_F(VerFileTest, AFailedWriteLeavesNoShorterFile)
     EXPECT_TRUE(QDir(QString::fromStdString(at("dl/CARX"))).isEmpty());
 
     ASSERT_TRUE(data.createVerFile(dl()));
-    const std::string complete = read(verPath());
+    const std::string complete = testsupport::readFile(verPath());
     {
         FileSizeLimit limit(complete.size() + 10);
         appended = data.addVerFileDblDecomVector(dl(), files, "", "");
     }
     EXPECT_FALSE(appended);
-    EXPECT_EQ(read(verPath()), complete);
+    EXPECT_EQ(testsupport::readFile(verPath()), complete);
 }

@@ -40,7 +40,7 @@ protected:
                                                                                     {"MAP/INNER/a.dat", 5}}) {
             const std::string target = at("drive/") + path;
             FileUtils::mkpath(FileUtils::dirname(target.c_str()).c_str());
-            write(target, std::string(size, 'x'));
+            testsupport::writeFile(target, std::string(size, 'x'));
         }
     }
 
@@ -76,7 +76,7 @@ TEST_F(VerifyCopiedFilesTest, MissingAndWrongSizedFilesAreQueuedInLineOrder)
 {
     copyAll();
     ASSERT_EQ(std::remove(at("drive/readme.txt").c_str()), 0);
-    write(at("drive/SW/BIN/sw.img"), "short");
+    testsupport::writeFile(at("drive/SW/BIN/sw.img"), "short");
     EXPECT_EQ(verify(), eVerifyCopiedFiles::Checked);
 
     ASSERT_EQ(queuedTargets(), (std::vector<std::string>{at("drive/readme.txt"), at("drive/SW/BIN/sw.img")}));
@@ -118,17 +118,17 @@ TEST_F(VerifyCopiedFilesTest, APulledDriveOrAMissingVerFileIsAFailureNotAnEmptyB
 
 TEST_F(VerifyCopiedFilesTest, HeaderOnlyCrlfDamagedAndUnreadableFiles)
 {
-    write(at("dl/CARX/CARX.ver"), "+|2023.1|SW1.2.3|TV|CARX|MC01|0\n");
+    testsupport::writeFile(at("dl/CARX/CARX.ver"), "+|2023.1|SW1.2.3|TV|CARX|MC01|0\n");
     EXPECT_EQ(verify(), eVerifyCopiedFiles::Checked);
     EXPECT_TRUE(mBlock.mCopyFileInfoQueue.empty());
 
-    write(at("dl/CARX/CARX.ver"), read(fixture("ver/crlf.ver")));
+    testsupport::writeFile(at("dl/CARX/CARX.ver"), testsupport::readFile(fixture("ver/crlf.ver")));
     EXPECT_EQ(verify(), eVerifyCopiedFiles::Checked);
     ASSERT_EQ(mBlock.mCopyFileInfoQueue.size(), 3u);
     EXPECT_EQ(mBlock.mCopyFileInfoQueue[0]->fileTotalBytes, 4294967295LL);
     EXPECT_EQ(mBlock.mCopyFileInfoQueue[2]->dstFile, at("drive/SW/BIN/sw.img"));
 
-    write(at("dl/CARX/CARX.ver"), read(fixture("ver/damaged.ver")));
+    testsupport::writeFile(at("dl/CARX/CARX.ver"), testsupport::readFile(fixture("ver/damaged.ver")));
     EXPECT_EQ(verify(), eVerifyCopiedFiles::Checked);
     EXPECT_TRUE(mBlock.mCopyFileInfoQueue.empty());
     EXPECT_TRUE(contains(testsupport::readLog(), "line 5 is damaged, skipped"));

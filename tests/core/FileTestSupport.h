@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/Files.h"
 #include "support/LogReader.h"
 
 #include <QTemporaryDir>
@@ -28,17 +29,6 @@ protected:
 
     std::string at(const std::string& name) const { return mDir.path().toStdString() + "/" + name; }
 
-    static void write(const std::string& path, const std::string& data)
-    {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        ASSERT_TRUE(out) << path;
-        out << data;
-    }
-    static std::string read(const std::string& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
     static bool exists(const std::string& path)
     {
         struct stat info {};

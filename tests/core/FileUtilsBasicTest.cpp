@@ -78,7 +78,7 @@ using FileUtilsBasicTest = FileTest;
 
 TEST_F(FileUtilsBasicTest, FileExists)
 {
-    write(at("file"), "x");
+    testsupport::writeFile(at("file"), "x");
     ASSERT_EQ(::symlink(at("missing").c_str(), at("dangling").c_str()), 0);
 
     CaptureStdout();
@@ -133,7 +133,7 @@ TEST_F(FileUtilsBasicTest, MkpathCreatesMissingLevelsOnly)
 
 TEST_F(FileUtilsBasicTest, RemoveFile)
 {
-    write(at("file"), "x");
+    testsupport::writeFile(at("file"), "x");
     FileUtils::removeFile(at("file").c_str());
     EXPECT_FALSE(exists(at("file")));
     EXPECT_EQ(testsupport::readLog(), "");
@@ -155,7 +155,7 @@ TEST_F(FileUtilsBasicTest, RemoveFile)
 TEST_F(FileUtilsBasicTest, RmdirReportsWhatItCannotRemove)
 {
     ASSERT_EQ(::mkdir(at("full").c_str(), 0755), 0);
-    write(at("full/file"), "x");
+    testsupport::writeFile(at("full/file"), "x");
     FileUtils::rmdir(at("full").c_str());
     FileUtils::rmdir(at("missing").c_str());
     FileUtils::rmdir(nullptr);
@@ -176,8 +176,8 @@ TEST_F(FileUtilsBasicTest, RmdirRecursiveGoesOneLevelDeep)
     ASSERT_EQ(::mkdir(at("top").c_str(), 0755), 0);
     ASSERT_EQ(::mkdir(at("top/empty").c_str(), 0755), 0);
     ASSERT_EQ(::mkdir(at("top/full").c_str(), 0755), 0);
-    write(at("top/file"), "x");
-    write(at("top/full/file"), "x");
+    testsupport::writeFile(at("top/file"), "x");
+    testsupport::writeFile(at("top/full/file"), "x");
     FileUtils::rmdirRecursive(at("top").c_str());
     EXPECT_FALSE(exists(at("top/empty")));
     EXPECT_FALSE(exists(at("top/file")));
@@ -192,7 +192,7 @@ TEST_F(FileUtilsBasicTest, RemoveDirectoryRemovesTheWholeTree)
     for (const char* folder : {"tree", "tree/a", "tree/a/b", "tree/.hidden"})
         ASSERT_EQ(::mkdir(at(folder).c_str(), 0755), 0);
     for (const char* file : {"tree/f", "tree/a/f", "tree/a/b/f", "tree/.hidden/.f"})
-        write(at(file), "x");
+        testsupport::writeFile(at(file), "x");
     FileUtils::removeDirectory(at("tree"));
     EXPECT_FALSE(exists(at("tree")));
     EXPECT_EQ(testsupport::readLog(), "");
@@ -200,7 +200,7 @@ TEST_F(FileUtilsBasicTest, RemoveDirectoryRemovesTheWholeTree)
 
 TEST_F(FileUtilsBasicTest, RemoveDirectoryOfAFileRemovesTheFile)
 {
-    write(at("file"), "x");
+    testsupport::writeFile(at("file"), "x");
     FileUtils::removeDirectory(at("file"));
     EXPECT_FALSE(exists(at("file")));
     EXPECT_TRUE(contains(testsupport::readLog(), "[LOG_ERROR]removeDirectory [REMOVE][DIR] " + at("file") +
@@ -210,7 +210,7 @@ TEST_F(FileUtilsBasicTest, RemoveDirectoryOfAFileRemovesTheFile)
 TEST_F(FileUtilsBasicTest, RemoveDirectoryNeverFollowsLinks)
 {
     ASSERT_EQ(::mkdir(at("outside").c_str(), 0755), 0);
-    write(at("outside/keep"), "x");
+    testsupport::writeFile(at("outside/keep"), "x");
     ASSERT_EQ(::mkdir(at("tree").c_str(), 0755), 0);
     ASSERT_EQ(::symlink(at("outside").c_str(), at("tree/link").c_str()), 0);
     ASSERT_EQ(::symlink(at("outside").c_str(), at("toplink").c_str()), 0);
@@ -219,14 +219,14 @@ TEST_F(FileUtilsBasicTest, RemoveDirectoryNeverFollowsLinks)
     FileUtils::removeDirectory(at("toplink"));
     EXPECT_FALSE(exists(at("tree")));
     EXPECT_FALSE(exists(at("toplink")));
-    EXPECT_EQ(read(at("outside/keep")), "x");
+    EXPECT_EQ(testsupport::readFile(at("outside/keep")), "x");
 }
 
 TEST_F(FileUtilsBasicTest, RemoveEmptyDirs)
 {
     for (const char* folder : {"mixed", "mixed/empty", "mixed/empty/deeper", "bare", "bare/a", "bare/a/b", "bare/c"})
         ASSERT_EQ(::mkdir(at(folder).c_str(), 0755), 0);
-    write(at("mixed/file"), "x");
+    testsupport::writeFile(at("mixed/file"), "x");
 
     EXPECT_FALSE(FileUtils::removeEmptyDirs(at("mixed").c_str()));
     EXPECT_FALSE(exists(at("mixed/empty")));
@@ -236,7 +236,7 @@ TEST_F(FileUtilsBasicTest, RemoveEmptyDirs)
     EXPECT_FALSE(exists(at("bare")));
 
     // What cannot be removed is not reported as removed.
-    write(at("file"), "x");
+    testsupport::writeFile(at("file"), "x");
     EXPECT_FALSE(FileUtils::removeEmptyDirs(at("file").c_str()));
     EXPECT_TRUE(exists(at("file")));
 }
@@ -261,9 +261,9 @@ TEST_F(FileUtilsBasicTest, SizesReadsAndWrites)
 
 TEST_F(FileUtilsBasicTest, MoveFile)
 {
-    write(at("from"), "x");
+    testsupport::writeFile(at("from"), "x");
     FileUtils::moveFile(at("from").c_str(), at("to").c_str());
-    EXPECT_EQ(read(at("to")), "x");
+    EXPECT_EQ(testsupport::readFile(at("to")), "x");
     EXPECT_FALSE(exists(at("from")));
 
     FileUtils::moveFile(at("from").c_str(), at("to").c_str());
@@ -296,7 +296,7 @@ TEST_F(FileUtilsBasicTest, DirIteratorListsEveryEntry)
 {
     ASSERT_EQ(::mkdir(at("walk").c_str(), 0755), 0);
     ASSERT_EQ(::mkdir(at("walk/sub").c_str(), 0755), 0);
-    write(at("walk/.hidden"), "x");
+    testsupport::writeFile(at("walk/.hidden"), "x");
     ASSERT_EQ(::symlink(at("walk/sub").c_str(), at("walk/link").c_str()), 0);
 
     std::set<std::string> folders;
@@ -320,8 +320,8 @@ TEST_F(FileUtilsBasicTest, DirIteratorAsksTheFileSystemWhenAnEntryHasNoType)
 {
     ASSERT_EQ(::mkdir(at("walk").c_str(), 0755), 0);
     ASSERT_EQ(::mkdir(at("walk/sub").c_str(), 0755), 0);
-    write(at("walk/sub/file"), "x");
-    write(at("walk/file"), "x");
+    testsupport::writeFile(at("walk/sub/file"), "x");
+    testsupport::writeFile(at("walk/file"), "x");
     ASSERT_EQ(::symlink(at("walk/sub").c_str(), at("walk/link").c_str()), 0);
 
     sHideEntryTypes = true;

@@ -60,19 +60,19 @@ TEST_F(FileUtilsCopyTest, ProgressIsCalledOncePerPiece)
     const std::vector<Case> cases = {{0, {}}, {kMiB, {kMiB}}, {kMiB + 1, {kMiB, kMiB + 1}}, {10, {10}}};
     for (const Case& c : cases) {
         const std::string data = pattern(static_cast<size_t>(c.size));
-        write(at("src"), data);
+        testsupport::writeFile(at("src"), data);
         Progress progress;
         EXPECT_EQ(copyEx(at("src"), at("dst"), progress), 0);
         EXPECT_EQ(progress.written, c.written) << c.size;
         EXPECT_TRUE(progress.otherArgumentsZero);
-        EXPECT_EQ(read(at("dst")), data) << c.size;
+        EXPECT_EQ(testsupport::readFile(at("dst")), data) << c.size;
     }
 }
 
 TEST_F(FileUtilsCopyTest, OnlyOneStopsTheCopy)
 {
     const std::string data = pattern(3 * kMiB);
-    write(at("src"), data);
+    testsupport::writeFile(at("src"), data);
     for (unsigned long answer : {0ul, 2ul, 7ul}) {
         Progress progress;
         progress.answer = answer;
@@ -82,13 +82,13 @@ TEST_F(FileUtilsCopyTest, OnlyOneStopsTheCopy)
 
     // The stop leaves the destination as it was, with no piece of the copy, and still clears the companion file.
     ASSERT_EQ(::mkdir(at("drive").c_str(), 0755), 0);
-    write(at("drive/._dst"), "junk");
-    write(at("drive/dst"), "older copy");
+    testsupport::writeFile(at("drive/._dst"), "junk");
+    testsupport::writeFile(at("drive/dst"), "older copy");
     Progress progress;
     progress.answer = 1;
     EXPECT_EQ(copyEx(at("src"), at("drive/dst"), progress), 0);
     EXPECT_EQ(progress.written, std::vector<long long>{kMiB});
-    EXPECT_EQ(read(at("drive/dst")), "older copy");
+    EXPECT_EQ(testsupport::readFile(at("drive/dst")), "older copy");
     EXPECT_FALSE(exists(at("drive/._dst")));
     EXPECT_EQ(entries(at("drive")), std::vector<std::string>{"dst"});
 }
@@ -97,8 +97,8 @@ TEST_F(FileUtilsCopyTest, OnlyOneStopsTheCopy)
 TEST_F(FileUtilsCopyTest, TheDestinationNameShowsOnlyTheOldFileOrTheWholeCopy)
 {
     const std::string data = pattern(2 * kMiB + 5);
-    write(at("src"), data);
-    write(at("dst"), "older copy");
+    testsupport::writeFile(at("src"), data);
+    testsupport::writeFile(at("dst"), "older copy");
     struct Seen {
         std::string folder;
         std::string dstDuringCopy;
@@ -107,34 +107,34 @@ TEST_F(FileUtilsCopyTest, TheDestinationNameShowsOnlyTheOldFileOrTheWholeCopy)
     const auto look = [](long long, long long, long long, long long, unsigned long, unsigned long, void*, void*,
                          void* context) -> unsigned long {
         auto* s = static_cast<Seen*>(context);
-        s->dstDuringCopy = read(s->folder + "dst");
+        s->dstDuringCopy = testsupport::readFile(s->folder + "dst");
         s->folderDuringCopy = entries(s->folder);
         return 0;
     };
     EXPECT_EQ(FileUtils::copyFileEx(at("src").c_str(), at("dst").c_str(), look, &seen, nullptr, 0), 0);
     EXPECT_EQ(seen.dstDuringCopy, "older copy");
     EXPECT_EQ(seen.folderDuringCopy.size(), 3u);
-    EXPECT_EQ(read(at("dst")), data);
+    EXPECT_EQ(testsupport::readFile(at("dst")), data);
     EXPECT_EQ(entries(at("")), (std::vector<std::string>{"dst", "src"}));
 }
 
 TEST_F(FileUtilsCopyTest, ReadFailureIsAFailureAndKeepsThePreviousFile)
 {
-    write(at("dst"), "older copy");
-    write(at("src"), pattern(3 * kMiB));
+    testsupport::writeFile(at("dst"), "older copy");
+    testsupport::writeFile(at("src"), pattern(3 * kMiB));
     Progress progress;
     progress.truncateOnFirstCall = at("src");
     EXPECT_EQ(copyEx(at("src"), at("dst"), progress), -1);
     EXPECT_EQ(progress.written.size(), 1u);
     // The previous good file stays, and no piece of the failed copy is left beside it.
-    EXPECT_EQ(read(at("dst")), "older copy");
+    EXPECT_EQ(testsupport::readFile(at("dst")), "older copy");
     EXPECT_EQ(entries(at("")), (std::vector<std::string>{"dst", "src"}));
     EXPECT_TRUE(contains(testsupport::readLog(), "[LOG_ERROR]copyFileEx [FILE][COPY][READ][ERROR] " + at("src")));
 }
 
 TEST_F(FileUtilsCopyTest, UnreadableSourceOrUnwritableDestinationFails)
 {
-    write(at("src"), "data");
+    testsupport::writeFile(at("src"), "data");
     EXPECT_EQ(FileUtils::copyFile(at("missing").c_str(), at("dst").c_str()), -1);
     EXPECT_FALSE(exists(at("dst")));
     EXPECT_EQ(FileUtils::copyFile(at("src").c_str(), at("nofolder/dst").c_str()), -1);
@@ -148,10 +148,10 @@ TEST_F(FileUtilsCopyTest, UnreadableSourceOrUnwritableDestinationFails)
 
 TEST_F(FileUtilsCopyTest, CopyOntoItselfKeepsTheFile)
 {
-    write(at("src"), "precious");
+    testsupport::writeFile(at("src"), "precious");
     ASSERT_EQ(::symlink(at("src").c_str(), at("alias").c_str()), 0);
     EXPECT_EQ(FileUtils::copyFile(at("src").c_str(), at("alias").c_str()), -1);
-    EXPECT_EQ(read(at("src")), "precious");
+    EXPECT_EQ(testsupport::readFile(at("src")), "precious");
     EXPECT_TRUE(contains(testsupport::readLog(), "[FILE][COPY][SAME][ERROR]"));
 }
 
@@ -162,13 +162,13 @@ TEST_F(FileUtilsCopyTest, CopyFileCopiesAndClearsOnlyItsOwnCompanion)
     for (const char* folder : {"STICK", "STICK/MAP"})
         ASSERT_EQ(::mkdir(at(folder).c_str(), 0755), 0);
     for (const char* junk : {"._STICK", "STICK/._MAP", "STICK/MAP/._data.bin"})
-        write(at(junk), "junk");
-    write(at("STICK/MAP/data.bin"), "old and longer contents");
+        testsupport::writeFile(at(junk), "junk");
+    testsupport::writeFile(at("STICK/MAP/data.bin"), "old and longer contents");
     const std::string data = pattern(5000);
-    write(at("src"), data);
+    testsupport::writeFile(at("src"), data);
 
     EXPECT_EQ(FileUtils::copyFile(at("src").c_str(), at("STICK/MAP/data.bin").c_str()), 0);
-    EXPECT_EQ(read(at("STICK/MAP/data.bin")), data);
+    EXPECT_EQ(testsupport::readFile(at("STICK/MAP/data.bin")), data);
     EXPECT_FALSE(exists(at("STICK/MAP/._data.bin")));
     EXPECT_TRUE(exists(at("STICK/._MAP")));
     EXPECT_TRUE(exists(at("._STICK")));
@@ -182,7 +182,7 @@ TEST_F(FileUtilsCopyTest, CompanionsBelowARoot)
         ASSERT_EQ(::mkdir(at(folder).c_str(), 0755), 0);
     for (const char* junk :
          {"._STICK", "STICK/._MAP", "STICK/MAP/._SUB", "STICK/MAP/SUB/._data.bin", "outside/._x", "._outside"})
-        write(at(junk), "junk");
+        testsupport::writeFile(at(junk), "junk");
     ASSERT_EQ(::symlink(at("outside").c_str(), at("STICK/link").c_str()), 0);
     const FileDescriptor root(::open(at("STICK").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     ASSERT_TRUE(root.isOpen());
@@ -218,8 +218,8 @@ TEST_F(FileUtilsCopyTest, CompanionPaths)
 
     // A path ending with '/' names the bare prefix inside the folder.
     ASSERT_EQ(::mkdir(at("F").c_str(), 0755), 0);
-    write(at("F/._"), "junk");
-    write(at("._F"), "junk");
+    testsupport::writeFile(at("F/._"), "junk");
+    testsupport::writeFile(at("._F"), "junk");
     EXPECT_TRUE(FileUtils::macDoubleFileJunkClear((at("F") + "/").c_str(), "._"));
     EXPECT_FALSE(exists(at("F/._")));
     EXPECT_TRUE(exists(at("._F")));
@@ -231,15 +231,15 @@ TEST_F(FileUtilsCopyTest, CompanionPaths)
 
     // A companion that cannot be removed (a folder with contents) gives false.
     ASSERT_EQ(::mkdir(at("._G").c_str(), 0755), 0);
-    write(at("._G/inner"), "x");
+    testsupport::writeFile(at("._G/inner"), "x");
     EXPECT_FALSE(FileUtils::macDoubleFileJunkClear(at("G").c_str(), "._"));
 }
 
 TEST_F(FileUtilsCopyTest, CheckCRC)
 {
-    write(at("digits"), "123456789");
-    write(at("empty"), "");
-    write(at("large"), pattern(10000));
+    testsupport::writeFile(at("digits"), "123456789");
+    testsupport::writeFile(at("empty"), "");
+    testsupport::writeFile(at("large"), pattern(10000));
     ASSERT_EQ(::mkdir(at("folder").c_str(), 0755), 0);
 
     EXPECT_EQ(FileUtils::CheckCRC(at("digits"), 0xCBF43926ul), 1);

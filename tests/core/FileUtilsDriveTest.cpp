@@ -19,7 +19,7 @@ protected:
         mConfig = at("drive/Data/Common/Configuration");
         ASSERT_TRUE(QDir().mkpath(QString::fromStdString(mConfig)));
     }
-    void put(const std::string& name) { write(mConfig + "/" + name, "x"); }
+    void put(const std::string& name) { testsupport::writeFile(mConfig + "/" + name, "x"); }
     void clear()
     {
         QDir(QString::fromStdString(mConfig)).removeRecursively();

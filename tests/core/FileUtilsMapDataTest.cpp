@@ -21,7 +21,7 @@ protected:
         const std::string path = at(name);
         EXPECT_TRUE(QDir().mkpath(QString::fromStdString(path)));
         for (const char* file : files)
-            write(path + "/" + file, "x");
+            testsupport::writeFile(path + "/" + file, "x");
         return path;
     }
     static void link(const std::string& target, const std::string& path)
@@ -54,7 +54,7 @@ TEST_F(FileUtilsMapDataTest, TempFolderDeleteListsCandidatesOnly)
     folder("save/A", {"A.ver"});
     folder("save/B", {"B.ver"});
     folder("save/other", {"x.ver"});
-    write(at("save/file.ver"), "x");
+    testsupport::writeFile(at("save/file.ver"), "x");
     std::vector<std::string> out = {"kept"};
     FileUtils::requestTempFolderDelete(at("save").c_str(), out);
     std::sort(out.begin() + 1, out.end());
@@ -67,7 +67,7 @@ TEST_F(FileUtilsMapDataTest, TempFileDeleteRemovesMapDataFoldersOnly)
     folder("save/A", {"A.ver", ".hidden", "big.zip"});
     folder("save/A/sub/deeper", {"part.bin"});
     folder("save/other", {"x.ver"});
-    write(at("save/A.ver"), "a file, not a folder");
+    testsupport::writeFile(at("save/A.ver"), "a file, not a folder");
     FileUtils::requestTempFileDelete(at("save").c_str());
     FileUtils::requestTempFileDelete(nullptr);
 
@@ -85,7 +85,7 @@ TEST_F(FileUtilsMapDataTest, RemoveTempDir)
 
     folder("tree/.dot", {".hidden"});
     folder("tree/sub", {"a", "b"});
-    write(at("tree/file"), "x");
+    testsupport::writeFile(at("tree/file"), "x");
     link(at("nowhere"), at("tree/dangling"));
     EXPECT_TRUE(FileUtils::removeTempDir(QString::fromStdString(at("tree") + "/")));
     EXPECT_FALSE(exists(at("tree")));

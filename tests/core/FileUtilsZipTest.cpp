@@ -32,7 +32,7 @@ protected:
     std::string extract(const std::string& archive, const char* entry)
     {
         FileUtils::extractFromZip(archive.c_str(), entry, at("out").c_str());
-        return read(at("out"));
+        return testsupport::readFile(at("out"));
     }
     // The entry names that unzip lists, after its own integrity test passed.
     std::string listing(const std::string& archive)
@@ -64,7 +64,7 @@ TEST_F(FileUtilsZipTest, AddCreatesThenAddsBesideExistingEntries)
 
 TEST_F(FileUtilsZipTest, AddsToAnArchiveMadeByZipAndKeepsItsMode)
 {
-    write(at("made.txt"), "made by zip");
+    testsupport::writeFile(at("made.txt"), "made by zip");
     ASSERT_NE(run(QString::fromStdString(at("")), "zip", {"-q", "tool.zip", "made.txt"}), "<failed>");
     ASSERT_EQ(::chmod(at("tool.zip").c_str(), 0640), 0);
 
@@ -79,7 +79,7 @@ TEST_F(FileUtilsZipTest, AddsToAnArchiveMadeByZipAndKeepsItsMode)
 TEST_F(FileUtilsZipTest, EmptyEntryGivesAnEmptyFile)
 {
     add(at("a.zip"), "empty", "");
-    write(at("out"), "previous");
+    testsupport::writeFile(at("out"), "previous");
     EXPECT_EQ(extract(at("a.zip"), "empty"), "");
     EXPECT_TRUE(exists(at("out")));
 }
@@ -98,9 +98,9 @@ TEST_F(FileUtilsZipTest, MissingEntryOrArchiveCreatesNoOutput)
 
 TEST_F(FileUtilsZipTest, FailedAddLeavesTheFileAsItWas)
 {
-    write(at("text.zip"), "this is not an archive");
+    testsupport::writeFile(at("text.zip"), "this is not an archive");
     add(at("text.zip"), "entry", "data");
-    EXPECT_EQ(read(at("text.zip")), "this is not an archive");
+    EXPECT_EQ(testsupport::readFile(at("text.zip")), "this is not an archive");
 
     // Bad data fails before anything is written, and no half-made archive stays.
     FileUtils::addToZip(at("new.zip").c_str(), "entry", nullptr, 4);
@@ -120,14 +120,14 @@ TEST_F(FileUtilsZipTest, FailedAddLeavesTheFileAsItWas)
 TEST_F(FileUtilsZipTest, DamagedEntryKeepsTheOldOutput)
 {
     // A stored entry, whose bytes then change on disk: its CRC no longer matches.
-    write(at("plain.txt"), "checked contents");
+    testsupport::writeFile(at("plain.txt"), "checked contents");
     ASSERT_NE(run(QString::fromStdString(at("")), "zip", {"-q0", "stored.zip", "plain.txt"}), "<failed>");
-    std::string bytes = read(at("stored.zip"));
+    std::string bytes = testsupport::readFile(at("stored.zip"));
     const size_t where = bytes.find("checked contents");
     ASSERT_NE(where, std::string::npos);
     bytes[where] = 'C';
-    write(at("stored.zip"), bytes);
-    write(at("out"), "previous");
+    testsupport::writeFile(at("stored.zip"), bytes);
+    testsupport::writeFile(at("out"), "previous");
 
     CaptureStdout();
     EXPECT_EQ(extract(at("stored.zip"), "plain.txt"), "previous");

@@ -23,7 +23,7 @@ TEST_F(IniKeyringTest, PasswordsRoundTripThroughTheStoreAndNeverReachTheFile)
         ini.setValue(KEY_SAVED_PASSWORD, password, SECTION_LM, false);
         ini.setValue(KEY_DEALER_SAVED_PASSWORD, "dealer", SECTION_CV, true);
     }
-    EXPECT_EQ(read(dataPath("vtl_US.ini")), fixture("vtl_region_fresh.ini"));
+    EXPECT_EQ(testsupport::readFile(dataPath("vtl_US.ini")), fixture("vtl_region_fresh.ini"));
     EXPECT_EQ(store().read("vtl_US.ini/LM/SavedPassword").value, password);
     EXPECT_EQ(store().read("vtl_US.ini/CV/DealerSavedPassword").value, "dealer");
 
@@ -41,8 +41,8 @@ TEST_F(IniKeyringTest, TheDeeplinkLivesInTheStoreNotInTheFile)
 {
     const std::string link = "com.tev.update.vtl://email=m@x&password=Pw-Secret-42";
     INI().setValue(KEY_DEEP_LINK, link, SECTION_COMMON, true);
-    EXPECT_TRUE(contains(read(dataPath("vtl.ini")), "\nDeepLink=\n"));
-    EXPECT_FALSE(contains(read(dataPath("vtl.ini")), "Pw-Secret-42"));
+    EXPECT_TRUE(contains(testsupport::readFile(dataPath("vtl.ini")), "\nDeepLink=\n"));
+    EXPECT_FALSE(contains(testsupport::readFile(dataPath("vtl.ini")), "Pw-Secret-42"));
     EXPECT_EQ(store().read("vtl.ini/common/DeepLink").value, link);
     EXPECT_EQ(INI().getValue(KEY_DEEP_LINK, SECTION_COMMON), link);
     EXPECT_FALSE(contains(testsupport::readLog(), "Pw-Secret-42"));
@@ -60,10 +60,11 @@ TEST_F(IniKeyringTest, ClearedPasswordLeavesTheStore)
 
 TEST_F(IniKeyringTest, OldPasswordInTheFileMovesToTheStore)
 {
-    write(dataPath("vtl.ini"), "[TV]\nSavedPassword=b2xkIHB3\n");
+    testsupport::writeFile(dataPath("vtl.ini"), "[TV]\nSavedPassword=b2xkIHB3\n");
     INI().submit();
-    EXPECT_TRUE(contains(read(dataPath("vtl.ini")), "SavedID=\nSavedPassword=\nisAllowToGuide=\n[common]"));
-    EXPECT_FALSE(contains(read(dataPath("vtl.ini")), "b2xkIHB3"));
+    EXPECT_TRUE(
+        contains(testsupport::readFile(dataPath("vtl.ini")), "SavedID=\nSavedPassword=\nisAllowToGuide=\n[common]"));
+    EXPECT_FALSE(contains(testsupport::readFile(dataPath("vtl.ini")), "b2xkIHB3"));
     EXPECT_EQ(store().read("vtl.ini/TV/SavedPassword").value, "old pw");
     EXPECT_EQ(INI().getValue(KEY_SAVED_PASSWORD, SECTION_TV), "old pw");
 }

@@ -17,7 +17,7 @@ class IniStoreTest : public initest::IniTest {};
 TEST_F(IniStoreTest, FreshMainStoreIsWrittenWithTheDefaults)
 {
     INI ini;
-    EXPECT_EQ(read(dataPath("vtl.ini")), fixture("vtl_fresh.ini"));
+    EXPECT_EQ(testsupport::readFile(dataPath("vtl.ini")), fixture("vtl_fresh.ini"));
     EXPECT_EQ(ini.getValue(KEY_STORAGE_FOLDER, SECTION_COMMON), mHomePath + "/Downloads/Vtl");
     EXPECT_EQ(INI::bFirstINI, 0);
     EXPECT_TRUE(contains(testsupport::readLog(), "[INI][KEY][VALUE][LOAD][OPEN][WARNING] " + dataPath("vtl.ini") +
@@ -27,7 +27,7 @@ TEST_F(IniStoreTest, FreshMainStoreIsWrittenWithTheDefaults)
 TEST_F(IniStoreTest, FreshRegionStoreIsWrittenWithTheDefaults)
 {
     INI ini(REGION_US);
-    EXPECT_EQ(read(dataPath("vtl_US.ini")), fixture("vtl_region_fresh.ini"));
+    EXPECT_EQ(testsupport::readFile(dataPath("vtl_US.ini")), fixture("vtl_region_fresh.ini"));
     EXPECT_TRUE(contains(testsupport::readLog(),
                          "[INI][FILE][PATH][REGION] regionId: US, iniFilePath: " + dataPath("vtl_US.ini")));
 }
@@ -45,9 +45,10 @@ TEST_F(IniStoreTest, ChangesReachTheFileOnlyWhenSubmitted)
     EXPECT_EQ(reread.getValue(KEY_REGION, SECTION_COMMON), "US");
     EXPECT_EQ(reread.getValue(KEY_SAVED_ID, SECTION_TV), "user@example.com");
     // The user id is base64 in the file.
-    EXPECT_TRUE(contains(read(dataPath("vtl.ini")), "[TV]\nAutoLogin=\nDealerSaveLoginInfo=\nDealerSavedID=\n"
-                                                    "DealerSavedPassword=\nNaviSoftwareLicenseBrandCheck=\n"
-                                                    "SaveLoginInfo=\nSavedID=dXNlckBleGFtcGxlLmNvbQ==\n"));
+    EXPECT_TRUE(contains(testsupport::readFile(dataPath("vtl.ini")),
+                         "[TV]\nAutoLogin=\nDealerSaveLoginInfo=\nDealerSavedID=\n"
+                         "DealerSavedPassword=\nNaviSoftwareLicenseBrandCheck=\n"
+                         "SaveLoginInfo=\nSavedID=dXNlckBleGFtcGxlLmNvbQ==\n"));
 
     reread.setValue("US", "guid-1", SECTION_GUID, true);
     EXPECT_EQ(INI().getTable(SECTION_GUID), (INI::Table{{"US", "guid-1"}}));
@@ -66,7 +67,7 @@ class IniLoadTest : public initest::IniTest, public ::testing::WithParamInterfac
 TEST_P(IniLoadTest, MergesTheFileIntoTheDefaults)
 {
     const LoadCase& c = GetParam();
-    write(dataPath("vtl.ini"), c.file);
+    testsupport::writeFile(dataPath("vtl.ini"), c.file);
     INI ini;
     const INI::Table& table = ini.getTable(c.section);
     const auto it = table.find(c.key);
@@ -104,9 +105,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(IniStoreTest, DroppedLinesDisappearAtTheNextWrite)
 {
-    write(dataPath("vtl.ini"), "Brand=TV\n[GUID]\nUS=g1\nXX=g2\n[common]\nJP=x\nSavedID=\n");
+    testsupport::writeFile(dataPath("vtl.ini"), "Brand=TV\n[GUID]\nUS=g1\nXX=g2\n[common]\nJP=x\nSavedID=\n");
     INI().submit();
-    const std::string text = read(dataPath("vtl.ini"));
+    const std::string text = testsupport::readFile(dataPath("vtl.ini"));
     EXPECT_FALSE(contains(text, "Brand=TV"));
     EXPECT_FALSE(contains(text, "XX="));
     EXPECT_TRUE(contains(text, "[GUID]\nUS=g1\n[LM]\n"));
@@ -130,7 +131,7 @@ TEST_F(IniStoreTest, FirstRunFile)
     };
     for (const Case& c : cases) {
         resetFirstRunState(); // as at the start of a new process
-        write(INI::FIRST_VTL_INI_PATH, c.content);
+        testsupport::writeFile(INI::FIRST_VTL_INI_PATH, c.content);
         INI ini;
         EXPECT_EQ(INI::bFirstINI, c.first) << c.content;
         EXPECT_EQ(INI::bBrandCheck[0], c.lm) << c.content;
@@ -156,15 +157,15 @@ TEST_F(IniStoreTest, ReadOnlyViewChangesNothing)
     EXPECT_FALSE(exists(INI::VTL_INI_PATH));
     EXPECT_FALSE(exists(mHomePath + "/Downloads/Vtl"));
 
-    write(INI::VTL_INI_PATH, "[common]\nRegion=US\nBrand=CV\nCurrentLanguage=en_US\n");
-    write(INI::FIRST_VTL_INI_PATH, "1+0+1\n");
+    testsupport::writeFile(INI::VTL_INI_PATH, "[common]\nRegion=US\nBrand=CV\nCurrentLanguage=en_US\n");
+    testsupport::writeFile(INI::FIRST_VTL_INI_PATH, "1+0+1\n");
     INI store = INI::readOnly(INI::VTL_INI_PATH);
     EXPECT_EQ(store.getValue(KEY_REGION, SECTION_COMMON), "US");
     EXPECT_EQ(store.getValue(KEY_BRAND, SECTION_COMMON), "CV");
     EXPECT_EQ(store.getValue(KEY_CURRENT_LANGUAGE, SECTION_COMMON), "en_US");
     store.setValue(KEY_REGION, "EU", SECTION_COMMON, true);
     EXPECT_FALSE(store.submit());
-    EXPECT_EQ(read(INI::VTL_INI_PATH), "[common]\nRegion=US\nBrand=CV\nCurrentLanguage=en_US\n");
+    EXPECT_EQ(testsupport::readFile(INI::VTL_INI_PATH), "[common]\nRegion=US\nBrand=CV\nCurrentLanguage=en_US\n");
     EXPECT_TRUE(exists(INI::FIRST_VTL_INI_PATH));
     EXPECT_EQ(INI::bFirstINI, 0);
 }
@@ -172,7 +173,7 @@ TEST_F(IniStoreTest, ReadOnlyViewChangesNothing)
 // What the program read from the first-run file at start stays for the whole run.
 TEST_F(IniStoreTest, LaterStoresKeepWhatTheFirstRunFileGave)
 {
-    write(INI::FIRST_VTL_INI_PATH, "1+0+1\n");
+    testsupport::writeFile(INI::FIRST_VTL_INI_PATH, "1+0+1\n");
     INI first;
     INI second;
     INI region(REGION_US);
@@ -200,9 +201,9 @@ TEST_F(IniStoreTest, ReadErrorLeavesTheFileAsItIs)
 
     // A folder in the file's place cannot even be opened.
     ASSERT_TRUE(QDir().mkdir(QString::fromStdString(path)));
-    write(path + "/keep", "x");
+    testsupport::writeFile(path + "/keep", "x");
     INI folder;
-    EXPECT_EQ(read(path + "/keep"), "x");
+    EXPECT_EQ(testsupport::readFile(path + "/keep"), "x");
 
     const std::string log = testsupport::readLog();
     EXPECT_TRUE(contains(log, "[INI][KEY][VALUE][LOAD][READ][ERROR] " + path + " cannot be read and is left as it is"));
@@ -213,7 +214,7 @@ TEST_F(IniStoreTest, UnreadableFileIsNotOverwritten)
 {
     if (testsupport::rerunUnprivileged()) return;
     const std::string path = dataPath("vtl.ini");
-    write(path, "[common]\nRegion=US\n");
+    testsupport::writeFile(path, "[common]\nRegion=US\n");
     // Writable but not readable.
     ASSERT_EQ(::chmod(path.c_str(), 0222), 0);
     {
@@ -223,7 +224,7 @@ TEST_F(IniStoreTest, UnreadableFileIsNotOverwritten)
         ini.submit();
     }
     ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
-    EXPECT_EQ(read(path), "[common]\nRegion=US\n");
+    EXPECT_EQ(testsupport::readFile(path), "[common]\nRegion=US\n");
     EXPECT_TRUE(contains(testsupport::readLog(),
                          "[INI][KEY][VALUE][WRITE][ERROR] " + path + " could not be read and is left as it is"));
 }
@@ -251,7 +252,7 @@ TEST_F(IniStoreTest, TextsThatBreakTheFormatAreRefused)
     ini.setValue("", "x", SECTION_GUID, true);
     ini.getTable(SECTION_COMMON)["Bad\nKey"] = "x";
     ini.submit();
-    EXPECT_EQ(read(dataPath("vtl.ini")), fixture("vtl_fresh.ini"));
+    EXPECT_EQ(testsupport::readFile(dataPath("vtl.ini")), fixture("vtl_fresh.ini"));
     EXPECT_EQ(ini.getValue(KEY_INSTALL_PATH, SECTION_COMMON), "");
     EXPECT_TRUE(contains(testsupport::readLog(), "[INI][KEY][VALUE][ERROR] section GUID: key or value breaks"));
 }
@@ -262,7 +263,7 @@ TEST_F(IniStoreTest, KeysOutsideTheSectionsTableAreRefused)
     ini.setValue(KEY_REGION, "US", SECTION_LM, true);
     EXPECT_EQ(ini.getValue(KEY_REGION, SECTION_LM), "");
     EXPECT_EQ(ini.getTable(SECTION_LM).count("Region"), 0u);
-    EXPECT_EQ(read(dataPath("vtl_EU.ini")), fixture("vtl_region_fresh.ini"));
+    EXPECT_EQ(testsupport::readFile(dataPath("vtl_EU.ini")), fixture("vtl_region_fresh.ini"));
     EXPECT_TRUE(contains(testsupport::readLog(), "[INI][KEY][VALUE][ERROR] section LM has no key Region"));
 }
 
@@ -300,7 +301,7 @@ TEST_F(IniStoreTest, PasswordIsNeverWrittenToTheFile)
         ini.setValue(KEY_SAVED_PASSWORD, "secret pw", SECTION_LM, true);
         EXPECT_EQ(ini.getValue(KEY_SAVED_PASSWORD, SECTION_LM), "secret pw");
     }
-    const std::string text = read(dataPath("vtl.ini"));
+    const std::string text = testsupport::readFile(dataPath("vtl.ini"));
     EXPECT_FALSE(contains(text, "secret pw"));
     EXPECT_FALSE(contains(text, "c2VjcmV0IHB3"));
     EXPECT_TRUE(contains(text, "SaveLoginInfo=\nSavedID=\nSavedPassword=\nisAllowToGuide=\n[TV]"));
@@ -312,13 +313,14 @@ TEST_F(IniStoreTest, PasswordIsNeverWrittenToTheFile)
 
 TEST_F(IniStoreTest, OldPasswordInTheFileIsRemovedFromItAtTheNextWrite)
 {
-    write(dataPath("vtl.ini"), "[CV]\nDealerSavedPassword=cHc=\n");
+    testsupport::writeFile(dataPath("vtl.ini"), "[CV]\nDealerSavedPassword=cHc=\n");
     INI ini;
     EXPECT_EQ(ini.getValue(KEY_DEALER_SAVED_PASSWORD, SECTION_CV), "pw");
     EXPECT_FALSE(contains(testsupport::readLog(), "cHc="));
     ini.submit();
-    EXPECT_TRUE(contains(read(dataPath("vtl.ini")), "[CV]\nAutoLogin=\nDealerSaveLoginInfo=\nDealerSavedID=\n"
-                                                    "DealerSavedPassword=\n"));
+    EXPECT_TRUE(contains(testsupport::readFile(dataPath("vtl.ini")),
+                         "[CV]\nAutoLogin=\nDealerSaveLoginInfo=\nDealerSavedID=\n"
+                         "DealerSavedPassword=\n"));
 }
 
 // ---- A crash while the file is replaced
@@ -335,7 +337,7 @@ TEST_F(IniStoreTest, KillDuringWritesLeavesOneCompleteVersion)
         writer.kill();
         writer.waitForFinished();
 
-        const std::string text = read(path);
+        const std::string text = testsupport::readFile(path);
         const bool us = contains(text, "InstallPath=" + std::string(65536, 'a') + "\nInstallerTempPath=") &&
                         contains(text, "Region=US\n");
         const bool eu = contains(text, "InstallPath=" + std::string(65536, 'b') + "\nInstallerTempPath=") &&

@@ -36,7 +36,7 @@ protected:
     // A fixture file, with @HOME@ standing for the test's home folder.
     std::string fixture(const std::string& name) const
     {
-        std::string text = read(std::string(std::getenv("VTL_FIXTURES")) + "/ini/" + name);
+        std::string text = testsupport::readFile(std::string(std::getenv("VTL_FIXTURES")) + "/ini/" + name);
         const std::string marker = "@HOME@";
         for (size_t at = text.find(marker); at != std::string::npos; at = text.find(marker))
             text.replace(at, marker.size(), mHomePath);

@@ -39,7 +39,7 @@ TEST_F(PrivateFolderTest, RefusesALinkAFileAndAnotherUsersFolder)
     ASSERT_EQ(::mkdir(at("elsewhere").c_str(), 0777), 0);
     const mode_t modeBefore = modeOf(at("elsewhere"));
     ASSERT_EQ(::symlink(at("elsewhere").c_str(), at("link").c_str()), 0);
-    write(at("file"), "x");
+    testsupport::writeFile(at("file"), "x");
     ASSERT_EQ(::mkdir(at("foreign").c_str(), 0700), 0);
     const bool canChown = ::chown(at("foreign").c_str(), 65534, 65534) == 0;
 
@@ -61,14 +61,14 @@ TEST_F(PrivateFolderTest, CreateFileReplacesALinkWithoutWritingThroughIt)
 {
     const PrivateFolder folder(at("Vtl"));
     ASSERT_TRUE(folder.isOpen()) << folder.error();
-    write(at("victim"), "keep");
+    testsupport::writeFile(at("victim"), "keep");
     ASSERT_EQ(::symlink(at("victim").c_str(), folder.filePath("packageInfo.xml").c_str()), 0);
 
     const FileDescriptor file = folder.createFile("packageInfo.xml");
     ASSERT_TRUE(file.isOpen());
     ASSERT_EQ(::write(file.get(), "new", 3), 3);
-    EXPECT_EQ(read(at("victim")), "keep");
-    EXPECT_EQ(read(folder.filePath("packageInfo.xml")), "new");
+    EXPECT_EQ(testsupport::readFile(at("victim")), "keep");
+    EXPECT_EQ(testsupport::readFile(folder.filePath("packageInfo.xml")), "new");
     EXPECT_EQ(modeOf(folder.filePath("packageInfo.xml")), 0600u);
 
     for (const char* bad : {"", ".", "..", "a/b"})

@@ -1,4 +1,5 @@
 #include "core/process/ProcessUtils.h"
+#include "support/Files.h"
 #include "support/LogReader.h"
 #include "support/ScopedEnv.h"
 
@@ -16,12 +17,6 @@
 #include <cstdlib>
 
 namespace {
-
-std::string readText(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string("<missing>");
-}
 
 void writeText(const QString& path, const std::string& text, bool executable = false)
 {
@@ -180,7 +175,7 @@ TEST_F(RunElevatedTest, RunsTheProgramThroughPkexecAndReturnsTheWaitStatus)
     installFakePkexec(3);
     const int unrelated = startUnrelatedChild("sleep 0.2; exit 9");
     EXPECT_EQ(ProcessUtils::runElevated("/usr/bin/tool", {"a b", "c"}), 3 << 8);
-    EXPECT_EQ(readText(mBin.filePath("arguments")), "/usr/bin/tool|a b|c|");
+    EXPECT_EQ(testsupport::readFile(mBin.filePath("arguments").toStdString(), "<missing>"), "/usr/bin/tool|a b|c|");
     expectExitStatus(unrelated, 9);
 }
 
@@ -199,7 +194,7 @@ TEST_F(RunElevatedTest, RefusedAuthorisationGives255)
     for (int status : {126, 127}) {
         installFakePkexec(status);
         EXPECT_EQ(ProcessUtils::runElevated("/usr/bin/tool", {}), 255);
-        EXPECT_EQ(readText(mBin.filePath("arguments")), "/usr/bin/tool|");
+        EXPECT_EQ(testsupport::readFile(mBin.filePath("arguments").toStdString(), "<missing>"), "/usr/bin/tool|");
     }
     EXPECT_NE(testsupport::readLog().find("[SYSTEM][PROCESS][ELEVATED][ERROR] authorisation refused, /usr/bin/tool"),
               std::string::npos);
@@ -226,7 +221,8 @@ TEST(ProcessUtilsDeathTest, RunAsyncReplacesTheProcessKeepingItsId)
             ProcessUtils::runAsync("sh", {"-c", "echo $$ > \"$0\"; exit 5", after.toStdString()});
         },
         ::testing::ExitedWithCode(5), "");
-    EXPECT_EQ(readText(after), readText(before));
+    EXPECT_EQ(testsupport::readFile(after.toStdString(), "<missing>"),
+              testsupport::readFile(before.toStdString(), "<missing>"));
 }
 
 TEST(ProcessUtilsDeathTest, RunAsyncOfAMissingProgramEndsWith248)

@@ -70,7 +70,7 @@ protected:
     {
         const std::string path = dl() + "/CARX/" + relative;
         FileUtils::mkpath(FileUtils::dirname(path.c_str()).c_str());
-        write(path, std::string(size, 'x'));
+        testsupport::writeFile(path, std::string(size, 'x'));
     }
     void placeThreeFiles()
     {
@@ -84,14 +84,14 @@ protected:
     {
         ::unlink(verPath().c_str());
         ASSERT_TRUE(data.createVerFile(dl()));
-        std::string content = read(verPath());
+        std::string content = testsupport::readFile(verPath());
         size_t line = content.find('\n') + 1;
         for (char flag : flags) {
             const size_t end = content.find('\n', line);
             content[end - 1] = flag;
             line = end + 1;
         }
-        write(verPath(), content + tail);
+        testsupport::writeFile(verPath(), content + tail);
     }
 
     struct Result {
@@ -301,7 +301,7 @@ TEST_F(ArchiveStatusTest, FlagPositionsAreTheBytesOfTheFlags)
     place("M/m.bin", 300);
     writeVer(data, "010");
     check(data);
-    const std::string content = read(verPath());
+    const std::string content = testsupport::readFile(verPath());
     EXPECT_EQ(data.getVerFileHeaderFlagIndex(), static_cast<int>(content.find('\n')) - 1);
     const struct {
         const char* folder;
@@ -341,7 +341,7 @@ TEST_F(ArchiveStatusTest, MissingEmptyOrCutRecordsAreNotDone)
         SCOPED_TRACE(c.name);
         service.planner().clearJobs();
         INFFileData data = descriptor({record("A", "a.bin", 1000), record("B", "b.bin", 20), record("C", "c.bin", 30)});
-        write(verPath(), c.content);
+        testsupport::writeFile(verPath(), c.content);
         const Result r = check(data);
         EXPECT_TRUE(r.ok);
         EXPECT_EQ(jobNames(), c.jobs);

@@ -26,7 +26,7 @@ protected:
     void rotational(const std::string& disk, const char* value)
     {
         FileUtils::mkpath(at(disk + "/queue").c_str());
-        write(at(disk + "/queue/rotational"), value);
+        testsupport::writeFile(at(disk + "/queue/rotational"), value);
     }
 };
 
@@ -39,7 +39,7 @@ TEST_F(DiskKindTest, ARotatingDiskIsAHardDiskAndEverythingElseIsNot)
 
     rotational("sys/devices/sda", "1\n");
     FileUtils::mkpath(at("sys/devices/sda/sda1").c_str());
-    write(at("sys/devices/sda/sda1/partition"), "1\n");
+    testsupport::writeFile(at("sys/devices/sda/sda1/partition"), "1\n");
     link("sys/devices/sda/sda1");
     EXPECT_EQ(diskKindOfFolder(at(""), at("sys")), DiskInfo::HDD);
 

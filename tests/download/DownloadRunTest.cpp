@@ -224,7 +224,7 @@ protected:
     // The state flag of `name`'s line in the .ver file as it is on disk; 0 without one.
     char flagOnDisk(const std::string& name)
     {
-        std::istringstream lines(read(local("CARX.ver")));
+        std::istringstream lines(testsupport::readFile(local("CARX.ver")));
         for (std::string line; std::getline(lines, line);)
             if (line.find("|" + name + "|") != std::string::npos && !line.empty()) return line.back();
         return 0;

@@ -154,7 +154,7 @@ TEST_F(FileTransferTest, ARunFetchesEveryFileAndPartAndResumesACutOne)
     const long long swCrc = addPlain("sw", "sw.img", "SW/BIN", {{"size", 9 * 1024 * 1024 + 17}, {"seed", "sw"}});
     const long long readmeCrc = addPlain("readme", "readme.txt", "", {{"body", "read me\n"}});
     FileUtils::mkpath(local("MAP/DATA").c_str());
-    write(local("MAP/DATA/map.z01"), firstPart);
+    testsupport::writeFile(local("MAP/DATA/map.z01"), firstPart);
 
     start();
     ASSERT_TRUE(eventually(
@@ -166,7 +166,7 @@ TEST_F(FileTransferTest, ARunFetchesEveryFileAndPartAndResumesACutOne)
         std::chrono::seconds(30)));
     EXPECT_EQ(FileUtils::CheckCRC(local("SW/BIN/sw.img"), static_cast<unsigned long>(swCrc)), 1);
     EXPECT_EQ(FileUtils::CheckCRC(local("readme.txt"), static_cast<unsigned long>(readmeCrc)), 1);
-    EXPECT_EQ(read(local("MAP/DATA/map.z01")), firstPart);
+    EXPECT_EQ(testsupport::readFile(local("MAP/DATA/map.z01")), firstPart);
     EXPECT_EQ(requestsTo(hostPath("map", "map.z01")), std::vector<std::string>{"HEAD 200"});
     EXPECT_EQ(requestsTo(hostPath("map", "map.z02")),
               (std::vector<std::string>{"HEAD 200", "GET bytes=0- 206", "HEAD 200", "GET bytes=1000- 206"}));
@@ -259,7 +259,7 @@ TEST_F(FileTransferTest, EveryFaultOfTheHostEndsAsItShould)
         const long long crc = addPlain("sw", "sw.img", "SW", spec);
         if (c.onDisk > 0) {
             FileUtils::mkpath(local("SW").c_str());
-            write(local("SW/sw.img"), body.substr(0, c.onDisk));
+            testsupport::writeFile(local("SW/sw.img"), body.substr(0, c.onDisk));
         }
         start();
         ASSERT_TRUE(eventually([&] { return flagged("CARX\\SW", "sw.img") || errorArrived(); }));

@@ -4,6 +4,7 @@
 #include "core/log/Log.h"
 #include "domain/ApplicationContext.h"
 #include "support/FakeServerTest.h"
+#include "support/Files.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,8 +40,7 @@ protected:
     std::string url(const std::string& path) const { return sServer->httpUrl() + path; }
     QByteArray contentOf(const std::string& name) const
     {
-        QFile file(QString::fromStdString(folder + name));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        return QByteArray::fromStdString(testsupport::readFile(folder + name));
     }
     void writeFile(const std::string& name, int size) const
     {

@@ -62,14 +62,14 @@ protected:
 
     void routes(const std::string& ipv4, const std::string& ipv6)
     {
-        write(at("proc/route"), std::string(IPV4_HEADER) + ipv4);
-        write(at("proc/ipv6_route"), ipv6);
+        testsupport::writeFile(at("proc/route"), std::string(IPV4_HEADER) + ipv4);
+        testsupport::writeFile(at("proc/ipv6_route"), ipv6);
     }
     void interface(const std::string& name, const std::string& flags, const std::string& state)
     {
         FileUtils::mkpath(at("sys/" + name).c_str());
-        write(at("sys/" + name + "/flags"), flags + "\n");
-        write(at("sys/" + name + "/operstate"), state + "\n");
+        testsupport::writeFile(at("sys/" + name + "/flags"), flags + "\n");
+        testsupport::writeFile(at("sys/" + name + "/operstate"), state + "\n");
     }
     static bool online() { return InternetService::getInstance().requestInternetConnectedStateCheck(); }
 };

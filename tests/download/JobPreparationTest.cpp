@@ -131,8 +131,9 @@ TEST_F(JobPreparationTest, AnEarlierOnlineMapDownloadIsJudgedFromItsVerFile)
         testsupport::clearLog();
         context.downloadSW = c.softwareWanted;
         FileUtils::mkpath(at("dl/CARX").c_str());
-        write(verPath(), "@|" + c.mapVersion + "|" + c.swVersion + "|TV|CARX|MC01|1\nCARX\\SW|s1.bin|1|5|10|||1\n" +
-                             "CARX\\MAP|m1.bin|1|5|10|EU|" + c.subRegion + "|1\n");
+        testsupport::writeFile(verPath(), "@|" + c.mapVersion + "|" + c.swVersion +
+                                              "|TV|CARX|MC01|1\nCARX\\SW|s1.bin|1|5|10|||1\n" +
+                                              "CARX\\MAP|m1.bin|1|5|10|EU|" + c.subRegion + "|1\n");
         EXPECT_TRUE(prepare());
         if (*c.rewrite)
             EXPECT_TRUE(logged(std::string("CARX.ver rewritten: ") + c.rewrite));
@@ -273,7 +274,7 @@ TEST_F(JobPreparationTest, OnlyADealerGetsDataRootTxt)
         EXPECT_TRUE(prepare());
         EXPECT_TRUE(exists(verPath()));
         if (c.content)
-            EXPECT_EQ(read(at("dl/CARX/DATA_ROOT.txt")), c.content);
+            EXPECT_EQ(testsupport::readFile(at("dl/CARX/DATA_ROOT.txt")), c.content);
         else
             EXPECT_FALSE(exists(at("dl/CARX/DATA_ROOT.txt")));
     }
@@ -312,7 +313,7 @@ TEST_F(JobPreparationTest, AnUnreadableVerFileEndsTheRunAndRemovesNothing)
 {
     data.addFileRecord(fileRecord("SW", "s1.bin", "1", "5", "10"), false);
     FileUtils::mkpath(at("dl/CARX/SW/").c_str());
-    write(at("dl/CARX/SW/s1.bin"), "done");
+    testsupport::writeFile(at("dl/CARX/SW/s1.bin"), "done");
     ASSERT_EQ(::mkdir(verPath().c_str(), 0755), 0);
     for (const bool online : {false, true}) {
         SCOPED_TRACE(online);

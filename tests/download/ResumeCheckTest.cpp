@@ -39,7 +39,7 @@ protected:
     {
         const std::string path = dl() + "/" + relative;
         FileUtils::mkpath(FileUtils::dirname(path.c_str()).c_str());
-        write(path, std::string(size, 'x'));
+        testsupport::writeFile(path, std::string(size, 'x'));
     }
     static bool logged(const std::string& text) { return contains(testsupport::readLog(), text); }
 
@@ -64,7 +64,7 @@ protected:
 
 TEST_F(ResumeCheckTest, AVerFileMatchesOnlyTheDescriptorItDescribes)
 {
-    const std::string online = read(fixture("ver/online.ver"));
+    const std::string online = testsupport::readFile(fixture("ver/online.ver"));
     struct Case {
         const char* name;
         std::string content;
@@ -74,10 +74,10 @@ TEST_F(ResumeCheckTest, AVerFileMatchesOnlyTheDescriptorItDescribes)
         bool matches;
         std::vector<const char*> lines;
     } cases[] = {
-        {"as written", read(fixture("ver/plain.ver")), false, false, false, true, {"result(true)"}},
-        {"flags and CR LF do not count", read(fixture("ver/crlf.ver")), false, false, false, true, {}},
+        {"as written", testsupport::readFile(fixture("ver/plain.ver")), false, false, false, true, {"result(true)"}},
+        {"flags and CR LF do not count", testsupport::readFile(fixture("ver/crlf.ver")), false, false, false, true, {}},
         {"records after the list's end",
-         read(fixture("ver/plain.ver")) + "CARX|more.bin|1|2|3|0\n",
+         testsupport::readFile(fixture("ver/plain.ver")) + "CARX|more.bin|1|2|3|0\n",
          false,
          false,
          false,
@@ -105,7 +105,13 @@ TEST_F(ResumeCheckTest, AVerFileMatchesOnlyTheDescriptorItDescribes)
          false,
          false,
          {"diff sw version"}},
-        {"a record short", read(fixture("ver/short.ver")), false, false, false, false, {"line(4) format error: 0, "}},
+        {"a record short",
+         testsupport::readFile(fixture("ver/short.ver")),
+         false,
+         false,
+         false,
+         false,
+         {"line(4) format error: 0, "}},
         {"other CRC",
          PLAIN_HEADER + std::string("CARX\\MAP\\DATA|map.bin|3|-12344|4294967295|0\n"),
          false,
@@ -147,7 +153,7 @@ TEST_F(ResumeCheckTest, AVerFileMatchesOnlyTheDescriptorItDescribes)
         INFFileData descriptor =
             c.onlineMode ? onlineDescriptor(c.lowerRegion ? "eu" : "EU") : cataloguetest::plainDescriptor();
         descriptor.setChoices(context);
-        write(verPath(), c.content);
+        testsupport::writeFile(verPath(), c.content);
         std::string path = verPath();
         EXPECT_EQ(service.planner().checkDownloadArchiveLast(descriptor, path), c.matches);
         for (const char* line : c.lines)
@@ -179,8 +185,8 @@ TEST_F(ResumeCheckTest, AnOutdatedDownloadIsRemovedAndNeverTheDownloadFolder)
         bool removed;
     } cases[] = {
         {"no .ver file", "CARX.inf", "", true, false},
-        {"same package", "CARX.inf", read(fixture("ver/plain.ver")), true, false},
-        {"another vehicle's file", "CARX.inf", read(fixture("ver/plain.ver")), false, true},
+        {"same package", "CARX.inf", testsupport::readFile(fixture("ver/plain.ver")), true, false},
+        {"another vehicle's file", "CARX.inf", testsupport::readFile(fixture("ver/plain.ver")), false, true},
         {"older package", "CARX.inf", "+|2022.9|SW1.2.3|TV|CARX|MC01|0\n" + plainLines('1', '1', '1'), true, true},
         {"not a version file", "CARX.inf", "garbage\n", true, true},
         {"no name", ".inf", "garbage\n", true, false},
@@ -196,7 +202,7 @@ TEST_F(ResumeCheckTest, AnOutdatedDownloadIsRemovedAndNeverTheDownloadFolder)
         vehicle.commonInfoName = c.vehicleName;
         descriptor.setVehicleInfo(vehicle);
         const std::string ver = descriptor.getVerFilePath(dl());
-        if (!c.content.empty()) write(ver, c.content);
+        if (!c.content.empty()) testsupport::writeFile(ver, c.content);
         matcher.matches = c.vehicleMatches;
         std::string folder = dl();
         service.planner().removeOldDownladedData(descriptor, folder);
@@ -271,14 +277,14 @@ TEST_F(ResumeCheckTest, FlaggedFilesThatAreGoneAreFetchedAgain)
         testsupport::clearLog();
         FileUtils::removeDirectory(dl() + "/CARX");
         FileUtils::mkpath(at("dl/CARX").c_str());
-        write(verPath(), c.content);
+        testsupport::writeFile(verPath(), c.content);
         for (const char* file : c.present)
             place(file);
         INFFileData descriptor = cataloguetest::plainDescriptor();
         if (c.firstIsDoubleCompressed) descriptor.setAgFileName(0, "MAP.EXE");
         cataloguetest::indexFlags(descriptor, verPath());
         EXPECT_EQ(service.planner().verifyVerfile(descriptor), c.verified);
-        EXPECT_EQ(read(verPath()), c.after);
+        EXPECT_EQ(testsupport::readFile(verPath()), c.after);
         EXPECT_TRUE(logged(c.line));
     }
 }
@@ -312,26 +318,26 @@ TEST_F(ResumeCheckTest, StorageCheckBringsTheFlagsInLineWithTheFiles)
                                         "CARX\\SW\\BIN|bad.bin|1|1|3z|0\n"     // a size that is no number
                                         "CARX\\MAP\\EU|e.bin|1|1|1|EU|EU1|0\n" // online-map line: skipped
                                         "CARX\\DBL|MAP.EXE|1|1|1|0\n";         // double-compressed: skipped
-    write(verPath(), before);
+    testsupport::writeFile(verPath(), before);
     std::string path = verPath();
     EXPECT_FALSE(service.planner().checkStorageMapData(path));
-    EXPECT_EQ(read(verPath()), header + "CARX\\MAP\\DATA|map.bin|3|-12345|5|1\r\n"
-                                        "CARX|readme.txt|0|77|12|0\n"
-                                        "CARX\\SW\\BIN|sw.img|12|4000000000|1000|0\n"
-                                        "CARX\\SW\\BIN|odd.bin|1|1|3|x\n"
-                                        "CARX\\SW\\BIN|gone.bin|1|1|3|x\n"
-                                        "CARX\\SW\\BIN|bad.bin|1|1|3z|0\n"
-                                        "CARX\\MAP\\EU|e.bin|1|1|1|EU|EU1|0\n"
-                                        "CARX\\DBL|MAP.EXE|1|1|1|0\n");
+    EXPECT_EQ(testsupport::readFile(verPath()), header + "CARX\\MAP\\DATA|map.bin|3|-12345|5|1\r\n"
+                                                         "CARX|readme.txt|0|77|12|0\n"
+                                                         "CARX\\SW\\BIN|sw.img|12|4000000000|1000|0\n"
+                                                         "CARX\\SW\\BIN|odd.bin|1|1|3|x\n"
+                                                         "CARX\\SW\\BIN|gone.bin|1|1|3|x\n"
+                                                         "CARX\\SW\\BIN|bad.bin|1|1|3z|0\n"
+                                                         "CARX\\MAP\\EU|e.bin|1|1|1|EU|EU1|0\n"
+                                                         "CARX\\DBL|MAP.EXE|1|1|1|0\n");
     EXPECT_TRUE(logged("verFilePath(CARX.ver) line(4), diff size, verFile: 1000, storage: 999"));
     EXPECT_TRUE(logged("getline(8) parsingData.size: 8"));
     EXPECT_TRUE(logged("[DOWNLOAD][VER][FILE][STORAGE][MAP][CHECK] verFilePath(CARX.ver) result(false)"));
 
     // Only online-map lines: nothing to check.
-    const std::string online = read(fixture("ver/online.ver"));
-    write(verPath(), online);
+    const std::string online = testsupport::readFile(fixture("ver/online.ver"));
+    testsupport::writeFile(verPath(), online);
     EXPECT_TRUE(service.planner().checkStorageMapData(path));
-    EXPECT_EQ(read(verPath()), online);
+    EXPECT_EQ(testsupport::readFile(verPath()), online);
     ::unlink(path.c_str());
     EXPECT_FALSE(service.planner().checkStorageMapData(path));
     EXPECT_TRUE(logged("[DOWNLOAD][VER][FILE][STORAGE][CHECK][ERROR] CARX.ver not exist"));

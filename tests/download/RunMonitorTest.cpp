@@ -56,7 +56,7 @@ protected:
     void placePart(const std::string& name, size_t size)
     {
         FileUtils::mkpath(mapFolder().c_str());
-        write(mapFolder() + name, std::string(size, 'p'));
+        testsupport::writeFile(mapFolder() + name, std::string(size, 'p'));
     }
     // Every file of the descriptor downloaded and unpacked, flagged so in the .ver file.
     void completeDownload()
@@ -65,8 +65,8 @@ protected:
         cataloguetest::indexFlags(data, data.getVerFilePath(dl()));
         FileUtils::mkpath((dl() + "/CARX/SW").c_str());
         FileUtils::mkpath(mapFolder().c_str());
-        write(dl() + "/CARX/SW/sw.img", std::string(10, 's'));
-        write(mapFolder() + "map.bin", std::string(500, 'm'));
+        testsupport::writeFile(dl() + "/CARX/SW/sw.img", std::string(10, 's'));
+        testsupport::writeFile(mapFolder() + "map.bin", std::string(500, 'm'));
         ASSERT_TRUE(data.setVerFileVectorFlag(dl(), "CARX\\SW", "sw.img", '1'));
         ASSERT_TRUE(data.setVerFileVectorFlag(dl(), "CARX\\MAP", "map.bin", '1'));
     }

@@ -1,12 +1,13 @@
 #include "FakePlatform.h"
 
-#include "platform/ILiveUpdatePlatform.h"
 #include "managers/liveupdate/ILiveUpdateScreen.h"
 #include "managers/liveupdate/LiveUpdateManager.h"
 #include "platform/ConfigScript.h"
+#include "platform/ILiveUpdatePlatform.h"
 #include "platform/liveupdate/LiveUpdateService.h"
 #include "support/Eventually.h"
 #include "support/FakeServerTest.h"
+#include "support/Files.h"
 #include "support/LogReader.h"
 
 #include <QDir>
@@ -236,11 +237,7 @@ protected:
         file.close();
         file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
     }
-    std::string arguments() const
-    {
-        std::ifstream in(mDir.filePath("install/arguments").toStdString());
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    std::string arguments() const { return testsupport::readFile(mDir.filePath("install/arguments").toStdString()); }
     int check(std::chrono::milliseconds timeout = LiveUpdateConstants::TIMEOUT)
     {
         LiveUpdateService service(mConfig, mDir.filePath("install").toStdString(), workFolder(), timeout);

@@ -104,8 +104,8 @@ TEST_F(UpdateReportTest, TheVehicleDataFilesOfTheDriveAreUploadedWithTheirTermCo
 {
     const std::string drive = at("drive");
     FileUtils::mkpath((drive + "/Data/Common/Configuration").c_str());
-    write(drive + "/Data/Common/Configuration/CAR1.AAA", "x");
-    write(drive + "/Data/Common/Configuration/notes.txt", "x");
+    testsupport::writeFile(drive + "/Data/Common/Configuration/CAR1.AAA", "x");
+    testsupport::writeFile(drive + "/Data/Common/Configuration/notes.txt", "x");
     selectDrive(drive);
     for (const char* code : {"9", "13"}) {
         VehicleInfo car = vehicle();

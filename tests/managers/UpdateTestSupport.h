@@ -86,7 +86,7 @@ protected:
     {
         const std::string path = mDownloadDir + "/" + name;
         FileUtils::mkpath(FileUtils::dirname(path.c_str()).c_str());
-        write(path, "data");
+        testsupport::writeFile(path, "data");
         return path;
     }
 

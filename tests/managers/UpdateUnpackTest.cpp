@@ -202,7 +202,7 @@ TEST_F(UpdateUnpackTest, AFullDiskAfterUnpackingLeavesThePackageNotUnpacked)
     const std::string verFile = data.getVerFilePath(mDownloadDir);
     cataloguetest::indexFlags(data, verFile);
     mPlatform.verData = &data;
-    const std::string before = read(verFile);
+    const std::string before = testsupport::readFile(verFile);
     const std::string inner = downloaded("CARX/MAP.EXE");
     // More lines than the .ver file's last page holds.
     for (int i = 0; i < 200; ++i)
@@ -219,7 +219,7 @@ TEST_F(UpdateUnpackTest, AFullDiskAfterUnpackingLeavesThePackageNotUnpacked)
 
     finished(1);
 
-    EXPECT_EQ(read(verFile), before);
+    EXPECT_EQ(testsupport::readFile(verFile), before);
     EXPECT_TRUE(exists(inner));
     EXPECT_EQ(mManager->getPhase(), Phase::PHASE_CANCELLED);
     EXPECT_THAT(mPlatform.records(), ElementsAre("E:10 ED:FILE_WRITE,FP:" + verFile));

@@ -3,6 +3,7 @@
 #include "core/log/Log.h"
 #include "domain/ApplicationContext.h"
 #include "platform/HPlatformInterface.h"
+#include "support/Files.h"
 #include "support/LogReader.h"
 
 #include <QFile>
@@ -19,10 +20,9 @@ protected:
     std::string write(const char* text)
     {
         EXPECT_TRUE(mDir.isValid());
-        QFile file(mDir.filePath("configInfo.xml"));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(text);
-        return file.fileName().toStdString();
+        const std::string path = mDir.filePath("configInfo.xml").toStdString();
+        testsupport::writeFile(path, text);
+        return path;
     }
 
     QTemporaryDir mDir;

@@ -5,6 +5,7 @@
 #include "server/errorlog/ErrorLogRepository.h"
 #include "support/Eventually.h"
 #include "support/FakeServer.h"
+#include "support/Files.h"
 
 #include <QFile>
 
@@ -16,8 +17,7 @@ namespace {
 
 QByteArray errorLog()
 {
-    QFile file(QString::fromStdString(ErrorLogRepository::errorLogPath()));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return QByteArray::fromStdString(testsupport::readFile(ErrorLogRepository::errorLogPath()));
 }
 
 TEST(FacadeErrorLogTest, RecordsAndTheUploadGoThroughTheFacadesStore)

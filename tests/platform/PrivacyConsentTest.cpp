@@ -8,6 +8,7 @@
 #include "server/ProgramLinks.h"
 #include "server/responses/GuidResponse.h"
 #include "support/FakeServerTest.h"
+#include "support/Files.h"
 #include "support/RecordingListener.h"
 
 #include <QDir>
@@ -28,15 +29,12 @@ std::string recordFile()
 
 void writeRecords(const std::string& text)
 {
-    QFile file(QString::fromStdString(recordFile()));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text.data(), static_cast<qint64>(text.size()));
+    testsupport::writeFile(recordFile(), text);
 }
 
 std::string records()
 {
-    QFile file(QString::fromStdString(recordFile()));
-    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string("<none>");
+    return testsupport::readFile(recordFile(), "<none>");
 }
 
 TEST(TermsVersionTest, OneEntryPerRegionAndBrand)

@@ -6,6 +6,7 @@
 #include "core/ini/INI.h"
 #include "core/log/Log.h"
 #include "domain/ApplicationContext.h"
+#include "support/Files.h"
 #include "support/LogReader.h"
 #include "support/TestKeys.h"
 
@@ -29,8 +30,7 @@ QString appData()
 
 QByteArray fileText(const QString& path)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return QByteArray::fromStdString(testsupport::readFile(path.toStdString()));
 }
 
 class RecordingScreens : public ISystemScreens {

@@ -1,19 +1,20 @@
 // The server API self-test against the fake update server: the test contexts, the requests of
 // every kind, their report lines (also for failed replies) and the car-list evaluation.
+#include "core/file/FileUtils.h"
 #include "core/log/Log.h"
 #include "qa/CUnitTest.h"
 #include "server/LogReport.h"
+#include "server/requests/DownloadCheckRequest.h"
 #include "server/requests/GuidRequest.h"
 #include "server/requests/InfoRequest.h"
 #include "server/requests/LanguageRequest.h"
 #include "server/requests/NoticeRequest.h"
 #include "server/requests/RegionCheckRequest.h"
-#include "server/requests/VehicleNoticeRequest.h"
-#include "server/requests/DownloadCheckRequest.h"
 #include "server/requests/UserDataConsentRequest.h"
+#include "server/requests/VehicleNoticeRequest.h"
 #include "server/selftest/CRegionInfoTest.h"
-#include "core/file/FileUtils.h"
 #include "support/FakeServerTest.h"
+#include "support/Files.h"
 #include "support/LogReader.h"
 
 #include <QDir>
@@ -82,8 +83,7 @@ std::vector<Line> reportLines()
 
 std::string wholeReport()
 {
-    QFile file(QString::fromStdString(reportFolder() + "/API_Report.log"));
-    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+    return testsupport::readFile(reportFolder() + "/API_Report.log");
 }
 
 class ApiSelfTest : public testsupport::FakeServerTest<> {

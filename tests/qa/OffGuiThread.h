@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/Eventually.h"
+
 #include <QCoreApplication>
 
 #include <atomic>
@@ -11,14 +13,9 @@
 // `done` holds; false when `timeout` passed first.
 inline bool pumpUntil(const std::function<bool()>& done, std::chrono::seconds timeout = std::chrono::seconds(60))
 {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    const bool held = testsupport::eventually(done, timeout);
     QCoreApplication::processEvents();
-    return true;
+    return held;
 }
 
 // Runs `action` on a thread of its own, as the scenario runner's thread does, while the calling

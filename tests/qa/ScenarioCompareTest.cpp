@@ -1,4 +1,5 @@
 #include "qa/ScenarioTestCompare.h"
+#include "support/Files.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,8 +36,7 @@ QString compareFolder()
 
 QByteArray contents(QString const& path)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    return QByteArray::fromStdString(testsupport::readFile(path.toStdString(), "<missing>"));
 }
 
 // The records of a CSV text: fields split at commas outside double quotes, "" inside them a quote.

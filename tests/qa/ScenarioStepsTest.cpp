@@ -4,6 +4,7 @@
 #include "qa/FakeScenarioScreens.h"
 #include "qa/OffGuiThread.h"
 #include "qa/ScenarioTestRunner.h"
+#include "support/Files.h"
 #include "support/LogReader.h"
 
 #include <QDateTime>
@@ -63,9 +64,7 @@ _ST_VTL_RAW_ITEM makeStep(int kind, std::string const& name, Fields const& field
 
 void writeFile(QString const& path, std::string const& text)
 {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray::fromStdString(text));
+    testsupport::writeFile(path.toStdString(), text);
 }
 
 class ScenarioStepsTest : public ::testing::Test {

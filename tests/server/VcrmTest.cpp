@@ -5,6 +5,7 @@
 #include "server/AuthenticationService.h"
 #include "support/Eventually.h"
 #include "support/FakeServerTest.h"
+#include "support/Files.h"
 #include "support/LogReader.h"
 #include "support/RecordingListener.h"
 #include "support/TestKeys.h"
@@ -56,10 +57,9 @@ protected:
     }
     std::string write(const char* name, const std::string& content)
     {
-        QFile file(mDir.filePath(name));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(content.data(), static_cast<qint64>(content.size()));
-        return file.fileName().toStdString();
+        const std::string path = mDir.filePath(name).toStdString();
+        testsupport::writeFile(path, content);
+        return path;
     }
     static size_t uploadRequests() { return sServer->requestCount(VCRM::URL_PATH); }
     static size_t count(const std::string& text, const std::string& part)

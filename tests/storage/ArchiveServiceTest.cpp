@@ -159,11 +159,7 @@ TEST_F(ArchiveServiceTest, AFinishWhileAPackageIsFinishedOffDropsItsFinish)
     requestPackage(0);
     const std::string unpacked = at("root0/CAR/PKG/PKG.BIN");
     const long long size = FileUtils::getStatSize(mPackage.path("src/PKG.BIN").c_str());
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (FileUtils::getStatSize(unpacked.c_str()) != size) {
-        ASSERT_LT(std::chrono::steady_clock::now(), deadline);
-        std::this_thread::sleep_for(1ms);
-    }
+    ASSERT_TRUE(testsupport::eventually([&] { return FileUtils::getStatSize(unpacked.c_str()) == size; }, 10s));
     mService->unZipArChivedFinish();
     requestPackage(1);
     ASSERT_TRUE(mListener.waitForState(ArchiveStateFinish, 1));

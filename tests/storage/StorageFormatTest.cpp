@@ -1,6 +1,7 @@
 #include "RecordingStorageListener.h"
 #include "SampleSystem.h"
 #include "storage/drives/StorageService.h"
+#include "support/Files.h"
 #include "support/LogReader.h"
 
 #include <QFile>
@@ -13,7 +14,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -69,13 +69,7 @@ public:
     }
 
     // The helper's arguments joined by "|", or "" when it did not run.
-    std::string helperArguments() const
-    {
-        std::ifstream file(mSample.path("arguments"));
-        std::stringstream text;
-        text << file.rdbuf();
-        return text.str();
-    }
+    std::string helperArguments() const { return testsupport::readFile(mSample.path("arguments")); }
 
     testsupport::SampleSystem mSample;
     testsupport::RecordingStorageListener mListener;

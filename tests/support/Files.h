@@ -8,10 +8,11 @@
 
 namespace testsupport {
 
-// The whole file at `path`; empty when it cannot be read.
-inline std::string readFile(std::string const& path)
+// The whole file at `path`; `whenMissing` when it cannot be opened.
+inline std::string readFile(std::string const& path, std::string const& whenMissing = std::string())
 {
     std::ifstream in(path, std::ios::binary);
+    if (!in) return whenMissing;
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 

@@ -41,7 +41,7 @@ inline Tree snapshot(std::filesystem::path const& folder)
         } else if (S_ISDIR(info.st_mode)) {
             entry.kind = 'd';
         } else {
-            entry.content = readBytes(it->path().string());
+            entry.content = testsupport::readFile(it->path().string());
         }
         tree[std::filesystem::relative(it->path(), folder).string()] = entry;
     }

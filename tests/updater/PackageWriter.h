@@ -1,7 +1,8 @@
 #pragma once
 
+#include "support/Files.h"
+
 #include <QCryptographicHash>
-#include <QFile>
 
 #include <minizip/zip.h>
 
@@ -41,12 +42,6 @@ inline bool writePackage(std::string const& path, std::vector<PackageEntry> cons
              zipCloseFileInZip(zip) == ZIP_OK;
     }
     return zipClose(zip, nullptr) == ZIP_OK && ok;
-}
-
-inline std::string readBytes(std::string const& path)
-{
-    QFile file(QString::fromStdString(path));
-    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
 }
 
 inline std::string sha1Of(std::string const& data)

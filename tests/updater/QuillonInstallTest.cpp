@@ -73,7 +73,7 @@ TEST_F(QuillonUnzipTest, NamesThatLeaveTheFolderRefuseTheWholeArchive)
         EXPECT_EQ(fs::exists(path("out/first.txt")), c.accepted);
         EXPECT_FALSE(fs::exists(path("evil.txt")));
         if (std::string(c.name) == "a\\b.txt") {
-            EXPECT_EQ(readBytes(path("out/a/b.txt")), "x") << "a folder";
+            EXPECT_EQ(testsupport::readFile(path("out/a/b.txt")), "x") << "a folder";
         }
     }
 }
@@ -103,7 +103,7 @@ TEST_F(QuillonUnzipTest, FilesGetTheStoredModeAndLinksAreRefused)
 TEST_F(QuillonUnzipTest, DamagedArchivesFail)
 {
     ASSERT_TRUE(writePackage(path("pkg.zip"), {{"a.txt", std::string(5000, 'a')}, {"b.txt", "b"}}));
-    std::string bytes = readBytes(path("pkg.zip"));
+    std::string bytes = testsupport::readFile(path("pkg.zip"));
     // The first entry's deflated data, behind its local header and name.
     bytes[30 + 5 + 2] = static_cast<char>(bytes[30 + 5 + 2] ^ 0x55);
     QFile damaged(dir.filePath("damaged.zip"));
@@ -140,7 +140,7 @@ TEST(QuillonStagedInstallTest, TheStageTakesThePlaceOfTheFolderAndTheOldOneBecom
     EXPECT_EQ(snapshot(app), old) << "the folder is untouched until the exchange";
 
     ASSERT_TRUE(install.exchange());
-    EXPECT_EQ(readBytes((app / "prog").string()), "new");
+    EXPECT_EQ(testsupport::readFile((app / "prog").string()), "new");
     EXPECT_EQ(snapshot(install.backup()), old);
     EXPECT_FALSE(fs::exists(install.stage()));
     EXPECT_TRUE(install.removeBackup());
@@ -149,7 +149,7 @@ TEST(QuillonStagedInstallTest, TheStageTakesThePlaceOfTheFolderAndTheOldOneBecom
     ASSERT_TRUE(install.prepare());
     install.discard();
     EXPECT_FALSE(fs::exists(install.stage()));
-    EXPECT_EQ(readBytes((app / "prog").string()), "new");
+    EXPECT_EQ(testsupport::readFile((app / "prog").string()), "new");
 }
 
 // ---- Whole updates in this process
@@ -163,12 +163,12 @@ public:
         ASSERT_TRUE(dir.isValid());
         ASSERT_TRUE(server.started()) << server.startError();
         ASSERT_FALSE(standInPath().empty());
-        versions.mainProgram = readBytes(standInPath());
+        versions.mainProgram = testsupport::readFile(standInPath());
         ASSERT_FALSE(versions.mainProgram.empty());
         ASSERT_TRUE(writeTree(app, versions.oldFiles()));
         oldTree = snapshot(app);
         ASSERT_TRUE(writePackage(dir.filePath("pkg.zip").toStdString(), versions.packageEntries()));
-        package = readBytes(dir.filePath("pkg.zip").toStdString());
+        package = testsupport::readFile(dir.filePath("pkg.zip").toStdString());
         description.host = server.httpUrl() + "/dl";
         description.sha1 = sha1Of(package);
         description.size = static_cast<long long>(package.size());
@@ -195,7 +195,7 @@ public:
         const std::string path = dir.filePath("other.zip").toStdString();
         fs::remove(path);
         ASSERT_TRUE(writePackage(path, entries));
-        servePackage(readBytes(path));
+        servePackage(testsupport::readFile(path));
     }
 
     // Writes the description and runs an update from the start until it shows its last screen;
@@ -237,7 +237,7 @@ public:
     }
 
     std::string errorLogPath() const { return dir.filePath("error_log1.log").toStdString(); }
-    std::string errorLog() const { return readBytes(errorLogPath()); }
+    std::string errorLog() const { return testsupport::readFile(errorLogPath()); }
     bool leftNothingBeside() const { return !fs::exists(app.string() + ".new") && !fs::exists(app.string() + ".bak"); }
 
     QTemporaryDir dir;
@@ -269,7 +269,7 @@ TEST_F(QuillonUpdateTest, AVerifiedPackageReplacesTheProgramWhole)
     EXPECT_FALSE(fs::exists(work / "vantello-linux.zip"));
     EXPECT_FALSE(fs::exists(work / "packageInfo.xml"));
     EXPECT_TRUE(fs::exists(work));
-    EXPECT_TRUE(testsupport::eventually([&] { return readBytes(marker) == "2.0.0 Quillon\n"; }));
+    EXPECT_TRUE(testsupport::eventually([&] { return testsupport::readFile(marker) == "2.0.0 Quillon\n"; }));
     // The bars: the download from 0 up to 100, then the install screen.
     const auto changes = screen.changes();
     EXPECT_EQ(changes.front(), "download:0");

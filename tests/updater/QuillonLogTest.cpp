@@ -2,6 +2,7 @@
 #include "updater/QuillonLog.h"
 #include "core/log/Log.h"
 #include "core/log/QmlLogger.h"
+#include "support/Files.h"
 #include "support/LogReader.h"
 
 #include <QCoreApplication>
@@ -31,11 +32,7 @@ protected:
         QCoreApplication::setApplicationName(mName);
     }
 
-    std::string file(QString const& name)
-    {
-        QFile log(QDir(gLogPath).filePath(name));
-        return log.open(QIODevice::ReadOnly) ? log.readAll().toStdString() : std::string();
-    }
+    std::string file(QString const& name) { return testsupport::readFile(QDir(gLogPath).filePath(name).toStdString()); }
 
     QDateTime mNow{QDate(2022, 3, 28), QTime(7, 37, 58)};
     const QString mName = QCoreApplication::applicationName();

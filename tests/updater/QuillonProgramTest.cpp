@@ -89,8 +89,8 @@ public:
     {
         ASSERT_TRUE(dir.isValid());
         ASSERT_TRUE(server.started()) << server.startError();
-        versions.mainProgram = readBytes(environmentValue("VTL_STANDIN"));
-        const std::string quillon = readBytes(environmentValue("VTL_QUILLON"));
+        versions.mainProgram = testsupport::readFile(environmentValue("VTL_STANDIN"));
+        const std::string quillon = testsupport::readFile(environmentValue("VTL_QUILLON"));
         ASSERT_FALSE(versions.mainProgram.empty());
         ASSERT_FALSE(quillon.empty());
         std::vector<PackageEntry> files = versions.oldFiles();
@@ -99,7 +99,7 @@ public:
         oldTree = snapshot(app);
         newTree = versions.expectedNewTree(oldTree);
         ASSERT_TRUE(writePackage(dir.filePath("pkg.zip").toStdString(), versions.packageEntries()));
-        package = readBytes(dir.filePath("pkg.zip").toStdString());
+        package = testsupport::readFile(dir.filePath("pkg.zip").toStdString());
         fs::remove(ErrorLogRepository::errorLogPath());
         testsupport::clearLog();
     }
@@ -136,10 +136,10 @@ public:
         const std::string said = dir.filePath("said").toStdString();
         fs::remove(said);
         const pid_t pid = spawn({(app / "vantello").string(), "version"}, said);
-        return exitedWithZero(waitFor(pid, std::chrono::seconds(20))) ? readBytes(said) : "did not run";
+        return exitedWithZero(waitFor(pid, std::chrono::seconds(20))) ? testsupport::readFile(said) : "did not run";
     }
 
-    std::string errorLog() const { return readBytes(ErrorLogRepository::errorLogPath()); }
+    std::string errorLog() const { return testsupport::readFile(ErrorLogRepository::errorLogPath()); }
     std::string output() const { return dir.filePath("quillon.out").toStdString(); }
     bool leftNothingBeside() const { return !fs::exists(app.string() + ".new") && !fs::exists(app.string() + ".bak"); }
 
@@ -171,14 +171,15 @@ TEST_F(QuillonProgramTest, TheMainProgramStartsQuillonWhichUpdatesItAndStartsItA
     const std::string started = dir.filePath("started").toStdString();
     const pid_t mainProgram = spawn({(app / "vantello").string(), "start-quillon", "1.0.0", work.string()}, started);
     ASSERT_TRUE(exitedWithZero(waitFor(mainProgram)));
-    const pid_t quillon = std::atoi(readBytes(started).c_str());
-    ASSERT_GT(quillon, 0) << readBytes(started);
-    EXPECT_TRUE(exitedWithZero(waitFor(quillon))) << readBytes(output());
+    const pid_t quillon = std::atoi(testsupport::readFile(started).c_str());
+    ASSERT_GT(quillon, 0) << testsupport::readFile(started);
+    EXPECT_TRUE(exitedWithZero(waitFor(quillon))) << testsupport::readFile(output());
 
     EXPECT_EQ(snapshot(app), newTree);
     EXPECT_TRUE(leftNothingBeside());
-    EXPECT_TRUE(testsupport::eventually([&] { return readBytes(marker) == "2.0.0 Quillon\n"; })) << readBytes(marker);
-    EXPECT_EQ(readBytes(marker + ".exit"), "1.0.0") << "nothing was exchanged while the main program ran";
+    EXPECT_TRUE(testsupport::eventually([&] { return testsupport::readFile(marker) == "2.0.0 Quillon\n"; }))
+        << testsupport::readFile(marker);
+    EXPECT_EQ(testsupport::readFile(marker + ".exit"), "1.0.0") << "nothing was exchanged while the main program ran";
     EXPECT_TRUE(
         std::regex_match(errorLog(), std::regex(R"(\[D:1,T:[0-9:]{8},LOV:1\.0\.0,LNV:2\.0\.0\]\[QL-SUCCESS\]\n)")))
         << errorLog();
@@ -227,7 +228,7 @@ TEST_F(QuillonProgramTest, AFailedUpdateLeavesTheOldProgramWhole)
              entries.push_back({"../../escaped.txt", "x"});
              const std::string path = t.dir.filePath("slip.zip").toStdString();
              ASSERT_TRUE(writePackage(path, entries));
-             t.serve(readBytes(path));
+             t.serve(testsupport::readFile(path));
          }},
     };
     for (const Case& c : cases) {
@@ -240,13 +241,13 @@ TEST_F(QuillonProgramTest, AFailedUpdateLeavesTheOldProgramWhole)
         EXPECT_TRUE(testsupport::eventually(
             [] { return testsupport::readLog().find("exit onStateMachine (state:13)") != std::string::npos; },
             std::chrono::seconds(60)))
-            << readBytes(output());
+            << testsupport::readFile(output());
         ::kill(quillon, SIGTERM);
         waitFor(quillon);
         EXPECT_EQ(snapshot(app), oldTree);
         EXPECT_TRUE(leftNothingBeside());
         EXPECT_EQ(errorLog(), "") << "a failed install writes no result line";
-        EXPECT_EQ(readBytes(marker), "") << "nothing was started";
+        EXPECT_EQ(testsupport::readFile(marker), "") << "nothing was started";
         EXPECT_EQ(runInstalledProgram(), "1.0.0");
         EXPECT_FALSE(fs::exists(dir.filePath("escaped.txt").toStdString()));
     }
@@ -271,7 +272,7 @@ TEST_F(QuillonProgramTest, AKillAtAnyMomentOfTheInstallLeavesAWholeProgram)
         }
         ::kill(quillon, SIGKILL);
         waitFor(quillon);
-        ASSERT_TRUE(reached) << readBytes(output());
+        ASSERT_TRUE(reached) << testsupport::readFile(output());
 
         const Tree now = snapshot(app);
         const bool isOld = now == oldTree;
@@ -280,7 +281,7 @@ TEST_F(QuillonProgramTest, AKillAtAnyMomentOfTheInstallLeavesAWholeProgram)
     }
     // The next update clears what the killed ones left and completes.
     writeDescription();
-    EXPECT_TRUE(exitedWithZero(waitFor(startQuillon()))) << readBytes(output());
+    EXPECT_TRUE(exitedWithZero(waitFor(startQuillon()))) << testsupport::readFile(output());
     EXPECT_EQ(snapshot(app), newTree);
     EXPECT_TRUE(leftNothingBeside());
     EXPECT_EQ(runInstalledProgram(), "2.0.0");

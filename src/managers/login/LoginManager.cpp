@@ -33,11 +33,6 @@ LoginManager::LoginManager(ILoginPlatform& platform, ILoginScreen& screen)
     mScreen.subscribeEvent(LOGINM, this);
 }
 
-AuthenticationConstants::eUserType LoginManager::getUserType() const
-{
-    return context().userType;
-}
-
 LoginContext LoginManager::context() const
 {
     std::lock_guard<std::mutex> lock(mLock);

@@ -42,9 +42,6 @@ public:
     void onLoginFailed(int code);
     void onLoginSucceeded();
 
-    // The user type of the current sign-in. Any thread.
-    AuthenticationConstants::eUserType getUserType() const;
-
 private:
     using LanguageContinuation = std::function<void(Language const&)>;
     using GuidContinuation = std::function<void()>;

@@ -18,9 +18,6 @@ public:
     explicit MountNotifier(const std::string& mountInfoPath = "/proc/self/mountinfo", QObject* parent = nullptr);
     ~MountNotifier() override;
 
-    // False when the table could not be opened; no notification comes then.
-    bool isWatching() const { return mFd >= 0; }
-
 signals:
     void mountTableChanged();
 
