@@ -52,6 +52,10 @@ constexpr int kBrand = 2;
 // The folder the vehicle's update goes into, and so its .ver file's name: the demo's cars are
 // listed as the server numbers them, car n with the folder "DEST<n>".
 const std::string kVehicleFolder = "DEST" + std::to_string(kVehicleRow + 1);
+// What the test types in the search field: the start of every demo car's model names ("DEMO1A",
+// "DEMO1B", "DEMO2A"...), and the suggestion it picks: the first model of the vehicle.
+const std::string kSearchText = "DEMO";
+const std::string kSuggestion = "suggestion" + std::to_string(2 * kVehicleRow);
 
 // The demo's folder in the build folder (made once: its packages), shared with the demo start test.
 QString demoFolder()
@@ -205,6 +209,18 @@ protected:
         QTest::qWait(100);
         ASSERT_TRUE(click("primaryButton"));
     }
+    // Finds the demo's vehicle by a model name typed in the search field, picks its suggestion and
+    // takes it.
+    void searchVehicle()
+    {
+        QTest::qWait(200);
+        ASSERT_TRUE(click("vehicleSearch/searchField"));
+        for (const char letter : kSearchText)
+            QTest::keyClick(mView->window(), letter);
+        ASSERT_TRUE(click(kSuggestion));
+        mView->grab(mShot + "_vehicles");
+        ASSERT_TRUE(click("primaryButton"));
+    }
     // The selected vehicle's page: the target at `row` (0 the download folder, 1 the drive), then Start.
     void pickTarget(const std::string& page, int row)
     {
@@ -276,7 +292,7 @@ TEST_F(ProgramRoadWindowTest, ThreeStepRegionOntoTheFolderDrive)
     mShot = "road_us";
     ASSERT_NO_FATAL_FAILURE(startProgram("US"));
     ASSERT_NO_FATAL_FAILURE(signInAsGuest());
-    ASSERT_NO_FATAL_FAILURE(pickVehicle());
+    ASSERT_NO_FATAL_FAILURE(searchVehicle());
     ASSERT_NO_FATAL_FAILURE(pickTarget("page3", 1));
     ASSERT_NO_FATAL_FAILURE(waitForCompletion());
     EXPECT_TRUE(mView->topPage()->property("onDrive").toBool());

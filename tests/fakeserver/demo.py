@@ -127,7 +127,9 @@ def _car(number, brand):
     record = api_v3.car(number, "11" if number % 2 else "12")
     record.update({"brand": brand, "vclName": "Demo Vehicle %d" % number, "engVclName": "Demo Vehicle %d" % number,
                    "dvcName": "Demo Unit %d" % number, "engDvcName": "Demo Unit %d" % number,
-                   "downloadCode": "DEMO%d" % number})
+                   "downloadCode": "DEMO%d" % number,
+                   # Model names as the search field takes them: one piece each, no blank.
+                   "modelNames": ["DEMO%dA" % number, "DEMO%dB" % number]})
     return record
 
 
