@@ -1,13 +1,9 @@
 #pragma once
 
-#include "program/ServerCheckStep.h"
-#include "program/VersionCheck.h"
-
 #include <QStringList>
 
 #include <memory>
 #include <optional>
-#include <string>
 
 class AppEngine;
 class DerivedQtSingleApplication;
@@ -15,6 +11,7 @@ class HPlatformInterface;
 class ProgramWiring;
 class SceneController;
 class ScenarioTestRunner;
+class VersionCheck;
 
 // The program's start-up on the application object, up to the home page shown, then its event loop
 // and its shutdown. main runs it whole; a test runs the start-up and drives the loop itself.
