@@ -99,6 +99,8 @@ protected:
     void TearDown() override
     {
         if (mStart) mStart->shutdown();
+        // The copy on the demo's drive goes; the demo's packages stay for the next run.
+        QDir(QString::fromStdString(drive())).removeRecursively();
     }
 
     // The profile the program starts with: the region, English.
