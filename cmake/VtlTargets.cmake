@@ -47,30 +47,36 @@ function(vtl_add_library name)
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
 endfunction()
 
-# vtl_add_test(<name> [GUI] SOURCES ... LIBS ... [ENV VAR=value ...] [LAUNCHER command ...] [LABELS ...])
+# vtl_add_test(<name> [GUI] SOURCES ... LIBS ... [ENV VAR=value ...] [LAUNCHER command ...] [LABELS ...]
+#              [ARGS ...] [PROGRAM <target>])
 # A GoogleTest program, run through CTest as one test (its cases share the process, which keeps
 # start-up costs of sanitizer builds low); every program gets its own temporary HOME. With GUI the
 # program runs with a graphical application object (on the offscreen platform) for windows and QML. The
 # variables and the optional launcher go in front of the program. The session bus points nowhere,
-# so no test reaches the user's keyring; a launcher that starts a bus of its own replaces it.
+# so no test reaches the user's keyring; a launcher that starts a bus of its own replaces it. ARGS go
+# after the program; with PROGRAM the test runs that test program (made by an earlier call) and
+# none is made.
 function(vtl_add_test name)
-  cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS;ENV;LAUNCHER;LABELS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
-  target_compile_options(${name} PRIVATE ${VTL_WARNINGS})
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  cmake_parse_arguments(ARG "GUI" "PROGRAM" "SOURCES;LIBS;ENV;LAUNCHER;LABELS;ARGS" ${ARGN})
   if(ARG_GUI)
     set(support vtl_testsupport_gui)
     list(APPEND ARG_ENV "QT_QPA_PLATFORM=offscreen")
   else()
     set(support vtl_testsupport)
   endif()
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} ${support} GTest::gtest GTest::gmock)
-  set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  if(NOT ARG_PROGRAM)
+    set(ARG_PROGRAM ${name})
+    add_executable(${name} ${ARG_SOURCES})
+    target_compile_options(${name} PRIVATE ${VTL_WARNINGS})
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} ${support} GTest::gtest GTest::gmock)
+    set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  endif()
   add_test(NAME ${name}
     COMMAND env "VTL_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures"
                 "VTL_FAKESERVER=${PROJECT_SOURCE_DIR}/tests/fakeserver"
                 "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/vtl-test-bus" ${ARG_ENV} ${ARG_LAUNCHER}
-                $<TARGET_FILE:${name}>)
+                $<TARGET_FILE:${ARG_PROGRAM}> ${ARG_ARGS})
   # A program that passed with skipped cases shows as skipped (the test main prints the line).
   set_tests_properties(${name} PROPERTIES SKIP_REGULAR_EXPRESSION "VTL_TEST_SKIPPED: ")
   if(ARG_LABELS)

@@ -10,8 +10,7 @@ PageFrame {
     readonly property bool onDrive: data.selectedDiskIndex > 0
     readonly property string vehicle: data.selectedDeviceDeviceName !== undefined ? data.selectedDeviceDeviceName : ""
     // The folder that holds the files: the drive, or the vehicle's folder in the download folder.
-    readonly property string filesFolder: onDrive ? data.selectedDrivePathInfo
-        : data.selectedStorageFolder + "/" + String(data.selectedVehicleNameEng).split(".")[0]
+    readonly property string filesFolder: String((onDrive ? data.selectedDrivePathInfo : data.selectedVehicleFolder) || "")
 
     title: idString.LID_PC_40100_01
     message: (onDrive ? idString.LID_PC_40100_02 : idString.LID_PC_40100_03).arg(vehicle)

@@ -5,6 +5,7 @@
 #include "core/settings/DeploymentSettings.h"
 #include "storage/drives/DirectoryDriveBackend.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace deploymentchoices {
@@ -40,6 +41,10 @@ std::unique_ptr<IDriveBackend> driveBackend()
     drive.wholeDisk = "folderdrive0";
     drive.kind = "exfat";
     drive.mediaSize = 32.0 * 1024 * 1024 * 1024;
+    // What the folder's file system has free, at most the drive's size: a drive without its free
+    // space is not listed.
+    const std::filesystem::space_info space = std::filesystem::space(folder, error);
+    drive.availableCapacity = error ? 0.0 : std::min(*drive.mediaSize, static_cast<double>(space.available));
     drive.readOnly = false;
     drive.uuid = "FOLDER-DRIVE";
     drive.diskIdentity = apple::DiskIdentity{0, 0, 1};

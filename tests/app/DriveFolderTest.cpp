@@ -1,9 +1,11 @@
 // The drive and folder pages' operations of the scene controller on temporary folders acting as
 // drives: the targets and the confirmed one, the save-folder codes, the removals.
+#include "app/DeploymentChoices.h"
 #include "app/SceneController.h"
 #include "app/StorageTargets.h"
 #include "app/UpdateSceneController.h"
 #include "core/log/LogText.h"
+#include "core/settings/DeploymentSettings.h"
 #include "managers/VehicleFakes.h"
 #include "managers/vehicle/VehicleManager.h"
 #include "platform/HPlatformInterface.h"
@@ -245,6 +247,28 @@ TEST_F(DriveFolderTest, TheDealerSpaceCheckKeepsThirtyGigabytesInReserve)
     EXPECT_FALSE(mScenes.getHardDiskFreeSize(0));
     EXPECT_FALSE(mScenes.getHardDiskFreeSize(1LL << 30));
     EXPECT_TRUE(mScenes.getHardDiskFreeSize(3LL << 30));
+}
+
+// The deployment file's folder drive (the demo's only drive) is listed as a removable drive, with
+// the free space of the folder's file system.
+TEST(DeploymentFolderDrive, IsListedWithItsFreeSpace)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile file(dir.filePath("deployment.ini"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(("[drives]\nfolder=" + dir.filePath("drive/DEMO") + "\n").toUtf8());
+    file.close();
+    ASSERT_TRUE(DeploymentSettings::getInstance().load(file.fileName()));
+    std::unique_ptr<HPlatformInterface> facade = HPlatformInterface::create(deploymentchoices::driveBackend());
+    const StorageDeviceList drives = facade->getRemovableDriveInfo();
+    facade->release();
+    DeploymentSettings::getInstance().load(dir.filePath("none.ini"));
+    ASSERT_EQ(drives.size(), 1u);
+    const StorageDeviceInfo& drive = drives.begin()->second;
+    EXPECT_EQ(drive.volumeName, "DEMO");
+    EXPECT_GT(drive.freeSize, 0.0);
+    EXPECT_LE(drive.freeSize, drive.totalSize);
 }
 
 } // namespace

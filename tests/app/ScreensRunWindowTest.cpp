@@ -6,13 +6,10 @@
 
 #include "ScreensSupport.h"
 
-#include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QDir>
 #include <QTest>
 
-#include <map>
 #include <memory>
 
 namespace {
@@ -36,6 +33,7 @@ protected:
         mRoot = screenstest::makeRoot(*mEngine);
         mWindow = qobject_cast<QQuickWindow*>(mRoot.get());
         ASSERT_TRUE(mWindow);
+        mView = std::make_unique<screenstest::RootWindow>(mWindow);
         mWindow->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(mWindow));
     }
@@ -48,58 +46,32 @@ protected:
         ProgramScreensRunTest::TearDown();
     }
 
-    // The page on top of the root page's stack.
-    QQuickItem* topPage() const
-    {
-        QObject* stack = mRoot->findChild<QObject*>("pageStack");
-        return stack ? stack->property("currentItem").value<QQuickItem*>() : nullptr;
-    }
-    // A real click in the middle of the item named `name` on the top page.
-    void click(const char* name)
-    {
-        QQuickItem* page = topPage();
-        ASSERT_TRUE(page);
-        auto* item = page->findChild<QQuickItem*>(name);
-        ASSERT_TRUE(item) << name;
-        ASSERT_TRUE(item->isVisible() && item->isEnabled()) << name;
-        const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-        QTest::mouseClick(mWindow, Qt::LeftButton, Qt::NoModifier, centre);
-    }
+    QQuickItem* topPage() const { return mView->topPage(); }
+    void click(const char* name) { ASSERT_TRUE(mView->click(name)); }
     // Waits for the completion page, noting the progress each page showed by its phase.
     bool waitForCompletion()
     {
         return QTest::qWaitFor(
             [&] {
-                if (QQuickItem* page = topPage()) {
-                    const int phase = page->property("shownPhase").toInt();
-                    const int shown = page->property("shownProgress").toInt();
-                    if (page->objectName() != "page8" && phase >= 0) mShown[phase].push_back(shown);
-                    if (!mGrabbedRunning && shown >= 20 && shown < 100) {
-                        mGrabbedRunning = true;
-                        grab(mRunningShot);
-                    }
-                    return page->objectName() == "page8";
+                QQuickItem* page = topPage();
+                if (!page) return false;
+                mShown.note(page);
+                if (!mGrabbedRunning && mShown.last() >= 20 && mShown.last() < 100) {
+                    mGrabbedRunning = true;
+                    grab(mRunningShot);
                 }
-                return false;
+                return page->objectName() == "page8";
             },
             120000);
     }
-    void expectProgressNeverWentBack()
-    {
-        EXPECT_FALSE(mShown.empty());
-        for (const auto& [phase, shown] : mShown)
-            EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end())) << phase << ": " << testing::PrintToString(shown);
-    }
-    void grab(const char* name)
-    {
-        QDir().mkpath("screens");
-        EXPECT_TRUE(mWindow->grabWindow().save(QString("screens/%1.png").arg(name)));
-    }
+    void expectProgressNeverWentBack() { mShown.expectNeverWentBack(); }
+    void grab(const char* name) { mView->grab(name); }
 
     std::unique_ptr<AppEngine> mEngine;
     std::unique_ptr<QObject> mRoot;
     QQuickWindow* mWindow = nullptr;
-    std::map<int, std::vector<int>> mShown;
+    std::unique_ptr<screenstest::RootWindow> mView;
+    screenstest::ShownProgress mShown;
     // The run's page is grabbed once, part of the way through.
     bool mGrabbedRunning = false;
     const char* mRunningShot = "run_in_progress";

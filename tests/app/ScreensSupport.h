@@ -1,20 +1,28 @@
 // What the screen tests share: the QML warnings collected while a test runs (any one fails it),
-// the program's engine on a facade of its own with a saved profile, and the root window.
+// the program's engine on a facade of its own with a saved profile, the root window driven as a
+// user drives it, and the progress the update pages showed.
 #pragma once
 
 #include "app/AppEngine.h"
 #include "platform/HPlatformInterface.h"
 
+#include <QDir>
+#include <QImage>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 #include <QUrl>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace screenstest {
 
@@ -80,5 +88,110 @@ inline std::unique_ptr<QObject> makeRoot(AppEngine& engine)
     if (auto* window = qobject_cast<QQuickWindow*>(root.get())) window->resize(1280, 800);
     return root;
 }
+
+// The root window as a user sees it: the page on top of its stack, the popup on top, items found
+// by object name and clicked with real mouse events, and photographs of it.
+class RootWindow {
+public:
+    explicit RootWindow(QQuickWindow* window) : mWindow(window) {}
+
+    QQuickWindow* window() const { return mWindow; }
+    // The page on top of the root page's stack.
+    QQuickItem* topPage() const
+    {
+        QObject* stack = mWindow->findChild<QObject*>("pageStack");
+        return stack ? stack->property("currentItem").value<QQuickItem*>() : nullptr;
+    }
+    // The popup on top; null when none is up.
+    QQuickItem* topPopup() const
+    {
+        auto* layer = mWindow->findChild<QQuickItem*>("popupLayer");
+        const QList<QQuickItem*> popups = layer ? layer->childItems() : QList<QQuickItem*>();
+        return popups.isEmpty() ? nullptr : popups.last();
+    }
+    // The object name of the popup on top, else of the page on top, else "home".
+    std::string shown() const
+    {
+        if (QQuickItem* popup = topPopup()) return popup->objectName().toStdString();
+        if (QQuickItem* page = topPage()) return page->objectName().toStdString();
+        return "home";
+    }
+    // The item at `path` ("list/row1": "row1" inside "list") on the top popup, else on the top page,
+    // else anywhere in the window; found among the items shown (a repeater's rows too).
+    QQuickItem* find(const std::string& path) const
+    {
+        QQuickItem* scope = topPopup();
+        if (!scope) scope = topPage();
+        if (!scope) scope = mWindow->contentItem();
+        size_t from = 0;
+        while (scope && from <= path.size()) {
+            const size_t slash = std::min(path.find('/', from), path.size());
+            scope = below(scope, QString::fromStdString(path.substr(from, slash - from)));
+            from = slash + 1;
+        }
+        return scope;
+    }
+    // A real click in the middle of the item at `path`, once it is shown and enabled.
+    ::testing::AssertionResult click(const std::string& path) const
+    {
+        QQuickItem* item = nullptr;
+        if (!QTest::qWaitFor([&] {
+                item = find(path);
+                return item && item->isVisible() && item->isEnabled() && item->width() > 0;
+            }))
+            return ::testing::AssertionFailure() << path << " is not shown and enabled on " << shown();
+        const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+        QTest::mouseClick(mWindow, Qt::LeftButton, Qt::NoModifier, centre);
+        return ::testing::AssertionSuccess();
+    }
+    // What the window shows, written to screens/<name>.png in the working (build) folder.
+    void grab(const QString& name) const
+    {
+        QDir().mkpath("screens");
+        EXPECT_TRUE(mWindow->grabWindow().save(QString("screens/%1.png").arg(name)));
+    }
+
+private:
+    // The first item named `name` below `item`, breadth first.
+    static QQuickItem* below(QQuickItem* item, const QString& name)
+    {
+        QList<QQuickItem*> next = item->childItems();
+        while (!next.isEmpty()) {
+            QQuickItem* candidate = next.takeFirst();
+            if (candidate->objectName() == name) return candidate;
+            next += candidate->childItems();
+        }
+        return nullptr;
+    }
+
+    QQuickWindow* mWindow;
+};
+
+// The progress the update pages showed, by the phase each showed it for: it never goes back
+// within a phase.
+class ShownProgress {
+public:
+    // Notes what `page` shows now.
+    void note(const QQuickItem* page)
+    {
+        if (!page) return;
+        const int phase = page->property("shownPhase").toInt();
+        const int shown = page->property("shownProgress").toInt();
+        if (phase >= 0 && page->property("shownPhase").isValid()) mShown[phase].push_back(shown);
+        mLast = shown;
+    }
+    // The last progress noted.
+    int last() const { return mLast; }
+    void expectNeverWentBack() const
+    {
+        EXPECT_FALSE(mShown.empty());
+        for (const auto& [phase, shown] : mShown)
+            EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end())) << phase << ": " << testing::PrintToString(shown);
+    }
+
+private:
+    std::map<int, std::vector<int>> mShown;
+    int mLast = 0;
+};
 
 } // namespace screenstest

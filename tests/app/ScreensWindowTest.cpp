@@ -30,17 +30,28 @@ namespace {
 using screenstest::Warnings;
 
 // The pages of the main road, in its order.
-const int kMainRoad[] = {SCENE_LOGIN,
+const int kMainRoad[] = {SCENE_HOME,
+                         SCENE_LOGIN,
                          SCENE_LOADING,
+                         SCENE_STORAGE_PATH,
+                         SCENE_LICENSE,
+                         SCENE_AUTHENTICATED_VEHICLE,
+                         SCENE_SEARCH_VERSION,
                          SCENE_VEHICLE_SELECT,
                          SCENE_VEHICLE_SELECT_INFO,
+                         SCENE_UPDATE_SD_CARD_INFO,
                          SCENE_UPDATE_SD_CARD_FORMAT_INFO,
+                         SCENE_USB_INSERT_CONFIRM,
                          SCENE_UPDATE_SAVE_PATH,
                          SCENE_UPDATE_DOWNLOAD,
                          SCENE_UPDATE_PAUSE,
                          SCENE_UPDATE_STOP_CHECK,
+                         SCENE_UPDATE_DOWNLOAD_ABORT_INFO,
                          SCENE_PORTABLE_DEVICE_COPY,
+                         SCENE_PORTABLE_DEVICE_PAUSE,
+                         SCENE_PORTABLE_DEVICE_COPY_CANCEL,
                          SCENE_UPDATE_DOWNLOAD_COMPLETE,
+                         SCENE_NO_IDLLING,
                          SCENE_LOGIN_NETWORK_ERROR,
                          SCENE_UPDATE_ERROR};
 
@@ -114,7 +125,14 @@ protected:
         // A popup comes over the page it is shown on.
         static const std::map<int, int> pageBelow = {{SCENE_LOADING, SCENE_LOGIN},
                                                      {SCENE_LOGIN_NETWORK_ERROR, SCENE_LOGIN},
+                                                     {SCENE_LICENSE, SCENE_STORAGE_PATH},
+                                                     {SCENE_AUTHENTICATED_VEHICLE, SCENE_VEHICLE_SELECT},
+                                                     {SCENE_SEARCH_VERSION, SCENE_VEHICLE_SELECT},
+                                                     {SCENE_UPDATE_SD_CARD_INFO, SCENE_VEHICLE_SELECT_INFO},
                                                      {SCENE_UPDATE_SD_CARD_FORMAT_INFO, SCENE_VEHICLE_SELECT_INFO},
+                                                     {SCENE_USB_INSERT_CONFIRM, SCENE_VEHICLE_SELECT_INFO},
+                                                     {SCENE_UPDATE_DOWNLOAD_ABORT_INFO, SCENE_UPDATE_DOWNLOAD},
+                                                     {SCENE_NO_IDLLING, SCENE_UPDATE_DOWNLOAD_COMPLETE},
                                                      {SCENE_UPDATE_ERROR, SCENE_UPDATE_DOWNLOAD}};
         SceneController& scenes = *SceneController::getInstance();
         scenes.sendCurrentViewMode(SCENE_HOME);

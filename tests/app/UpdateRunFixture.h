@@ -4,6 +4,7 @@
 #pragma once
 
 #include "AppTestSupport.h"
+#include "RunFiles.h"
 #include "support/Eventually.h"
 #include "support/Files.h"
 #include "app/SceneController.h"
@@ -43,7 +44,6 @@ using apptest::errorLog;
 using testsupport::eventually;
 using testsupport::readFile;
 using nlohmann::json;
-using testsupport::fileTree;
 using testsupport::ZipFixture;
 
 
@@ -293,15 +293,6 @@ public:
             count += request["path"] == path ? 1 : 0;
         return count;
     }
-    // Every file below `folder` with its bytes (folders left out).
-    static std::map<std::string, std::string> files(const std::string& folder)
-    {
-        std::map<std::string, std::string> found;
-        for (const auto& [name, bytes] : fileTree(folder))
-            if (name.back() != '/') found[name] = bytes;
-        return found;
-    }
-    static std::set<std::string> names(const std::string& folder) { return namesOf(files(folder)); }
     static std::set<std::string> packageFileNames() { return namesOf(packageFiles()); }
     static long long packageBytes()
     {
@@ -309,13 +300,6 @@ public:
         for (const auto& [name, content] : packageFiles())
             bytes += static_cast<long long>(content.size());
         return bytes;
-    }
-    static std::set<std::string> namesOf(const std::map<std::string, std::string>& tree)
-    {
-        std::set<std::string> found;
-        for (const auto& [name, bytes] : tree)
-            found.insert(name);
-        return found;
     }
     // Every file line of a .ver file says the file is done.
     static void expectEveryFileFlagged(const std::string& verFile)
@@ -332,14 +316,6 @@ public:
         EXPECT_EQ(fileLines, 7) << verFile;
     }
 
-    // The flag at the end of a .ver file's header line.
-    static char headerFlag(const std::string& verFile)
-    {
-        std::istringstream lines(readFile(verFile));
-        std::string header;
-        std::getline(lines, header);
-        return header.empty() ? '\0' : header.back();
-    }
     // The drive's version file is the download folder's, complete.
     void expectDriveVerFileComplete() const
     {

@@ -301,6 +301,8 @@ TEST_F(ProgramScreensRunTest, TheUpdatePagesFollowTheRunAndKeepWhatTheCompletion
     EXPECT_EQ(complete.value("selectedStorageFolder").toString(), QDir::toNativeSeparators(QString::fromStdString(dl())));
     EXPECT_EQ(complete.value("selectedDeviceDeviceName").toString(), "Unit One");
     EXPECT_EQ(complete.value("selectedVehicleNameEng").toString(), "Car X");
+    // The files are in the folder named after the descriptor, not after the vehicle's name.
+    EXPECT_EQ(complete.value("selectedVehicleFolder").toString().toStdString(), dl() + "/CARX");
     EXPECT_EQ(complete.value("storageType").toString(), "USB");
 }
 

@@ -127,16 +127,18 @@ def _car(number, brand):
     record = api_v3.car(number, "11" if number % 2 else "12")
     record.update({"brand": brand, "vclName": "Demo Vehicle %d" % number, "engVclName": "Demo Vehicle %d" % number,
                    "dvcName": "Demo Unit %d" % number, "engDvcName": "Demo Unit %d" % number,
-                   "downloadCode": "DEMO%d" % number})
+                   "downloadCode": "DEMO%d" % number,
+                   # Model names as the search field takes them: one piece each, no blank.
+                   "modelNames": ["DEMO%dA" % number, "DEMO%dB" % number]})
     return record
 
 
-def _serve(manifest, packages):
-    """Registers the package files on the download host, sent at RATE."""
+def _serve(manifest, packages, rate):
+    """Registers the package files on the download host, sent at `rate` bytes per second (0: no limit)."""
     for file in manifest["files"]:
         for part in file["parts"]:
             download_host.register({"path": HOST_ROOT + "files/" + part, "file": os.path.join(packages, part),
-                                    "rate": RATE})
+                                    **({"rate": rate} if rate else {})})
 
 
 def _descriptor(manifest, packages, origin, code):
@@ -169,7 +171,7 @@ def _deployment(keys, origin, host, ca, drive):
     return "\n".join(lines) + "\n"
 
 
-def start(folder, https_port, ca):
+def start(folder, https_port, ca, rate=RATE):
     """Sets the server up for the demo and writes folder/deployment.ini."""
     os.makedirs(folder, mode=0o700, exist_ok=True)
     keys = _keys(folder)
@@ -177,7 +179,7 @@ def start(folder, https_port, ca):
     host = "127.0.0.1:%d" % https_port
     origin = "https://" + host
     packages = os.path.join(folder, "packages")
-    _serve(manifest, packages)
+    _serve(manifest, packages, rate)
     for number in range(1, VEHICLES + 1):
         script = _descriptor(manifest, packages, origin, "DEMO%d" % number)
         STATE.area("descriptors")[script["code"]] = script

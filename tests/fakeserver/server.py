@@ -1,5 +1,5 @@
 """Fake update server for the network tests: python3 server.py [--port N] [--tls-dir DIR]
-[--tls-port N] [--proxy-port N] [--demo DIR]. Serves on 127.0.0.1 and prints one line
+[--tls-port N] [--proxy-port N] [--demo DIR [--demo-rate BYTES]]. Serves on 127.0.0.1 and prints one line
 "READY http=<port> https=<port> proxy=<port>" (0 for a part not started, "busy" for a proxy
 port that is taken) once it accepts requests. It stops when its standard input closes."""
 
@@ -204,6 +204,8 @@ def main():
     parser.add_argument("--tls-port", type=int, default=0)
     parser.add_argument("--proxy-port", type=int, default=-1, help="-1: no proxy, 0: any free port")
     parser.add_argument("--demo", help="folder of the demo mode (see demo.py); enables HTTPS")
+    parser.add_argument("--demo-rate", type=int, default=demo.RATE,
+                        help="bytes per second of each demo package transfer; 0: as fast as it goes")
     parser.add_argument("--verbose", action="store_true")
     args = parser.parse_args()
     if args.demo:
@@ -217,7 +219,7 @@ def main():
         context.load_cert_chain(cert, key)
         https_port = serve(Server(args.tls_port, context, args.verbose))
     if args.demo:
-        demo.start(args.demo, https_port, os.path.join(args.tls_dir, "ca.pem"))
+        demo.start(args.demo, https_port, os.path.join(args.tls_dir, "ca.pem"), args.demo_rate)
     proxy_port = "0"
     if args.proxy_port >= 0:
         proxy_server = proxy.start(args.proxy_port)

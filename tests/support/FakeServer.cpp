@@ -36,27 +36,39 @@ FakeServer::~FakeServer()
     }
 }
 
+FakeServer::FakeServer(const Demo& demo)
+{
+    // The demo's first start makes its packages.
+    start({"--demo", demo.folder, "--demo-rate", QString::number(demo.rate)}, 6 * kStartTimeoutMs);
+}
+
 void FakeServer::start(const Options& options)
+{
+    QStringList arguments;
+    if (options.https) arguments << "--tls-dir" << mTlsDir.path();
+    if (options.proxyPort >= 0) arguments << "--proxy-port" << QString::number(options.proxyPort);
+    start(arguments, kStartTimeoutMs);
+}
+
+void FakeServer::start(const QStringList& options, int timeoutMs)
 {
     const char* folder = std::getenv("VTL_FAKESERVER");
     if (!folder) {
         mStartError = "VTL_FAKESERVER is not set";
         return;
     }
-    QStringList arguments{QString(folder) + "/server.py"};
-    if (options.https) arguments << "--tls-dir" << mTlsDir.path();
-    if (options.proxyPort >= 0) arguments << "--proxy-port" << QString::number(options.proxyPort);
+    const QStringList arguments = QStringList{QString(folder) + "/server.py"} + options;
     mProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // Debian's interpreter (scripts/deps.sh) when present: a version-manager shim on PATH can
     // take a second to start.
     const QString python = QFileInfo::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
     mProcess.start(python, arguments);
-    if (!mProcess.waitForStarted(kStartTimeoutMs)) {
+    if (!mProcess.waitForStarted(timeoutMs)) {
         mStartError = "cannot start python3: " + mProcess.errorString().toStdString();
         return;
     }
     const QRegularExpression ready(R"(^READY http=(\d+) https=(\d+) proxy=(\d+|busy))");
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartTimeoutMs);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (std::chrono::steady_clock::now() < deadline) {
         if (!mProcess.canReadLine() && !mProcess.waitForReadyRead(500)) {
             if (mProcess.state() == QProcess::NotRunning) break;

@@ -19,8 +19,16 @@ public:
         int proxyPort = -1; // -1 no proxy, 0 any free port, else that port
     };
 
+    // The demo mode (server.py --demo): its keys, packages and drive in `folder`, its deployment
+    // file folder/deployment.ini; the packages sent at `rate` bytes per second (0: no limit).
+    struct Demo {
+        QString folder;
+        int rate = 0;
+    };
+
     FakeServer();
     explicit FakeServer(Options options);
+    explicit FakeServer(const Demo& demo);
     ~FakeServer();
     FakeServer(const FakeServer&) = delete;
     FakeServer& operator=(const FakeServer&) = delete;
@@ -87,6 +95,8 @@ public:
 
 private:
     void start(const Options& options);
+    // Starts server.py with `options`, waiting up to `timeoutMs` for its READY line.
+    void start(const QStringList& options, int timeoutMs);
     nlohmann::json control(bool post, const std::string& name, const std::string& body = {});
 
     QTemporaryDir mTlsDir;
