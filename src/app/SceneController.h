@@ -660,16 +660,15 @@ public:
     QVariantList getVehicleModelAllList() const override;
     void emitDealerDownLoadProgressBar(int stage, long long received, long long total, float speed,
                                        int progress) override;
+    // The saved region code (the settings' Region), upper-cased.
+    std::string savedRegionCode() const;
 
 private:
     SceneController();
     // The server name of the guide links in the current region.
     GuideServer guideServer() const;
-    // The saved region code, upper-cased.
-    std::string savedRegionCode() const;
     // Opens `link` when it is a web address (webLink); false, logged, when it is not.
     bool openWebLink(std::string const& link);
-    // Logs that an operation whose behaviour is not built yet was called.
     // In a started unattended run the list pages give way to its page: the dealer list is reloaded
     // and its model list published. False otherwise.
     bool showUnattendedRun();

@@ -7,6 +7,7 @@
 #include "platform/HPlatformInterface.h"
 #include "qa/AutoDownload.h"
 #include "qa/ScenarioSteps.h"
+#include "qa/ScenarioTestCompare.h"
 #include "qa/ScenarioTestRunner.h"
 #include "qa/Screenshot.h"
 #include "scenes/ScenarioScreens.h"
@@ -22,13 +23,14 @@ void ProgramWiring::connectLayers()
     programlinks::installUnattendedRun(AutoDownload::getInstance());
     AutoDownload::getInstance()->setBrandSource([] { return SceneController::getInstance()->getBrandType(); });
     // The QA tools see the screens through one adapter: the scenario runner and its step handlers,
-    // the heads of the QA report lines and the screen-capture tour.
+    // the heads of the QA report lines, the screen-capture tour and the compare file.
     static ScenarioScreens qaScreens(*SceneController::getInstance(), *UpdateSceneController::getInstance());
     static ScenarioSteps scenarioSteps(*ScenarioTestRunner::GetInstance());
     ScenarioTestRunner::GetInstance()->setScreens(&qaScreens);
     ScenarioTestRunner::GetInstance()->setStepHandlers(&scenarioSteps);
     setReportScenes(&qaScreens);
     Screenshot::setScenes(&qaScreens);
+    scenarioTestCompare::getInstance()->setSource(&qaScreens);
 }
 
 ProgramWiring::ProgramWiring(std::unique_ptr<HPlatformInterface> facade)

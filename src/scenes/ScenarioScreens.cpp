@@ -3,6 +3,7 @@
 #include "app/SceneController.h"
 #include "app/UpdateSceneController.h"
 #include "core/log/Log.h"
+#include "scenes/GuideLinks.h"
 #include "scenes/URL.h"
 
 int ScenarioScreens::currentSceneId()
@@ -96,4 +97,21 @@ void ScenarioScreens::showTourScene(int sceneId)
 {
     mUpdateScenes.setValueScene(sceneId);
     mScenes.sendCurrentViewMode(sceneId);
+}
+
+std::string ScenarioScreens::savedRegion()
+{
+    return mScenes.savedRegionCode();
+}
+
+int ScenarioScreens::brandType()
+{
+    return mScenes.getBrandNumber();
+}
+
+std::string ScenarioScreens::getChangedCountryLang(std::string const& language, std::string const& region)
+{
+    QString changed = QString::fromStdString(language);
+    GuideLinks::getChangedCountryLang(region, changed);
+    return changed.toStdString();
 }

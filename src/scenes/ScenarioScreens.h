@@ -2,14 +2,15 @@
 
 #include "qa/IScenarioScreens.h"
 #include "qa/IScreenshotScenes.h"
+#include "qa/ScenarioTestCompare.h"
 
 class SceneController;
 class UpdateSceneController;
 
 // The scene controller as the QA tools see it: the scenario runner's screens (and the heads of
-// its report lines) and the screen-capture tour's. Called on the GUI thread only; the program
-// makes one and installs it at start-up.
-class ScenarioScreens : public IScenarioScreens, public IScreenshotScenes {
+// its report lines), the screen-capture tour's and the compare file's codes. Called on the GUI
+// thread only; the program makes one and installs it at start-up.
+class ScenarioScreens : public IScenarioScreens, public IScreenshotScenes, public ICompareSource {
 public:
     ScenarioScreens(SceneController& scenes, UpdateSceneController& updateScenes)
         : mScenes(scenes), mUpdateScenes(updateScenes)
@@ -36,6 +37,10 @@ public:
     Region currentRegionType() override;
     Brand currentBrand() override;
     void showTourScene(int sceneId) override;
+
+    std::string savedRegion() override;
+    int brandType() override;
+    std::string getChangedCountryLang(std::string const& language, std::string const& region) override;
 
 private:
     SceneController& mScenes;

@@ -4,6 +4,7 @@
 #include "program/ProgramWiring.h"
 #include "app/SceneController.h"
 #include "platform/HPlatformInterface.h"
+#include "qa/ScenarioTestCompare.h"
 #include "support/Files.h"
 
 #include <QDir>
@@ -66,6 +67,24 @@ TEST_F(ProgramWiringTest, TheDeveloperFilesResponseCodeReachesTheDownloadEngine)
     ASSERT_TRUE(wiring->facade().parseConfigInfoXml(path));
     EXPECT_EQ(wiring->facade().downloadHttpResponseCode(), "206");
     QFile::remove(QString::fromStdString(path));
+}
+
+// The compare file of the QA tools is named after the saved region, the brand on show and the
+// screens' language in its guide-link form.
+TEST_F(ProgramWiringTest, TheCompareFileTakesItsCodesFromTheSettingsAndTheScreens)
+{
+    SceneController& scenes = *SceneController::getInstance();
+    wiring->facade().setVtlINI(inihelper::KEY_REGION, "TR", inihelper::SECTION_COMMON);
+    scenes.setBrandNumber(1);
+    scenes.setProperty("nCurrentLanguage", "en_US");
+    scenarioTestCompare& compare = *scenarioTestCompare::getInstance();
+    compare.setStartUp(false);
+    std::string region, brand, language, name;
+    compare.getRegionBrandLangFileName(region, brand, language, name);
+    EXPECT_EQ(region, "TR");
+    EXPECT_EQ(brand, "TV");
+    EXPECT_EQ(language, "E1");
+    EXPECT_EQ(name, "TR_TV_E1_scenario");
 }
 
 TEST_F(ProgramWiringTest, ShutdownTakesTheManagersOffTheScreensOnce)
