@@ -19,9 +19,10 @@ PageFrame {
         SceneController.setAutoDnDealerPass(password.text)
         SceneController.setAutoDnAll_Region(all.checked)
         SceneController.setDnAll(all.checked)
-        SceneController.setStartCurrIdx_RegionBrand()
-        SceneController.setAutoDnStarted(true)
-        SceneController.sendCurrentViewMode(SystemInfo.scene_AUTO_DOWNLOAD)
+        SceneController.setAutoDnAll_Region_CurrIdx(0)
+        SceneController.setAutoDnLoginKind(0)
+        // The pair's vehicle list brings up the run page.
+        SceneController.startUnattendedRun()
     }
     onPrimaryClicked: start()
     onSecondaryClicked: SceneController.sendGotoBack(sceneId)

@@ -366,6 +366,12 @@ public slots:
     void writeAutoDownInfo();
     void setDnRetryWhenLoginErr(bool bSet);
     bool isDnRetryWhenLoginErr();
+    // The start page's run: the current region (an all-regions run: its current region), its
+    // first brand, the pair's old results removed, signed in. False when there is nothing to walk.
+    bool startUnattendedRun();
+    // The run page has downloaded the pair's models: the next pair is signed in, or the run ends
+    // (false, no longer started).
+    bool finishUnattendedPair();
 
     // Built-in tests (switched on by configInfo.xml).
 public slots:
@@ -670,7 +676,8 @@ private:
     // Opens `link` when it is a web address (webLink); false, logged, when it is not.
     bool openWebLink(std::string const& link);
     // In a started unattended run the list pages give way to its page: the dealer list is reloaded
-    // and its model list published. False otherwise.
+    // (from the vehicle manager, when there is one) and its model list published and sent to the
+    // page (dealerDriveNameAllList). False otherwise.
     bool showUnattendedRun();
     // The vehicle of another brand found on the drive (the matched brand and model).
     VehicleInfo getOtherBrandVehicle() const;

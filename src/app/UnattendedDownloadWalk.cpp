@@ -29,6 +29,13 @@ QString UnattendedDownloadWalk::regionCode(int position)
     return position >= 0 && position <= kLastRegion ? QString::fromLatin1(kRegions[position]) : QString();
 }
 
+int UnattendedDownloadWalk::regionPosition(QString const& code)
+{
+    for (int position = 0; position <= kLastRegion; ++position)
+        if (code == QLatin1String(kRegions[position])) return position;
+    return -1;
+}
+
 void UnattendedDownloadWalk::setNextIdx_RegionBrand()
 {
     if (!mEngine.m_retryWhenLoginErr) {

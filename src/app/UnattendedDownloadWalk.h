@@ -27,6 +27,8 @@ public:
 
     // The region code of a position of the screen's region list; empty outside it (0-13).
     static QString regionCode(int position);
+    // The position of a region code in that list; -1 for a code it lacks.
+    static int regionPosition(QString const& code);
 
     void setStartCurrIdx_RegionBrand() { mBrandStep = 0; }
     // The next brand step; the first call of a region whose pair gave no vehicle keeps the step.

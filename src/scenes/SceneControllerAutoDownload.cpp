@@ -3,6 +3,7 @@
 // They write no log: the dealer's password passes through here.
 #include "app/SceneController.h"
 
+#include "domain/ApplicationContext.h"
 #include "managers/login/LoginManager.h"
 #include "qa/AutoDownload.h"
 
@@ -138,4 +139,20 @@ void SceneController::setDnRetryWhenLoginErr(bool bSet)
 bool SceneController::isDnRetryWhenLoginErr()
 {
     return AutoDownload::getInstance()->m_retryWhenLoginErr;
+}
+
+bool SceneController::startUnattendedRun()
+{
+    if (!mUnattendedWalk.isAutoDnAll_Region()) {
+        const auto region = static_cast<std::string>(ApplicationContext::getInstance()->getRegion());
+        const int position = UnattendedDownloadWalk::regionPosition(QString::fromStdString(region));
+        if (position < 0) return false;
+        setSelectedRegionIdx(position);
+    }
+    return mUnattendedWalk.start();
+}
+
+bool SceneController::finishUnattendedPair()
+{
+    return mUnattendedWalk.pairFinished();
 }

@@ -90,16 +90,18 @@ bool SceneController::isAutoDownload() const
 bool SceneController::showUnattendedRun()
 {
     if (!isAutoDownload() || !isAutoDnStarted()) return false;
-    std::vector<VehicleInfo> dealerList;
-    if (VehicleManager* manager = mVehicleManager) manager->getLoginVehicleInfo(dealerList);
-    __brdebug(LOG_DEBUG, "setVehicleInfoListDealer", "[SYSTEM][VEHICLE][LIST][DEALER] size:%d",
-              static_cast<int>(dealerList.size()));
-    {
+    if (VehicleManager* manager = mVehicleManager) {
+        std::vector<VehicleInfo> dealerList;
+        manager->getLoginVehicleInfo(dealerList);
+        __brdebug(LOG_DEBUG, "setVehicleInfoListDealer", "[SYSTEM][VEHICLE][LIST][DEALER] size:%d",
+                  static_cast<int>(dealerList.size()));
         std::lock_guard<std::mutex> lock(mLock);
         mLoginVehicleList = std::move(dealerList);
     }
     sendVehicleModelAllList();
     sendCurrentViewMode(SCENE_AUTO_DOWNLOAD);
+    // The run page downloads the pair's models from this list.
+    emit dealerDriveNameAllList(getDriveNameAllList());
     return true;
 }
 

@@ -1,20 +1,28 @@
-// The unattended download: its switch, the walk over region and brand pairs, the result files and
-// a whole run over two regions and two brands against the fake update server.
+// The unattended download: its switch, the walk over region and brand pairs, the result files, a
+// whole run over two regions and two brands against the fake update server, and a run driven by
+// its start and run pages.
+#include "app/SceneController.h"
 #include "app/UnattendedDownloadWalk.h"
+#include "app/UpdateSceneController.h"
 #include "core/file/FileUtils.h"
 #include "core/log/Log.h"
 #include "domain/ApplicationContext.h"
 #include "qa/AutoDownload.h"
 #include "server/ApiSession.h"
 #include "server/IServerListener.h"
+#include "server/ProgramLinks.h"
 #include "server/requests/InfoRequest.h"
 #include "server/ReplyJson.h"
 #include "server/ServerResponse.h"
 #include "support/FakeServerTest.h"
 #include "support/LogReader.h"
+#include "ScreensSupport.h"
 
 #include <QDir>
 #include <QFile>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -348,6 +356,118 @@ TEST_F(UnattendedRunTest, TwoRegionsAndTwoBrandsWriteTheirRowsAndDownloadTheirPa
     EXPECT_EQ(log.find("pw-Dealer-7"), std::string::npos);
     for (const char* pair : {"TR_TV", "IN_CV"})
         EXPECT_EQ(readText(resultsFolder() + "/" + pair + "_DN_INFO.cmp").find("pw-Dealer-7"), std::string::npos);
+}
+
+// The run as its pages drive it: the start page (dealer id, password) starts the walk at the
+// current region, TR; each pair's vehicle list (the fake server's car list of the pair, as the
+// sign-in delivers it) makes the run page report the count and start the models one after
+// another. A model the engine finishes gets its row from the page; one whose descriptor is refused
+// ends early with its failure row. After the last model the page moves the walk on: TR_TV, TR_CV,
+// then the end.
+TEST_F(UnattendedRunTest, ThePagesDriveTheWalkAndEachModelsRow)
+{
+    struct Models {
+        const char* brand;
+        std::vector<std::string> codes;
+    };
+    const std::vector<Models> pairs = {{"TV", {"TRTV1", "TRTV2"}}, {"CV", {"TRCV1"}}};
+    for (const Models& pair : pairs) {
+        json cars = json::array();
+        for (const std::string& code : pair.codes) {
+            cars.push_back({{"downloadCode", code}, {"dvcName", "Unit " + code}, {"mcode", "M" + code}});
+            sServer->setDescriptor({{"code", code}});
+        }
+        sServer->setCarList({{"brand", pair.brand}, {"region", "TR"}, {"cars", cars}});
+    }
+    sServer->setDescriptor({{"code", "TRTV1"}, {"respCode", "9003"}});
+
+    screenstest::ProfileEngine program("TR");
+    SceneController& scenes = *SceneController::getInstance();
+    scenes.setPlatform(&program.facade());
+    UpdateSceneController::getInstance()->setPlatform(&program.facade());
+    PlatformCollaborators collaborators;
+    collaborators.autoDownloadItem = &engine;
+    program.facade().setCollaborators(collaborators);
+    programlinks::installUnattendedRun(&engine);
+    engine.setBrandSource([&scenes] { return scenes.getBrandType(); });
+    struct Unwire {
+        SceneController& scenes;
+        HPlatformInterface& facade;
+        ~Unwire()
+        {
+            programlinks::installUnattendedRun(nullptr);
+            facade.setCollaborators(PlatformCollaborators());
+            scenes.setPlatform(nullptr);
+            UpdateSceneController::getInstance()->setPlatform(nullptr);
+            scenes.setLoginVehicleList({});
+        }
+    } unwire{scenes, program.facade()};
+    ApplicationContext::getInstance()->setRegion("TR");
+
+    QQuickWindow window;
+    std::vector<std::unique_ptr<QObject>> pages;
+    for (const char* url : {"qrc:/qml/scene/AutoDownloadLogin.qml", "qrc:/qml/scene/AutoDownload.qml"}) {
+        QQmlComponent component(program.engine().engine(), QUrl(url));
+        pages.emplace_back(component.create());
+        ASSERT_TRUE(pages.back()) << component.errorString().toStdString();
+        qobject_cast<QQuickItem*>(pages.back().get())->setParentItem(window.contentItem());
+    }
+    QObject& startPage = *pages.front();
+    startPage.findChild<QObject*>("dealerIdField")->setProperty("text", "dealer01");
+    startPage.findChild<QObject*>("dealerPasswordField")->setProperty("text", "pw-Dealer-7");
+    ASSERT_TRUE(QMetaObject::invokeMethod(&startPage, "start"));
+    EXPECT_TRUE(engine.m_autoDnStarted);
+    EXPECT_EQ(engine.m_selectedRegionIdx, 9);
+
+    for (const Models& pair : pairs) {
+        SCOPED_TRACE(pair.brand);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return engine.getNowBrand() == pair.brand; })) << engine.getNowBrand();
+        // The pair's sign-in: its car list, each car with the dealer descriptor it keeps.
+        region = static_cast<std::string>(ApplicationContext::getInstance()->getRegion());
+        std::vector<VehicleInfo> cars = signIn(true, scenes.getAutoDnDealerId(), scenes.getAutoDnDealerPass());
+        for (VehicleInfo& car : cars) {
+            car.deviceNameEng = car.deviceName;
+            car.commonInfoName = car.infDownloadPath + ".inf";
+        }
+        scenes.setVehicleInfoList(cars);
+        EXPECT_EQ(engine.m_totCarCount, static_cast<int>(pair.codes.size()));
+        for (const std::string& code : pair.codes) {
+            const std::string descriptor = "/api/v3/car/download/" + code;
+            ASSERT_TRUE(QTest::qWaitFor([&] { return sServer->requestCount(descriptor) == 1; })) << code;
+            // The download engine's end of a model it completed.
+            if (code != "TRTV1") scenes.emitDealerDownLoadProgressBar(2, 0, 0, 0, 100);
+        }
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !scenes.isAutoDnStarted(); }));
+    EXPECT_EQ(signIns, (std::vector<std::string>{"TR_TV", "TR_CV"}));
+
+    const std::string header = "Start Time,Region,Platform,ModelName,version,mCode,Files Count,Total Size,"
+                               "Download(Root) URL,Download Succ,File Name,Error Kind,Reason\n";
+    struct Expected {
+        const char* pair;
+        int models;
+        std::vector<std::string> rows;
+    };
+    const Expected expected[] = {
+        {"TR_TV", 2, {"\"TR\",\"11\",\"Unit TRTV1\",", "\"TR\",\"12\",\"Unit TRTV2\","}},
+        {"TR_CV", 1, {"\"TR\",\"11\",\"Unit TRCV1\","}}};
+    for (const Expected& file : expected) {
+        SCOPED_TRACE(file.pair);
+        const std::string base = resultsFolder() + "/" + file.pair + "_DN_INFO";
+        const std::string text = readText(base + ".cmp");
+        EXPECT_EQ(text, readText(base + ".csv"));
+        const std::string head = "ID :,dealer01,ListCnt:," + std::to_string(file.models) + "\n" + header;
+        ASSERT_EQ(text.rfind(head, 0), 0u) << text;
+        const std::string rows = text.substr(head.size());
+        EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), static_cast<long>(file.rows.size())) << text;
+        for (const std::string& row : file.rows) EXPECT_NE(rows.find(row), std::string::npos) << row << "\n" << text;
+        EXPECT_EQ(text.find("pw-Dealer-7"), std::string::npos);
+    }
+    // The refused model's row is its failure; the completed ones pass.
+    const std::string tv = readText(resultsFolder() + "/TR_TV_DN_INFO.cmp");
+    EXPECT_NE(tv.find("\"MTRTV1\",\"0\",\"0\",\"\",\"fail\",\"\",\"INF_Error: 9003\","), std::string::npos) << tv;
+    EXPECT_NE(tv.find("\"MTRTV2\",\"0\",\"0\",\"\",\"pass\",\"\",\"\",\"\"\n"), std::string::npos) << tv;
+    EXPECT_EQ(testsupport::readLog().find("pw-Dealer-7"), std::string::npos);
 }
 
 } // namespace

@@ -337,7 +337,8 @@ TEST_F(VehicleListsTest, ListSettersShowTheListPageOrTheUnattendedRunsPage)
     EXPECT_EQ(listed.count(), 2);
     EXPECT_EQ(scenes.getLoginVehicleList().size(), kCars.size());
 
-    // In a started unattended run the run's page instead, with the vehicle manager's list.
+    // In a started unattended run the run's page instead, with the vehicle manager's list (none
+    // here: the list given stays).
     programlinks::installUnattendedRun(AutoDownload::getInstance());
     AutoDownload::getInstance()->m_enabled = true;
     AutoDownload::getInstance()->m_autoDnStarted = true;
@@ -347,7 +348,7 @@ TEST_F(VehicleListsTest, ListSettersShowTheListPageOrTheUnattendedRunsPage)
     scenes.setVehicleInfoList(carList());
     EXPECT_EQ(scenes.getSceneID(), SCENE_AUTO_DOWNLOAD);
     EXPECT_EQ(scenes.getSelectedVehicle().mcode, "M1");
-    EXPECT_TRUE(scenes.getLoginVehicleList().empty());
+    EXPECT_EQ(scenes.getLoginVehicleList().size(), kCars.size());
     EXPECT_EQ(listed.count(), 2);
     AutoDownload::getInstance()->m_enabled = false;
     AutoDownload::getInstance()->m_autoDnStarted = false;
