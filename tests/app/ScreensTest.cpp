@@ -77,10 +77,13 @@ protected:
 
     static QQmlEngine* engine() { return sEngine->engine().engine(); }
 
+    // Runs the queued calls and deletes the pages the root page let go (no event loop runs here to
+    // delete them: left alive, every one of them would follow every later change).
     static void settle()
     {
         for (int i = 0; i < 5; ++i)
             QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     // The object name of what the root page shows for a scene in its layer: the top popup, the
