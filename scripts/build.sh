@@ -44,8 +44,16 @@ cmake -S . -B "$build" "${generator[@]}" "${launcher[@]}" "${platform[@]}" -DCMA
   -DVTL_SANITIZE="$sanitize" -DVTL_TSAN="$tsan" -DVTL_WERROR="$werror" >/dev/null
 targets=()
 if [ -n "$label" ]; then
-  # Test programs are named as their tests.
-  mapfile -t targets < <(ctest --test-dir "$build" -N -L "^$label\$" | sed -n 's/^ *Test *#[0-9]*: //p')
+  # The test programs the labelled tests run (a program is named as its target; one program may
+  # serve several tests).
+  mapfile -t targets < <(ctest --test-dir "$build" --show-only=json-v1 -L "^$label\$" | python3 -c '
+import json, os, sys
+build = os.path.abspath(sys.argv[1])
+programs = set()
+for test in json.load(sys.stdin)["tests"]:
+    program = next((part for part in test.get("command", []) if part.startswith(build + "/")), None)
+    if program: programs.add(os.path.basename(program))
+print("\n".join(sorted(programs)))' "$build")
   [ ${#targets[@]} -gt 0 ] || { echo "no test program has the label $label" >&2; exit 1; }
   targets=(--target "${targets[@]}")
 fi
