@@ -199,6 +199,8 @@ public:
     std::string getExistSearchVersionCheckBrandShowHide();
     // A vehicle's download folder name: its descriptor file name up to the last ".".
     static std::string downloadFolderName(VehicleInfo const& vehicle);
+    // The selected vehicle's folder in the download folder.
+    std::string selectedVehicleFolder() const;
 
 public:
     // The model list of the dealer and unattended-download pages.

@@ -556,9 +556,7 @@ void UpdateSceneController::setUpdateCompleteData()
     data["selectedVehicleNameEng"] = scenes.getStrSelectedVehicleNameEng();
     // The folder the vehicle's files went to in the download folder: named after its descriptor,
     // which the English vehicle name need not match.
-    data["selectedVehicleFolder"] = QDir::toNativeSeparators(
-        scenes.getStorageFolder() + "/" +
-        QString::fromStdString(SceneController::downloadFolderName(scenes.getSelectedVehicle())));
+    data["selectedVehicleFolder"] = QDir::toNativeSeparators(QString::fromStdString(scenes.selectedVehicleFolder()));
     data["selectedDrivePathInfo"] = QString::fromUtf8(scenes.getSelectDrivePath().c_str());
     std::lock_guard<std::mutex> lock(mLock);
     mUpdateCompleteData = data;

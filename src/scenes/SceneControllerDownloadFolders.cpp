@@ -19,6 +19,11 @@ std::string SceneController::downloadFolderName(VehicleInfo const& vehicle)
     return descriptor.substr(0, descriptor.rfind('.'));
 }
 
+std::string SceneController::selectedVehicleFolder() const
+{
+    return getStorageFolder().toStdString() + "/" + downloadFolderName(getSelectedVehicle());
+}
+
 std::string SceneController::getSelectStoragePathName()
 {
     std::string folder;

@@ -113,8 +113,7 @@ bool SceneController::checkDownloadfileInVersion()
     if (!manager) return false;
     const int row = getDiskIndex();
     if (row == 0) {
-        const std::string folder = getStorageFolder().toStdString() + "/" + downloadFolderName(getSelectedVehicle());
-        return manager->checkDownloadfileInVersion(folder);
+        return manager->checkDownloadfileInVersion(selectedVehicleFolder());
     }
     // The highlighted row names its drive, also after a drive without a size.
     const std::optional<StorageTargets::Target> target = mStorageTargets.atRow(row);

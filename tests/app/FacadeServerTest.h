@@ -24,8 +24,7 @@ protected:
         FakeServerTest::SetUp();
         if (HasFatalFailure()) return;
         ASSERT_TRUE(mDir.isValid());
-        useAsApiServer();
-        DeploymentSettings::getInstance().setValue(DeploymentSettings::API_HOST_EUROPE, sServer->httpUrl());
+        useAsEveryApiServer();
         QFile::remove(QString::fromStdString(ErrorLogRepository::errorLogPath()));
         mNetwork = std::make_unique<downloadtest::FakeNetwork>(mDir.path().toStdString() + "/net");
         mFacade = HPlatformInterface::create();

@@ -1,6 +1,6 @@
 #include "scenes/ScenePages.h"
+#include "SceneIdList.h"
 #include "core/region/Region.h"
-#include "domain/SceneIds.h"
 #include "scenes/OnlineChoices.h"
 #include "scenes/SceneNavigation.h"
 
@@ -22,15 +22,6 @@ bool newRegion(int region)
     return region == REGION_KR || region == REGION_US || region == REGION_EU;
 }
 
-std::vector<int> namedIds()
-{
-    std::vector<int> ids;
-#define VTL_COLLECT(name, id) ids.push_back(id);
-    VTL_SCENE_IDS(VTL_COLLECT)
-#undef VTL_COLLECT
-    return ids;
-}
-
 QString pageOf(int sceneId, int region, bool onlineMap = false, bool onlineNavi = false, bool noSubRegion = true)
 {
     PageContext context;
@@ -43,7 +34,7 @@ QString pageOf(int sceneId, int region, bool onlineMap = false, bool onlineNavi 
 
 TEST(ScenePagesTest, EveryNamedIdHasItsNameAndAPageButTheSavePathSteps)
 {
-    const std::vector<int> ids = namedIds();
+    const std::vector<int> ids = apptest::sceneIds();
     EXPECT_EQ(ids.size(), 106u);
     EXPECT_EQ(std::set<int>(ids.begin(), ids.end()).size(), ids.size());
     for (int id : ids) {
@@ -106,7 +97,7 @@ TEST(ScenePagesTest, RegionVariants)
                                                             ? "qrc:/qml/popup/SettingsTermsAndConditionsKor.qml"
                                                             : "qrc:/qml/popup/SettingsTermsAndConditions.qml");
     variantIds.insert({SCENE_SETTINGS_TERMS, SCENE_SUBREGION_ONLINE_VEHICLE_SELECT_INFO});
-    for (int id : namedIds()) {
+    for (int id : apptest::sceneIds()) {
         if (variantIds.count(id)) continue;
         for (int region : kRegions)
             EXPECT_EQ(pageOf(id, region), pageOf(id, REGION_CA)) << id;

@@ -140,9 +140,14 @@ public:
                 return item && item->isVisible() && item->isEnabled() && item->width() > 0;
             }))
             return ::testing::AssertionFailure() << path << " is not shown and enabled on " << shown();
+        click(item);
+        return ::testing::AssertionSuccess();
+    }
+    // A real click in the middle of `item`.
+    void click(QQuickItem* item) const
+    {
         const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
         QTest::mouseClick(mWindow, Qt::LeftButton, Qt::NoModifier, centre);
-        return ::testing::AssertionSuccess();
     }
     // What the window shows, written to screens/<name>.png in the working (build) folder.
     void grab(const QString& name) const

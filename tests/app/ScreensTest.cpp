@@ -1,6 +1,7 @@
 // The program's pages on the offscreen platform: every page of the resources loads without a QML
 // warning, each scene comes up in its layer of the root page, and the pages' scene ids are the
 // scene controller's.
+#include "SceneIdList.h"
 #include "ScreensSupport.h"
 
 #include "app/SceneController.h"
@@ -31,6 +32,7 @@
 
 namespace {
 
+using apptest::sceneIds;
 using screenstest::Warnings;
 
 // The pages and popups of the resources (not the root page, not the components).
@@ -44,15 +46,6 @@ std::vector<QString> resourcePages()
     }
     std::sort(pages.begin(), pages.end());
     return pages;
-}
-
-std::vector<int> sceneIds()
-{
-    std::vector<int> ids;
-#define VTL_COLLECT(name, id) ids.push_back(id);
-    VTL_SCENE_IDS(VTL_COLLECT)
-#undef VTL_COLLECT
-    return ids;
 }
 
 QString pageOf(int sceneId, int region, bool onlineMaps = false)

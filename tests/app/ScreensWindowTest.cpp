@@ -168,8 +168,7 @@ protected:
     void click(QQuickItem* item)
     {
         ASSERT_TRUE(item);
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(mWindow, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+        screenstest::RootWindow(mWindow).click(item);
         QTest::qWait(100);
     }
     // Picks an entry of one of the settings lists by its text.

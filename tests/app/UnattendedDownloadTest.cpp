@@ -212,9 +212,8 @@ protected:
         FakeServerTest::SetUp();
         if (HasFatalFailure()) return;
         UnattendedTest::SetUp();
-        useAsApiServer();
         // TR is served by the Europe host.
-        DeploymentSettings::getInstance().setValue(DeploymentSettings::API_HOST_EUROPE, sServer->httpUrl());
+        useAsEveryApiServer();
         checkAuthorization();
         testsupport::clearLog();
     }

@@ -67,8 +67,7 @@ protected:
     {
         FakeServerTest::SetUp();
         if (HasFatalFailure()) return;
-        useAsApiServer();
-        DeploymentSettings::getInstance().setValue(DeploymentSettings::API_HOST_EUROPE, sServer->httpUrl());
+        useAsEveryApiServer();
         ApplicationContext* session = ApplicationContext::getInstance();
         session->setIsDevelopMode(false);
         session->addGUID("KR", "KR240101000000zz");

@@ -92,8 +92,7 @@ protected:
     {
         FakeServerTest::SetUp();
         if (HasFatalFailure()) return;
-        useAsApiServer();
-        DeploymentSettings::getInstance().setValue(DeploymentSettings::API_HOST_EUROPE, sServer->httpUrl());
+        useAsEveryApiServer();
         checkAuthorization();
         QDir(QString::fromStdString(reportFolder())).removeRecursively();
         changeReportContext([](ReportContext& context) { context = ReportContext(); });

@@ -33,6 +33,12 @@ protected:
         useMode2TestKey();
         useApiHost(https ? sServer->httpsUrl() : sServer->httpUrl());
     }
+    // The same, and also the API host of the regions served from Europe.
+    static void useAsEveryApiServer()
+    {
+        useAsApiServer();
+        DeploymentSettings::getInstance().setValue(DeploymentSettings::API_HOST_EUROPE, sServer->httpUrl());
+    }
     static void useApiHost(const std::string& url)
     {
         DeploymentSettings::getInstance().setValue(DeploymentSettings::API_HOST_COMMON, url);
