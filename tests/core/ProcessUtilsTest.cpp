@@ -110,6 +110,13 @@ TEST(ProcessUtilsTest, WaitForProcess)
     EXPECT_TRUE(ProcessUtils::waitForProcess(pid));
     EXPECT_FALSE(ProcessUtils::waitForProcess(pid));
     EXPECT_FALSE(ProcessUtils::waitForProcess(static_cast<int>(getppid())));
+    // 0 and -1 name a process group or any child: refused, and the unrelated child is not reaped.
+    const int unrelated = startUnrelatedChild("exit 3");
+    ASSERT_GT(unrelated, 0);
+    usleep(100000);
+    EXPECT_FALSE(ProcessUtils::waitForProcess(0));
+    EXPECT_FALSE(ProcessUtils::waitForProcess(-1));
+    expectExitStatus(unrelated, 3);
     EXPECT_NE(
         testsupport::readLog().find("[SYSTEM][PROCESS][WAIT][ERROR] waitpid() failed with error: No child processes"),
         std::string::npos);
@@ -141,8 +148,10 @@ TEST(ProcessUtilsTest, RunAsyncInChildTellsTheCallerWhetherTheProgramRuns)
         EXPECT_EQ(ProcessUtils::runAsyncUnix(program, {"an argument"}, true, &error), -1) << program;
         EXPECT_EQ(error, expected) << program;
     }
-    // The children that could not execute were reaped: none is left to wait for.
-    EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
+    // The children that could not execute were reaped: none is left to wait for (asked without
+    // reaping anything).
+    siginfo_t info{};
+    EXPECT_EQ(waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT), -1);
     EXPECT_EQ(errno, ECHILD);
 }
 

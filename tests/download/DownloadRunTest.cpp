@@ -4,6 +4,7 @@
 #include "catalogue/VerFileLayout.h"
 #include "download/DownloadRunFakes.h"
 #include "download/DownloadTestSupport.h"
+#include "support/ChildProcess.h"
 #include "support/Eventually.h"
 #include "support/FakeServerTest.h"
 #include "support/LogReader.h"
@@ -320,7 +321,7 @@ TEST_F(DownloadRunTest, ARunKilledInTheMiddleResumesWithoutFetchingWhatItHas)
     // The plain files are flagged right after they are stored.
     ASSERT_TRUE(eventually([&] { return flagOnDisk("sw.img") == '1' && flagOnDisk("readme.txt") == '1'; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
+    ASSERT_TRUE(testsupport::signalChild(child, SIGKILL)) << child.errorString().toStdString();
     ASSERT_TRUE(child.waitForFinished(5000));
     const long long cut = size("MAP/DATA/map.z02");
     ASSERT_GE(cut, 4 * MIB);

@@ -4,6 +4,7 @@
 // program again; a failed or killed update always leaves a whole program that starts.
 #include "core/file/PrivateFolder.h"
 #include "server/errorlog/ErrorLogRepository.h"
+#include "support/ChildProcess.h"
 #include "support/Eventually.h"
 #include "support/FakeServer.h"
 #include "support/LogReader.h"
@@ -20,18 +21,16 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <regex>
 #include <thread>
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 using namespace quillontest;
 using ::testing::HasSubstr;
@@ -45,37 +44,19 @@ std::string environmentValue(const char* name)
     return path ? path : "";
 }
 
-// Starts `arguments` with standard output and error appended to `output`; -1 when it fails.
+// Starts `arguments`; a start that fails is a test failure with its error, and -1, which no call of
+// the child helpers signals or waits for.
 pid_t spawn(std::vector<std::string> const& arguments, std::string const& output)
 {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    const int result = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return result == 0 ? pid : -1;
+    const testsupport::StartedChild child = testsupport::spawnChild(arguments, output);
+    if (!child.started())
+        ADD_FAILURE() << "could not start " << arguments.front() << ": " << std::strerror(child.error);
+    return child.pid;
 }
 
-// The wait status of the child `pid`; nothing (and the child killed) when `limit` passed first.
 std::optional<int> waitFor(pid_t pid, std::chrono::seconds limit = std::chrono::seconds(60))
 {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-        int status = 0;
-        const pid_t done = ::waitpid(pid, &status, WNOHANG);
-        if (done == pid) return status;
-        if (done < 0 || std::chrono::steady_clock::now() > deadline) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
-    return std::nullopt;
+    return testsupport::waitForChild(pid, limit);
 }
 
 bool exitedWithZero(std::optional<int> status)
@@ -242,7 +223,7 @@ TEST_F(QuillonProgramTest, AFailedUpdateLeavesTheOldProgramWhole)
             [] { return testsupport::readLog().find("exit onStateMachine (state:13)") != std::string::npos; },
             std::chrono::seconds(60)))
             << testsupport::readFile(output());
-        ::kill(quillon, SIGTERM);
+        EXPECT_TRUE(testsupport::signalChild(quillon, SIGTERM));
         waitFor(quillon);
         EXPECT_EQ(snapshot(app), oldTree);
         EXPECT_TRUE(leftNothingBeside());
@@ -270,7 +251,7 @@ TEST_F(QuillonProgramTest, AKillAtAnyMomentOfTheInstallLeavesAWholeProgram)
             reached = testsupport::readLog().find(step) != std::string::npos;
             if (!reached) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        ::kill(quillon, SIGKILL);
+        EXPECT_TRUE(testsupport::signalChild(quillon, SIGKILL));
         waitFor(quillon);
         ASSERT_TRUE(reached) << testsupport::readFile(output());
 

@@ -107,9 +107,14 @@ Child spawn(const std::string& program, const std::list<std::string>& arguments,
     return child;
 }
 
-// waitpid for one child, resumed after signals; the id on success, -1 with errno otherwise.
+// waitpid for one child, resumed after signals; the id on success, -1 with errno otherwise. An id
+// that names no single child (0 or below: a process group, or any child) is refused.
 pid_t waitChild(int pid, int* status)
 {
+    if (pid <= 0) {
+        errno = ECHILD;
+        return -1;
+    }
     pid_t result;
     do {
         result = ::waitpid(pid, status, 0);
