@@ -4,10 +4,13 @@
 #include <QFile>
 #include <QString>
 
+#include <fcntl.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
@@ -90,4 +93,24 @@ inline std::vector<PackageFile> makeFileTree(const std::string& folder, long lon
         if (!out) return {};
     }
     return files;
+}
+
+// Writes back and evicts the cached pages of every file below `folder` (the bench's own files only,
+// not the whole machine's page cache), so the next run reads them from the disk. False when a file
+// could not be opened.
+inline bool dropCachedPages(const std::string& folder)
+{
+    bool dropped = true;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (!entry.is_regular_file()) continue;
+        const int fd = ::open(entry.path().c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            dropped = false;
+            continue;
+        }
+        ::fdatasync(fd);
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+        ::close(fd);
+    }
+    return dropped;
 }

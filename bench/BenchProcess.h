@@ -35,15 +35,3 @@ inline bool runTool(const QString& program, const QStringList& arguments, const 
     if (output) *output = process.readAllStandardOutput();
     return true;
 }
-
-// The fastest of a bench's runs of one tool: its seconds and the processor seconds it used.
-struct BestRun {
-    double seconds = -1;
-    double cpu = 0;
-    void add(double runSeconds, double runCpu)
-    {
-        if (seconds >= 0 && runSeconds >= seconds) return;
-        seconds = runSeconds;
-        cpu = runCpu;
-    }
-};

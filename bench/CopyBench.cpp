@@ -1,10 +1,11 @@
 // Copying speed of the copy engine against `cp -r` followed by `sync`. Makes a package of about
 // 2.2 GB (a few large files and many small ones in nested folders, with its version file), then
-// copies it onto a folder of the same disk three times with the engine (which syncs the drive and
-// verifies it before it announces the finish) and three times with cp and sync, dropping the page
-// cache before every run where the machine allows it, and prints the best times and their ratio.
+// copies it onto a folder of the same disk in paired rounds, the engine (which syncs the drive and
+// verifies it before it announces the finish) and cp with sync one right after the other, with the
+// package's pages dropped from the cache before every run. Prints every round's ratio, their
+// spread, and the processor share the engine takes while it waits after its runs.
 //
-//     copy_bench [work folder] [megabytes]
+//     copy_bench [work folder] [megabytes] [rounds]
 #include "catalogue/CopyFileInfo.h"
 #include "storage/ICopyListener.h"
 #include "storage/copy/CopyService.h"
@@ -12,6 +13,7 @@
 
 #include "BenchFiles.h"
 #include "BenchProcess.h"
+#include "BenchRounds.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,10 +24,13 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <fstream>
 #include <mutex>
+#include <optional>
+#include <thread>
 #include <string>
 #include <utility>
 #include <vector>
@@ -101,14 +106,6 @@ private:
     int mState = 0;
 };
 
-// Writes back what is dirty and empties the page cache, so every run reads from the disk.
-bool dropPageCache()
-{
-    if (!runTool("sync", {})) return false;
-    QFile control("/proc/sys/vm/drop_caches");
-    return control.open(QIODevice::WriteOnly) && control.write("3\n") == 2;
-}
-
 bool copyWithEngine(CopyService& engine, FinishWaiter& waiter, const std::vector<PackageFile>& files,
                     const std::string& source, const std::string& drive, long long total)
 {
@@ -135,7 +132,12 @@ int main(int argc, char** argv)
     QTemporaryDir temporary;
     const std::string work = argc > 1 ? argv[1] : temporary.path().toStdString();
     const long long megabytes = argc > 2 ? std::stoll(argv[2]) : 2200;
+    const int rounds = argc > 3 ? std::stoi(argv[3]) : 5;
     const std::string source = work + "/package/VEH";
+    // The engine's log goes to the work folder, not the user's.
+    const QString home = QString::fromStdString(work + "/home");
+    QDir().mkpath(home);
+    qputenv("HOME", home.toUtf8());
     const std::string drive = work + "/drive";
 
     std::printf("making a package of %lld MB...\n", megabytes);
@@ -149,32 +151,44 @@ int main(int argc, char** argv)
     FinishWaiter waiter;
     CopyService engine(&waiter, &platform);
     bool dropped = true;
-    double best[2] = {-1, -1};
-    for (int round = 0; round < 3; ++round) {
-        for (int tool = 0; tool < 2; ++tool) {
-            QDir(QString::fromStdString(drive)).removeRecursively();
-            QDir().mkpath(QString::fromStdString(drive));
-            dropped = dropPageCache() && dropped;
-            QElapsedTimer timer;
-            timer.start();
-            const bool ok =
-                tool == 0
-                    ? copyWithEngine(engine, waiter, files, source, drive, total)
-                    : runTool("cp", {"-r", QString::fromStdString(source + "/."), QString::fromStdString(drive)}) &&
-                          runTool("sync", {});
-            if (!ok) return 1;
-            const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
-            best[tool] = best[tool] < 0 ? seconds : std::min(best[tool], seconds);
-        }
-    }
+    // Each run starts on an empty drive folder with the package's pages out of the cache.
+    const auto timed = [&](const std::function<bool()>& copy) -> std::optional<double> {
+        QDir(QString::fromStdString(drive)).removeRecursively();
+        QDir().mkpath(QString::fromStdString(drive));
+        dropped = dropCachedPages(source) && dropped;
+        QElapsedTimer timer;
+        timer.start();
+        if (!copy()) return std::nullopt;
+        return static_cast<double>(timer.nsecsElapsed()) / 1e9;
+    };
+    const std::vector<std::vector<double>> seconds = runPairedRounds(
+        rounds, {[&] { return timed([&] { return copyWithEngine(engine, waiter, files, source, drive, total); }); },
+                 [&] {
+                     return timed([&] {
+                         return runTool("cp", {"-r", QString::fromStdString(source + "/."), QString::fromStdString(drive)}) &&
+                                runTool("sync", {});
+                     });
+                 }});
+    if (seconds.empty()) return 1;
+    // After its runs the engine waits for the next one: the processor time it takes meanwhile.
+    const double cpuBefore = cpuSeconds(RUSAGE_SELF);
+    QElapsedTimer idle;
+    idle.start();
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    const double idleShare = (cpuSeconds(RUSAGE_SELF) - cpuBefore) / (static_cast<double>(idle.nsecsElapsed()) / 1e9);
     QDir(QString::fromStdString(drive)).removeRecursively();
     QDir(QString::fromStdString(work + "/package")).removeRecursively();
+    QDir(home).removeRecursively();
 
     const double size = static_cast<double>(total) / MB;
-    std::printf("copied %.0f MiB in %zu files (best of 3, page cache %s)\n", size, files.size() + 1,
-                dropped ? "dropped before each run" : "NOT dropped: no permission");
-    std::printf("copy engine (syncs, verifies): %6.2f s  %7.1f MiB/s\n", best[0], size / best[0]);
-    std::printf("cp -r + sync:                  %6.2f s  %7.1f MiB/s\n", best[1], size / best[1]);
-    std::printf("engine / cp throughput: %.2f\n", best[1] / best[0]);
+    const Spread engineTime = spreadOf(seconds[0]);
+    const Spread cpTime = spreadOf(seconds[1]);
+    std::printf("copied %.0f MiB in %zu files, %d paired rounds (package's pages %s)\n", size, files.size() + 1,
+                rounds, dropped ? "dropped before each run" : "NOT all dropped");
+    std::printf("copy engine (syncs, verifies): median %6.2f s  %7.1f MiB/s\n", engineTime.median,
+                size / engineTime.median);
+    std::printf("cp -r + sync:                  median %6.2f s  %7.1f MiB/s\n", cpTime.median, size / cpTime.median);
+    printRoundRatios("engine / cp throughput per round (goal: at least 1.00)", seconds[1], seconds[0]);
+    std::printf("engine idle after its runs: %.2f %% of a core (goal: under 0.5 %%)\n", idleShare * 100.0);
     return 0;
 }

@@ -1,13 +1,15 @@
 // Download speed of the engine against aria2c and curl. Makes a split archive of at least 2 GiB in
 // parts of 256 MiB, serves it from an nginx instance of its own on 127.0.0.1 (prefix, configuration
-// and logs in a temporary folder), and downloads it three times each into the same disk: with the
-// engine, with aria2c using as many parallel connections as the engine has workers, and with curl
-// one part after another. It does so twice: once as fast as the server sends, once from a server
-// that sends each connection at most 40 MiB/s (nginx's `limit_rate`), as many download servers do.
-// Prints the best of three of each and the throughput ratios with their goals. Needs nginx, aria2c
-// and curl: bench/download_bench_setup.sh installs them.
+// and logs in a temporary folder), and downloads it into the same disk: with the
+// engine (with the program's timings), with aria2c using as many parallel connections as the engine
+// has workers, and with curl one part after another, in paired rounds (the three one right after
+// the other, the order turning each round). It does so twice: once as fast as the server sends,
+// once from a server that sends each connection at most 40 MiB/s (nginx's `limit_rate`), as many
+// download servers do. Prints the medians and every round's throughput ratios with their goals.
+// The engine's log goes to the work folder. Needs nginx, aria2c and curl:
+// bench/download_bench_setup.sh installs them.
 //
-//     download_bench [work folder] [megabytes] [MiB/s per connection of the limited case]
+//     download_bench [work folder] [megabytes] [MiB/s per connection of the limited case] [rounds]
 #include "core/file/FileUtils.h"
 #include "download/DiskKind.h"
 #include "download/DownloadService.h"
@@ -15,6 +17,7 @@
 
 #include "BenchFiles.h"
 #include "BenchProcess.h"
+#include "BenchRounds.h"
 #include "BenchServer.h"
 #include "BenchTarget.h"
 
@@ -28,7 +31,9 @@
 #include <condition_variable>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -113,10 +118,8 @@ bool downloadWithEngine(const std::string& reply, const std::string& folder, eDi
     vehicle.destPath = "BENCH";
     BenchTarget target(folder, kind);
     Announcement announcement;
-    DownloadTiming timing;
-    // The monitor and the unzip re-check tick often, so the end of the download shows at once.
-    timing.tickInterval = std::chrono::milliseconds(20);
-    DownloadService service(&announcement, timing);
+    // The program's own timings: the end of the download shows on the monitor's next tick.
+    DownloadService service(&announcement, DownloadTiming());
     service.setDriveQueries(&target);
     if (!service.descriptors().requestINFFileParser(reply, vehicle, DescriptorChoices())) return false;
     service.descriptors().setDownloadSavePath(folder);
@@ -175,43 +178,41 @@ Case makeCase(const std::vector<Part>& parts, long long total, const std::string
     return run;
 }
 
-// The best of three runs of the engine, aria2c and curl; false when a download failed.
-bool timeCase(const Case& run, const std::string& download, eDiskInfo kind, BestRun (&best)[3])
+// Paired rounds of the engine, aria2c and curl: seconds[tool][round], empty when a download failed.
+std::vector<std::vector<double>> timeCase(const Case& run, const std::string& download, eDiskInfo kind, int rounds)
 {
     const std::string engineParts = download + "/BENCH/MAP";
-    for (int round = 0; round < 3; ++round) {
-        for (int tool = 0; tool < 3; ++tool) {
-            QDir(QString::fromStdString(download)).removeRecursively();
-            QDir().mkpath(QString::fromStdString(download));
-            runTool("sync", {});
-            // The engine runs in this process, the tools in waited-for children.
-            const double cpu = cpuSeconds(RUSAGE_SELF) + cpuSeconds(RUSAGE_CHILDREN);
-            QElapsedTimer timer;
-            timer.start();
-            bool ok = false;
-            if (tool == 0) ok = downloadWithEngine(run.reply, download, kind) && sameSizes(run.parts, engineParts);
-            if (tool == 1) ok = runTool("aria2c", run.ariaArguments) && sameSizes(run.parts, download);
-            if (tool == 2) ok = runTool("curl", run.curlArguments) && sameSizes(run.parts, download);
-            const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
-            if (!ok) return false;
-            best[tool].add(seconds, cpuSeconds(RUSAGE_SELF) + cpuSeconds(RUSAGE_CHILDREN) - cpu);
-        }
-    }
-    return true;
+    const auto timed = [&](const std::function<bool()>& fetch) -> std::optional<double> {
+        QDir(QString::fromStdString(download)).removeRecursively();
+        QDir().mkpath(QString::fromStdString(download));
+        runTool("sync", {});
+        QElapsedTimer timer;
+        timer.start();
+        if (!fetch()) return std::nullopt;
+        return static_cast<double>(timer.nsecsElapsed()) / 1e9;
+    };
+    return runPairedRounds(
+        rounds,
+        {[&] { return timed([&] { return downloadWithEngine(run.reply, download, kind) && sameSizes(run.parts, engineParts); }); },
+         [&] { return timed([&] { return runTool("aria2c", run.ariaArguments) && sameSizes(run.parts, download); }); },
+         [&] { return timed([&] { return runTool("curl", run.curlArguments) && sameSizes(run.parts, download); }); }});
 }
 
-void printCase(const BestRun (&best)[3], double mebibytes, size_t workers, double ariaGoal, double curlGoal)
+void printCase(const std::vector<std::vector<double>>& seconds, double mebibytes, size_t workers, double ariaGoal,
+               double curlGoal)
 {
-    const char* format = "%-27s %6.2f s  %7.1f MiB/s  (processor %5.2f s)\n";
     const std::string engine = "engine, " + std::to_string(workers) + " workers:";
     const std::string aria = "aria2c -j" + std::to_string(workers) + " -x1:";
-    std::printf(format, engine.c_str(), best[0].seconds, mebibytes / best[0].seconds, best[0].cpu);
-    std::printf(format, aria.c_str(), best[1].seconds, mebibytes / best[1].seconds, best[1].cpu);
-    std::printf(format, "curl, one part at a time:", best[2].seconds, mebibytes / best[2].seconds, best[2].cpu);
-    std::printf("engine / aria2c throughput: %.2f", best[1].seconds / best[0].seconds);
-    if (ariaGoal > 0) std::printf(" (goal: at least %.2f)", ariaGoal);
-    std::printf("\nengine / curl throughput:   %.2f (goal: at least %.2f)\n", best[2].seconds / best[0].seconds,
-                curlGoal);
+    const std::string names[] = {engine, aria, "curl, one part at a time:"};
+    for (size_t tool = 0; tool < seconds.size(); ++tool) {
+        const double median = spreadOf(seconds[tool]).median;
+        std::printf("%-27s median %6.2f s  %7.1f MiB/s\n", names[tool].c_str(), median, mebibytes / median);
+    }
+    const auto goal = [](double value) {
+        return value > 0 ? " (goal: at least " + QString::number(value, 'f', 2).toStdString() + ")" : std::string();
+    };
+    printRoundRatios("engine / aria2c throughput per round" + goal(ariaGoal), seconds[1], seconds[0]);
+    printRoundRatios("engine / curl throughput per round" + goal(curlGoal), seconds[2], seconds[0]);
     std::fflush(stdout);
 }
 
@@ -225,9 +226,14 @@ int main(int argc, char** argv)
     const std::string work = argc > 1 ? argv[1] : temporary.path().toStdString();
     const long long megabytes = argc > 2 ? std::stoll(argv[2]) : 2048;
     const long long limitMiB = argc > 3 ? std::stoll(argv[3]) : 40;
+    const int rounds = argc > 4 ? std::stoi(argv[4]) : 5;
     // The served package and one download of it at a time, with room to spare.
     if (!prepareServedFolder(work, 2 * megabytes * MIB + 512 * MIB)) return 1;
     const std::string served = work + "/www";
+    // The engine's log stays in the work folder, not the user's.
+    const QString home = QString::fromStdString(work + "/home");
+    QDir().mkpath(home);
+    qputenv("HOME", home.toUtf8());
     const std::string download = work + "/download";
 
     std::printf("making a package of %lld MiB...\n", megabytes);
@@ -242,7 +248,8 @@ int main(int argc, char** argv)
     const size_t workers = kind == DiskInfo::HDD ? 3 : std::max<size_t>(3, std::thread::hardware_concurrency());
 
     int status = 0;
-    std::printf("downloading %.0f MiB in %zu parts from nginx on 127.0.0.1 (best of 3)\n", mebibytes, parts.size());
+    std::printf("downloading %.0f MiB in %zu parts from nginx on 127.0.0.1, %d paired rounds\n", mebibytes,
+                parts.size(), rounds);
     for (const long long limit : {0LL, limitMiB * MIB}) {
         Nginx nginx(work + "/nginx", served, freePort(), limit);
         if (!nginx.ready()) {
@@ -250,8 +257,9 @@ int main(int argc, char** argv)
             status = 1;
             break;
         }
-        BestRun best[3];
-        if (!timeCase(makeCase(parts, total, nginx.url(), work, download, workers), download, kind, best)) {
+        const std::vector<std::vector<double>> best =
+            timeCase(makeCase(parts, total, nginx.url(), work, download, workers), download, kind, rounds);
+        if (best.empty()) {
             status = 1;
             break;
         }
@@ -263,7 +271,7 @@ int main(int argc, char** argv)
             printCase(best, mebibytes, workers, 0.95, 2.5);
         }
     }
-    for (const std::string& folder : {download, served, work + "/nginx"})
+    for (const std::string& folder : {download, served, work + "/nginx", work + "/home"})
         QDir(QString::fromStdString(folder)).removeRecursively();
     QFile::remove(QString::fromStdString(work + "/urls.txt"));
     return status;

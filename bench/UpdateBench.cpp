@@ -2,17 +2,19 @@
 // large files, each in a split archive of parts of 256 MiB, four small ones in archives of one
 // part, and a double-compressed MAP.EXE holding about 3,800 small files), serves it and its
 // descriptor from an nginx instance of its own on 127.0.0.1, and puts it onto a folder that stands
-// for the drive three times each: with the update manager over the platform facade (from the
+// for the drive in paired rounds (each way one right after the other, the order turning each
+// round): with the update manager over the platform facade (from the
 // descriptor request to the completion screen: download, unpacking and copying overlap; the copy
 // engine syncs and verifies the drive), in a child process whose peak resident memory is read,
 // and with two chains of standard tools run one after another on the same files: curl (one part
 // after another), `zip -s 0` joining each split archive (Info-ZIP unzip cannot read split
 // archives), unzip, unzip of the inner archive, cp -r and sync; and curl, `7z x` of each archive
-// (7-Zip reads split zip archives) and of the inner one, cp -r and sync. Prints the best of three
-// of each, the ratios of the times and the run's peak memory. Needs nginx, curl, zip, unzip and 7z:
-// bench/download_bench_setup.sh installs them.
+// (7-Zip reads split zip archives) and of the inner one, cp -r and sync. Prints the medians, every
+// round's ratios of the times and the run's peak memory; without a size it does so for 2200 MiB and,
+// where the disk has room, for 8 GiB. The run writes its figures into a file of their own. Needs
+// nginx, curl, zip, unzip and 7z: bench/download_bench_setup.sh installs them.
 //
-//     update_bench [work folder] [megabytes]
+//     update_bench [work folder] [megabytes] [rounds]
 #include "app/SceneController.h"
 #include "app/UpdateRun.h"
 #include "app/UpdateSceneController.h"
@@ -28,6 +30,7 @@
 #include "BenchArchive.h"
 #include "BenchFiles.h"
 #include "BenchProcess.h"
+#include "BenchRounds.h"
 #include "BenchServer.h"
 #include "BenchTarget.h"
 
@@ -47,6 +50,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -270,7 +274,7 @@ bool isErrorScene(int scene)
 // the program drives it: the screens hold the chosen vehicle and drive, the update pages raise
 // the start, the update manager leads the facade's services to the completion screen. Prints the
 // run's seconds and the process's peak resident memory (KiB).
-int runUpdate(QCoreApplication& app, const std::string& folder, const std::string& url)
+int runUpdate(QCoreApplication& app, const std::string& folder, const std::string& url, const std::string& figures)
 {
     const std::string download = folder + "/download";
     const std::string drive = folder + "/drive";
@@ -326,21 +330,117 @@ int runUpdate(QCoreApplication& app, const std::string& folder, const std::strin
     platform->release();
     platform.reset();
     if (!completed) return 1;
-    std::printf("%.3f %lld\n", seconds, peak);
+    std::ofstream(figures) << QString::asprintf("%.3f %lld\n", seconds, peak).toStdString();
     return 0;
 }
 
-// Runs the update in a child process: its seconds and peak resident memory (KiB).
+// Runs the update in a child process: its seconds and peak resident memory (KiB), which it writes
+// into a file of their own (whatever the program prints goes elsewhere).
 bool runEngine(const std::string& folder, const std::string& url, double& seconds, long long& peakKiB)
 {
+    const std::string figuresFile = folder + ".figures";
+    QFile::remove(QString::fromStdString(figuresFile));
     QByteArray output;
     if (!runTool(QCoreApplication::applicationFilePath(),
-                 {"--run", QString::fromStdString(folder), QString::fromStdString(url)}, {}, &output))
+                 {"--run", QString::fromStdString(folder), QString::fromStdString(url),
+                  QString::fromStdString(figuresFile)},
+                 {}, &output))
         return false;
-    std::istringstream figures(output.toStdString());
+    std::ifstream figures(figuresFile);
     if (figures >> seconds >> peakKiB) return true;
-    std::fprintf(stderr, "the run's figures cannot be read: %s\n", output.constData());
+    std::fprintf(stderr, "the run's figures cannot be read from %s\n", figuresFile.c_str());
     return false;
+}
+
+// The chain's times of its median round.
+ChainTimes medianRound(std::vector<ChainTimes> rounds)
+{
+    std::sort(rounds.begin(), rounds.end(),
+              [](const ChainTimes& a, const ChainTimes& b) { return a.total() < b.total(); });
+    return rounds.empty() ? ChainTimes() : rounds[rounds.size() / 2];
+}
+
+// One size of package: paired rounds of the run and both chains; 0 when every run succeeded.
+int benchSize(const std::string& work, long long megabytes, int rounds)
+{
+    std::printf("\nmaking a package of %lld MiB...\n", megabytes);
+    std::fflush(stdout);
+    const Package package = makePackage(work, megabytes);
+    if (package.records.empty()) return 1;
+
+    long long peakKiB = 0;
+    std::vector<ChainTimes> chainRounds[2];
+    std::vector<std::vector<double>> seconds;
+    {
+        Nginx nginx(work + "/nginx", work + "/www", freePort());
+        if (!nginx.ready()) {
+            std::fprintf(stderr, "nginx did not start (see %s/nginx/logs/error.log)\n", work.c_str());
+            return 1;
+        }
+        const std::string descriptor = work + "/www/api/v3/car/download";
+        QDir().mkpath(QString::fromStdString(descriptor));
+        std::ofstream(descriptor + "/" + VEHICLE) << descriptorReply(package.records, nginx.url(), VEHICLE);
+        const std::string runFolder = work + "/run";
+        const std::string chainFolder = work + "/chain";
+        bool compared = false;
+        // The run, the Info-ZIP chain, the 7-Zip chain.
+        const auto chain = [&](Unpacker unpacker, int index) -> std::optional<double> {
+            QDir(QString::fromStdString(chainFolder)).removeRecursively();
+            runTool("sync", {});
+            ChainTimes times;
+            if (!runChain(package, nginx.url(), chainFolder, unpacker, times)) return std::nullopt;
+            chainRounds[index].push_back(times);
+            // The first chain checks that it and the run put the same files onto their drives.
+            if (!compared && QDir(QString::fromStdString(runFolder + "/drive")).exists()) {
+                if (!sameDrives(QString::fromStdString(runFolder + "/drive"),
+                                QString::fromStdString(chainFolder + "/drive")))
+                    return std::nullopt;
+                compared = true;
+            }
+            return times.total();
+        };
+        seconds = runPairedRounds(rounds, {[&]() -> std::optional<double> {
+                                               QDir(QString::fromStdString(runFolder)).removeRecursively();
+                                               runTool("sync", {});
+                                               double run = 0;
+                                               long long peak = 0;
+                                               if (!runEngine(runFolder, nginx.url(), run, peak)) return std::nullopt;
+                                               peakKiB = std::max(peakKiB, peak);
+                                               return run;
+                                           },
+                                           [&] { return chain(Unpacker::InfoZip, 0); },
+                                           [&] { return chain(Unpacker::SevenZip, 1); }});
+        for (const std::string& folder : {runFolder, chainFolder})
+            QDir(QString::fromStdString(folder)).removeRecursively();
+        QFile::remove(QString::fromStdString(runFolder + ".figures"));
+    }
+    for (const char* folder : {"/www", "/nginx"})
+        QDir(QString::fromStdString(work + folder)).removeRecursively();
+    if (seconds.empty()) return 1;
+
+    const double size = static_cast<double>(package.bytes) / MIB;
+    std::printf("updated %.0f MiB in %d files from %zu archives (one double-compressed) served by nginx on "
+                "127.0.0.1 onto a folder drive, %d paired rounds (medians)\n",
+                size, package.files, package.records.size(), rounds);
+    const char* format = "%-42s %6.2f s  %7.1f MiB/s\n";
+    const double run = spreadOf(seconds[0]).median;
+    const double infoZip = spreadOf(seconds[1]).median;
+    const double sevenZip = spreadOf(seconds[2]).median;
+    std::printf(format, "whole run (overlapping; syncs, verifies):", run, size / run);
+    const ChainTimes zipTimes = medianRound(chainRounds[0]);
+    const ChainTimes sevenTimes = medianRound(chainRounds[1]);
+    std::printf(format, "curl, zip -s 0, unzip, cp -r, sync:", infoZip, size / infoZip);
+    std::printf("  curl %.2f s, zip -s 0 %.2f s, unzip %.2f s, cp -r + sync %.2f s\n", zipTimes.download,
+                zipTimes.join, zipTimes.unpack, zipTimes.copy);
+    std::printf(format, "curl, 7z x, cp -r, sync:", sevenZip, size / sevenZip);
+    std::printf("  curl %.2f s, 7z x %.2f s, cp -r + sync %.2f s\n", sevenTimes.download, sevenTimes.unpack,
+                sevenTimes.copy);
+    printRoundRatios("run / Info-ZIP chain time per round (goal: at most 0.70)", seconds[0], seconds[1]);
+    printRoundRatios("run / 7-Zip chain time per round (goal: at most 0.70)", seconds[0], seconds[2]);
+    std::printf("peak resident memory of the run: %.1f MiB (goal: under 256 MiB)\n",
+                static_cast<double>(peakKiB) / 1024);
+    std::fflush(stdout);
+    return 0;
 }
 
 } // namespace
@@ -350,89 +450,33 @@ int main(int argc, char** argv)
     // The run keeps its settings and log where the program keeps them.
     QCoreApplication::setApplicationName(APPLICATION_NAME);
     QCoreApplication app(argc, argv);
-    if (argc == 4 && std::strcmp(argv[1], "--run") == 0) return runUpdate(app, argv[2], argv[3]);
+    if (argc == 5 && std::strcmp(argv[1], "--run") == 0) return runUpdate(app, argv[2], argv[3], argv[4]);
     if (!serverToolsPresent({"curl", "zip", "unzip", "7z"})) return 1;
     QTemporaryDir temporary;
     const std::string work = argc > 1 ? argv[1] : temporary.path().toStdString();
-    const long long megabytes = argc > 2 ? std::stoll(argv[2]) : 2200;
+    // Without a size: 2200 MiB, then 8 GiB where the disk has room for it.
+    const std::vector<long long> sizes = argc > 2 ? std::vector<long long>{std::stoll(argv[2])}
+                                                  : std::vector<long long>{2200, 8192};
+    const int rounds = argc > 3 ? std::stoi(argv[3]) : 5;
     // The served package, one run's parts, unpacked files and drive, a chain's the same and its
     // joined archives (the chains run one after another in one folder), with room to spare.
-    if (!prepareServedFolder(work, 6 * megabytes * MIB + 1024 * MIB)) return 1;
+    const auto needed = [](long long megabytes) { return 6 * megabytes * MIB + 1024 * MIB; };
+    if (!prepareServedFolder(work, needed(sizes.front()))) return 1;
     // The run's settings, log and error log stay in the work folder.
     const QString home = QString::fromStdString(work + "/home");
     QDir().mkpath(home);
     qputenv("HOME", home.toUtf8());
 
-    std::printf("making a package of %lld MiB...\n", megabytes);
-    std::fflush(stdout);
-    const Package package = makePackage(work, megabytes);
-    if (package.records.empty()) return 1;
-
     int status = 0;
-    // The run, the Info-ZIP chain, the 7-Zip chain.
-    BestRun best[3];
-    long long peakKiB = 0;
-    ChainTimes bestChain[2];
-    {
-        Nginx nginx(work + "/nginx", work + "/www", freePort());
-        if (!nginx.ready()) {
-            std::fprintf(stderr, "nginx did not start (see %s/nginx/logs/error.log)\n", work.c_str());
-            status = 1;
+    for (const long long megabytes : sizes) {
+        if (megabytes != sizes.front() && freeBytes(work) < needed(megabytes)) {
+            std::printf("\n%lld MiB left out: the disk has %lld MiB free, the bench needs %lld MiB\n", megabytes,
+                        freeBytes(work) / MIB, needed(megabytes) / MIB);
+            continue;
         }
-        const std::string descriptor = work + "/www/api/v3/car/download";
-        QDir().mkpath(QString::fromStdString(descriptor));
-        std::ofstream(descriptor + "/" + VEHICLE) << descriptorReply(package.records, nginx.url(), VEHICLE);
-        const std::string runFolder = work + "/run";
-        const std::string chainFolder = work + "/chain";
-        for (int round = 0; round < 3 && status == 0; ++round) {
-            for (int way = 0; way < 3 && status == 0; ++way) {
-                QDir(QString::fromStdString(way == 0 ? runFolder : chainFolder)).removeRecursively();
-                runTool("sync", {});
-                // The run's process and the chains' tools are waited-for children.
-                const double cpu = cpuSeconds(RUSAGE_CHILDREN);
-                double seconds = 0;
-                if (way == 0) {
-                    long long peak = 0;
-                    if (!runEngine(runFolder, nginx.url(), seconds, peak)) status = 1;
-                    peakKiB = std::max(peakKiB, peak);
-                } else {
-                    ChainTimes times;
-                    const Unpacker unpacker = way == 1 ? Unpacker::InfoZip : Unpacker::SevenZip;
-                    if (!runChain(package, nginx.url(), chainFolder, unpacker, times)) status = 1;
-                    seconds = times.total();
-                    if (best[way].seconds < 0 || seconds < best[way].seconds) bestChain[way - 1] = times;
-                    // The first round checks that the run and each chain put the same files onto their drives.
-                    if (round == 0 && status == 0 &&
-                        !sameDrives(QString::fromStdString(runFolder + "/drive"),
-                                    QString::fromStdString(chainFolder + "/drive")))
-                        status = 1;
-                }
-                best[way].add(seconds, cpuSeconds(RUSAGE_CHILDREN) - cpu);
-            }
-        }
-        for (const std::string& folder : {runFolder, chainFolder})
-            QDir(QString::fromStdString(folder)).removeRecursively();
+        status = benchSize(work, megabytes, rounds);
+        if (status != 0) break;
     }
-    for (const char* folder : {"/www", "/nginx", "/home"})
-        QDir(QString::fromStdString(work + folder)).removeRecursively();
-    if (status != 0) return status;
-
-    const double size = static_cast<double>(package.bytes) / MIB;
-    std::printf("updated %.0f MiB in %d files from %zu archives (one double-compressed) served by nginx on "
-                "127.0.0.1 onto a folder drive (best of 3)\n",
-                size, package.files, package.records.size());
-    const char* format = "%-42s %6.2f s  %7.1f MiB/s  (processor %5.2f s)\n";
-    std::printf(format, "whole run (overlapping; syncs, verifies):", best[0].seconds, size / best[0].seconds,
-                best[0].cpu);
-    std::printf(format, "curl, zip -s 0, unzip, cp -r, sync:", best[1].seconds, size / best[1].seconds, best[1].cpu);
-    std::printf("  curl %.2f s, zip -s 0 %.2f s, unzip %.2f s, cp -r + sync %.2f s\n", bestChain[0].download,
-                bestChain[0].join, bestChain[0].unpack, bestChain[0].copy);
-    std::printf(format, "curl, 7z x, cp -r, sync:", best[2].seconds, size / best[2].seconds, best[2].cpu);
-    std::printf("  curl %.2f s, 7z x %.2f s, cp -r + sync %.2f s\n", bestChain[1].download, bestChain[1].unpack,
-                bestChain[1].copy);
-    std::printf("run / Info-ZIP chain time: %.2f (goal: at most 0.70)\n", best[0].seconds / best[1].seconds);
-    std::printf("run / 7-Zip chain time:    %.2f (goal: at most 0.70)\n", best[0].seconds / best[2].seconds);
-    std::printf("peak resident memory of the run: %.1f MiB (goal: under 256 MiB)\n",
-                static_cast<double>(peakKiB) / 1024);
-    return 0;
+    QDir(home).removeRecursively();
+    return status;
 }

@@ -1,10 +1,11 @@
-// Unpacking speed of the zip reader and of the archive service against Info-ZIP unzip. Makes a package
-// file of about 1 GB of mixed compressible and incompressible data, packs it with `zip -s` into a split
-// archive and once more into one file, then unpacks the split archive through the reader and
-// through the archive service (checks and reports included) and the one-file copy with `unzip`, three
-// times each, and prints the best throughputs and their ratios.
+// Unpacking speed of the zip reader and of the archive service against 7-Zip and Info-ZIP. Makes a
+// package file of about 1 GB of mixed compressible and incompressible data, packs it with `zip -s`
+// into a split archive, then unpacks that archive in paired rounds through the reader, through the
+// archive service (checks and reports included), with `7z x`, and with `zip -s 0` and `unzip`,
+// the archive's pages dropped from the cache before each run. Prints the median throughputs and
+// every round's ratios. `bench/download_bench_setup.sh` installs 7-Zip.
 //
-//     zipreader_bench [work folder] [megabytes]
+//     zipreader_bench [work folder] [megabytes] [rounds]
 #include "storage/ArchiveService.h"
 #include "storage/IArchiveListener.h"
 #include "storage/zipreader/ZipReader.h"
@@ -12,6 +13,7 @@
 #include "BenchArchive.h"
 #include "BenchFiles.h"
 #include "BenchProcess.h"
+#include "BenchRounds.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -26,6 +28,7 @@
 #include <cstdio>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -117,25 +120,18 @@ bool unpackWithReader(const QString& archive, const QString& folder)
     return ok;
 }
 
-// The best of three runs of each way of unpacking, in seconds (negative when a run failed). The ways take
-// turns, so the page cache treats them alike.
-std::vector<double> bestOfThree(const QString& folder, const std::vector<std::function<bool()>>& ways)
+// One run of an unpacking way into an empty `folder`, after the previous run's output is on the disk
+// and the archive's pages are out of the cache; its seconds, nothing when it failed.
+std::optional<double> timedUnpack(const QString& work, const QString& folder, const std::function<bool()>& unpack)
 {
-    std::vector<double> best(ways.size(), -1);
-    for (int round = 0; round < 3; ++round) {
-        for (size_t way = 0; way < ways.size(); ++way) {
-            QDir(folder).removeRecursively();
-            QDir().mkpath(folder);
-            ::sync(); // the previous run's output is on disk before this run starts
-            QElapsedTimer timer;
-            timer.start();
-            if (!ways[way]()) return std::vector<double>(ways.size(), -1);
-            const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
-            best[way] = best[way] < 0 ? seconds : std::min(best[way], seconds);
-        }
-    }
     QDir(folder).removeRecursively();
-    return best;
+    QDir().mkpath(folder);
+    ::sync();
+    dropCachedPages((work + "/archive").toStdString());
+    QElapsedTimer timer;
+    timer.start();
+    if (!unpack()) return std::nullopt;
+    return static_cast<double>(timer.nsecsElapsed()) / 1e9;
 }
 
 } // namespace
@@ -146,40 +142,50 @@ int main(int argc, char** argv)
     QTemporaryDir temporary;
     const QString work = argc > 1 ? QString(argv[1]) : temporary.path();
     const qint64 megabytes = argc > 2 ? QString(argv[2]).toLongLong() : 1100;
+    const int rounds = argc > 3 ? QString(argv[3]).toInt() : 5;
+    QByteArray ignored; // 7z's listing of what it unpacked
     QDir().mkpath(work);
 
     std::printf("making %lld MB of data and packing it...\n", static_cast<long long>(megabytes));
     QDir().mkpath(work + "/data");
     const qint64 bytes = makeData(work + "/data/MAPDATA.BIN", megabytes * MB);
-    // `zip -s 0` drops data of an entry that runs through more than two parts: the one-file copy is packed
-    // from the same file with the same options instead.
-    if (bytes < 0 || !runTool("zip", {"-q", "-s", "200m", work + "/split.zip", "MAPDATA.BIN"}, work + "/data") ||
-        !runTool("zip", {"-q", work + "/joined.zip", "MAPDATA.BIN"}, work + "/data"))
-        return 1;
+    const QString archive = work + "/archive/split.zip";
+    QDir().mkpath(work + "/archive");
+    if (bytes < 0 || !runTool("zip", {"-q", "-s", "200m", archive, "MAPDATA.BIN"}, work + "/data")) return 1;
     QDir(work + "/data").removeRecursively();
     INFFileData descriptor;
-    if (!describePackage(work + "/split.zip", descriptor)) return 1;
+    if (!describePackage(archive, descriptor)) return 1;
 
+    // Every way reads the same split archive; Info-ZIP's unzip reads only one file, so its way joins
+    // the parts first (`zip -s 0`) and counts the join.
     const QString out = work + "/out";
-    const std::vector<double> seconds =
-        bestOfThree(out, {[&] { return unpackWithReader(work + "/split.zip", out); },
-                          [&] { return unpackWithService(work + "/split.zip", out, descriptor); },
-                          [&] {
-                              return runTool("unzip", {"-q", "-o", work + "/joined.zip", "-d", out});
-                          }});
-    for (const QString& archive : QDir(work).entryList({"split.z*", "joined.zip"}, QDir::Files))
-        QFile::remove(work + "/" + archive);
-    const double reader = seconds[0];
-    const double service = seconds[1];
-    const double unzip = seconds[2];
-    if (reader < 0 || service < 0 || unzip < 0) return 1;
+    const QString joined = work + "/joined.zip";
+    const std::vector<std::vector<double>> seconds = runPairedRounds(
+        rounds,
+        {[&] { return timedUnpack(work, out, [&] { return unpackWithReader(archive, out); }); },
+         [&] { return timedUnpack(work, out, [&] { return unpackWithService(archive, out, descriptor); }); },
+         [&] { return timedUnpack(work, out, [&] { return runTool("7z", {"x", "-y", "-bd", "-o" + out, archive}, {}, &ignored); }); },
+         [&] {
+             return timedUnpack(work, out, [&] {
+                 QFile::remove(joined);
+                 return runTool("zip", {"-q", "-s", "0", archive, "--out", joined}) &&
+                        runTool("unzip", {"-q", "-o", joined, "-d", out});
+             });
+         }});
+    QDir(work + "/archive").removeRecursively();
+    QDir(out).removeRecursively();
+    QFile::remove(joined);
+    if (seconds.empty()) return 1;
 
     const double size = static_cast<double>(bytes) / MB;
-    std::printf("unpacked %.0f MiB (best of 3)\n", size);
-    std::printf("zip reader, split archive:      %6.2f s  %7.1f MiB/s\n", reader, size / reader);
-    std::printf("archive service, split archive: %6.2f s  %7.1f MiB/s\n", service, size / service);
-    std::printf("unzip, one-file archive:        %6.2f s  %7.1f MiB/s\n", unzip, size / unzip);
-    std::printf("reader / unzip throughput:  %.2f\n", unzip / reader);
-    std::printf("service / unzip throughput: %.2f\n", unzip / service);
+    const char* const names[] = {"zip reader:", "archive service:", "7z x:", "zip -s 0 + unzip:"};
+    std::printf("unpacked %.0f MiB from one split archive, %d paired rounds (medians)\n", size, rounds);
+    for (size_t way = 0; way < seconds.size(); ++way) {
+        const double median = spreadOf(seconds[way]).median;
+        std::printf("%-18s %6.2f s  %7.1f MiB/s\n", names[way], median, size / median);
+    }
+    printRoundRatios("reader / 7z x throughput per round", seconds[2], seconds[0]);
+    printRoundRatios("service / 7z x throughput per round", seconds[2], seconds[1]);
+    printRoundRatios("service / (zip -s 0 + unzip) throughput per round", seconds[3], seconds[1]);
     return 0;
 }

@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <cstring>
 #include <set>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -127,6 +129,29 @@ TEST_F(FileUtilsBasicTest, MkpathCreatesMissingLevelsOnly)
 
     CaptureStdout();
     FileUtils::mkpath(at("a/b/c").c_str());
+    EXPECT_EQ(GetCapturedStdout(), "");
+    EXPECT_EQ(testsupport::readLog(), "");
+}
+
+TEST_F(FileUtilsBasicTest, MkpathFromSeveralThreadsAtOnceIsQuiet)
+{
+    // The download workers make the same folders at the same moment: the one that comes second
+    // finds the folder made, which is no error.
+    CaptureStdout();
+    for (int round = 0; round < 20; ++round) {
+        const std::string path = at("race" + std::to_string(round) + "/x/y/z");
+        std::atomic<bool> go{false};
+        std::vector<std::thread> workers;
+        for (int worker = 0; worker < 6; ++worker)
+            workers.emplace_back([&] {
+                while (!go) std::this_thread::yield();
+                FileUtils::mkpath(path.c_str());
+            });
+        go = true;
+        for (std::thread& worker : workers)
+            worker.join();
+        EXPECT_TRUE(exists(path));
+    }
     EXPECT_EQ(GetCapturedStdout(), "");
     EXPECT_EQ(testsupport::readLog(), "");
 }

@@ -36,10 +36,15 @@ TEST_F(DriveRootTest, AFolderDriveStaysMountedUntilItIsDeletedOrReplaced)
     EXPECT_EQ(root.path(), mDrive);
     EXPECT_TRUE(root.isMounted());
     EXPECT_TRUE(root.sync());
+    ASSERT_TRUE(root.makeFolders(mDrive + "/a"));
+    std::ofstream(mDrive + "/a/VEH.ver") << "VEH|1\n";
+    EXPECT_TRUE(root.syncFile(mDrive + "/a/VEH.ver"));
+    EXPECT_FALSE(root.syncFile(mDrive + "/a/missing.ver"));
 
     ASSERT_TRUE(QDir(QString::fromStdString(mDrive)).removeRecursively());
     EXPECT_FALSE(root.isMounted());
     EXPECT_FALSE(root.sync());
+    EXPECT_FALSE(root.syncFile(mDrive + "/a/VEH.ver"));
     EXPECT_FALSE(root.makeFolders(mDrive + "/a"));
     EXPECT_FALSE(isFolder(mDrive)) << "the vanished drive folder was recreated";
 

@@ -53,11 +53,18 @@ bool isSymLink(const char* path)
     return ::lstat(path, &info) == 0 && S_ISLNK(info.st_mode);
 }
 
+bool isFolder(const char* path)
+{
+    struct stat info {};
+    return ::stat(path, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 // mkdir with mode 0755; a failure goes to standard output and to the log under the caller's name.
-void makeDirectory(const char* function, const char* path)
+// With `existingIsDone`, a folder made meanwhile by another thread is no failure.
+void makeDirectory(const char* function, const char* path, bool existingIsDone = false)
 {
     try {
-        if (::mkdir(path, 0755) != 0) {
+        if (::mkdir(path, 0755) != 0 && !(existingIsDone && errno == EEXIST && isFolder(path))) {
             const int err = errno;
             throw FileUtils::IOException(err, std::string("Unable to create directory ") + path);
         }
@@ -211,7 +218,8 @@ void FileUtils::mkpath(const char* path)
     std::string prefix;
     for (std::string piece; std::getline(pieces, piece, '/');) {
         prefix += piece;
-        if (!prefix.empty() && !fileExists(prefix.c_str())) mkdir(prefix.c_str());
+        // Workers may make the same folder at the same moment.
+        if (!prefix.empty() && !fileExists(prefix.c_str())) makeDirectory("mkdir", prefix.c_str(), true);
         prefix += '/';
     }
 }

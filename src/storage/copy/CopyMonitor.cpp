@@ -63,7 +63,7 @@ eCopyProcessState CopyMonitor::step(eCopyProcessState state)
 eCopyProcessState CopyMonitor::idle()
 {
     if (mService.mCopyTotalBytes <= 0) {
-        std::this_thread::sleep_for(mService.timings().poll);
+        mService.waitForRun(mRun);
         return CopyProcessIdle;
     }
     __brdebug(LOG_INFO, "checkCopyProcess", "[COPY][FILE][PROCESS] checkCopyProcess state: %s",
@@ -149,6 +149,12 @@ eCopyProcessState CopyMonitor::sendCopyStatusMessage()
 eCopyProcessState CopyMonitor::verifyCopiedFiles(eCopyProcessState state)
 {
     const bool report = state == CopyProcessVerifyCopiedFilesReport;
+    // The last bytes are counted before their file takes its name: the check begins once every
+    // worker is done, so that the sync below holds every file but the version file.
+    if (!mService.allWorkersFree()) {
+        std::this_thread::sleep_for(mService.timings().poll);
+        return state;
+    }
     __brdebug(LOG_INFO, "checkCopyProcess", "[COPY][FILE][PROCESS] checkCopyProcess state: %s",
               copyProcessStateName(state));
     eCopyProcessState next = state;
@@ -292,9 +298,10 @@ eCopyProcessState CopyMonitor::waitCopyFileFinish()
         std::this_thread::sleep_for(mService.timings().poll);
         return CopyProcessWaitCopyFileFinish;
     }
-    // Finished means on the device: a drive pulled at the finish loses nothing.
+    // Finished means on the device: a drive pulled at the finish loses nothing. The verification
+    // synced every other file; only the version file is new since.
     eCopyProcessState next = CopyProcessWaitCopyFileFinish;
-    if (!syncDrive(CopyProcessWaitCopyFileFinish, next)) return next;
+    if (!syncDrive(CopyProcessWaitCopyFileFinish, next, mVerTarget)) return next;
     mService.mCopyedBytes += kHeldBackBytes;
     __brdebug(LOG_INFO, "checkCopyProcess", "checkCopyProcess state: %s",
               copyProcessStateName(CopyProcessSendCopyFinishMessage));
@@ -338,7 +345,7 @@ eCopyProcessState CopyMonitor::copyError(int errorState, const std::string& file
     return retryState;
 }
 
-bool CopyMonitor::syncDrive(eCopyProcessState state, eCopyProcessState& next)
+bool CopyMonitor::syncDrive(eCopyProcessState state, eCopyProcessState& next, const std::string& onlyFile)
 {
     const DriveRoot root = mService.driveRoot();
     if (!root.isMounted()) {
@@ -347,7 +354,7 @@ bool CopyMonitor::syncDrive(eCopyProcessState state, eCopyProcessState& next)
         next = copyError(FileCopyStateDirectoryExistError, {}, state);
         return false;
     }
-    if (!root.sync()) {
+    if (onlyFile.empty() ? !root.sync() : !root.syncFile(onlyFile)) {
         next = copyError(FileCopyStateCopyingError, {}, state);
         return false;
     }

@@ -34,8 +34,9 @@ private:
     eCopyProcessState sendCopyFinishMessage();
     eCopyProcessState copyFinish();
     eCopyProcessState copyError(int errorState, const std::string& fileName, eCopyProcessState retryState);
-    // The drive is still the one chosen and its file system is on the device; else a copy error.
-    bool syncDrive(eCopyProcessState state, eCopyProcessState& next);
+    // The drive is still the one chosen and its file system (or only `onlyFile` on it) is on the
+    // device; else a copy error.
+    bool syncDrive(eCopyProcessState state, eCopyProcessState& next, const std::string& onlyFile = {});
 
     void publish(int state, long long index, long long copied, long long total, long long speed, int progress,
                  long long remain);

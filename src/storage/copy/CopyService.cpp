@@ -120,6 +120,7 @@ void CopyService::resetCopyRun(std::string sourceDir, std::string destDir, long 
         ++mRunGeneration;
         mStopCopyService = false; // last: the reset is done
     }
+    mCopyServiceCondVar.notify_all();
     __brdebug(LOG_INFO, "initCopyService",
               "[COPY][FILE][INIT]  mSourceDirPath: %s, mDestDirPath: %s, mCopyTotalBytes: %lld, mCopyBlockInfoQueue "
               "size: %d, mOneBinary: %s",
@@ -222,6 +223,23 @@ void CopyService::queueBlock(std::unique_ptr<CopyBlockInfo> block, bool notify)
     __brdebug(LOG_INFO, "changeCopyConditionVar",
               "[COPY][FILE][CHANGE][CONDITION][VAR] end: %d, stop: %d, block: 0x%llX(%d), notofy: %d",
               mEndCopyService.load(), mStopCopyService.load(), blockAddress, files, notify);
+}
+
+void CopyService::addCopyTotalBytes(long long delta)
+{
+    {
+        std::lock_guard<std::mutex> lock(mCopyServiceMutex);
+        mCopyTotalBytes += delta;
+    }
+    mCopyServiceCondVar.notify_all();
+}
+
+void CopyService::waitForRun(unsigned long long generation)
+{
+    std::unique_lock<std::mutex> lock(mCopyServiceMutex);
+    mCopyServiceCondVar.wait(lock, [&] {
+        return mCopyTotalBytes > 0 || mEndCopyService || mStopCopyService || mRunGeneration != generation;
+    });
 }
 
 void CopyService::changeCopyConditionVar(bool end, bool stop, bool abort)

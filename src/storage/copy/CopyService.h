@@ -54,7 +54,7 @@ public:
     // `notify` a waiting dispatcher is woken; during a run the block is picked up anyway.
     bool requestCopyFiles(CopyBlockInfo* block, bool notify);
 
-    void addCopyTotalBytes(long long delta) { mCopyTotalBytes += delta; }
+    void addCopyTotalBytes(long long delta);
     void setDecompressCompleted(bool completed);
 
     // Pause and stop do nothing while no run is under way; resume nothing unless paused.
@@ -106,6 +106,9 @@ private:
     void changeCopyConditionVar(bool end, bool stop, bool abort = false);
     void stopWorkers();
     bool allWorkersFree() const;
+    // On the monitor: sleeps until a run has bytes to copy, the engine ends or stops a run, or a
+    // reset has followed the run numbered `generation`.
+    void waitForRun(unsigned long long generation);
     // A run has bytes to copy. Asked of the total itself, not of the monitor's state, which takes
     // up a new run only at its next pass: a pause or stop in between would be lost.
     bool runUnderWay() const { return mCopyTotalBytes > 0; }
@@ -133,8 +136,9 @@ private:
     std::string mVerFilePath;
     DriveRoot mDriveRoot; // the destination folder
 
-    // Guards the block queue and the writes of the end and stop flags; the dispatcher waits on it
-    // for blocks, for a free worker and for the end of a run.
+    // Guards the block queue and the writes of the end and stop flags and of the run's total; the
+    // dispatcher waits on it for blocks, for a free worker and for the end of a run, the idle
+    // monitor for the next run.
     std::mutex mCopyServiceMutex;
     std::condition_variable mCopyServiceCondVar;
     std::deque<std::unique_ptr<CopyBlockInfo>> mCopyBlockInfoQueue;

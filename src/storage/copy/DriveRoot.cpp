@@ -110,13 +110,21 @@ FileDescriptor DriveRoot::openBelow(const std::string& relative, bool create, co
                       logtext::lastFileName(shown).c_str());
             return FileDescriptor();
         }
-        if (create && ::mkdirat(current.get(), piece.c_str(), 0755) != 0 && errno != EEXIST) {
-            __brdebug(LOG_ERROR, "makeFolders", "[COPY][DRIVE][FOLDER][ERROR] %s: %s",
-                      logtext::lastFileName(shown).c_str(), std::strerror(errno));
-            return FileDescriptor();
+        // A link on the drive is not followed: it could lead off the drive. A folder is made only
+        // when it is missing (most files go into folders made before).
+        const auto open = [&] {
+            return FileDescriptor(::openat(current.get(), piece.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        };
+        FileDescriptor next = open();
+        if (!next.isOpen() && create && errno == ENOENT) {
+            if (::mkdirat(current.get(), piece.c_str(), 0755) != 0 && errno != EEXIST) {
+                __brdebug(LOG_ERROR, "makeFolders", "[COPY][DRIVE][FOLDER][ERROR] %s: %s",
+                          logtext::lastFileName(shown).c_str(), std::strerror(errno));
+                return FileDescriptor();
+            }
+            next = open();
         }
-        // A link on the drive is not followed: it could lead off the drive.
-        current = FileDescriptor(::openat(current.get(), piece.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        current = std::move(next);
         if (!current.isOpen() && create)
             __brdebug(LOG_ERROR, "makeFolders", "[COPY][DRIVE][FOLDER][ERROR] %s: %s",
                       logtext::lastFileName(shown).c_str(), std::strerror(errno));
@@ -172,6 +180,25 @@ bool DriveRoot::sync() const
     if (!root.isOpen() || ::syncfs(root.get()) != 0 ||
         (::fsync(root.get()) != 0 && errno != EINVAL && errno != EROFS)) {
         __brdebug(LOG_ERROR, __func__, "[COPY][DRIVE][SYNC][ERROR] %s: %s", logtext::lastFileName(mPath).c_str(),
+                  std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+bool DriveRoot::syncFile(const std::string& file) const
+{
+    const Place place = locate(file);
+    const FileDescriptor written(place.found() ? ::openat(place.folder.get(), place.name.c_str(),
+                                                          O_RDONLY | O_NOFOLLOW | O_CLOEXEC)
+                                               : -1);
+    const FileDescriptor folder(place.found() ? ::openat(place.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                                              : -1);
+    const auto flushed = [](const FileDescriptor& fd) {
+        return ::fsync(fd.get()) == 0 || errno == EINVAL || errno == EROFS;
+    };
+    if (!written.isOpen() || !folder.isOpen() || !flushed(written) || !flushed(folder)) {
+        __brdebug(LOG_ERROR, "sync", "[COPY][DRIVE][SYNC][ERROR] %s: %s", logtext::lastFileName(file).c_str(),
                   std::strerror(errno));
         return false;
     }

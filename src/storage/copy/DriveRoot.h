@@ -47,6 +47,9 @@ public:
     // Writes what the root's file system holds in memory to its device. False when the root is not
     // the one held or the device reports a failure.
     bool sync() const;
+    // Writes one file on the drive and its folder to the device, when everything else already is.
+    // False as for sync, and when the file is not there.
+    bool syncFile(const std::string& file) const;
     // The root's file system as the mount table names it ("vfat", "fuseblk", ...); empty when unknown.
     std::string fileSystemName() const;
     // The largest file the root's file system can hold; -1 when it sets no limit this side knows.
