@@ -378,6 +378,31 @@ TEST_F(CopyServiceTest, CopiesEveryKindOfFileAndWritesTheVersionFileLast)
     EXPECT_EQ(mEvents.count(FileCopyStateFinish), 1);
 }
 
+// Between runs the engine keeps no worker thread: they end with a finished run and start again
+// with the next one, which copies as the first did.
+TEST_F(CopyServiceTest, TheWorkersEndWithARunAndStartAgainForTheNext)
+{
+    const auto threads = [] {
+        return std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                             std::filesystem::directory_iterator());
+    };
+    const long long total = make({{"a.txt", 3000}, {"maps/b.img", 2 * MiB}});
+    const auto before = threads();
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        mEvents.reset();
+        ::unlink(dst("VEH.ver").c_str());
+        mEngine->initCopyService(mDownload, mDrive, total, false, mVersionFile);
+        EXPECT_GE(threads(), before + 5) << "the workers run";
+        submit({"a.txt", "maps/b.img"});
+        ASSERT_TRUE(mEvents.waitForState(FileCopyStateFinish));
+        expectCopies({"a.txt", "maps/b.img"});
+        EXPECT_TRUE(sameContents(mVersionFile, dst("VEH.ver")));
+        // The monitor and the dispatcher stay for the next run; the five workers are gone.
+        EXPECT_TRUE(testsupport::eventually([&] { return threads() <= before + 2; })) << threads() - before;
+    }
+}
+
 // While a download run goes on, the version file waits for the unpacking's end, when the download
 // side has completed it; a stopped download no longer holds it.
 // The version file copied is the one the run names, not whichever .ver file the folder lists first.

@@ -45,6 +45,9 @@ CopyFileService::~CopyFileService()
 
 void CopyFileService::runCopyFileService()
 {
+    if (mCopyFileThread.joinable()) return;
+    // A worker ended with the last run starts again.
+    mEndCopyFileService = false;
     __brdebug(LOG_INFO, __func__, "[COPY][FILE][THREAD] mEndCopyFileService: %d", mEndCopyFileService.load());
     mCopyFileThread = std::thread(&CopyFileService::run, this);
 }

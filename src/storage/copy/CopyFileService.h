@@ -23,10 +23,12 @@ public:
     CopyFileService(const CopyFileService&) = delete;
     CopyFileService& operator=(const CopyFileService&) = delete;
 
+    // Starts the thread unless it runs (again after endCopyFileService).
     void runCopyFileService();
     // Sets the end and stop flags and, when `file` is given, makes it the file in hand; wakes the
     // thread.
     void changeCopyFileConditionVar(bool end, bool stop, std::unique_ptr<CopyFileInfo> file);
+    // Ends the thread and waits for it.
     void endCopyFileService();
     // Without a file in hand and without a stop still to take in.
     bool isFree() const { return !mBusy && !mStopCopyFileService; }

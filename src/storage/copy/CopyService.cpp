@@ -42,15 +42,21 @@ CopyService::~CopyService()
 void CopyService::initCopyService(std::string sourceDir, std::string destDir, long long copyTotalBytes, bool oneBinary,
                                   std::string verFilePath)
 {
-    startThreads();
     waitPendingReset();
+    startThreads();
     resetCopyRun(std::move(sourceDir), std::move(destDir), copyTotalBytes, oneBinary, std::move(verFilePath));
 }
 
 void CopyService::startThreads()
 {
     std::lock_guard<std::mutex> lock(mThreadsMutex);
-    if (mEndCopyService || !mCopyFileServiceVector.empty()) return;
+    if (mEndCopyService) return;
+    if (!mCopyFileServiceVector.empty()) {
+        // The workers end with each run (the monitor and the dispatcher wait for the next one).
+        for (const auto& worker : mCopyFileServiceVector)
+            worker->runCopyFileService();
+        return;
+    }
     __brdebug(LOG_INFO, "createCopyFileServices", "[COPY][FILE][CREATE] mNumCopyFileServices: %d",
               mNumCopyFileServices);
     for (int i = 0; i < mNumCopyFileServices; ++i) {
@@ -389,6 +395,11 @@ void CopyService::runDispatcher()
             // No worker may still count into the next run; a file handed over while the stop came
             // is stopped here too.
             waitForWorkers();
+            // Idle workers end with the run; the next run starts them again. One that still holds
+            // its file is left running rather than waited for.
+            if (allWorkersFree())
+                for (const auto& worker : mCopyFileServiceVector)
+                    worker->endCopyFileService();
             resetCopyRun({}, {}, 0, false, {});
             continue;
         }

@@ -37,7 +37,8 @@ public:
     CopyService& operator=(const CopyService&) = delete;
 
     // Prepares a run from `sourceDir` (the vehicle folder of the download) to `destDir` (the
-    // drive's folder, remembered by its device), starting the threads on first use; `verFilePath`
+    // drive's folder, remembered by its device), starting the threads on first use and the workers
+    // again for every later run (they end with each run); `verFilePath`
     // is the descriptor's .ver file, copied last. A reset still pending from a stop or a finish is
     // waited for first, so that it cannot clear this run.
     void initCopyService(std::string sourceDir, std::string destDir, long long copyTotalBytes, bool oneBinary,
