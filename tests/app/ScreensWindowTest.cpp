@@ -80,8 +80,8 @@ struct Profile {
 };
 
 const Profile kProfiles[] = {{"corvane_en_US", 2, "en_US", false}, {"lumeris_en_US", 0, "en_US", false},
-                             {"corvane_ko_KR", 2, "ko_KR", false}, {"lumeris_de_DE", 0, "de_DE", false},
-                             {"corvane_ja_JP", 2, "ja_JP", false}, {"tev_ar_ME", 1, "ar_ME", true}};
+                             {"corvane_ko_KR", 2, "ko_KR", false}, {"tev_ar_ME", 1, "ar_ME", true},
+                             {"lumeris_de_DE", 0, "de_DE", false}, {"corvane_ja_JP", 2, "ja_JP", false}};
 
 // How many colours a picture holds: a blank or single-colour picture has one or two.
 int colourCount(QImage const& image)
@@ -226,7 +226,7 @@ TEST_F(ScreensWindowTest, EveryOtherPageIsGrabbed)
 {
     const QString folder = shotFolder();
     SceneController& scenes = *SceneController::getInstance();
-    for (const Profile& profile : {kProfiles[0], kProfiles[3]}) {
+    for (const Profile& profile : {kProfiles[0], kProfiles[3], kProfiles[4]}) {
         use(profile);
         // The sub-region page belongs to a region with online maps.
         scenes.setRegionNumber(REGION_US);
@@ -250,6 +250,8 @@ TEST_F(ScreensWindowTest, EveryOtherPageIsGrabbed)
             EXPECT_TRUE(shot.save(file)) << file.toStdString();
             EXPECT_GT(colourCount(shot), 8) << file.toStdString() << " looks blank";
             EXPECT_EQ(Warnings::take(), "") << profile.name << " " << scene;
+            const std::vector<std::string> cut = screenstest::cutTexts(mWindow);
+            EXPECT_TRUE(cut.empty()) << file.toStdString() << ":\n" << ::testing::PrintToString(cut);
         }
         scenes.setSupportOnlineMap(false);
         scenes.setProperty("nOnlineNaviEnable", false);
