@@ -1,5 +1,7 @@
-// The translated words of the run pages' lines, as UpdateTexts.js takes them.
+// The translated words of the run pages' lines, and numbers and units in the interface language,
+// as UpdateTexts.js takes them.
 import QtQuick 2.15
+import LocaleFormat 1.0
 
 QtObject {
     readonly property var all: ({
@@ -13,8 +15,14 @@ QtObject {
         calculating: idString.LID_PC_30000_09,
         minutes: idString.LID_PC_30000_07,
         seconds: idString.LID_PC_30000_08,
-        thirtyOrMore: idString.LID_PC_30000_32
+        thirtyOrMore: idString.LID_PC_30000_32,
+        kilobytes: LocaleFormat.unitName(LocaleFormat.Kilobytes, SceneController.nCurrentLanguage),
+        megabytes: LocaleFormat.unitName(LocaleFormat.Megabytes, SceneController.nCurrentLanguage),
+        number: numberIn(SceneController.nCurrentLanguage)
     })
+    function numberIn(language) {
+        return function(value, decimals) { return LocaleFormat.number(value, decimals, language) }
+    }
     readonly property string paused: idString.LID_PC_30000_04
     readonly property string driveInUse: idString.LID_PC_30000_13
     readonly property string computerOnly: idString.LID_PC_30000_27

@@ -3,6 +3,7 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QmlSceneController 1.0
+import LocaleFormat 1.0
 import "../components"
 import "../components/Palette.js" as Palette
 
@@ -154,7 +155,9 @@ PageFrame {
                 width: parent.width
                 color: Palette.textMuted
                 role: "caption"
-                text: idString.LID_PC_20401_05 + ": \u200E" + SceneController.getRemainStorageSize() + " GB"
+                text: idString.LID_PC_20401_05 + ": \u200E"
+                      + LocaleFormat.amount(Number(SceneController.getRemainStorageSize()), 2, LocaleFormat.Gigabytes,
+                                            SceneController.nCurrentLanguage)
             }
         }
     }

@@ -125,7 +125,7 @@ PageFrame {
                 Choice {
                     id: region
                     objectName: "regionChoice"
-                    model: Choices.regions.map(function (entry) { return entry.name })
+                    model: Choices.regions.map(function (entry) { return idString[entry.textId] })
                     currentIndex: Math.max(0, Choices.regionIndex(SceneController.nRegionType))
                 }
                 Item { width: 1; height: 8 }

@@ -1,26 +1,26 @@
 .pragma library
 
-// The choices of the settings page. Regions by their number, with the names the location line
-// uses; languages by locale (every language the program carries), named in their own language.
+// The choices of the settings page. Regions by their number, named by the text ids the location
+// line uses; languages by locale (every language the program carries), named in their own language.
 
 var korea = 0
 
 var regions = [
-    { number: 1, name: "United States" },
-    { number: 2, name: "Canada" },
-    { number: 14, name: "Mexico" },
-    { number: 8, name: "Brazil" },
-    { number: 3, name: "Europe" },
-    { number: 4, name: "Russia" },
-    { number: 5, name: "Turkiye" },
-    { number: 9, name: "Middle East" },
-    { number: 10, name: "India" },
-    { number: 0, name: "South Korea" },
-    { number: 11, name: "Japan" },
-    { number: 12, name: "Singapore" },
-    { number: 13, name: "Indonesia" },
-    { number: 6, name: "Australia" },
-    { number: 7, name: "New Zealand" }
+    { number: 1, textId: "LID_PI_10101_02" },
+    { number: 2, textId: "LID_PI_10101_06" },
+    { number: 14, textId: "LID_PI_10101_22" },
+    { number: 8, textId: "LID_PI_10101_03" },
+    { number: 3, textId: "LID_PI_10101_04" },
+    { number: 4, textId: "LID_PI_10101_12" },
+    { number: 5, textId: "LID_PI_10101_11" },
+    { number: 9, textId: "LID_PI_10101_05" },
+    { number: 10, textId: "LID_PI_10101_19" },
+    { number: 0, textId: "LID_PI_10101_07" },
+    { number: 11, textId: "LID_PI_10101_18" },
+    { number: 12, textId: "LID_PI_10101_20" },
+    { number: 13, textId: "LID_PI_10101_21" },
+    { number: 6, textId: "LID_PI_10101_08" },
+    { number: 7, textId: "LID_PI_10101_01" }
 ]
 
 var languages = [

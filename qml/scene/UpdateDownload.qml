@@ -73,7 +73,7 @@ PageFrame {
         if (!UpdateTexts.redraws(status) || (copyPage && shownPhase === 2)) return
         var mirrored = SceneController.nLayoutMirroringEnabled
         amount = UpdateTexts.line(UpdateTexts.amountHeading(status, texts.all),
-                                  UpdateTexts.amountText(UpdateSceneController.nReceiveSize, UpdateSceneController.nTotalSize),
+                                  UpdateTexts.amountText(UpdateSceneController.nReceiveSize, UpdateSceneController.nTotalSize, texts.all),
                                   plainVariant, mirrored)
         speed = UpdateTexts.line(texts.all.speedLabel, UpdateTexts.speedText(UpdateSceneController.nDownloadSpeed, status, texts.all),
                                  plainVariant, mirrored)
@@ -156,7 +156,7 @@ PageFrame {
             if (received <= 0 || total <= 0) return
             var mirrored = SceneController.nLayoutMirroringEnabled
             page.showProgress(progress, 2)
-            page.amount = UpdateTexts.line(texts.all.copying, UpdateTexts.amountText(received, total), page.plainVariant, mirrored)
+            page.amount = UpdateTexts.line(texts.all.copying, UpdateTexts.amountText(received, total, texts.all), page.plainVariant, mirrored)
             page.speed = UpdateTexts.line(texts.all.speedLabel, UpdateTexts.speedText(speed, UpdateTexts.STATUS_COPY, texts.all),
                                           page.plainVariant, mirrored)
             page.remaining = UpdateTexts.line(texts.all.remainLabel, UpdateTexts.remainingText(remain, progress, texts.all),

@@ -3,6 +3,7 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import FontFamilies 1.0
+import LocaleFormat 1.0
 import "../components"
 import "../components/Palette.js" as Palette
 
@@ -54,7 +55,9 @@ PageFrame {
             width: parent.width
             role: "caption"
             color: Palette.textMuted
-            text: idString.LID_PC_20401_05 + ": \u200E" + SceneController.getRemainStorageSize() + " GB"
+            text: idString.LID_PC_20401_05 + ": \u200E"
+                  + LocaleFormat.amount(Number(SceneController.getRemainStorageSize()), 2, LocaleFormat.Gigabytes,
+                                        SceneController.nCurrentLanguage)
         }
     }
 }

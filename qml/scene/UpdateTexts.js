@@ -7,6 +7,8 @@
 //   downloading, extracting, copying              the amount line's heading by status
 //   allDownloaded                                 the speed once everything is downloaded
 //   calculating, minutes, seconds, thirtyOrMore   the remaining time's words
+//   kilobytes, megabytes                          the units' short names
+//   number(value, decimals)                       a number as the language writes it
 
 var STATUS_PAUSE = 3
 var STATUS_DOWNLOAD_DONE = 6
@@ -34,8 +36,8 @@ function amountHeading(status, texts) {
 }
 
 // "received / total (MB)", both whole numbers.
-function amountText(received, total) {
-    return Math.floor(received) + " / " + Math.floor(total) + " (MB)"
+function amountText(received, total, texts) {
+    return texts.number(Math.floor(received), 0) + " / " + texts.number(Math.floor(total), 0) + " (" + texts.megabytes + ")"
 }
 
 // The speed: kilobytes below 1 MB/s (after rounding to one decimal), else MB/s with one decimal;
@@ -45,8 +47,8 @@ function speedText(speed, status, texts) {
         return texts.allDownloaded
     var tenths = Math.round(speed * 10) / 10
     if (tenths < 1)
-        return Math.round(speed * 1000) + " KB/s"
-    return tenths + " MB/s"
+        return texts.number(Math.round(speed * 1000), 0) + " " + texts.kilobytes + "/s"
+    return texts.number(tenths, tenths === Math.round(tenths) ? 0 : 1) + " " + texts.megabytes + "/s"
 }
 
 // The remaining time: "calculating" while nothing is known below 90 %, "30 minutes or more",
@@ -58,6 +60,6 @@ function remainingText(seconds, progress, texts) {
     if (minutes >= 30)
         return texts.thirtyOrMore
     if (minutes >= 1)
-        return Math.round(minutes) + " " + texts.minutes
-    return Math.round(seconds) + " " + texts.seconds
+        return texts.number(Math.round(minutes), 0) + " " + texts.minutes
+    return texts.number(Math.round(seconds), 0) + " " + texts.seconds
 }

@@ -2,6 +2,7 @@
 
 #include "app/AutoImageProvider.h"
 #include "app/FontFamilies.h"
+#include "app/LocaleFormatting.h"
 #include "app/TermsText.h"
 #include "app/QmlNetworkResponse.h"
 #include "app/SceneController.h"
@@ -84,6 +85,7 @@ void AppEngine::initialize(QGuiApplication* application, HPlatformInterface& fac
                                                 &TopIconStateModel::qmlInstance);
     QmlNetworkResponse::declareQML([fetching = &facade] { return fetching->getCurrentRegionSync(); });
     FontFamilies::declareQML();
+    LocaleFormatting::declareQML();
     TermsText::declareQML();
     Screenshot::declareQML();
 

@@ -5,6 +5,7 @@
 #include "core/ini/inihelper.h"
 #include "core/log/Log.h"
 #include "domain/DefLanguages.h"
+#include "domain/LocaleFormat.h"
 #include "domain/SceneIds.h"
 #include "managers/scene/IHSceneListener.h"
 #include "managers/update/UpdateManager.h"
@@ -49,11 +50,6 @@ double number(QString const& text)
     bool ok = false;
     const double value = text.toDouble(&ok);
     return ok ? value : 0;
-}
-
-QString twoDecimals(double value)
-{
-    return QString::asprintf("%0.2f", value);
 }
 
 } // namespace
@@ -526,8 +522,10 @@ void UpdateSceneController::setValueScene(qlonglong nScene)
 void UpdateSceneController::setDiskLackOfSpaceInfo(double const& remaining, double const& required)
 {
     QVariantMap space;
-    space["remainingSpace"] = twoDecimals(remaining) + "GB ";
-    space["requiredSpace"] = twoDecimals(required) + "GB";
+    const QString language = SceneController::getInstance()->getCurrentLanguage();
+    const QString gigabytes = localeformat::unitName(localeformat::GIGABYTES, language);
+    space["remainingSpace"] = localeformat::number(remaining, 2, language) + gigabytes + " ";
+    space["requiredSpace"] = localeformat::number(required, 2, language) + gigabytes;
     std::lock_guard<std::mutex> lock(mLock);
     mRemovableSpace = space;
 }
@@ -610,7 +608,8 @@ QString UpdateSceneController::getSelectedSaveStorage()
     const StorageDeviceInfo& drive = drives.front().second;
     QString label = QString::fromUtf8(drive.volumeName.c_str());
     if (scenes.getSelectedDiskIndex() != 0)
-        label += " " + DefLanguages::tr("LID_PC_20200_04") + " (" + twoDecimals(drive.totalSize) + " GB)";
+        label += " " + DefLanguages::tr("LID_PC_20200_04") + " (" +
+                 localeformat::amount(drive.totalSize, 2, localeformat::GIGABYTES, scenes.getCurrentLanguage()) + ")";
     else
         label += " " + DefLanguages::tr("LID_PC_20200_05");
     return label;

@@ -5,19 +5,11 @@
 #include "core/file/FileUtils.h"
 #include "core/log/Log.h"
 #include "domain/DefLanguages.h"
+#include "domain/LocaleFormat.h"
 #include "managers/vehicle/VehicleManager.h"
 #include "platform/HPlatformInterface.h"
 
 #include <QDir>
-
-namespace {
-
-QString sizeText(double gigabytes)
-{
-    return QString::asprintf("%0.2f", gigabytes);
-}
-
-} // namespace
 
 QVariantList SceneController::getStorageFolderList()
 {
@@ -32,19 +24,22 @@ QVariantList SceneController::getStorageFolderList()
     const std::vector<StorageTargets::Target> shown = mStorageTargets.rebuild({folder, hardDisk}, drives);
 
     QVariantList rows;
-    const QString total = sizeText(hardDisk.totalSize);
+    const QString language = getCurrentLanguage();
+    const QString gigabytes = localeformat::unitName(localeformat::GIGABYTES, language);
+    const auto sizeText = [&language](double value) { return localeformat::number(value, 2, language); };
     const E_REGION_ID region = getRegion();
-    QString hardDiskRow = DefLanguages::tr("LID_PC_20200_05") + " [ " + total + " GB ]";
+    QString hardDiskRow =
+        DefLanguages::tr("LID_PC_20200_05") + " [ " + sizeText(hardDisk.totalSize) + " " + gigabytes + " ]";
     if (region != REGION_KR && region != REGION_US && region != REGION_EU)
-        hardDiskRow += " - " + DefLanguages::tr("LID_PC_20200_08") + " " + sizeText(hardDisk.freeSize) + " GB";
+        hardDiskRow += " - " + DefLanguages::tr("LID_PC_20200_08") + " " + sizeText(hardDisk.freeSize) + " " + gigabytes;
     rows.append(hardDiskRow);
-    const bool arabic = getCurrentLanguage() == QLatin1String("ar_ME");
+    const bool arabic = language == QLatin1String("ar_ME");
     for (size_t row = 1; row < shown.size(); ++row) {
         const StorageDeviceInfo& drive = shown[row].second;
         const QString name = QString::fromStdString(drive.volumeName).normalized(QString::NormalizationForm_C);
         const QString size = sizeText(drive.totalSize);
         rows.append(name + " " + DefLanguages::tr("LID_PC_20200_04")
-                    + (arabic ? " ( GB " + size + " )" : " ( " + size + " GB )"));
+                    + (arabic ? " ( " + gigabytes + " " + size + " )" : " ( " + size + " " + gigabytes + " )"));
         __brdebug(LOG_INFO, __func__, "[SYSTEM][FOLDER][LIST] driveName : [%s], totalSize: [%0.2f]",
                   getLastFileName(drive.volumeName).c_str(), drive.totalSize);
     }

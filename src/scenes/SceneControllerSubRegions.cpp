@@ -3,20 +3,23 @@
 #include "app/SceneController.h"
 
 #include "core/log/Log.h"
+#include "domain/LocaleFormat.h"
 #include "platform/HPlatformInterface.h"
 
 namespace {
 
-QVariantList itemsOf(std::vector<SubRegionItem> const& items)
+// The rows of `items`, their sizes as `language` writes them.
+QVariantList itemsOf(std::vector<SubRegionItem> const& items, QString const& language)
 {
+    const QString gigabytes = localeformat::unitName(localeformat::GIGABYTES, language);
     QVariantList list;
     for (const SubRegionItem& item : items) {
         QVariantMap entry;
         entry["subRegionName"] = QString::fromStdString(item.name);
         entry["subRegionNumber"] = QString::fromStdString(item.number);
         entry["subRegionCode"] = QString::fromStdString(item.code);
-        entry["FileSize"] = item.fileSize != 0.0 ? " (" + QString::number(item.fileSize, 'f', 2) + "GB)"
-                                                 : QStringLiteral(" (0GB)");
+        entry["FileSize"] = " (" + localeformat::number(item.fileSize, item.fileSize != 0.0 ? 2 : 0, language) +
+                            gigabytes + ")";
         list.append(entry);
     }
     return list;
@@ -58,10 +61,10 @@ void SceneController::setDownloadMapFileList()
 QVariantList SceneController::getSubRegionNameAllList()
 {
     mSubRegions.ReloadAllList(getRegionName(static_cast<int>(getRegion())));
-    return itemsOf(mSubRegions.GetRegion());
+    return itemsOf(mSubRegions.GetRegion(), getCurrentLanguage());
 }
 
 QVariantList SceneController::getSubRegionNameFilterList(QString str)
 {
-    return itemsOf(mSubRegions.CreateList(str.toUtf8().toStdString()));
+    return itemsOf(mSubRegions.CreateList(str.toUtf8().toStdString()), getCurrentLanguage());
 }

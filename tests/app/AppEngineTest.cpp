@@ -147,7 +147,7 @@ QtObject {
     EXPECT_THAT(testsupport::readLog(), HasSubstr("printQmlLog file:[QML]engine test , data:ready"));
 }
 
-TEST_F(AppEngineTest, ATextIdShowsInTheCurrentLanguageOrInEnglish)
+TEST_F(AppEngineTest, ATextIdShowsInTheCurrentLanguage)
 {
     const auto object = make("import QtQml 2.15\nQtObject { property string cancel: idString.LID_PC_60100_16; "
                              "property string disk: idString.LID_PC_20200_05 }");
@@ -158,13 +158,14 @@ TEST_F(AppEngineTest, ATextIdShowsInTheCurrentLanguageOrInEnglish)
         const char* cancel;
         const char* disk;
     };
-    // German translates the first and lacks the second; French (Canada) translates nothing yet.
-    for (const Case& c : {Case{"de_DE", "Abbrechen", "Hard Disk"}, Case{"fr_CA", "Cancel", "Hard Disk"},
+    // The first is Quillon's text, the second the program's own.
+    for (const Case& c : {Case{"de_DE", "Abbrechen", "Festplatte"}, Case{"ko_KR", "\xEC\xB7\xA8\xEC\x86\x8C",
+                                                                       "\xED\x95\x98\xEB\x93\x9C \xEB\x94\x94\xEC\x8A\xA4\xED\x81\xAC"},
                           Case{"en_US", "Cancel", "Hard Disk"}}) {
         sEngine->changeLanguage(c.language);
         EXPECT_EQ(SceneController::getInstance()->getCurrentLanguage(), c.language);
-        EXPECT_EQ(object->property("cancel").toString(), c.cancel) << c.language;
-        EXPECT_EQ(object->property("disk").toString(), c.disk) << c.language;
+        EXPECT_EQ(object->property("cancel").toString(), QString::fromUtf8(c.cancel)) << c.language;
+        EXPECT_EQ(object->property("disk").toString(), QString::fromUtf8(c.disk)) << c.language;
     }
     EXPECT_EQ(announced.count(), 3);
 }

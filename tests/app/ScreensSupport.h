@@ -172,6 +172,43 @@ private:
     QQuickWindow* mWindow;
 };
 
+// The texts on show in `window` that do not fit their boxes, one line each: a text wider than its
+// box that neither elides nor wraps, a wrapped text with a word wider than its box or lines below
+// its box, and a text cut short (elided, or lines dropped).
+inline std::vector<std::string> cutTexts(QQuickWindow* window)
+{
+    std::vector<std::string> found;
+    const auto describe = [](QQuickItem* item, const char* fault) {
+        const QString name = item->objectName().isEmpty() ? QString() : item->objectName() + " ";
+        return (name + "\"" + item->property("text").toString().left(60) + "\" " + fault + " (width " +
+                QString::number(item->width()) + ", needs " + QString::number(item->implicitWidth()) + ")")
+            .toStdString();
+    };
+    std::vector<QQuickItem*> open{window->contentItem()};
+    while (!open.empty()) {
+        QQuickItem* item = open.back();
+        open.pop_back();
+        if (!item->isVisible() || item->opacity() <= 0.0) continue;
+        for (QQuickItem* child : item->childItems()) open.push_back(child);
+        if (!item->inherits("QQuickText") || item->property("text").toString().isEmpty() || item->width() <= 0)
+            continue;
+        constexpr int kElideNone = 3;
+        constexpr int kNoWrap = 0;
+        const bool elides = item->property("elide").toInt() != kElideNone;
+        const bool wraps = item->property("wrapMode").toInt() != kNoWrap;
+        const double slack = 1.0;
+        if (!elides && !wraps && item->implicitWidth() > item->width() + slack)
+            found.push_back(describe(item, "overflows its box"));
+        else if (wraps && item->property("contentWidth").toDouble() > item->width() + slack)
+            found.push_back(describe(item, "has a word wider than its box"));
+        else if (item->property("contentHeight").toDouble() > item->height() + slack)
+            found.push_back(describe(item, "runs below its box"));
+        else if (item->property("truncated").toBool())
+            found.push_back(describe(item, "is cut short"));
+    }
+    return found;
+}
+
 // The progress the update pages showed, by the phase each showed it for: it never goes back
 // within a phase.
 class ShownProgress {

@@ -1,6 +1,7 @@
-// The root window on a real display (Xvfb): each page of the main road in two brand themes, in
-// Korean and in a right-to-left locale, grabbed as PNG files into the build folder ("screens/"); a
-// blank picture or a QML warning fails the test. Keys reach the pages as a user types them.
+// The root window on a real display (Xvfb): each page of the main road in the brand themes, in
+// English, Korean, German, Japanese and a right-to-left locale (Arabic), grabbed as PNG files into
+// the build folder ("screens/"); a blank picture, a QML warning or a text that does not fit its box
+// fails the test. Keys reach the pages as a user types them.
 #include "ScreensSupport.h"
 
 #include "app/SceneController.h"
@@ -10,16 +11,19 @@
 #include "domain/VehicleInfo.h"
 
 #include <QDir>
+#include <QFontDatabase>
 #include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QQmlContext>
+#include <QRawFont>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -75,10 +79,9 @@ struct Profile {
     bool mirrored;
 };
 
-const Profile kProfiles[] = {{"corvane_en_US", 2, "en_US", false},
-                             {"lumeris_en_US", 0, "en_US", false},
-                             {"corvane_ko_KR", 2, "ko_KR", false},
-                             {"tev_ar_ME", 1, "ar_ME", true}};
+const Profile kProfiles[] = {{"corvane_en_US", 2, "en_US", false}, {"lumeris_en_US", 0, "en_US", false},
+                             {"corvane_ko_KR", 2, "ko_KR", false}, {"tev_ar_ME", 1, "ar_ME", true},
+                             {"lumeris_de_DE", 0, "de_DE", false}, {"corvane_ja_JP", 2, "ja_JP", false}};
 
 // How many colours a picture holds: a blank or single-colour picture has one or two.
 int colourCount(QImage const& image)
@@ -213,6 +216,8 @@ TEST_F(ScreensWindowTest, EveryMainRoadPageIsGrabbedInEachProfile)
             EXPECT_TRUE(shot.save(file)) << file.toStdString();
             EXPECT_GT(colourCount(shot), 8) << file.toStdString() << " looks blank";
             EXPECT_EQ(Warnings::take(), "") << profile.name << " " << scene;
+            const std::vector<std::string> cut = screenstest::cutTexts(mWindow);
+            EXPECT_TRUE(cut.empty()) << file.toStdString() << ":\n" << ::testing::PrintToString(cut);
         }
     }
 }
@@ -221,7 +226,7 @@ TEST_F(ScreensWindowTest, EveryOtherPageIsGrabbed)
 {
     const QString folder = shotFolder();
     SceneController& scenes = *SceneController::getInstance();
-    for (const Profile& profile : {kProfiles[0], kProfiles[3]}) {
+    for (const Profile& profile : {kProfiles[0], kProfiles[3], kProfiles[4]}) {
         use(profile);
         // The sub-region page belongs to a region with online maps.
         scenes.setRegionNumber(REGION_US);
@@ -245,10 +250,61 @@ TEST_F(ScreensWindowTest, EveryOtherPageIsGrabbed)
             EXPECT_TRUE(shot.save(file)) << file.toStdString();
             EXPECT_GT(colourCount(shot), 8) << file.toStdString() << " looks blank";
             EXPECT_EQ(Warnings::take(), "") << profile.name << " " << scene;
+            const std::vector<std::string> cut = screenstest::cutTexts(mWindow);
+            EXPECT_TRUE(cut.empty()) << file.toStdString() << ":\n" << ::testing::PrintToString(cut);
         }
         scenes.setSupportOnlineMap(false);
         scenes.setProperty("nOnlineNaviEnable", false);
     }
+}
+
+// The duplicate-start window in a language of each script the program offers (its texts are
+// worded in every language): each letter is in the font of its text or in an installed font of
+// its script that Qt falls back to, so none shows as a box. The pictures go into "screens/".
+TEST_F(ScreensWindowTest, EveryScriptShowsWithoutBoxes)
+{
+    const QString folder = shotFolder();
+    const QFontDatabase fonts;
+    const struct {
+        const char* language;
+        QFontDatabase::WritingSystem script;
+    } cases[] = {{"ko_KR", QFontDatabase::Korean},   {"ja_JP", QFontDatabase::Japanese},
+                 {"el_GR", QFontDatabase::Greek},    {"ru_RU", QFontDatabase::Cyrillic},
+                 {"uk_UA", QFontDatabase::Cyrillic}, {"bg_BG", QFontDatabase::Cyrillic},
+                 {"he_IL", QFontDatabase::Hebrew},   {"ar_ME", QFontDatabase::Arabic}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        sEngine->engine().changeLanguage(c.language);
+        std::vector<QRawFont> scriptFonts;
+        for (QString const& family : fonts.families(c.script)) scriptFonts.push_back(QRawFont::fromFont(QFont(family)));
+        ASSERT_FALSE(scriptFonts.empty()) << "no installed font writes the script";
+
+        QQmlComponent component(sEngine->engine().engine(), QUrl("qrc:/qml/notification/DuplicatedExecute.qml"));
+        std::unique_ptr<QObject> object(component.create());
+        auto* window = qobject_cast<QQuickWindow*>(object.get());
+        ASSERT_TRUE(window) << component.errorString().toStdString();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        QTest::qWait(100);
+        EXPECT_TRUE(window->grabWindow().save(QString("%1/duplicate_%2.png").arg(folder, c.language)));
+
+        int letters = 0;
+        for (const char* name : {"title", "message"}) {
+            auto* text = window->findChild<QQuickItem*>(name);
+            ASSERT_TRUE(text) << name;
+            const QRawFont own = QRawFont::fromFont(text->property("font").value<QFont>());
+            for (const uint letter : text->property("text").toString().toUcs4()) {
+                if (QChar::isSpace(letter) || QChar::isPunct(letter) || letter < 0x80) continue;
+                ++letters;
+                const bool shown = own.supportsCharacter(letter) ||
+                                   std::any_of(scriptFonts.begin(), scriptFonts.end(),
+                                               [letter](QRawFont const& font) { return font.supportsCharacter(letter); });
+                EXPECT_TRUE(shown) << name << ": U+" << std::hex << letter;
+            }
+        }
+        EXPECT_GT(letters, 5) << "the texts are in the language's script";
+    }
+    sEngine->engine().changeLanguage("en_US");
+    EXPECT_EQ(Warnings::take(), "");
 }
 
 TEST_F(ScreensWindowTest, SettingsSaveAppliesTheLanguageAndCancelKeepsTheOldValues)

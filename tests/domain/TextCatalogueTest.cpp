@@ -255,27 +255,45 @@ TEST_F(TextCatalogueTest, EnglishCarriesEveryEnglishText)
 TEST_F(TextCatalogueTest, EnglishShowsBeneathALanguage)
 {
     const auto texts = expectedTexts();
-    ASSERT_GT(texts.at("ko_KR").size(), 0u);
+    ASSERT_GT(texts.at("ko_KR").size(), 400u);
     TranslatorStack stack;
     ASSERT_TRUE(stack.install("ko_KR"));
     for (auto const& [id, wording] : texts.at("ko_KR"))
         EXPECT_EQ(text(id.c_str()), wording) << id;
     EXPECT_EQ(text("LID_PC_60000_01"), QString::fromUtf8("\xED\x94\x84\xEB\xA1\x9C\xEA\xB7\xB8\xEB\x9E\xA8 "
                                                          "\xEC\x97\x85\xEB\x8D\xB0\xEC\x9D\xB4\xED\x8A\xB8"));
-    // Korean lacks it: English shows, not the id.
-    EXPECT_FALSE(texts.at("ko_KR").count("LID_PC_20200_05"));
-    EXPECT_EQ(text("LID_PC_20200_05"), "Hard Disk");
+    EXPECT_EQ(text("LID_PC_20200_05"), QString::fromUtf8("\xED\x95\x98\xEB\x93\x9C \xEB\x94\x94\xEC\x8A\xA4\xED\x81\xAC"));
+    // No language words it: the id shows.
     EXPECT_EQ(text("LID_PC_80000_01"), "LID_PC_80000_01");
 
-    // A second language replaces the first; English stays beneath.
+    // A second language replaces the first.
     ASSERT_TRUE(stack.install("de_DE"));
     EXPECT_EQ(text("LID_PC_60100_16"), "Abbrechen");
-    EXPECT_EQ(text("LID_PC_60000_02"), "Installation file(s) are downloading.");
+    EXPECT_EQ(text("LID_PC_60000_02"), "Installationsdateien werden heruntergeladen.");
+    EXPECT_EQ(text("LID_PC_20200_05"), "Festplatte");
+    // Each locale shows its own wording where it has one, English where it has none yet.
+    for (const char* locale : {"fr_CA", "es_MX", "he_IL"}) {
+        ASSERT_TRUE(stack.install(locale));
+        const auto& own = texts.count(locale) ? texts.at(locale) : std::map<std::string, QString>();
+        for (const char* id : {"LID_PC_60100_16", "LID_PC_30000_10", "LID_PC_20200_05"})
+            EXPECT_EQ(text(id), own.count(id) ? own.at(id) : texts.at("en_US").at(id)) << locale << " " << id;
+    }
+}
+
+// A language that words only some ids: English shows beneath for the rest.
+TEST_F(TextCatalogueTest, APartialTranslationShowsEnglishForWhatItLacks)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString prefix = folder.path() + "/navi_";
+    ASSERT_TRUE(QFile::copy(":/translations/navi_en_US.qm", prefix + "en_US.qm"));
+    ASSERT_TRUE(QFile::copy(qEnvironmentVariable("VTL_PARTIAL_TRANSLATION"), prefix + "de_DE.qm"));
+    TranslatorStack stack(prefix);
+    ASSERT_TRUE(stack.install("de_DE"));
+    EXPECT_EQ(text("LID_PC_60100_16"), "Abbrechen");
     EXPECT_EQ(text("LID_PC_20200_05"), "Hard Disk");
-    // A language with nothing translated yet: English throughout.
-    ASSERT_TRUE(stack.install("fr_CA"));
-    EXPECT_EQ(text("LID_PC_60100_16"), "Cancel");
     EXPECT_EQ(text("LID_PC_30000_10"), "SD Card");
+    EXPECT_EQ(text("LID_PC_80000_01"), "LID_PC_80000_01");
 }
 
 // Fills `folder` with message files named as the program's ("navi_<locale>.qm"): copies of the
@@ -327,12 +345,14 @@ TEST_F(TextCatalogueTest, MissingEnglishIsLoggedAndTheLanguageStillLoads)
 {
     QTemporaryDir folder;
     const QString prefix = folder.path() + "/navi_";
-    ASSERT_TRUE(makeMessageFolder(folder, {"ko_KR"}));
+    ASSERT_TRUE(folder.isValid());
+    // A German translation that words one id only, and no English beneath it.
+    ASSERT_TRUE(QFile::copy(qEnvironmentVariable("VTL_PARTIAL_TRANSLATION"), prefix + "de_DE.qm"));
     testsupport::clearLog();
     TranslatorStack stack(prefix);
     EXPECT_FALSE(stack.install("en_US"));
-    EXPECT_TRUE(stack.install("ko_KR"));
-    EXPECT_EQ(text("LID_PC_60100_16"), QString::fromUtf8("\xEC\xB7\xA8\xEC\x86\x8C"));
+    EXPECT_TRUE(stack.install("de_DE"));
+    EXPECT_EQ(text("LID_PC_60100_16"), "Abbrechen");
     EXPECT_EQ(text("LID_PC_20200_05"), "LID_PC_20200_05");
     EXPECT_NE(testsupport::readLog().find("no message file => [ " + (prefix + "en_US.qm").toStdString()),
               std::string::npos);
@@ -347,6 +367,7 @@ TEST_F(TextCatalogueTest, SwitchingToALanguageWithoutAFile)
     const QString prefix = folder.path() + "/navi_";
     ASSERT_TRUE(makeMessageFolder(folder, {"en_US", "ko_KR"}));
     const QString korean = QString::fromUtf8("\xEC\xB7\xA8\xEC\x86\x8C");
+    const QString koreanDisk = QString::fromUtf8("\xED\x95\x98\xEB\x93\x9C \xEB\x94\x94\xEC\x8A\xA4\xED\x81\xAC");
 
     struct Case {
         const char* lang;
@@ -367,7 +388,7 @@ TEST_F(TextCatalogueTest, SwitchingToALanguageWithoutAFile)
         EXPECT_EQ(result.language.toStdString(), c.language);
         EXPECT_EQ(result.substituted, c.substituted);
         EXPECT_EQ(text("LID_PC_60100_16"), result.language == "ko_KR" ? korean : QString("Cancel"));
-        EXPECT_EQ(text("LID_PC_20200_05"), "Hard Disk");
+        EXPECT_EQ(text("LID_PC_20200_05"), result.language == "ko_KR" ? koreanDisk : QString("Hard Disk"));
 
         const std::string log = testsupport::readLog();
         const bool exists = QFile::exists(prefix + c.lang + ".qm");

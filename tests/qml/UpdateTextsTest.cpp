@@ -23,7 +23,24 @@ protected:
                                                    {"calculating", "Calculating"},
                                                    {"minutes", "min"},
                                                    {"seconds", "sec"},
-                                                   {"thirtyOrMore", "30 minutes or more"}});
+                                                   {"thirtyOrMore", "30 minutes or more"},
+                                                   {"kilobytes", "KB"},
+                                                   {"megabytes", "MB"}});
+        mTexts.setProperty("number", mEngine.evaluate("(function(value, decimals) { return value.toFixed(decimals) })"));
+    }
+
+    // The texts of a language that writes decimal commas and its own units.
+    QJSValue french()
+    {
+        QJSValue texts = mEngine.toScriptValue(QVariantMap{{"calculating", "Calcul en cours"},
+                                                           {"minutes", "min"},
+                                                           {"seconds", "s"},
+                                                           {"thirtyOrMore", "30 minutes ou plus"},
+                                                           {"kilobytes", "ko"},
+                                                           {"megabytes", "Mo"}});
+        texts.setProperty("number", mEngine.evaluate("(function(value, decimals) {"
+                                                     " return value.toFixed(decimals).replace('.', ',') })"));
+        return texts;
     }
 
     QString call(const char* function, const QJSValueList& arguments)
@@ -88,10 +105,23 @@ TEST_F(UpdateTextsTest, RemainingTimeFromCalculatingToThirtyMinutesOrMore)
             << c.seconds << " s at " << c.progress << " %";
 }
 
+// The numbers and units come from the language's texts.
+TEST_F(UpdateTextsTest, NumbersAndUnitsFollowTheLanguage)
+{
+    const QJSValue texts = french();
+    EXPECT_EQ(call("speedText", {0.5, 2, texts}), "500 ko/s");
+    EXPECT_EQ(call("speedText", {1.26, 2, texts}), "1,3 Mo/s");
+    EXPECT_EQ(call("speedText", {12.04, 9, texts}), "12 Mo/s");
+    EXPECT_EQ(call("remainingText", {90, 10, texts}), "2 min");
+    EXPECT_EQ(call("remainingText", {0, 10, texts}), "Calcul en cours");
+    EXPECT_EQ(call("remainingText", {42, 95, texts}), "42 s");
+}
+
 TEST_F(UpdateTextsTest, AmountLinesAndTheirHeadings)
 {
-    EXPECT_EQ(call("amountText", {0, 0}), "0 / 0 (MB)");
-    EXPECT_EQ(call("amountText", {512, 4096}), "512 / 4096 (MB)");
+    EXPECT_EQ(call("amountText", {0, 0, mTexts}), "0 / 0 (MB)");
+    EXPECT_EQ(call("amountText", {512, 4096, mTexts}), "512 / 4096 (MB)");
+    EXPECT_EQ(call("amountText", {512.7, 4096, french()}), "512 / 4096 (Mo)");
     EXPECT_EQ(call("amountHeading", {2, mTexts}), "Downloading");
     EXPECT_EQ(call("amountHeading", {7, mTexts}), "Extracting");
     EXPECT_EQ(call("amountHeading", {9, mTexts}), "Copying");

@@ -154,7 +154,6 @@ TEST_F(QuillonScreensTest, TextsFollowTheLanguageAndFallBackToEnglish)
     const Case cases[] = {
         {"en_US", "Failed to Update Program", "Vantello has failed to update."},
         {"ko_KR", "프로그램 업데이트 실패", "Vantello 업데이트를 하지 못했습니다."},
-        // A partial translation: what it lacks shows in English.
         {"de_DE", "Programm-Update fehlgeschlagen", "Vantello konnte nicht aktualisiert werden."},
         {"de_DE", "Programm-Update fehlgeschlagen", "Vantello konnte nicht aktualisiert werden."},
         // No translation at all.
@@ -174,10 +173,13 @@ TEST_F(QuillonScreensTest, TextsFollowTheLanguageAndFallBackToEnglish)
         EXPECT_THAT(texts, Contains(c.title)) << "the screen reads its texts again";
         EXPECT_THAT(texts, Contains(c.message));
     }
+    // Every locale the main program offers words every text, Japanese too.
+    window.engine.setLanguageMode("ja_JP");
+    EXPECT_EQ(DefLanguages::text("LID_PC_60100_16").toStdString(), "\xE3\x82\xAD\xE3\x83\xA3\xE3\x83\xB3\xE3\x82\xBB\xE3\x83\xAB");
     window.engine.setLanguageMode("de_DE");
     EXPECT_EQ(DefLanguages::text("LID_PC_60100_03").toStdString(),
-              "Please try again after checking the network (including network cable and router), firewall, and "
-              "antivirus program settings.");
+              "Bitte pr\xC3\xBC" "fen Sie das Netzwerk (einschlie\xC3\x9F" "lich Netzwerkkabel und Router), die Firewall "
+              "und die Einstellungen des Virenschutzprogramms und versuchen Sie es erneut.");
     for (const char* id : DefLanguages::TEXT_IDS)
         EXPECT_NE(DefLanguages::text(id).toStdString(), id);
     EXPECT_THAT(warnings(), ::testing::IsEmpty());

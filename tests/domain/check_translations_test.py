@@ -1,0 +1,119 @@
+#!/usr/bin/env python3
+"""resources/translations/check_translations.py on small files: a complete translation passes, and
+each fault (a missing, foreign, empty or Quillon-worded id, a lost or added placeholder, tag or
+line break, an English text left as it was) is reported with its id."""
+import contextlib
+import io
+import json
+import os
+import sys
+import tempfile
+import unittest
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "resources", "translations"))
+import check_translations  # noqa: E402
+
+ENGLISH = {
+    "LID_PC_10000_01": "LUMERIS",
+    "LID_PC_10000_09": "OK",
+    "LID_PC_10000_13": "Back",
+    "LID_PC_40100_02": "The update for %1 is on the drive.",
+    "LID_PC_20704_02": "Remaining Space: %s\nSpace Required for Update: %s",
+    "LID_PC_10509_07": "Read <b>the terms</b>",
+    "LID_PC_80000_01": "",
+}
+GERMAN = {
+    "LID_PC_10000_01": "LUMERIS",
+    "LID_PC_10000_09": "OK",
+    "LID_PC_10000_13": "Zurück",
+    "LID_PC_40100_02": "Das Update für %1 ist auf dem Laufwerk.",
+    "LID_PC_20704_02": "Freier Speicher: %s\nFür das Update benötigt: %s",
+    "LID_PC_10509_07": "<b>Die Bedingungen</b> lesen",
+    "_same_as_english": ["LID_PC_10000_09"],
+}
+
+
+class CheckTranslationsTest(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory()
+        self.english = os.path.join(self.folder.name, "en_US.json")
+        with open(self.english, "w", encoding="utf-8") as f:
+            json.dump(ENGLISH, f)
+
+    def tearDown(self):
+        self.folder.cleanup()
+
+    def check(self, data, name="de_DE.json"):
+        path = os.path.join(self.folder.name, name)
+        with open(path, "w", encoding="utf-8") as f:
+            json.dump(data, f, ensure_ascii=False)
+        out = io.StringIO()
+        with contextlib.redirect_stdout(out):
+            status = check_translations.main(["--english", self.english, path])
+        return status, out.getvalue()
+
+    def test_complete_translation_passes(self):
+        status, out = self.check(GERMAN)
+        self.assertEqual(status, 0, out)
+        self.assertIn("0 problem(s)", out)
+
+    def test_english_locale_may_read_as_english(self):
+        english = {k: v for k, v in ENGLISH.items() if v}
+        self.assertEqual(self.check(english, "en_UK.json")[0], 0)
+
+    def test_each_fault_is_reported(self):
+        cases = [
+            ("missing id", {"LID_PC_10000_13": None}, "LID_PC_10000_13 is missing"),
+            ("id without English", {"LID_PC_80000_01": "Automatischer Test"}, "LID_PC_80000_01: no id of en_US.json"),
+            ("unknown id", {"LID_PC_99999_01": "x"}, "LID_PC_99999_01: no id of en_US.json"),
+            ("Quillon's id", {"LID_PC_60000_05": "OK"}, "LID_PC_60000_05: Quillon's text"),
+            ("empty", {"LID_PC_10000_13": " "}, "LID_PC_10000_13: the text is empty"),
+            ("not a string", {"LID_PC_10000_13": 3}, "LID_PC_10000_13: the text is not a string"),
+            ("lost placeholder", {"LID_PC_40100_02": "Das Update ist auf dem Laufwerk."},
+             "LID_PC_40100_02: %1 appears 0 times, in English 1"),
+            ("added placeholder", {"LID_PC_40100_02": "Das Update für %1 und %2 ist auf dem Laufwerk."},
+             "LID_PC_40100_02: %2 appears 1 times, in English 0"),
+            ("doubled placeholder", {"LID_PC_20704_02": "Frei: %s\nBenötigt: %s %s"},
+             "LID_PC_20704_02: %s appears 3 times, in English 2"),
+            ("lost line break", {"LID_PC_20704_02": "Frei: %s, benötigt: %s"},
+             "LID_PC_20704_02: line break appears 0 times, in English 1"),
+            ("lost tag", {"LID_PC_10509_07": "Die Bedingungen lesen</b>"},
+             "LID_PC_10509_07: <b> appears 0 times, in English 1"),
+            ("English left", {"LID_PC_10000_13": "Back"}, "LID_PC_10000_13: reads as the English text"),
+            ("shared word not listed", {"_same_as_english": []}, "LID_PC_10000_09: reads as the English text"),
+            ("listed id to keep", {"_same_as_english": ["LID_PC_10000_09", "LID_PC_80000_01"]},
+             "_same_as_english lists LID_PC_80000_01"),
+        ]
+        for name, change, expected in cases:
+            with self.subTest(name):
+                data = dict(GERMAN)
+                for key, value in change.items():
+                    if value is None:
+                        del data[key]
+                    else:
+                        data[key] = value
+                status, out = self.check(data)
+                self.assertEqual(status, 1, out)
+                self.assertIn("de_DE.json: " + expected, out)
+                self.assertIn("1 problem(s)", out)
+
+    def test_file_must_be_named_after_a_carried_locale(self):
+        status, out = self.check(GERMAN, "de_AT.json")
+        self.assertEqual(status, 1)
+        self.assertIn("not named <locale>.json", out)
+
+    def test_quillon_texts_need_every_locale(self):
+        quillon = {"locales": ["en_US", "ko_KR"], "texts": [
+            {"id": "LID_PC_60100_02", "en_US": "Not connected. \nCannot proceed.", "ko_KR": "연결되지 않았습니다."},
+            {"id": "LID_PC_60000_05", "en_US": "OK %1", "ko_KR": "확인"}]}
+        problems = check_translations.check_quillon(quillon)
+        # The Korean text may join the lines, but not lose the placeholder.
+        self.assertNotIn("texts.json: LID_PC_60100_02 ko_KR: line break appears 0 times, in English 1", problems)
+        self.assertIn("texts.json: LID_PC_60000_05 ko_KR: %1 appears 0 times, in English 1", problems)
+        self.assertIn("texts.json: LID_PC_60000_05 de_DE: missing", problems)
+        self.assertTrue(any(p.startswith("texts.json: the locale list lacks ar_ME") for p in problems), problems)
+
+
+if __name__ == "__main__":
+    unittest.main()
