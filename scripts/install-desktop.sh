@@ -14,7 +14,14 @@ applications="${XDG_DATA_HOME:-$HOME/.local/share}/applications"
 mkdir -p "$applications"
 mime=""
 for scheme in "${schemes[@]}"; do mime+="x-scheme-handler/$scheme;"; done
-quote() { printf '"%s"' "$(printf '%s' "$1" | sed 's/[\\"`$]/\\\\&/g')"; }
+# One argument of the Exec line, as the desktop-entry rules read it: in double quotes, with \, ",
+# ` and $ behind a backslash and % doubled; then every backslash doubled again, since the value's
+# own escapes are read first.
+quote() { printf '"%s"' "$(printf '%s' "$1" | sed -e 's/[\\"`$]/\\&/g' -e 's/%/%%/g' -e 's/\\/\\\\/g')"; }
+# A control character (a line break) has no place in the line.
+for path in "$root/scripts/start-program.sh" "$program"; do
+  case "$path" in *[[:cntrl:]]*) echo "a desktop entry cannot start a program under $path" >&2; exit 1 ;; esac
+done
 cat > "$applications/vantello.desktop" <<ENTRY
 [Desktop Entry]
 Type=Application
