@@ -18,6 +18,9 @@ for scheme in "${schemes[@]}"; do mime+="x-scheme-handler/$scheme;"; done
 # ` and $ behind a backslash and % doubled; then every backslash doubled again, since the value's
 # own escapes are read first.
 quote() { printf '"%s"' "$(printf '%s' "$1" | sed -e 's/[\\"`$]/\\&/g' -e 's/%/%%/g' -e 's/\\/\\\\/g')"; }
+# The entry starts bash with the script: some launchers look the first word up before they read
+# its % escapes, so it holds none.
+shell=$(command -v bash)
 # A control character (a line break) has no place in the line.
 for path in "$root/scripts/start-program.sh" "$program"; do
   case "$path" in *[[:cntrl:]]*) echo "a desktop entry cannot start a program under $path" >&2; exit 1 ;; esac
@@ -27,7 +30,7 @@ cat > "$applications/vantello.desktop" <<ENTRY
 Type=Application
 Name=Vantello
 Comment=Prepares a car's USB stick or SD card with navigation maps and head-unit software
-Exec=$(quote "$root/scripts/start-program.sh") $(quote "$program") %u
+Exec=$(quote "$shell") $(quote "$root/scripts/start-program.sh") $(quote "$program") %u
 Terminal=false
 NoDisplay=false
 Categories=Utility;

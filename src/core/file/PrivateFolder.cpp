@@ -17,6 +17,18 @@ std::string errorText(int error)
     return std::generic_category().message(error);
 }
 
+// Opens `path` (below `folder`) for appending, mode 0600 when made; group and others lose their
+// permissions on a file that was there.
+FileDescriptor appendFileIn(int folder, std::string const& path)
+{
+    FileDescriptor file(::openat(folder, path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+    struct stat info {};
+    if (file.isOpen() &&
+        (::fstat(file.get(), &info) != 0 || ((info.st_mode & 077) != 0 && ::fchmod(file.get(), 0600) != 0)))
+        return FileDescriptor();
+    return file;
+}
+
 } // namespace
 
 PrivateFolder::PrivateFolder(std::string path) : mPath(std::move(path))
@@ -71,13 +83,12 @@ FileDescriptor PrivateFolder::createFile(std::string const& name) const
 FileDescriptor PrivateFolder::appendFile(std::string const& name) const
 {
     if (!isOwnFileName(name)) return FileDescriptor();
-    FileDescriptor file(
-        ::openat(mFolder.get(), name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
-    struct stat info {};
-    if (file.isOpen() &&
-        (::fstat(file.get(), &info) != 0 || ((info.st_mode & 077) != 0 && ::fchmod(file.get(), 0600) != 0)))
-        return FileDescriptor();
-    return file;
+    return appendFileIn(mFolder.get(), name);
+}
+
+FileDescriptor PrivateFolder::appendFileAt(std::string const& path)
+{
+    return appendFileIn(AT_FDCWD, path);
 }
 
 bool PrivateFolder::removeFile(std::string const& name) const

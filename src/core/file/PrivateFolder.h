@@ -24,6 +24,8 @@ public:
     // Opens `name` (one path component) for appending, made with mode 0600 when missing; an existing
     // file loses group and other permissions. Never through a link. Not open on failure, with errno set.
     FileDescriptor appendFile(std::string const& name) const;
+    // The same for a file named by its whole path, in a folder that must exist.
+    static FileDescriptor appendFileAt(std::string const& path);
     // Removes the file or link `name`; true when it is gone.
     bool removeFile(std::string const& name) const;
     // `path()` + "/" + `name`.

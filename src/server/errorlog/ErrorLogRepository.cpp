@@ -70,8 +70,7 @@ void ErrorLogRepository::addInternal(std::string const& type, std::string const&
     const std::string line = "[" + type + ",T:" + formatCurrentTime("%H:%M:%S") + "," + params + "]" +
                              (type == "D:13" ? "[COMPLETE]" : "") + "\n";
     // The records name the user's account: the file is the user's alone.
-    const PrivateFolder folder(FileUtils::dirname(mPath.c_str()));
-    const FileDescriptor fd = folder.appendFile(FileUtils::fileName(mPath.c_str()));
+    const FileDescriptor fd = PrivateFolder::appendFileAt(mPath);
     QFile out;
     if (!fd.isOpen() || !out.open(fd.get(), QIODevice::WriteOnly | QIODevice::Append, QFileDevice::DontCloseHandle) ||
         out.write(line.data(), static_cast<qint64>(line.size())) != static_cast<qint64>(line.size()) || !out.flush())
