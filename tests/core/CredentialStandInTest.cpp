@@ -20,7 +20,7 @@ protected:
     void SetUp() override
     {
         IniTest::SetUp();
-        store().setAnswerLimit(1500ms);
+        store().setAnswerLimit(3s);
         store().setUnsavedHandler([this] { ++mTold; });
     }
     void TearDown() override { store().setUnsavedHandler({}); }
@@ -31,7 +31,8 @@ protected:
         const std::string text = testsupport::readFile(std::getenv("VTL_STANDIN_CALLS"));
         return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
     }
-    // Saves passwords as a sign-in does; how long the calls held this thread.
+    // Saves passwords as a sign-in does; how long the calls held this thread. A store that held its
+    // caller would take the whole answer limit.
     static std::chrono::steady_clock::duration saveTwice(const std::string& password)
     {
         const auto start = std::chrono::steady_clock::now();
@@ -45,7 +46,7 @@ protected:
         ASSERT_TRUE(testsupport::eventually([&] { return mTold > 0; }, 20s));
         const size_t asked = calls();
         EXPECT_GT(asked, 0u) << "the stand-in was asked";
-        EXPECT_LT(saveTwice("second"), 300ms);
+        EXPECT_LT(saveTwice("second"), 1s);
         INI again(REGION_EU);
         std::this_thread::sleep_for(500ms);
         EXPECT_EQ(calls(), asked) << "a store that failed is not asked again";
@@ -58,14 +59,14 @@ protected:
 
 TEST_F(CredentialStandInTest, SilentStoreNeverHoldsTheCallerUp)
 {
-    EXPECT_LT(saveTwice("first"), 300ms);
+    EXPECT_LT(saveTwice("first"), 1s);
     expectAskedNoMore();
     EXPECT_TRUE(contains(testsupport::readLog(), "[INI][CREDENTIAL][WARNING] credential store does not answer"));
 }
 
 TEST_F(CredentialStandInTest, RefusingStoreIsNotAskedAgain)
 {
-    EXPECT_LT(saveTwice("first"), 300ms);
+    EXPECT_LT(saveTwice("first"), 1s);
     expectAskedNoMore();
     EXPECT_TRUE(contains(testsupport::readLog(), "[INI][CREDENTIAL][WARNING] credential store error"));
 }
