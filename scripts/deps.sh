@@ -16,6 +16,8 @@ PACKAGES=(
   libblkid-dev fdisk dosfstools exfatprogs exfat-fuse pkexec
   # dbus-x11 gives gnome-keyring a session bus (dbus-launch) without pulling in systemd.
   xvfb xauth dbus dbus-x11 gnome-keyring libsecret-1-0
+  # The tests' Secret Service stand-in (D-Bus in Python) and the desktop-entry test (GLib's reader).
+  python3-dbus python3-gi
   # The run command's window test: Xlib finds, grabs and closes the window on Xvfb.
   libx11-dev
   # The screens' fonts: the program ships none; fontconfig picks these families for them

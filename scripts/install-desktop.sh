@@ -14,13 +14,23 @@ applications="${XDG_DATA_HOME:-$HOME/.local/share}/applications"
 mkdir -p "$applications"
 mime=""
 for scheme in "${schemes[@]}"; do mime+="x-scheme-handler/$scheme;"; done
-quote() { printf '"%s"' "$(printf '%s' "$1" | sed 's/[\\"`$]/\\\\&/g')"; }
+# One argument of the Exec line, as the desktop-entry rules read it: in double quotes, with \, ",
+# ` and $ behind a backslash and % doubled; then every backslash doubled again, since the value's
+# own escapes are read first.
+quote() { printf '"%s"' "$(printf '%s' "$1" | sed -e 's/[\\"`$]/\\&/g' -e 's/%/%%/g' -e 's/\\/\\\\/g')"; }
+# The entry starts bash with the script: some launchers look the first word up before they read
+# its % escapes, so it holds none.
+shell=$(command -v bash)
+# A control character (a line break) has no place in the line.
+for path in "$root/scripts/start-program.sh" "$program"; do
+  case "$path" in *[[:cntrl:]]*) echo "a desktop entry cannot start a program under $path" >&2; exit 1 ;; esac
+done
 cat > "$applications/vantello.desktop" <<ENTRY
 [Desktop Entry]
 Type=Application
 Name=Vantello
 Comment=Prepares a car's USB stick or SD card with navigation maps and head-unit software
-Exec=$(quote "$root/scripts/start-program.sh") $(quote "$program") %u
+Exec=$(quote "$shell") $(quote "$root/scripts/start-program.sh") $(quote "$program") %u
 Terminal=false
 NoDisplay=false
 Categories=Utility;

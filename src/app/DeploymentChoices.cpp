@@ -1,6 +1,5 @@
 #include "app/DeploymentChoices.h"
 
-#include "core/http/CaBundle.h"
 #include "core/log/Log.h"
 #include "core/settings/DeploymentSettings.h"
 #include "storage/drives/DirectoryDriveBackend.h"
@@ -9,15 +8,6 @@
 #include <filesystem>
 
 namespace deploymentchoices {
-
-void applyCertificateAuthority()
-{
-    const std::string bundle = DeploymentSettings::getInstance().value(DeploymentSettings::CA_BUNDLE);
-    if (bundle.empty()) return;
-    __brdebug(LOG_INFO, "applyCertificateAuthority", "[SYSTEM][DEPLOYMENT] servers verified against %s",
-              bundle.c_str());
-    http::setCaBundle(bundle);
-}
 
 std::unique_ptr<IDriveBackend> driveBackend()
 {

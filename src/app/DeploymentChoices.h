@@ -7,10 +7,6 @@
 // What a deployment file chooses besides the hosts and keys.
 namespace deploymentchoices {
 
-// Verifies the servers against the deployment's certificate bundle ("tls/caBundle"); the
-// system's store when it names none.
-void applyCertificateAuthority();
-
 // The drives the program works on: a folder acting as the only removable drive when the
 // deployment names one ("drives/folder"; made when missing, no drive when it cannot be made),
 // otherwise null for the computer's drives.

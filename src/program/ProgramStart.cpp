@@ -7,6 +7,8 @@
 #include "app/SceneController.h"
 #include "app/UpdateSceneController.h"
 #include "core/file/FileUtils.h"
+#include "core/http/CaBundle.h"
+#include "core/ini/CredentialStore.h"
 #include "core/log/Log.h"
 #include "core/settings/ApplicationInfo.h"
 #include "domain/ApplicationContext.h"
@@ -51,6 +53,22 @@ void armTestTools(SceneController& scenes)
     scenarioTestCompare::getInstance()->setStartUp(ScenarioTestRunner::GetInstance()->getSimulationModeEnable());
 }
 
+// Tells the user, once, on the GUI thread, that a password the credential store did not take will
+// have to be typed again next time.
+void tellUnsavedPasswords()
+{
+    CredentialStore::getInstance().setUnsavedHandler([] {
+        QMetaObject::invokeMethod(qApp, [] {
+            auto* box = new QMessageBox(QMessageBox::Information, QCoreApplication::applicationName(),
+                                        QCoreApplication::translate("CredentialStore",
+                                                                    "The password will not be remembered: the "
+                                                                    "system's password store is not available."));
+            box->setAttribute(Qt::WA_DeleteOnClose);
+            box->show();
+        });
+    });
+}
+
 } // namespace
 
 void ProgramStart::prepareProcess()
@@ -78,7 +96,8 @@ ProgramStart::~ProgramStart()
 std::optional<int> ProgramStart::start()
 {
     ProgramWiring::connectLayers();
-    deploymentchoices::applyCertificateAuthority();
+    tellUnsavedPasswords();
+    http::useDeploymentCaBundle();
     mFacade = HPlatformInterface::create(deploymentchoices::driveBackend());
     mScenes = SceneController::getInstance();
     mScenes->setPlatform(mFacade.get());

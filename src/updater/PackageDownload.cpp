@@ -1,6 +1,7 @@
 #include "updater/PackageDownload.h"
 
 #include "core/http/Session.h"
+#include "core/http/UrlScheme.h"
 #include "updater/FileWrite.h"
 #include "updater/QuillonLog.h"
 
@@ -41,6 +42,11 @@ PackageDownload::Result PackageDownload::run(int fd, Progress const& progress, s
 {
     if (mSize <= 0 || mSha1.empty()) {
         writeLog(LOG_LEVEL_ERROR, kFunction, "the package description gives no size or no sha1: nothing is fetched");
+        return Result::NotThePackage;
+    }
+    // The digest comes with the address: over plain http both could be anyone's.
+    if (!http::isHttpsUrl(mUrl)) {
+        writeLog(LOG_LEVEL_ERROR, kFunction, "the package address is not https: refused, nothing is fetched");
         return Result::NotThePackage;
     }
     QCryptographicHash digest(QCryptographicHash::Sha1);

@@ -8,7 +8,7 @@
 namespace quillon {
 
 // One download of the update package into an open file, checked against the package description:
-// only an HTTP 200 reply whose body has the described size and SHA-1 digest is a package.
+// only an HTTP 200 reply over https whose body has the described size and SHA-1 digest is a package.
 class PackageDownload {
 public:
     enum class Result {

@@ -154,6 +154,26 @@ TEST_F(HttpSessionTest, FollowsRedirectsUpToTheLimit)
     EXPECT_EQ(r.redirectCount, 3);
 }
 
+// A POST body (a sign-in's e-mail and password) is never sent on, whatever the redirect says.
+TEST_F(HttpSessionTest, PostFollowsNoRedirect)
+{
+    for (const int status : {301, 302, 303, 307, 308}) {
+        sServer->reset();
+        sServer->addFault({{"path", "/api/v3/user/login"},
+                           {"status", status},
+                           {"headers", {{"Location", "/api/v3/user/privacy/policy"}}}});
+        http::Session session;
+        session.setRedirect(true);
+        session.setUrl(url("/api/v3/user/login"));
+        session.setBody(R"({"userId":"m@x","userPw":"pw-secret"})");
+        const http::Response r = session.post();
+        EXPECT_FALSE(r.error) << status << ": " << r.error.message;
+        EXPECT_EQ(r.statusCode, status);
+        EXPECT_EQ(r.redirectCount, 0) << status;
+        EXPECT_EQ(sServer->paths(), std::vector<std::string>{"/api/v3/user/login"}) << status;
+    }
+}
+
 TEST_F(HttpSessionTest, SpeaksOnlyHttpAndHttpsAlsoOnRedirects)
 {
     const std::string closedPort = FakeServer::closedUrl().substr(FakeServer::closedUrl().rfind(':') + 1);
@@ -223,6 +243,36 @@ TEST_F(HttpsSessionTest, VerifiesAgainstTheConfiguredBundle)
     r = untrusting.get();
     EXPECT_EQ(r.error.code, http::ErrorCode::SSL_REMOTE_CERTIFICATE_ERROR) << r.error.message;
     EXPECT_EQ(r.statusCode, 0);
+}
+
+// Nothing that left on https goes on in the clear: neither a GET nor a HEAD, also when the first
+// request was http.
+TEST_F(HttpsSessionTest, NoRedirectLeadsFromHttpsToHttp)
+{
+    const std::string plain = "http://127.0.0.1:" + std::to_string(sServer->httpPort());
+    sServer->addFault({{"path", "/secure"}, {"status", 302}, {"headers", {{"Location", plain + "/leak"}}}});
+    sServer->addFault(
+        {{"path", "/start"}, {"status", 302}, {"headers", {{"Location", sServer->httpsUrl() + "/secure"}}}});
+    sServer->addFault(
+        {{"path", "/upgrade"}, {"status", 302}, {"headers", {{"Location", sServer->httpsUrl() + "/api/v3/guid/KR"}}}});
+    http::Session session;
+    session.setHeader({{"Authorization", "secret"}});
+    for (const std::string& start : {sServer->httpsUrl() + "/secure", plain + "/start"}) {
+        session.setUrl(start);
+        for (const bool head : {false, true}) {
+            const http::Response r = head ? session.head() : session.get();
+            EXPECT_EQ(r.error.code, http::ErrorCode::UNSUPPORTED_PROTOCOL) << start << ": " << r.error.message;
+            EXPECT_TRUE(r.text.empty()) << start;
+        }
+    }
+    EXPECT_EQ(sServer->requestCount("/leak"), 0u);
+
+    // From http to https and on within https is followed.
+    session.setUrl(plain + "/upgrade");
+    const http::Response r = session.get();
+    EXPECT_FALSE(r.error) << r.error.message;
+    EXPECT_EQ(r.statusCode, 200);
+    EXPECT_EQ(r.url, sServer->httpsUrl() + "/api/v3/guid/KR");
 }
 
 TEST_F(HttpSessionTest, FailOnErrorSwitchDecidesWhetherAnErrorStatusIsATransportError)

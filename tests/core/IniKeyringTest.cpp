@@ -1,7 +1,9 @@
 // Saved passwords against a real Secret Service (gnome-keyring in a D-Bus session of the test's own).
 #include "IniTestSupport.h"
 #include "core/ini/CredentialStore.h"
+#include "support/Eventually.h"
 
+#include <future>
 #include <thread>
 
 using namespace inihelper;
@@ -9,10 +11,46 @@ using namespace inihelper;
 namespace {
 
 using Status = CredentialStore::Status;
+using Secret = CredentialStore::Secret;
+
+// The store's answer to one call, waited for.
+Secret answerOf(const std::function<void(CredentialStore::Answer)>& call)
+{
+    auto promise = std::make_shared<std::promise<Secret>>();
+    std::future<Secret> answer = promise->get_future();
+    call([promise](Secret const& secret) { promise->set_value(secret); });
+    if (answer.wait_for(std::chrono::seconds(30)) != std::future_status::ready)
+        return {Status::Unavailable, "no answer"};
+    return answer.get();
+}
+
+// The credential store, each call waiting for its answer.
+struct WaitingStore {
+    static CredentialStore& store() { return CredentialStore::getInstance(); }
+    Secret read(const std::string& entry) const
+    {
+        return answerOf([&](CredentialStore::Answer answer) { store().read(entry, std::move(answer)); });
+    }
+    Status write(const std::string& entry, const std::string& secret) const
+    {
+        return answerOf([&](CredentialStore::Answer answer) { store().write(entry, secret, std::move(answer)); })
+            .status;
+    }
+    Status remove(const std::string& entry) const
+    {
+        return answerOf([&](CredentialStore::Answer answer) { store().remove(entry, std::move(answer)); }).status;
+    }
+};
+
+// The value a store gives for a key once its read from the credential store has come back.
+bool eventuallyHolds(INI& ini, eKeyOfINI key, eSection section, const std::string& expected)
+{
+    return testsupport::eventually([&] { return ini.getValue(key, section) == expected; }, std::chrono::seconds(10));
+}
 
 class IniKeyringTest : public initest::IniTest {
 protected:
-    static CredentialStore& store() { return CredentialStore::getInstance(); }
+    static WaitingStore store() { return {}; }
 };
 
 TEST_F(IniKeyringTest, PasswordsRoundTripThroughTheStoreAndNeverReachTheFile)
@@ -28,8 +66,8 @@ TEST_F(IniKeyringTest, PasswordsRoundTripThroughTheStoreAndNeverReachTheFile)
     EXPECT_EQ(store().read("vtl_US.ini/CV/DealerSavedPassword").value, "dealer");
 
     INI reread(REGION_US);
-    EXPECT_EQ(reread.getValue(KEY_SAVED_PASSWORD, SECTION_LM), password);
-    EXPECT_EQ(reread.getValue(KEY_DEALER_SAVED_PASSWORD, SECTION_CV), "dealer");
+    EXPECT_TRUE(eventuallyHolds(reread, KEY_SAVED_PASSWORD, SECTION_LM, password));
+    EXPECT_TRUE(eventuallyHolds(reread, KEY_DEALER_SAVED_PASSWORD, SECTION_CV, "dealer"));
     EXPECT_EQ(reread.getValue(KEY_SAVED_PASSWORD, SECTION_TV), "");
     // Another store file has entries of its own.
     EXPECT_EQ(INI(REGION_EU).getValue(KEY_SAVED_PASSWORD, SECTION_LM), "");
@@ -44,7 +82,8 @@ TEST_F(IniKeyringTest, TheDeeplinkLivesInTheStoreNotInTheFile)
     EXPECT_TRUE(contains(testsupport::readFile(dataPath("vtl.ini")), "\nDeepLink=\n"));
     EXPECT_FALSE(contains(testsupport::readFile(dataPath("vtl.ini")), "Pw-Secret-42"));
     EXPECT_EQ(store().read("vtl.ini/common/DeepLink").value, link);
-    EXPECT_EQ(INI().getValue(KEY_DEEP_LINK, SECTION_COMMON), link);
+    INI reread;
+    EXPECT_TRUE(eventuallyHolds(reread, KEY_DEEP_LINK, SECTION_COMMON, link));
     EXPECT_FALSE(contains(testsupport::readLog(), "Pw-Secret-42"));
 }
 
@@ -58,6 +97,18 @@ TEST_F(IniKeyringTest, ClearedPasswordLeavesTheStore)
     EXPECT_EQ(INI().getValue(KEY_SAVED_PASSWORD, SECTION_COMMON), "");
 }
 
+// The store is read without waiting: a password the user clears before the read came back is
+// still removed, and the late answer does not bring it back.
+TEST_F(IniKeyringTest, AClearMadeWhileTheReadIsUnderWayWins)
+{
+    INI().submit();
+    ASSERT_EQ(store().write("vtl.ini/LM/SavedPassword", "old"), Status::Ok);
+    INI ini;
+    ini.setValue(KEY_SAVED_PASSWORD, "", SECTION_LM, true);
+    EXPECT_EQ(store().read("vtl.ini/LM/SavedPassword").status, Status::NotFound);
+    EXPECT_EQ(ini.getValue(KEY_SAVED_PASSWORD, SECTION_LM), "");
+}
+
 TEST_F(IniKeyringTest, OldPasswordInTheFileMovesToTheStore)
 {
     testsupport::writeFile(dataPath("vtl.ini"), "[TV]\nSavedPassword=b2xkIHB3\n");
@@ -66,7 +117,8 @@ TEST_F(IniKeyringTest, OldPasswordInTheFileMovesToTheStore)
         contains(testsupport::readFile(dataPath("vtl.ini")), "SavedID=\nSavedPassword=\nisAllowToGuide=\n[common]"));
     EXPECT_FALSE(contains(testsupport::readFile(dataPath("vtl.ini")), "b2xkIHB3"));
     EXPECT_EQ(store().read("vtl.ini/TV/SavedPassword").value, "old pw");
-    EXPECT_EQ(INI().getValue(KEY_SAVED_PASSWORD, SECTION_TV), "old pw");
+    INI reread;
+    EXPECT_TRUE(eventuallyHolds(reread, KEY_SAVED_PASSWORD, SECTION_TV, "old pw"));
 }
 
 // A store made afresh (its file was deleted) does not bring back an old password.

@@ -1,11 +1,13 @@
 // The INI store without a reachable credential store (the test's D-Bus address leads nowhere).
 #include "IniTestSupport.h"
+#include "support/Eventually.h"
 #include "support/Unprivileged.h"
 
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QThread>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace inihelper;
@@ -241,6 +243,42 @@ TEST_F(IniStoreTest, WriteFailureIsLoggedAndMemoryKept)
                          "[INI][KEY][VALUE][WRITE][OPEN]][ERROR] " + missing + " writeFile open Exception: "));
 }
 
+mode_t modeOf(const std::string& path)
+{
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+// The settings hold the saved e-mail, the log what the user typed: whatever the umask lets others
+// see, the data folder, the log folder and their files are the user's alone, also those an older
+// version left open.
+TEST_F(IniStoreTest, TheDataAndLogFilesAreTheUsersAlone)
+{
+    const mode_t umaskBefore = ::umask(022);
+    const std::string logFolder = gLogPath.toStdString();
+    ASSERT_FALSE(logFolder.empty());
+    ASSERT_TRUE(QDir().mkpath(gLogPath));
+    ASSERT_EQ(::chmod(logFolder.c_str(), 0755), 0);
+    testsupport::writeFile(dataPath("vtl_EU.ini"), "[common]\nAutoLogin=1\n");
+    ASSERT_EQ(::chmod(dataPath("").c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(dataPath("vtl_EU.ini").c_str(), 0644), 0);
+
+    INI().setValue(KEY_SAVED_ID, "user@example.com", SECTION_TV, true);
+    INI(REGION_US).submit();
+    INI(REGION_EU).submit();
+    __brdebug(LOG_ERROR, "test", "typed: user@example.com");
+    ::umask(umaskBefore);
+
+    EXPECT_EQ(modeOf(dataPath("")), 0700u);
+    for (const char* name : {"vtl.ini", "vtl_US.ini", "vtl_EU.ini"})
+        EXPECT_EQ(modeOf(dataPath(name)), 0600u) << name;
+    EXPECT_EQ(modeOf(logFolder), 0700u);
+    const QStringList logs = QDir(gLogPath).entryList({"*.log"}, QDir::Files);
+    ASSERT_FALSE(logs.isEmpty());
+    for (const QString& log : logs)
+        EXPECT_EQ(modeOf(logFolder + "/" + log.toStdString()), 0600u) << log.toStdString();
+}
+
 // Texts that would add lines or sections to the file are refused; the file stays well-formed.
 TEST_F(IniStoreTest, TextsThatBreakTheFormatAreRefused)
 {
@@ -305,8 +343,11 @@ TEST_F(IniStoreTest, PasswordIsNeverWrittenToTheFile)
     EXPECT_FALSE(contains(text, "secret pw"));
     EXPECT_FALSE(contains(text, "c2VjcmV0IHB3"));
     EXPECT_TRUE(contains(text, "SaveLoginInfo=\nSavedID=\nSavedPassword=\nisAllowToGuide=\n[TV]"));
-    EXPECT_TRUE(contains(testsupport::readLog(), "[INI][CREDENTIAL][WARNING] " + dataPath("vtl.ini") +
-                                                     " [LM] SavedPassword not saved: no credential store"));
+    // The store answers on its own thread.
+    EXPECT_TRUE(testsupport::eventually([&] {
+        return contains(testsupport::readLog(), "[INI][CREDENTIAL][WARNING] " + dataPath("vtl.ini") +
+                                                    " [LM] SavedPassword not saved: no credential store");
+    }));
     // The user types it again.
     EXPECT_EQ(INI().getValue(KEY_SAVED_PASSWORD, SECTION_LM), "");
 }

@@ -1,5 +1,6 @@
 #include "FakePlatform.h"
 
+#include "core/http/CaBundle.h"
 #include "managers/liveupdate/ILiveUpdateScreen.h"
 #include "managers/liveupdate/LiveUpdateManager.h"
 #include "platform/ConfigScript.h"
@@ -218,16 +219,18 @@ TEST_F(LiveUpdateManagerTest, TheDowngradeTo240426SwitchesRussianAndTurkishInEur
 }
 
 // The whole check against the fake server, with a stand-in self-update program.
-class LiveUpdateCheckTest : public testsupport::FakeServerTest<> {
+class LiveUpdateCheckTest : public testsupport::FakeServerTest<true> {
 protected:
     void SetUp() override
     {
         FakeServerTest::SetUp();
         ASSERT_TRUE(mDir.isValid());
         ASSERT_TRUE(QDir().mkpath(mDir.filePath("install")));
-        DeploymentSettings::getInstance().setValue(DeploymentSettings::UPDATE_HOST, sServer->httpUrl());
+        http::setCaBundle(sServer->caBundle());
+        DeploymentSettings::getInstance().setValue(DeploymentSettings::UPDATE_HOST, sServer->httpsUrl());
         Region::setSupportedRegions("");
     }
+    void TearDown() override { http::setCaBundle({}); }
     void installQuillon()
     {
         QFile file(mDir.filePath("install/Quillon"));
@@ -277,6 +280,17 @@ TEST_F(LiveUpdateCheckTest, EachAnswerOfTheServerGivesItsDecision)
     EXPECT_EQ(arguments(), "Vantello\n260.109.0.215\n0\n" + workFolder() + "\n");
     // The self-update program finds the descriptor in the work folder it was given.
     EXPECT_TRUE(QFile::exists(QString::fromStdString(workFolder() + "/packageInfo.xml")));
+}
+
+// A newer release on a plain http host is no update: nothing is asked and nothing is started.
+TEST_F(LiveUpdateCheckTest, AnHttpUpdateHostOffersNoUpdate)
+{
+    installQuillon();
+    sServer->setPackageInfo({{"version", "999.0.0.0"}});
+    DeploymentSettings::getInstance().setValue(DeploymentSettings::UPDATE_HOST, sServer->httpUrl());
+    EXPECT_EQ(check(), LiveUpdateManager::GO_ON);
+    EXPECT_EQ(sServer->requestCount(LiveUpdateConstants::URL_PATH_VERSION_FILE_INFO), 0u);
+    EXPECT_EQ(arguments(), "");
 }
 
 TEST_F(LiveUpdateCheckTest, AMissingSelfUpdateProgramLeavesTheMainProgramRunning)

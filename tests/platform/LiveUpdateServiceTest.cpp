@@ -1,5 +1,6 @@
-#include "platform/ConfigScript.h"
 #include "platform/liveupdate/LiveUpdateService.h"
+#include "core/http/CaBundle.h"
+#include "platform/ConfigScript.h"
 #include "support/Eventually.h"
 #include "support/FakeServerTest.h"
 #include "support/Files.h"
@@ -28,15 +29,23 @@ bool exists(const std::string& path)
     return ::lstat(path.c_str(), &info) == 0;
 }
 
-class LiveUpdateServiceTest : public testsupport::FakeServerTest<> {
+// An address of the closed port of FakeServer::closedUrl(), over https.
+std::string closedHttpsUrl()
+{
+    return "https" + testsupport::FakeServer::closedUrl().substr(4);
+}
+
+class LiveUpdateServiceTest : public testsupport::FakeServerTest<true> {
 protected:
     void SetUp() override
     {
         FakeServerTest::SetUp();
         ASSERT_TRUE(mDir.isValid());
-        DeploymentSettings::getInstance().setValue(DeploymentSettings::UPDATE_HOST, sServer->httpUrl());
+        http::setCaBundle(sServer->caBundle());
+        DeploymentSettings::getInstance().setValue(DeploymentSettings::UPDATE_HOST, sServer->httpsUrl());
         testsupport::clearLog();
     }
+    void TearDown() override { http::setCaBundle({}); }
     std::string installPath() const { return mDir.filePath("install").toStdString(); }
     std::string workFolder() const { return mDir.filePath("data/Vtl").toStdString(); }
     std::string descriptorPath() const { return workFolder() + "/packageInfo.xml"; }
@@ -104,7 +113,7 @@ TEST_F(LiveUpdateServiceTest, NoAnswerInTimeOrNoServerIsANetworkError)
     EXPECT_FALSE(service(500ms).requestNewVtlAppVersionInfo(state, version, regions));
     EXPECT_EQ(state, eHLiveUpdateState::NetworkError);
 
-    mConfig.mLiveUpdatingUrl = testsupport::FakeServer::closedUrl() + "/packageInfo.xml";
+    mConfig.mLiveUpdatingUrl = closedHttpsUrl() + "/packageInfo.xml";
     state = eHLiveUpdateState::NotAsked;
     EXPECT_FALSE(service().requestNewVtlAppVersionInfo(state, version, regions));
     EXPECT_EQ(state, eHLiveUpdateState::NetworkError);
@@ -115,14 +124,47 @@ TEST_F(LiveUpdateServiceTest, NoAnswerInTimeOrNoServerIsANetworkError)
 
 TEST_F(LiveUpdateServiceTest, TheDeveloperAddressReplacesTheBuiltInOne)
 {
-    DeploymentSettings::getInstance().setValue(DeploymentSettings::UPDATE_HOST, testsupport::FakeServer::closedUrl());
-    mConfig.mLiveUpdatingUrl = sServer->httpUrl() + LiveUpdateConstants::URL_PATH_VERSION_FILE_INFO;
+    DeploymentSettings::getInstance().setValue(DeploymentSettings::UPDATE_HOST, closedHttpsUrl());
+    mConfig.mLiveUpdatingUrl = sServer->httpsUrl() + LiveUpdateConstants::URL_PATH_VERSION_FILE_INFO;
     sServer->setPackageInfo({{"version", "1.2.3"}});
     eHLiveUpdateState state = eHLiveUpdateState::NotAsked;
     std::string version, regions;
     service().requestNewVtlAppVersionInfo(state, version, regions);
     EXPECT_EQ(state, eHLiveUpdateState::OK);
     EXPECT_EQ(version, "1.2.3");
+}
+
+// The descriptor names the package and its digest: it is taken over https only, from the
+// deployment's host and from the developer file alike, and nothing older stays for Quillon.
+TEST_F(LiveUpdateServiceTest, APlainHttpAddressIsRefusedWithoutAsking)
+{
+    sServer->setPackageInfo({{"version", "999.0.0.0"}, {"downgrade", "true"}});
+    const std::string path = LiveUpdateConstants::URL_PATH_VERSION_FILE_INFO;
+    const std::string plainHost = sServer->httpUrl();
+    const std::string upperHttp = "HTTP" + plainHost.substr(4);
+    const std::pair<std::string, std::string> cases[] = {
+        // {deployment host, developer address}
+        {plainHost, ""},
+        {upperHttp, ""},
+        {sServer->httpsUrl(), plainHost + path},
+        {sServer->httpsUrl(), "127.0.0.1:" + std::to_string(sServer->httpPort()) + path},
+    };
+    for (const auto& [host, developer] : cases) {
+        SCOPED_TRACE(host + " " + developer);
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(workFolder())));
+        testsupport::writeFile(descriptorPath(), "<old/>");
+        testsupport::clearLog();
+        DeploymentSettings::getInstance().setValue(DeploymentSettings::UPDATE_HOST, host);
+        mConfig.mLiveUpdatingUrl = developer;
+        eHLiveUpdateState state = eHLiveUpdateState::NotAsked;
+        std::string version, regions;
+        EXPECT_FALSE(service().requestNewVtlAppVersionInfo(state, version, regions));
+        EXPECT_EQ(state, eHLiveUpdateState::InfoFileError);
+        EXPECT_EQ(version, "");
+        EXPECT_FALSE(exists(descriptorPath()));
+        EXPECT_NE(testsupport::readLog().find(std::string("is not https: refused, no update")), std::string::npos);
+    }
+    EXPECT_EQ(sServer->requestCount(path), 0u);
 }
 
 TEST_F(LiveUpdateServiceTest, TheWorkFolderIsPrivateAndNeverALink)

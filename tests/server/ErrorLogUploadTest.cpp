@@ -1,3 +1,4 @@
+#include "core/file/FileUtils.h"
 #include "core/log/Log.h"
 #include "core/settings/DeploymentSettings.h"
 #include "domain/ApplicationContext.h"
@@ -23,6 +24,8 @@
 #include <cstdio>
 #include <thread>
 #include <vector>
+
+#include <sys/stat.h>
 
 using namespace errorlog;
 using namespace std::string_literals;
@@ -102,6 +105,22 @@ TEST_F(ErrorLogUploadTest, RecordsBecomeLinesWrittenOnTheStoreThread)
     EXPECT_NE(log.find("[LOG][API][ADD] type: E:11, params: PS:3,ED:REMOVE_USB,VN:UNTITLED"), std::string::npos);
     EXPECT_NE(log.find("[LOG][API][ADD] type: E:4, params: ID:"), std::string::npos);
     EXPECT_EQ(log.find("driver@example.test"), std::string::npos);
+}
+
+// The records name the account: the file is the user's alone, whatever the umask lets others see.
+TEST_F(ErrorLogUploadTest, TheFileIsTheUsersAlone)
+{
+    const mode_t umaskBefore = ::umask(022);
+    {
+        ErrorLogRepository store;
+        store.add(ErrorLog(1, 4).addArgument(_UserID("driver@example.test")));
+    }
+    ::umask(umaskBefore);
+    struct stat info {};
+    ASSERT_EQ(::lstat(path().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    ASSERT_EQ(::lstat(FileUtils::dirname(path().c_str()).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
 }
 
 TEST_F(ErrorLogUploadTest, RecordsFromTwoThreadsAppearInPostingOrder)

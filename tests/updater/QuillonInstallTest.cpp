@@ -1,6 +1,7 @@
 // The self-update's work in one process: the package's unpacking, the staged install, and whole
 // updates through the service and the state machine against the fake server's download host.
 #include "core/file/PrivateFolder.h"
+#include "core/http/CaBundle.h"
 #include "support/Eventually.h"
 #include "support/FakeServer.h"
 #include "support/LogReader.h"
@@ -162,6 +163,7 @@ public:
     {
         ASSERT_TRUE(dir.isValid());
         ASSERT_TRUE(server.started()) << server.startError();
+        http::setCaBundle(server.caBundle());
         ASSERT_FALSE(standInPath().empty());
         versions.mainProgram = testsupport::readFile(standInPath());
         ASSERT_FALSE(versions.mainProgram.empty());
@@ -169,11 +171,12 @@ public:
         oldTree = snapshot(app);
         ASSERT_TRUE(writePackage(dir.filePath("pkg.zip").toStdString(), versions.packageEntries()));
         package = testsupport::readFile(dir.filePath("pkg.zip").toStdString());
-        description.host = server.httpUrl() + "/dl";
+        description.host = server.httpsUrl() + "/dl";
         description.sha1 = sha1Of(package);
         description.size = static_cast<long long>(package.size());
         testsupport::clearLog();
     }
+    void TearDown() override { http::setCaBundle({}); }
 
     // Registers the package (or other bytes) on the download host with `knobs`.
     void serve(std::string const& bytes, nlohmann::json knobs = nlohmann::json::object())
@@ -243,7 +246,7 @@ public:
     QTemporaryDir dir;
     const fs::path app = dir.filePath("app").toStdString();
     const fs::path work = dir.filePath("work").toStdString();
-    testsupport::FakeServer server;
+    testsupport::FakeServer server{testsupport::FakeServer::Options{true, -1}};
     ProgramVersions versions;
     Tree oldTree;
     std::string package;
@@ -367,8 +370,17 @@ TEST_F(QuillonUpdateTest, NothingButTheDescribedPackageIsInstalled)
              t.serve(t.package, {{"cutAfter", 100000}});
          },
          "scene:Noti_NoNetworkConnection.qml", R"(\[E:1,T:[0-9:]{8},PS:99,ED:1000\]\n)"},
+        // The digest comes from the same descriptor: over plain http the pair proves nothing.
+        {"plain http",
+         [](QuillonUpdateTest& t) {
+             t.serve(t.package);
+             t.description.host = t.server.httpUrl() + "/dl";
+         },
+         "scene:Noti_UpdateFailRetry.qml", ""},
         {"nothing listens",
-         [](QuillonUpdateTest& t) { t.description.host = testsupport::FakeServer::closedUrl() + "/dl"; },
+         [](QuillonUpdateTest& t) {
+             t.description.host = "https" + testsupport::FakeServer::closedUrl().substr(4) + "/dl";
+         },
          "scene:Noti_NoNetworkConnection.qml", R"(\[E:1,T:[0-9:]{8},PS:99,ED:1000\]\n)"},
         {"no package for this system",
          [](QuillonUpdateTest& t) {
@@ -384,7 +396,7 @@ TEST_F(QuillonUpdateTest, NothingButTheDescribedPackageIsInstalled)
         fs::remove_all(app);
         ASSERT_TRUE(writeTree(app, versions.oldFiles()));
         description = Description();
-        description.host = server.httpUrl() + "/dl";
+        description.host = server.httpsUrl() + "/dl";
         description.sha1 = sha1Of(package);
         description.size = static_cast<long long>(package.size());
         testsupport::ScopedEnv markerEnv("VTL_STANDIN_MARKER", dir.filePath("marker").toUtf8().constData());

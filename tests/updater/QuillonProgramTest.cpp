@@ -70,6 +70,7 @@ public:
     {
         ASSERT_TRUE(dir.isValid());
         ASSERT_TRUE(server.started()) << server.startError();
+        testsupport::writeFile(deployment, "[tls]\ncaBundle=" + server.caBundle() + "\n");
         versions.mainProgram = testsupport::readFile(environmentValue("VTL_STANDIN"));
         const std::string quillon = testsupport::readFile(environmentValue("VTL_QUILLON"));
         ASSERT_FALSE(versions.mainProgram.empty());
@@ -88,7 +89,7 @@ public:
     // The package (or other bytes) as the described package, served with `knobs`.
     void serve(std::string const& bytes, nlohmann::json knobs = nlohmann::json::object())
     {
-        description.host = server.httpUrl() + "/dl";
+        description.host = server.httpsUrl() + "/dl";
         description.sha1 = sha1Of(bytes);
         description.size = static_cast<long long>(bytes.size());
         knobs["path"] = "/dl" + description.source;
@@ -134,7 +135,10 @@ public:
     // same objects for leaks.
     const std::string asanOptions = environmentValue("ASAN_OPTIONS") + ":detect_leaks=0";
     testsupport::ScopedEnv asanEnv{"ASAN_OPTIONS", asanOptions.c_str()};
-    testsupport::FakeServer server;
+    testsupport::FakeServer server{testsupport::FakeServer::Options{true, -1}};
+    // Quillon verifies the package's server against the deployment's bundle, as the main program does.
+    const std::string deployment = dir.filePath("deployment.ini").toStdString();
+    testsupport::ScopedEnv deploymentEnv{"VANTELLO_DEPLOYMENT", deployment.c_str()};
     ProgramVersions versions;
     Tree oldTree;
     Tree newTree;

@@ -1,4 +1,5 @@
 #include "core/file/FileUtils.h"
+#include "core/file/PrivateFolder.h"
 #include "core/log/Log.h"
 
 #include <pwd.h>
@@ -92,7 +93,13 @@ std::string FileUtils::tempPath()
 std::string FileUtils::appDataPath()
 {
     const std::string home = homePath();
-    return createdFolder(joinPath(home.empty() ? "~" : home, "Library/Application Support/Vantello"));
+    const std::string path = joinPath(home.empty() ? "~" : home, "Library/Application Support/Vantello");
+    // The settings, the saved e-mail and the error log are the user's alone.
+    const PrivateFolder folder(path);
+    if (!folder.isOpen())
+        __brdebug(LOG_ERROR, "appDataPath", "[FILE][DATA][ERROR] data folder %s %s", path.c_str(),
+                  folder.error().c_str());
+    return toUnixPathSeparators(path);
 }
 
 std::string FileUtils::addDownloadDataPath()

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <system_error>
 
 namespace {
@@ -14,6 +15,18 @@ namespace {
 std::string errorText(int error)
 {
     return std::generic_category().message(error);
+}
+
+// Opens `path` (below `folder`) for appending, mode 0600 when made; group and others lose their
+// permissions on a file that was there.
+FileDescriptor appendFileIn(int folder, std::string const& path)
+{
+    FileDescriptor file(::openat(folder, path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+    struct stat info {};
+    if (file.isOpen() &&
+        (::fstat(file.get(), &info) != 0 || ((info.st_mode & 077) != 0 && ::fchmod(file.get(), 0600) != 0)))
+        return FileDescriptor();
+    return file;
 }
 
 } // namespace
@@ -25,8 +38,8 @@ PrivateFolder::PrivateFolder(std::string path) : mPath(std::move(path))
         mError = "no folder given";
         return;
     }
-    const std::string parent = FileUtils::dirname(mPath.c_str());
-    if (!FileUtils::fileExists(parent.c_str())) FileUtils::mkpath(parent.c_str());
+    std::error_code ignored;
+    std::filesystem::create_directories(FileUtils::dirname(mPath.c_str()), ignored);
     if (::mkdir(mPath.c_str(), 0700) != 0 && errno != EEXIST) {
         mError = "cannot be created: " + errorText(errno);
         return;
@@ -53,15 +66,29 @@ PrivateFolder::PrivateFolder(std::string path) : mPath(std::move(path))
     mFolder = std::move(folder);
 }
 
+bool PrivateFolder::isOwnFileName(std::string const& name) const
+{
+    if (isOpen() && !name.empty() && name.find('/') == std::string::npos && name != "." && name != "..") return true;
+    errno = EINVAL;
+    return false;
+}
+
 FileDescriptor PrivateFolder::createFile(std::string const& name) const
 {
-    if (!isOpen() || name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") {
-        errno = EINVAL;
-        return FileDescriptor();
-    }
-    if (!removeFile(name)) return FileDescriptor();
+    if (!isOwnFileName(name) || !removeFile(name)) return FileDescriptor();
     return FileDescriptor(
         ::openat(mFolder.get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+}
+
+FileDescriptor PrivateFolder::appendFile(std::string const& name) const
+{
+    if (!isOwnFileName(name)) return FileDescriptor();
+    return appendFileIn(mFolder.get(), name);
+}
+
+FileDescriptor PrivateFolder::appendFileAt(std::string const& path)
+{
+    return appendFileIn(AT_FDCWD, path);
 }
 
 bool PrivateFolder::removeFile(std::string const& name) const

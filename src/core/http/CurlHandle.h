@@ -16,9 +16,13 @@ struct CurlSlistDeleter {
 struct CurlMimeDeleter {
     void operator()(curl_mime* mime) const { curl_mime_free(mime); }
 };
+struct CurlUrlDeleter {
+    void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
 
 using CurlEasy = std::unique_ptr<CURL, CurlEasyDeleter>;
 using CurlSlist = std::unique_ptr<curl_slist, CurlSlistDeleter>;
 using CurlMime = std::unique_ptr<curl_mime, CurlMimeDeleter>;
+using CurlUrl = std::unique_ptr<CURLU, CurlUrlDeleter>;
 
 } // namespace http

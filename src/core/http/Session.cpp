@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <exception>
 
+#include <strings.h>
+
 namespace http {
 
 namespace {
@@ -93,6 +95,9 @@ struct Session::Transfer {
     CurlSlist headers;
     CurlMime mime;
     std::string url;
+    // The scheme of the request before the one about to be sent (empty before the first).
+    std::string lastScheme;
+    bool downgradeRefused = false;
     bool bodyStarted = false;
     bool tooLarge = false;
     char errorBuffer[CURL_ERROR_SIZE] = {};
@@ -151,14 +156,14 @@ Response Session::perform(Method method)
         return response;
     }
     CURL* handle = mHandle.get();
-    Transfer transfer{this, &response, {}, {}, {}};
+    Transfer transfer{this, &response, {}, {}, {}, {}};
     // The handle outlives this exchange: its pointers into `transfer` and the body go with it.
     struct Detach {
         CURL* handle;
         ~Detach()
         {
             for (CURLoption option : {CURLOPT_ERRORBUFFER, CURLOPT_HTTPHEADER, CURLOPT_MIMEPOST, CURLOPT_POSTFIELDS,
-                                      CURLOPT_WRITEDATA, CURLOPT_HEADERDATA, CURLOPT_XFERINFODATA})
+                                      CURLOPT_WRITEDATA, CURLOPT_HEADERDATA, CURLOPT_XFERINFODATA, CURLOPT_PREREQDATA})
                 curl_easy_setopt(handle, option, nullptr);
         }
     } detach{handle};
@@ -173,6 +178,10 @@ Response Session::perform(Method method)
     response.error.code = toErrorCode(code);
     if (code != CURLE_OK)
         response.error.message = transfer.errorBuffer[0] ? transfer.errorBuffer : curl_easy_strerror(code);
+    if (transfer.downgradeRefused) {
+        __brdebug(LOG_ERROR, "perform", "[HTTP][REDIRECT][ERROR] a redirect from https to http is refused");
+        response.error = {ErrorCode::UNSUPPORTED_PROTOCOL, "redirect from https to http refused"};
+    }
     if (transfer.tooLarge) {
         response.error = {ErrorCode::NETWORK_RECEIVE_ERROR,
                           "reply larger than " + std::to_string(mMaxReplySize) + " bytes"};
@@ -209,9 +218,11 @@ void Session::applyOptions(Transfer& transfer, Method method)
     curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
 #endif
 
-    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, mFollowRedirects ? 1L : 0L);
+    // A POST body is never sent on to another address.
+    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, mFollowRedirects && method != Method::Post ? 1L : 0L);
     curl_easy_setopt(handle, CURLOPT_MAXREDIRS, mMaxRedirects);
-    curl_easy_setopt(handle, CURLOPT_POSTREDIR, static_cast<long>(CURL_REDIR_POST_ALL));
+    curl_easy_setopt(handle, CURLOPT_PREREQFUNCTION, &Session::onRequest);
+    curl_easy_setopt(handle, CURLOPT_PREREQDATA, &transfer);
     curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(mTimeout.count()));
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(mConnectTimeout.count()));
     curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, mLowSpeedLimit);
@@ -298,6 +309,21 @@ size_t Session::onHeader(char* data, size_t size, size_t count, void* context)
             response->header[trimmed(line.substr(0, colon))] = trimmed(line.substr(colon + 1));
     }
     return length;
+}
+
+int Session::onRequest(void* context, char*, char*, int, int)
+{
+    auto* transfer = static_cast<Transfer*>(context);
+    const char* current = nullptr;
+    curl_easy_getinfo(transfer->session->mHandle.get(), CURLINFO_SCHEME, &current);
+    const std::string scheme = current ? current : "";
+    // Once on https, nothing follows on plain http.
+    if (strcasecmp(transfer->lastScheme.c_str(), "https") == 0 && strcasecmp(scheme.c_str(), "https") != 0) {
+        transfer->downgradeRefused = true;
+        return CURL_PREREQFUNC_ABORT;
+    }
+    transfer->lastScheme = scheme;
+    return CURL_PREREQFUNC_OK;
 }
 
 int Session::onProgress(void* context, curl_off_t downloadTotal, curl_off_t downloadNow, curl_off_t uploadTotal,

@@ -29,7 +29,8 @@ using ReplyCallback = std::function<bool(long statusCode, const Header& header)>
 
 // One HTTP client over a single libcurl handle. Settings stay for every later exchange of the
 // session, and consecutive exchanges reuse the open connection. Only http and https are spoken,
-// also on redirects. Server certificates are always verified (against caBundle() when one is set,
+// also on redirects; a POST follows no redirect, and no exchange goes on from https to http
+// (UNSUPPORTED_PROTOCOL). Server certificates are always verified (against caBundle() when one is set,
 // the system's bundle otherwise). A new session routes its traffic through the developer proxy
 // when the session state asks for it; proxies of the environment are never used.
 class Session {
@@ -54,6 +55,7 @@ public:
     void setConnectTimeout(std::chrono::milliseconds timeout) { mConnectTimeout = timeout; }
     // Aborts (OPERATION_TIMEDOUT) a transfer slower than `bytesPerSecond` for `time`.
     void setLowSpeed(long bytesPerSecond, std::chrono::seconds time);
+    // Whether GET and HEAD follow redirects; a POST never does.
     void setRedirect(bool follow) { mFollowRedirects = follow; }
     void setMaxRedirects(long count) { mMaxRedirects = count; }
     void setProxies(Proxies proxies) { mProxies = std::move(proxies); }
@@ -83,6 +85,7 @@ private:
     void applyOptions(Transfer& transfer, Method method);
     static size_t onWrite(char* data, size_t size, size_t count, void* transfer);
     static size_t onHeader(char* data, size_t size, size_t count, void* transfer);
+    static int onRequest(void* transfer, char* primaryIp, char* localIp, int primaryPort, int localPort);
     static int onProgress(void* transfer, curl_off_t downloadTotal, curl_off_t downloadNow, curl_off_t uploadTotal,
                           curl_off_t uploadNow);
 

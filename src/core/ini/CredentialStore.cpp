@@ -4,19 +4,12 @@
 
 #include <QCoreApplication>
 #include <QObject>
+#include <QTimer>
 
 #include <qt5keychain/keychain.h>
 
-#include <chrono>
-#include <future>
 #include <memory>
-
-namespace {
-
-// Long enough for the user to answer an unlock prompt of the store.
-constexpr std::chrono::seconds kTimeout{60};
-
-} // namespace
+#include <utility>
 
 CredentialStore& CredentialStore::getInstance()
 {
@@ -38,86 +31,122 @@ CredentialStore::~CredentialStore()
     mThread.wait();
 }
 
-CredentialStore::Secret CredentialStore::read(const std::string& entry)
+void CredentialStore::read(const std::string& entry, Answer answer)
 {
-    return run(Operation::Read, entry, std::string());
+    run(Operation::Read, entry, std::string(), std::move(answer));
 }
 
-CredentialStore::Status CredentialStore::write(const std::string& entry, const std::string& secret)
+void CredentialStore::write(const std::string& entry, const std::string& secret, Answer answer)
 {
-    return run(Operation::Write, entry, secret).status;
+    run(Operation::Write, entry, secret, [this, answer = std::move(answer)](Secret const& result) {
+        if (result.status != Status::Ok) tellUnsaved();
+        if (answer) answer(result);
+    });
 }
 
-CredentialStore::Status CredentialStore::remove(const std::string& entry)
+void CredentialStore::remove(const std::string& entry, Answer answer)
 {
-    const Status status = run(Operation::Remove, entry, std::string()).status;
-    return status == Status::NotFound ? Status::Ok : status;
+    run(Operation::Remove, entry, std::string(), [answer = std::move(answer)](Secret const& result) {
+        if (answer) answer(result.status == Status::NotFound ? Secret{Status::Ok, {}} : result);
+    });
 }
 
-CredentialStore::Secret CredentialStore::run(Operation operation, const std::string& entry, const std::string& secret)
+void CredentialStore::setUnsavedHandler(std::function<void()> handler)
 {
-    if (mUnavailable) return {Status::Unavailable, {}};
+    std::lock_guard<std::mutex> lock(mLock);
+    mUnsavedHandler = std::move(handler);
+}
 
-    struct Answer {
-        QKeychain::Error error = QKeychain::NoError;
-        QString errorText;
-        std::string value;
-    };
-    // Shared with the job, which may answer after the caller gave up waiting.
-    auto promise = std::make_shared<std::promise<Answer>>();
-    std::future<Answer> answer = promise->get_future();
-    const QString service = QCoreApplication::applicationName();
-    const QString key = QString::fromStdString(entry);
-    const QByteArray data = QByteArray::fromStdString(secret);
+void CredentialStore::tellUnsaved()
+{
+    if (mToldUnsaved.exchange(true)) return;
+    std::function<void()> handler;
+    {
+        std::lock_guard<std::mutex> lock(mLock);
+        handler = mUnsavedHandler;
+    }
+    if (handler) handler();
+}
 
-    QMetaObject::invokeMethod(mContext, [operation, service, key, data, promise] {
+void CredentialStore::run(Operation operation, const std::string& entry, const std::string& secret, Answer answer)
+{
+    if (mUnavailable) {
+        if (answer) answer({Status::Unavailable, {}});
+        return;
+    }
+    Task task{operation, QString::fromStdString(entry), QByteArray::fromStdString(secret), std::move(answer)};
+    QMetaObject::invokeMethod(mContext, [this, task = std::move(task)]() mutable {
+        mQueue.push_back(std::move(task));
+        if (!mBusy) startNext();
+    });
+}
+
+// One job at a time: a prompt the user cancelled is not followed by the prompts of the jobs
+// queued behind it.
+void CredentialStore::startNext()
+{
+    while (!mQueue.empty()) {
+        Task task = std::move(mQueue.front());
+        mQueue.pop_front();
+        if (mUnavailable) {
+            if (task.answer) task.answer({Status::Unavailable, {}});
+            continue;
+        }
+        const QString service = QCoreApplication::applicationName();
         QKeychain::Job* job = nullptr;
-        switch (operation) {
+        switch (task.operation) {
         case Operation::Read: job = new QKeychain::ReadPasswordJob(service); break;
         case Operation::Write: {
             auto* writeJob = new QKeychain::WritePasswordJob(service);
-            writeJob->setBinaryData(data);
+            writeJob->setBinaryData(task.secret);
             job = writeJob;
             break;
         }
         case Operation::Remove: job = new QKeychain::DeletePasswordJob(service); break;
         }
-        job->setKey(key);
+        job->setKey(task.entry);
         job->setInsecureFallback(false);
         job->setAutoDelete(true);
-        QObject::connect(job, &QKeychain::Job::finished, [promise](QKeychain::Job* done) {
-            Answer result;
-            result.error = done->error();
-            result.errorText = done->errorString();
-            if (auto* readJob = qobject_cast<QKeychain::ReadPasswordJob*>(done))
-                result.value = readJob->binaryData().toStdString();
-            promise->set_value(std::move(result));
+        mBusy = true;
+        // Whichever comes first, the store's answer or the limit, answers the job.
+        auto answered = std::make_shared<bool>(false);
+        const Answer answer = std::move(task.answer);
+        const auto finish = [this, answer, answered](Secret const& result) {
+            if (std::exchange(*answered, true)) return;
+            if (answer) answer(result);
+            mBusy = false;
+            startNext();
+        };
+        QObject::connect(job, &QKeychain::Job::finished, mContext, [this, finish](QKeychain::Job* done) {
+            const auto* readJob = qobject_cast<QKeychain::ReadPasswordJob*>(done);
+            finish(settle(done->error(), done->errorString().toStdString(),
+                          readJob ? readJob->binaryData().toStdString() : std::string()));
+        });
+        QTimer::singleShot(std::chrono::milliseconds(mAnswerLimit), mContext, [this, finish, answered] {
+            if (*answered) return;
+            mUnavailable = true;
+            __brdebug(LOG_WARN, "CredentialStore", "[INI][CREDENTIAL][WARNING] credential store does not answer");
+            finish({Status::Unavailable, {}});
         });
         job->start();
-    });
+        return;
+    }
+}
 
-    if (answer.wait_for(kTimeout) != std::future_status::ready) {
-        mUnavailable = true;
-        __brdebug(LOG_WARN, "CredentialStore", "[INI][CREDENTIAL][WARNING] credential store does not answer");
-        return {Status::Unavailable, {}};
-    }
-    Answer result = answer.get();
-    switch (result.error) {
-    case QKeychain::NoError: return {Status::Ok, std::move(result.value)};
-    case QKeychain::EntryNotFound: return {Status::NotFound, {}};
-    case QKeychain::NoBackendAvailable: mUnavailable = true; break;
-    default: break;
-    }
-    // One line per kind of failure, not one per entry.
-    const std::string text = result.errorText.toStdString();
+CredentialStore::Secret CredentialStore::settle(int error, const std::string& errorText, std::string value)
+{
+    if (error == QKeychain::NoError) return {Status::Ok, std::move(value)};
+    if (error == QKeychain::EntryNotFound) return {Status::NotFound, {}};
+    // Refused, cancelled or no store at all: the user is not asked again in this session.
+    mUnavailable = true;
     bool repeated;
     {
-        std::lock_guard<std::mutex> lock(mErrorLock);
-        repeated = mLastError == text;
-        mLastError = text;
+        std::lock_guard<std::mutex> lock(mLock);
+        repeated = mLastError == errorText;
+        mLastError = errorText;
     }
     if (!repeated)
-        __brdebug(LOG_WARN, "CredentialStore", "[INI][CREDENTIAL][WARNING] credential store error %d: %s",
-                  static_cast<int>(result.error), text.c_str());
+        __brdebug(LOG_WARN, "CredentialStore", "[INI][CREDENTIAL][WARNING] credential store error %d: %s", error,
+                  errorText.c_str());
     return {Status::Unavailable, {}};
 }

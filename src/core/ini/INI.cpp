@@ -210,6 +210,7 @@ bool INI::write(const std::string& path)
                   path.c_str());
         return false;
     }
+    takeArrivedSecrets();
     saveSecrets(path);
 
     QByteArray text;
@@ -224,7 +225,10 @@ bool INI::write(const std::string& path)
 
     // The old file stays whole until the new one is complete on disk.
     QSaveFile file(QString::fromStdString(path));
-    if (file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit()) return true;
+    // The file holds the user's account and choices: the user's alone.
+    if (file.open(QIODevice::WriteOnly) && file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
+        file.write(text) == text.size() && file.commit())
+        return true;
     __brdebug(LOG_INFO, "write", "[INI][KEY][VALUE][WRITE][OPEN]][ERROR] %s writeFile open Exception: %s", path.c_str(),
               file.errorString().toUtf8().constData());
     return false;
@@ -237,6 +241,7 @@ bool INI::submit()
 
 INI::Table& INI::getTable(eSection section)
 {
+    takeArrivedSecrets();
     return mSections[Section(section)];
 }
 
@@ -262,6 +267,7 @@ void INI::setValue(eKeyOfINI key, std::string value, eSection section, bool subm
         return;
     }
     if (!isStorable(sectionName, name, value)) return;
+    decided(sectionName, name);
     it->second = std::move(value);
     if (submit) write(mPath);
 }
@@ -270,6 +276,7 @@ void INI::setValue(std::string key, std::string value, eSection section, bool su
 {
     const std::string sectionName = Section(section);
     if (!isStorable(sectionName, key, value)) return;
+    decided(sectionName, key);
     getTable(section)[key] = std::move(value);
     if (submit) write(mPath);
 }
@@ -320,7 +327,8 @@ void INI::clearSecrets(const std::string& path)
         for (const auto& [key, value] : table) {
             if (!Key(key).isSecret()) continue;
             const std::string entry = secretEntry(path, section, key);
-            if (CredentialStore::getInstance().remove(entry) == CredentialStore::Status::Ok) mStoredSecrets[entry] = "";
+            CredentialStore::getInstance().remove(entry);
+            mStoredSecrets[entry] = "";
         }
 }
 
@@ -331,11 +339,38 @@ void INI::readSecrets(const std::string& path)
             // A value read from the file is an old base64 one: it moves to the store at the next write.
             if (!Key(key).isSecret() || !value.empty()) continue;
             const std::string entry = secretEntry(path, section, key);
-            const CredentialStore::Secret secret = CredentialStore::getInstance().read(entry);
-            if (secret.status == CredentialStore::Status::Unavailable) continue;
-            value = secret.value;
-            mStoredSecrets[entry] = secret.value;
+            mAwaited[entry] = {section, key};
+            CredentialStore::getInstance().read(entry,
+                                                [arrived = mArrived, entry](CredentialStore::Secret const& secret) {
+                                                    if (secret.status == CredentialStore::Status::Unavailable) return;
+                                                    std::lock_guard<std::mutex> lock(arrived->lock);
+                                                    arrived->values[entry] = secret.value;
+                                                });
         }
+}
+
+void INI::takeArrivedSecrets()
+{
+    std::map<std::string, std::string> values;
+    {
+        std::lock_guard<std::mutex> lock(mArrived->lock);
+        values.swap(mArrived->values);
+    }
+    for (auto& [entry, value] : values) {
+        const auto awaited = mAwaited.find(entry);
+        if (awaited == mAwaited.end()) continue;
+        mSections[awaited->second.first][awaited->second.second] = value;
+        mStoredSecrets[entry] = std::move(value);
+        mAwaited.erase(awaited);
+    }
+}
+
+void INI::decided(const std::string& section, const std::string& key)
+{
+    if (!Key(key).isSecret()) return;
+    const std::string entry = secretEntry(mPath, section, key);
+    // The entry may hold an older value: it is replaced or removed at the next write.
+    if (mAwaited.erase(entry)) mStoredSecrets.emplace(entry, std::nullopt);
 }
 
 void INI::saveSecrets(const std::string& path)
@@ -348,12 +383,17 @@ void INI::saveSecrets(const std::string& path)
             if (known != mStoredSecrets.end() && known->second == value) continue;
             // Never erase an entry that could not be read.
             if (value.empty() && known == mStoredSecrets.end()) continue;
+            // Asked once: a store that fails is not asked again in this session anyway.
+            mStoredSecrets[entry] = value;
+            const auto report = [path, section = section, key = key](CredentialStore::Secret const& result) {
+                if (result.status != CredentialStore::Status::Ok)
+                    __brdebug(LOG_WARN, "write", "[INI][CREDENTIAL][WARNING] %s [%s] %s not saved: no credential store",
+                              path.c_str(), section.c_str(), key.c_str());
+            };
             CredentialStore& store = CredentialStore::getInstance();
-            const CredentialStore::Status status = value.empty() ? store.remove(entry) : store.write(entry, value);
-            if (status == CredentialStore::Status::Ok)
-                mStoredSecrets[entry] = value;
+            if (value.empty())
+                store.remove(entry, report);
             else
-                __brdebug(LOG_WARN, "write", "[INI][CREDENTIAL][WARNING] %s [%s] %s not saved: no credential store",
-                          path.c_str(), section.c_str(), key.c_str());
+                store.write(entry, value, report);
         }
 }

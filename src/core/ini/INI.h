@@ -4,6 +4,9 @@
 #include "core/region/Region.h"
 
 #include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -12,8 +15,9 @@ class QByteArray;
 // One INI file of the user's settings held in memory: a table of text values per section.
 // The main store "vtl.ini" and the per-region stores "vtl_<code>.ini" live in the
 // application-data folder. The saved passwords go to the system's credential store, never
-// into the file. Files are replaced whole through a temporary file. Not thread-safe: the
-// owner keeps calls on one object from overlapping.
+// into the file; the store is never waited for, so a saved password shows once its read has
+// come back. Files are replaced whole through a temporary file, readable by the user alone. Not
+// thread-safe: the owner keeps calls on one object from overlapping.
 class INI {
 public:
     using Table = std::map<std::string, std::string>;
@@ -63,15 +67,29 @@ private:
     void addDefaults(inihelper::eSection section, std::initializer_list<inihelper::eKeyOfINI> keys,
                      const std::string& value);
     void readFirstRunFile();
+    // The credential store is asked without waiting: reads fill their keys when their answers
+    // are taken (at the next use of the store), writes and removals only report failures.
     void clearSecrets(const std::string& path);
     void readSecrets(const std::string& path);
     void saveSecrets(const std::string& path);
+    void takeArrivedSecrets();
+    // A secret key set by the owner: a read still under way no longer fills it.
+    void decided(const std::string& section, const std::string& key);
     bool isStorable(const std::string& section, const std::string& key, const std::string& value) const;
 
     std::string mPath;
     std::map<std::string, Table> mSections;
     // Files that exist but could not be read: never written.
     std::set<std::string> mUnreadable;
-    // What the credential store holds, by entry name, as far as this store knows it.
-    std::map<std::string, std::string> mStoredSecrets;
+    // What the credential store holds, by entry name, as far as this store knows it; no value
+    // when an entry may exist but was never read.
+    std::map<std::string, std::optional<std::string>> mStoredSecrets;
+    // Answers of the store's reads not taken yet, by entry; filled on the store's thread.
+    struct ArrivedSecrets {
+        std::mutex lock;
+        std::map<std::string, std::string> values;
+    };
+    std::shared_ptr<ArrivedSecrets> mArrived = std::make_shared<ArrivedSecrets>();
+    // Entries whose read is under way, with the section and key their answer fills.
+    std::map<std::string, std::pair<std::string, std::string>> mAwaited;
 };

@@ -1,6 +1,7 @@
 #include "core/log/Log.h"
 
 #include "core/file/FileUtils.h"
+#include "core/file/PrivateFolder.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -103,12 +104,14 @@ std::string threadText()
     return out.str();
 }
 
-// Appends one line in a single open-append-close cycle; false when the file cannot be opened.
+// Appends one line in a single open-append-close cycle; false when the file cannot be opened. The
+// lines hold what the user typed: the folder and its files are the user's alone.
 bool appendLine(const QString& fileName, const QByteArray& line)
 {
-    QDir().mkpath(gLogPath);
-    QFile file(gLogPath + "/" + fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
+    const PrivateFolder folder(QFile::encodeName(gLogPath).toStdString());
+    const FileDescriptor fd = folder.appendFile(QFile::encodeName(fileName).toStdString());
+    QFile file;
+    if (!fd.isOpen() || !file.open(fd.get(), QIODevice::WriteOnly | QIODevice::Append, QFileDevice::DontCloseHandle)) {
         sOpenFailed = true;
         return false;
     }

@@ -10,7 +10,7 @@
 enum class eHLiveUpdateState : int {
     OK = 0,            // downloaded (reading follows)
     ParsingError = 1,  // never reported
-    InfoFileError = 2, // no usable descriptor: not HTTP 200, not XML, or not kept
+    InfoFileError = 2, // no usable descriptor: not an https address, not HTTP 200, not XML, or not kept
     NetworkError = 3,  // the transfer failed
     Connection_Failure = 4,
     Host_Resoultion_Failure = 5,

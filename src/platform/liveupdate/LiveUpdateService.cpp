@@ -4,6 +4,7 @@
 #include "core/file/FileUtils.h"
 #include "core/file/PrivateFolder.h"
 #include "core/http/Session.h"
+#include "core/http/UrlScheme.h"
 #include "core/log/Log.h"
 #include "core/log/LogText.h"
 #include "core/process/ProcessUtils.h"
@@ -79,9 +80,9 @@ bool LiveUpdateService::requestNewVtlAppVersionInfo(eHLiveUpdateState& state, st
                                                     std::string& unsupportedRegions)
 {
     constexpr char kFunction[] = "requestNewVtlAppVersionInfo";
-    const std::string url = mConfig.mLiveUpdatingUrl.empty()
-                                ? C::URL_HOST.value() + C::URL_PATH_VERSION_FILE_INFO
-                                : mConfig.mLiveUpdatingUrl;
+    const bool developerAddress = !mConfig.mLiveUpdatingUrl.empty();
+    const std::string url =
+        developerAddress ? mConfig.mLiveUpdatingUrl : C::URL_HOST.value() + C::URL_PATH_VERSION_FILE_INFO;
     __brdebug(LOG_INFO, kFunction, "[LIVE][UPDATE][URL] Request url: %s", logtext::lastUrl(url).c_str());
 
     const PrivateFolder folder(mWorkFolder);
@@ -94,6 +95,14 @@ bool LiveUpdateService::requestNewVtlAppVersionInfo(eHLiveUpdateState& state, st
     const std::string path = withSingleSlashes(folder.filePath(C::PACKAGE_INFO_FILE));
     __brdebug(LOG_INFO, kFunction, "[LIVE][UPDATE][FILE] infoXmlFilePath: %s", logtext::lastFileName(path).c_str());
     folder.removeFile(C::PACKAGE_INFO_FILE);
+    // What the self-update installs is only taken from a server that proved who it is.
+    if (!http::isHttpsUrl(url)) {
+        __brdebug(LOG_ERROR, kFunction,
+                  "[LIVE][UPDATE][ERROR] the self-update address of the %s is not https: refused, no update",
+                  developerAddress ? "developer file (LiveUpdatingUrl)" : "deployment file (update/host)");
+        state = eHLiveUpdateState::InfoFileError;
+        return false;
+    }
 
     http::Session session;
     session.setUrl(url);

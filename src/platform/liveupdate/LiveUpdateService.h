@@ -21,8 +21,9 @@ public:
     static std::string defaultInstallPath();
     static std::string defaultWorkFolder();
 
-    // Downloads and reads the descriptor. `state`: NetworkError when the transfer failed,
-    // InfoFileError when the answer was not HTTP 200 or not XML (nothing is kept then), else OK
+    // Downloads and reads the descriptor, only from an https address. `state`: NetworkError when
+    // the transfer failed, InfoFileError when the address is not https (nothing is fetched) or the
+    // answer was not HTTP 200 or not XML (nothing is kept then), else OK
     // with the release's version and unsupported regions. True when the release allows a
     // downgrade.
     bool requestNewVtlAppVersionInfo(eHLiveUpdateState& state, std::string& newVersionInfo,

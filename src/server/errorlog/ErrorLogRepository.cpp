@@ -1,6 +1,7 @@
 #include "server/errorlog/ErrorLogRepository.h"
 
 #include "core/file/FileUtils.h"
+#include "core/file/PrivateFolder.h"
 #include "core/log/Log.h"
 
 #include <QFile>
@@ -8,7 +9,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <typeindex>
 #include <unordered_set>
 
@@ -67,14 +67,13 @@ void ErrorLogRepository::parse(ErrorLog const& record)
 void ErrorLogRepository::addInternal(std::string const& type, std::string const& params)
 {
     std::lock_guard<std::mutex> lock(mMutex);
-    std::ofstream out(mPath, std::ios::binary | std::ios::app);
-    if (out) {
-        out << "[" << type << ",T:" << formatCurrentTime("%H:%M:%S") << "," << params << "]"
-            << (type == "D:13" ? "[COMPLETE]" : "") << "\n";
-        out.flush();
-        out.close();
-    }
-    if (!out)
+    const std::string line = "[" + type + ",T:" + formatCurrentTime("%H:%M:%S") + "," + params + "]" +
+                             (type == "D:13" ? "[COMPLETE]" : "") + "\n";
+    // The records name the user's account: the file is the user's alone.
+    const FileDescriptor fd = PrivateFolder::appendFileAt(mPath);
+    QFile out;
+    if (!fd.isOpen() || !out.open(fd.get(), QIODevice::WriteOnly | QIODevice::Append, QFileDevice::DontCloseHandle) ||
+        out.write(line.data(), static_cast<qint64>(line.size())) != static_cast<qint64>(line.size()) || !out.flush())
         __brdebug(LOG_ERROR, "addInternal", "[LOG][API][OPEN][PATH] %s writeFile open Exception: %s", mPath.c_str(),
                   std::strerror(errno));
 }
