@@ -186,6 +186,22 @@ protected:
         ASSERT_GE(found, 0) << entry.toStdString();
         box->setProperty("currentIndex", found);
     }
+    // The object name of the item with the focus.
+    std::string focused() const
+    {
+        QQuickItem* item = mWindow->activeFocusItem();
+        return item ? item->objectName().toStdString() : std::string();
+    }
+    // The object names Tab (or Shift+Tab) reaches in `presses` presses.
+    std::vector<std::string> tabbing(int presses, Qt::Key key = Qt::Key_Tab)
+    {
+        std::vector<std::string> reached;
+        for (int i = 0; i < presses; ++i) {
+            QTest::keyClick(mWindow, key);
+            reached.push_back(focused());
+        }
+        return reached;
+    }
     QString catalogueText(const char* id)
     {
         QObject* texts = sEngine->engine().engine()->rootContext()->contextProperty("idString").value<QObject*>();
@@ -330,13 +346,11 @@ TEST_F(ScreensWindowTest, EnterAndEscapeActOnTheFocusedPage)
     auto* layer = mRoot->findChild<QQuickItem*>("popupLayer");
     ASSERT_TRUE(layer);
     ASSERT_EQ(layer->childItems().size(), 1);
-    // The popup's first button has the focus (the display gives the window its focus again if
-    // it moved away meanwhile).
+    // The popup's default button has the focus: Cancel, as the question erases the drive (the
+    // display gives the window its focus again if it moved away meanwhile).
     mWindow->requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(mWindow));
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        return mWindow->activeFocusItem() && mWindow->activeFocusItem()->objectName() == "popupAccept";
-    }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return focused() == "popupReject"; }));
     QTest::keyClick(mWindow, Qt::Key_Escape);
     // (QTest's waits also run the deferred deletions.)
     EXPECT_TRUE(QTest::qWaitFor([&] { return layer->childItems().isEmpty(); }));
@@ -345,6 +359,64 @@ TEST_F(ScreensWindowTest, EnterAndEscapeActOnTheFocusedPage)
     ASSERT_TRUE(before);
     QTest::keyClick(mWindow, Qt::Key_Tab);
     EXPECT_TRUE(QTest::qWaitFor([&] { return mWindow->activeFocusItem() && mWindow->activeFocusItem() != before; }));
+    EXPECT_EQ(Warnings::take(), "");
+}
+
+// While a popup is up, Tab and Shift+Tab stay among its buttons and the page behind is disabled
+// (no key, no click); Enter on the format question is its safe answer and leaves the drive alone.
+TEST_F(ScreensWindowTest, APopupKeepsTheFocusAndThePageBehindTakesNoInput)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowActive(mWindow));
+    use(kProfiles[0]);
+    SceneController& scenes = *SceneController::getInstance();
+    show(SCENE_VEHICLE_SELECT_INFO);
+    screenstest::RootWindow view(mWindow);
+    QQuickItem* page = view.topPage();
+    ASSERT_TRUE(page);
+    const auto openQuestion = [&] {
+        scenes.sendCurrentViewMode(SCENE_UPDATE_SD_CARD_FORMAT_INFO);
+        mWindow->requestActivate();
+        return QTest::qWaitFor([&] { return view.topPopup() && focused() == "popupReject"; });
+    };
+    ASSERT_TRUE(openQuestion());
+    QTest::keyClick(mWindow, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !view.topPopup(); }));
+    EXPECT_TRUE(page->isEnabled());
+    EXPECT_TRUE(page->hasActiveFocus());
+
+    ASSERT_TRUE(openQuestion());
+    QQuickItem* popup = view.topPopup();
+    EXPECT_FALSE(page->isEnabled());
+    const std::vector<std::string> forward = tabbing(5);
+    const std::vector<std::string> back = tabbing(5, Qt::Key_Backtab);
+    for (const auto& reached : {forward, back})
+        for (const std::string& name : reached)
+            EXPECT_TRUE(name == "popupAccept" || name == "popupReject") << testing::PrintToString(reached);
+    EXPECT_TRUE(popup->isAncestorOf(mWindow->activeFocusItem()));
+    // A click on the page's primary button behind the backdrop does nothing.
+    QQuickItem* start = page->findChild<QQuickItem*>("primaryButton");
+    ASSERT_TRUE(start);
+    view.click(start);
+    QTest::qWait(50);
+    EXPECT_EQ(view.topPopup(), popup);
+    EXPECT_EQ(Warnings::take(), "");
+}
+
+// The first screen says what the program does and what to choose, and the current brand's button
+// has the focus from the start.
+TEST_F(ScreensWindowTest, TheFirstScreenExplainsItselfAndHasTheFocus)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowActive(mWindow));
+    use(kProfiles[0]);
+    show(SCENE_HOME);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return focused() == "homeBrandButton2"; }))
+        << focused() << " " << (mWindow->activeFocusItem() ? mWindow->activeFocusItem()->metaObject()->className() : "none");
+    auto* intro = mRoot->findChild<QQuickItem*>("homeIntro");
+    ASSERT_TRUE(intro);
+    EXPECT_TRUE(intro->isVisible());
+    EXPECT_EQ(intro->property("text").toString(), catalogueText("LID_PC_10100_04"));
+    EXPECT_TRUE(catalogueText("LID_PC_10100_04").contains("Choose"));
+    EXPECT_EQ(tabbing(1), std::vector<std::string>{"homeBrandButton0"});
     EXPECT_EQ(Warnings::take(), "");
 }
 
