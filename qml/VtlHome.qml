@@ -49,6 +49,7 @@ Window {
         closePopups()
         settingsLayer.close()
         pageStack.clear()
+        start.focusChoice()
     }
 
     // A page made from `url` for scene `id`, or null with the reason logged.

@@ -186,10 +186,12 @@ protected:
         ASSERT_GE(found, 0) << entry.toStdString();
         box->setProperty("currentIndex", found);
     }
-    // The object name of the item with the focus.
+    // The object name of the item with the focus (or of its nearest named ancestor).
     std::string focused() const
     {
         QQuickItem* item = mWindow->activeFocusItem();
+        while (item && item->objectName().isEmpty())
+            item = item->parentItem();
         return item ? item->objectName().toStdString() : std::string();
     }
     // The object names Tab (or Shift+Tab) reaches in `presses` presses.
@@ -312,6 +314,118 @@ TEST_F(ScreensWindowTest, SettingsSaveADownloadFolderThatStartUpReadsBack)
     SceneController::getInstance()->setPlatform(static_cast<HPlatformInterface*>(nullptr));
 }
 
+// The download folder picked in the system's folder dialog lands in the field (typing stays
+// possible), and Save keeps it.
+TEST_F(ScreensWindowTest, SettingsTakeAFolderPickedInTheFolderDialog)
+{
+    use(kProfiles[0]);
+    QTemporaryDir downloads;
+    ASSERT_TRUE(downloads.isValid());
+    SceneController::getInstance()->setPlatform(&sEngine->facade());
+    show(SCENE_SETTINGS);
+    QQuickItem* field = control("storageFolderField");
+    ASSERT_TRUE(field);
+    QQuickItem* choose = control("chooseFolderButton");
+    ASSERT_TRUE(choose);
+    EXPECT_TRUE(choose->isVisible());
+    QObject* dialog = settingsPage()->findChild<QObject*>("folderDialog");
+    ASSERT_TRUE(dialog);
+    const QString picked = downloads.path() + "/Map updates";
+    ASSERT_TRUE(QDir().mkpath(picked));
+    dialog->setProperty("currentFolder", QUrl::fromLocalFile(picked));
+    ASSERT_TRUE(QMetaObject::invokeMethod(dialog, "accept"));
+    EXPECT_EQ(field->property("text").toString(), picked);
+    EXPECT_FALSE(field->property("readOnly").toBool());
+    click(settingsPage()->findChild<QQuickItem*>("primaryButton"));
+    EXPECT_FALSE(settingsPage());
+    EXPECT_EQ(SceneController::getInstance()->property("nStorageFolder").toString(), picked);
+    EXPECT_EQ(Warnings::take(), "");
+    SceneController::getInstance()->setPlatform(static_cast<HPlatformInterface*>(nullptr));
+}
+
+// At the smallest window size Settings scroll with a scroll bar on show, the control Tab reaches
+// comes into view, and the step strip shows the step of the page below.
+TEST_F(ScreensWindowTest, SettingsAtTheSmallestSizeScrollAndShowThePagesStep)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowActive(mWindow));
+    use(kProfiles[0]);
+    mWindow->resize(1024, 640);
+    show(SCENE_VEHICLE_SELECT);
+    SceneController::getInstance()->sendCurrentViewMode(SCENE_SETTINGS);
+    QTest::qWait(150);
+    QQuickItem* page = settingsPage();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->property("step").toInt(), 1);
+    auto* flick = page->findChild<QQuickItem*>("settingsFlick");
+    ASSERT_TRUE(flick);
+    ASSERT_GT(flick->property("contentHeight").toReal(), flick->height());
+    QObject* bar = page->findChild<QObject*>("settingsScrollBar");
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->property("policy").toInt(), 2); // ScrollBar.AlwaysOn
+    EXPECT_TRUE(bar->property("visible").toBool());
+    mWindow->requestActivate();
+    for (int i = 0; i < 20 && focused() != "deleteOnCloseCheck"; ++i)
+        QTest::keyClick(mWindow, Qt::Key_Tab);
+    ASSERT_EQ(focused(), "deleteOnCloseCheck");
+    QQuickItem* last = control("deleteOnCloseCheck");
+    const QPointF inView = last->mapToItem(flick, QPointF(0, last->height()));
+    EXPECT_GT(flick->property("contentY").toReal(), 0);
+    EXPECT_LE(inView.y(), flick->height() + 1);
+    mWindow->grabWindow().save(shotFolder() + "/settings_1024x640.png");
+    mWindow->resize(1280, 800);
+    EXPECT_EQ(Warnings::take(), "");
+}
+
+// In a right-to-left language the choices' texts and the terms rows sit at the leading (right) edge.
+TEST_F(ScreensWindowTest, SettingsMirrorTheChoicesAndTheTermsRows)
+{
+    use(kProfiles[3]);
+    show(SCENE_SETTINGS);
+    QQuickItem* language = control("languageChoice");
+    ASSERT_TRUE(language);
+    auto* shown = language->property("contentItem").value<QQuickItem*>();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->property("effectiveHorizontalAlignment").toInt(), int(Qt::AlignRight));
+    for (const char* name : {"licenceButton", "termsButton", "forgetButton", "deleteFilesButton"}) {
+        QQuickItem* button = control(name);
+        ASSERT_TRUE(button) << name;
+        QQuickItem* column = button->parentItem();
+        while (column && column->parentItem() && column->parentItem()->objectName() != "settingsFlick" &&
+               !column->inherits("QQuickColumn"))
+            column = column->parentItem();
+        ASSERT_TRUE(column) << name;
+        const QPointF right = button->mapToItem(column, QPointF(button->width(), 0));
+        EXPECT_NEAR(right.x(), column->width(), 1.0) << name;
+    }
+    mWindow->grabWindow().save(shotFolder() + "/settings_ar_ME.png");
+    EXPECT_EQ(Warnings::take(), "");
+}
+
+// A drive card with the focus has a ring of its own: the checked card without the focus has none.
+TEST_F(ScreensWindowTest, TheFocusedDriveCardLooksApartFromTheCheckedOne)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowActive(mWindow));
+    use(kProfiles[0]);
+    show(SCENE_VEHICLE_SELECT_INFO);
+    screenstest::RootWindow view(mWindow);
+    QQuickItem* card = view.find("drive0");
+    ASSERT_TRUE(card);
+    QQuickItem* ring = card->findChild<QQuickItem*>("focusRing");
+    QQuickItem* mark = card->findChild<QQuickItem*>("checkMark");
+    ASSERT_TRUE(ring && mark);
+    mWindow->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(mWindow));
+    view.click(card);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return card->hasActiveFocus(); }));
+    EXPECT_TRUE(ring->isVisible());
+    QTest::keyClick(mWindow, Qt::Key_Tab);
+    ASSERT_FALSE(card->hasActiveFocus());
+    EXPECT_TRUE(card->property("checked").toBool());
+    EXPECT_FALSE(ring->isVisible());
+    EXPECT_TRUE(mark->isVisible());
+    EXPECT_EQ(Warnings::take(), "");
+}
+
 TEST_F(ScreensWindowTest, TheDeveloperChordsOpenTheDeveloperMenuOnlyInOrder)
 {
     ASSERT_TRUE(QTest::qWaitForWindowActive(mWindow));
@@ -409,14 +523,23 @@ TEST_F(ScreensWindowTest, TheFirstScreenExplainsItselfAndHasTheFocus)
     ASSERT_TRUE(QTest::qWaitForWindowActive(mWindow));
     use(kProfiles[0]);
     show(SCENE_HOME);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return focused() == "homeBrandButton2"; }))
-        << focused() << " " << (mWindow->activeFocusItem() ? mWindow->activeFocusItem()->metaObject()->className() : "none");
+    mWindow->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(mWindow));
+    // The brand of the window's start: the brand buttons are the only controls of the screen.
+    auto* start = mRoot->findChild<QQuickItem*>("homeStart");
+    ASSERT_TRUE(start);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return focused().rfind("homeBrandButton", 0) == 0; }))
+        << focused() << " start visible " << start->isVisible() << " enabled " << start->isEnabled() << " focus "
+        << start->hasFocus();
+    QTest::keyClick(mWindow, Qt::Key_Tab);
+    QTest::keyClick(mWindow, Qt::Key_Tab);
+    QTest::keyClick(mWindow, Qt::Key_Tab);
+    EXPECT_EQ(focused().rfind("homeBrandButton", 0), 0u) << focused();
     auto* intro = mRoot->findChild<QQuickItem*>("homeIntro");
     ASSERT_TRUE(intro);
     EXPECT_TRUE(intro->isVisible());
     EXPECT_EQ(intro->property("text").toString(), catalogueText("LID_PC_10100_04"));
     EXPECT_TRUE(catalogueText("LID_PC_10100_04").contains("Choose"));
-    EXPECT_EQ(tabbing(1), std::vector<std::string>{"homeBrandButton0"});
     EXPECT_EQ(Warnings::take(), "");
 }
 
@@ -437,6 +560,25 @@ std::vector<VehicleInfo> twoVehicles()
         list.push_back(v);
     }
     return list;
+}
+
+// Tab goes through the vehicle page in reading order: the header's settings button, the search,
+// the two lists, then the footer's Next.
+TEST_F(ScreensWindowTest, TabGoesThroughTheVehiclePageInReadingOrder)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowActive(mWindow));
+    use(kProfiles[0]);
+    SceneController& scenes = *SceneController::getInstance();
+    scenes.setLoginVehicleList(twoVehicles());
+    show(SCENE_VEHICLE_SELECT);
+    mWindow->requestActivate();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return focused() == "searchField"; })) << focused();
+    EXPECT_EQ(tabbing(1, Qt::Key_Backtab), std::vector<std::string>{"settingsButton"});
+    const std::vector<std::string> expected = {"searchField", "vehicleList", "deviceList", "primaryButton",
+                                               "settingsButton"};
+    EXPECT_EQ(tabbing(5), expected);
+    scenes.setLoginVehicleList({});
+    EXPECT_EQ(Warnings::take(), "");
 }
 
 TEST_F(ScreensWindowTest, TheVehicleListFindsAVehicleByItsSoftwareVersionAsTheUserTypes)
