@@ -10,6 +10,7 @@
 #include "domain/VehicleInfo.h"
 
 #include <QDir>
+#include <QFont>
 #include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -423,6 +424,27 @@ TEST_F(ScreensWindowTest, TheFocusedDriveCardLooksApartFromTheCheckedOne)
     EXPECT_TRUE(card->property("checked").toBool());
     EXPECT_FALSE(ring->isVisible());
     EXPECT_TRUE(mark->isVisible());
+    EXPECT_EQ(Warnings::take(), "");
+}
+
+// The duplicate-start window: the program's size and theme, its notice mirrored with the language.
+TEST_F(ScreensWindowTest, TheDuplicateStartWindowLooksLikeTheProgram)
+{
+    use(kProfiles[3]);
+    QQmlComponent component(sEngine->engine().engine(), QUrl("qrc:/qml/notification/DuplicatedExecute.qml"));
+    std::unique_ptr<QObject> made(component.create());
+    ASSERT_TRUE(made) << component.errorString().toStdString();
+    auto* window = qobject_cast<QQuickWindow*>(made.get());
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    EXPECT_EQ(window->size(), QSize(1280, 800));
+    EXPECT_EQ(window->title(), "Vantello");
+    auto* ok = window->findChild<QQuickItem*>("popupAccept");
+    auto* title = window->findChild<QQuickItem*>("popupTitle");
+    ASSERT_TRUE(ok && title);
+    EXPECT_EQ(title->property("effectiveHorizontalAlignment").toInt(), int(Qt::AlignRight));
+    EXPECT_EQ(title->property("font").value<QFont>().pixelSize(), 18);
+    window->grabWindow().save(shotFolder() + "/duplicate_start_ar_ME.png");
     EXPECT_EQ(Warnings::take(), "");
 }
 
