@@ -206,13 +206,19 @@ protected:
         }
         ASSERT_TRUE(waitFor("page2"));
     }
-    // Picks the demo's vehicle on the vehicle list by a click, and takes it with Enter on the list.
+    // Picks the demo's vehicle on the vehicle list by a click, and takes it with Enter on the list,
+    // which Tab reaches from the search field.
     void pickVehicle()
     {
         QTest::qWait(200);
         mView->grab(mShot + "_vehicles");
         ASSERT_TRUE(click("vehicleList/searchRow" + std::to_string(kVehicleRow)));
         QTest::qWait(100);
+        key(Qt::Key_Tab);
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            QQuickItem* list = mView->find("vehicleList");
+            return list && list->hasActiveFocus();
+        }));
         key(Qt::Key_Return);
     }
     // Finds the demo's vehicle by a model name typed in the search field, picks its suggestion and
