@@ -8,6 +8,7 @@
 #include "core/region/Region.h"
 #include "domain/SceneIds.h"
 #include "domain/VehicleInfo.h"
+#include "server/responses/NoticeResponse.h"
 
 #include <QDir>
 #include <QFont>
@@ -296,6 +297,8 @@ TEST_F(ScreensWindowTest, SettingsSaveAppliesTheLanguageAndCancelKeepsTheOldValu
     sEngine->engine().changeLanguage("en_US");
 }
 
+// A download folder typed in the field, or picked in the system's folder dialog (which puts it in
+// the field), is saved so that start-up reads it back.
 TEST_F(ScreensWindowTest, SettingsSaveADownloadFolderThatStartUpReadsBack)
 {
     use(kProfiles[0]);
@@ -303,44 +306,32 @@ TEST_F(ScreensWindowTest, SettingsSaveADownloadFolderThatStartUpReadsBack)
     ASSERT_TRUE(downloads.isValid());
     // The program hands the scene controller its facade at start-up.
     SceneController::getInstance()->setPlatform(&sEngine->facade());
-    show(SCENE_SETTINGS);
-    QQuickItem* field = control("storageFolderField");
-    ASSERT_TRUE(field);
-    field->setProperty("text", downloads.path());
-    click(settingsPage()->findChild<QQuickItem*>("primaryButton"));
-    EXPECT_FALSE(settingsPage());
-    EXPECT_EQ(SceneController::getInstance()->property("nStorageFolder").toString(), downloads.path());
-    EXPECT_EQ(userprofile::load(static_cast<IVehiclePlatform&>(sEngine->facade())).storageFolder, downloads.path());
-    EXPECT_EQ(Warnings::take(), "");
-    SceneController::getInstance()->setPlatform(static_cast<HPlatformInterface*>(nullptr));
-}
-
-// The download folder picked in the system's folder dialog lands in the field (typing stays
-// possible), and Save keeps it.
-TEST_F(ScreensWindowTest, SettingsTakeAFolderPickedInTheFolderDialog)
-{
-    use(kProfiles[0]);
-    QTemporaryDir downloads;
-    ASSERT_TRUE(downloads.isValid());
-    SceneController::getInstance()->setPlatform(&sEngine->facade());
-    show(SCENE_SETTINGS);
-    QQuickItem* field = control("storageFolderField");
-    ASSERT_TRUE(field);
-    QQuickItem* choose = control("chooseFolderButton");
-    ASSERT_TRUE(choose);
-    EXPECT_TRUE(choose->isVisible());
-    QObject* dialog = settingsPage()->findChild<QObject*>("folderDialog");
-    ASSERT_TRUE(dialog);
-    const QString picked = downloads.path() + "/Map updates";
-    ASSERT_TRUE(QDir().mkpath(picked));
-    dialog->setProperty("currentFolder", QUrl::fromLocalFile(picked));
-    ASSERT_TRUE(QMetaObject::invokeMethod(dialog, "accept"));
-    EXPECT_EQ(field->property("text").toString(), picked);
-    EXPECT_FALSE(field->property("readOnly").toBool());
-    click(settingsPage()->findChild<QQuickItem*>("primaryButton"));
-    EXPECT_FALSE(settingsPage());
-    EXPECT_EQ(SceneController::getInstance()->property("nStorageFolder").toString(), picked);
-    EXPECT_EQ(Warnings::take(), "");
+    for (const bool picked : {false, true}) {
+        SCOPED_TRACE(picked ? "picked" : "typed");
+        const QString folder = downloads.path() + (picked ? "/Picked" : "/Typed");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        show(SCENE_SETTINGS);
+        QQuickItem* field = control("storageFolderField");
+        ASSERT_TRUE(field);
+        EXPECT_FALSE(field->property("readOnly").toBool());
+        if (picked) {
+            QQuickItem* choose = control("chooseFolderButton");
+            ASSERT_TRUE(choose);
+            EXPECT_TRUE(choose->isVisible());
+            QObject* dialog = settingsPage()->findChild<QObject*>("folderDialog");
+            ASSERT_TRUE(dialog);
+            dialog->setProperty("currentFolder", QUrl::fromLocalFile(folder));
+            ASSERT_TRUE(QMetaObject::invokeMethod(dialog, "accept"));
+            EXPECT_EQ(field->property("text").toString(), folder);
+        } else {
+            field->setProperty("text", folder);
+        }
+        click(settingsPage()->findChild<QQuickItem*>("primaryButton"));
+        EXPECT_FALSE(settingsPage());
+        EXPECT_EQ(SceneController::getInstance()->property("nStorageFolder").toString(), folder);
+        EXPECT_EQ(userprofile::load(static_cast<IVehiclePlatform&>(sEngine->facade())).storageFolder, folder);
+        EXPECT_EQ(Warnings::take(), "");
+    }
     SceneController::getInstance()->setPlatform(static_cast<HPlatformInterface*>(nullptr));
 }
 
@@ -424,6 +415,35 @@ TEST_F(ScreensWindowTest, TheFocusedDriveCardLooksApartFromTheCheckedOne)
     EXPECT_TRUE(card->property("checked").toBool());
     EXPECT_FALSE(ring->isVisible());
     EXPECT_TRUE(mark->isVisible());
+    EXPECT_EQ(Warnings::take(), "");
+}
+
+// The notice bar's button opens the notice's page through the controller's link rule: a web
+// address opens, anything else does not.
+TEST_F(ScreensWindowTest, TheNoticeBarOpensTheNoticesPageThroughTheLinkRule)
+{
+    use(kProfiles[0]);
+    SceneController& scenes = *SceneController::getInstance();
+    std::vector<QUrl> opened;
+    scenes.setUrlOpener([&opened](QUrl const& url) {
+        opened.push_back(url);
+        return true;
+    });
+    screenstest::RootWindow view(mWindow);
+    for (const char* link : {"https://127.0.0.1:8443/notice/1", "file:///etc/passwd"}) {
+        NoticeInfo notice;
+        notice.title = "Service notice";
+        notice.noticeUrl = link;
+        scenes.setNotices({notice});
+        // On the first screen: the bar is above every page.
+        show(SCENE_HOME);
+        ASSERT_TRUE(view.click("noticeDetails")) << link;
+        QTest::qWait(50);
+    }
+    scenes.setUrlOpener(nullptr);
+    scenes.setNotices({});
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].toString().toStdString(), "https://127.0.0.1:8443/notice/1");
     EXPECT_EQ(Warnings::take(), "");
 }
 
