@@ -19,13 +19,19 @@ Window {
 
     // The popups on show, the top one last.
     property var popups: []
+    // While a popup is up, only the top popup takes input: what lies behind it is disabled, so
+    // neither Tab nor a click reaches it.
+    readonly property bool popupShown: popups.length > 0 || serverError.visible
     // Set once a network check has answered.
     property bool networkChecked: false
     // The code of the server's own failure, shown in a popup when it changes.
     readonly property string serverErrorCode: SceneController.strError
     onServerErrorCodeChanged: serverError.visible = serverErrorCode !== ""
 
-    Component.onCompleted: QmlLogger.printQmlLog(QmlLogger.Info, "[QML]VtlHome", "shown")
+    Component.onCompleted: {
+        QmlLogger.printQmlLog(QmlLogger.Info, "[QML]VtlHome", "shown")
+        start.focusChoice()
+    }
     onClosing: {
         if (UpdateSceneController.nTempFileDeleteCheck)
             SceneController.sendTempFolderDelete(false)
@@ -43,6 +49,7 @@ Window {
         closePopups()
         settingsLayer.close()
         pageStack.clear()
+        start.focusChoice()
     }
 
     // A page made from `url` for scene `id`, or null with the reason logged.
@@ -72,6 +79,7 @@ Window {
         item.objectName = "popup" + id
         item.anchors.fill = layer
         popups.push(item)
+        item.enabled = Qt.binding(function () { return home.popups[home.popups.length - 1] === item })
         popupsChanged()
         item.forceActiveFocus()
     }
@@ -83,6 +91,7 @@ Window {
         if (popups.length > 0) popups[popups.length - 1].forceActiveFocus()
         else if (settingsLayer.visible) settingsLayer.item.forceActiveFocus()
         else if (topPage()) topPage().forceActiveFocus()
+        else start.focusChoice()
     }
 
     function closePopups() {
@@ -225,35 +234,57 @@ Window {
         NoticeBar {
             id: notices
             width: parent.width
+            enabled: !home.popupShown
         }
 
-        // The start before any scene: the brand, in its font and colour, and the brand choice that
-        // starts the sign-in.
-        Item {
+        // The start before any scene: the brand, in its font and colour, what the program does,
+        // and the brand choice that starts the sign-in. The current brand's button has the focus.
+        FocusScope {
+            id: start
+            objectName: "homeStart"
             anchors.fill: pageStack
             visible: pageStack.depth === 0 && !settingsLayer.visible
+            enabled: !home.popupShown
             readonly property var brandNames: [idString.LID_PC_10100_01, idString.LID_PC_10100_02,
                                                idString.LID_PC_10100_03]
+            function focusChoice() {
+                if (!visible) return
+                var button = brandButtons.itemAt(SceneController.nBrandType >= 0 && SceneController.nBrandType < 3
+                                                 ? SceneController.nBrandType : 0)
+                if (button) button.forceActiveFocus()
+            }
+            onVisibleChanged: focusChoice()
             Column {
                 anchors.centerIn: parent
+                width: Math.min(parent.width - 64, 640)
                 spacing: 32
                 AppText {
                     objectName: "homeBrand"
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: SceneController.nBrandType >= 0 && SceneController.nBrandType < 3
-                          ? parent.parent.brandNames[SceneController.nBrandType] : "Vantello"
+                          ? start.brandNames[SceneController.nBrandType] : "Vantello"
                     role: "title"
                     font.pixelSize: 48
                     color: Palette.brand(SceneController.nBrandColor)
+                }
+                AppText {
+                    objectName: "homeIntro"
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.WordWrap
+                    maximumLineCount: 3
+                    color: Palette.textMuted
+                    text: idString.LID_PC_10100_04
                 }
                 Row {
                     anchors.horizontalCenter: parent.horizontalCenter
                     spacing: 16
                     Repeater {
+                        id: brandButtons
                         model: 3
                         AppButton {
                             objectName: "homeBrandButton" + index
-                            text: parent.parent.parent.brandNames[index]
+                            text: start.brandNames[index]
                             role: index === SceneController.nBrandType ? "primary" : "secondary"
                             onClicked: SceneController.selectBrand(index)
                         }
@@ -269,6 +300,7 @@ Window {
             anchors.bottom: statusLine.top
             width: parent.width
             focus: true
+            enabled: !home.popupShown
             pushEnter: null
             pushExit: null
             popEnter: null
@@ -289,6 +321,12 @@ Window {
                 item = home.makeItem(url, id, settingsLayer)
                 if (item) {
                     item.anchors.fill = settingsLayer
+                    item.enabled = Qt.binding(function () { return !home.popupShown })
+                    // The step strip shows the step of the page below (none over the start).
+                    item.step = Qt.binding(function () {
+                        var below = pageStack.currentItem
+                        return below && below.step !== undefined ? below.step : -1
+                    })
                     item.forceActiveFocus()
                 }
             }

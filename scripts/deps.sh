@@ -8,6 +8,8 @@ PACKAGES=(
   qtbase5-dev qtdeclarative5-dev qtquickcontrols2-5-dev qttools5-dev-tools
   qml-module-qtquick2 qml-module-qtquick-controls2 qml-module-qtquick-layouts
   qml-module-qtquick-window2
+  # The system folder dialog of the download-folder fields (Qt.labs.platform's FolderDialog).
+  qml-module-qt-labs-platform
   libcurl4-openssl-dev nlohmann-json3-dev libtinyxml2-dev zlib1g-dev libminizip-dev
   qtkeychain-qt5-dev libgtest-dev libgmock-dev
   python3 openssl zip unzip

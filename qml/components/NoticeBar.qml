@@ -1,4 +1,5 @@
-// The server's notices, one at a time, each for a few seconds; hidden when there are none.
+// The server's notices, one at a time, each for a few seconds, with a button to the notice's page
+// (opened through the controller's link rule); hidden when there are none.
 import QtQuick 2.15
 import "Palette.js" as Palette
 
@@ -6,8 +7,10 @@ Rectangle {
     id: bar
     property var notices: SceneController.notices
     property int shown: 0
+    // [title, publication date, notice URL, notice-list URL]
+    readonly property var notice: notices.length > 0 ? notices[Math.min(shown, notices.length - 1)] : []
     visible: notices.length > 0
-    implicitHeight: visible ? 36 : 0
+    implicitHeight: visible ? 40 : 0
     color: Palette.tint(SceneController.nBrandColor)
 
     Connections {
@@ -17,16 +20,30 @@ Rectangle {
     Timer {
         interval: 6000
         repeat: true
-        running: bar.visible && bar.notices.length > 1
+        // A notice stays while the user is at its button.
+        running: bar.visible && bar.notices.length > 1 && !details.activeFocus && !details.hovered
         onTriggered: bar.shown = (bar.shown + 1) % bar.notices.length
     }
     AppText {
         objectName: "noticeText"
-        anchors.fill: parent
+        anchors.left: parent.left
         anchors.leftMargin: 24
-        anchors.rightMargin: 24
-        verticalAlignment: Text.AlignVCenter
+        anchors.right: details.visible ? details.left : parent.right
+        anchors.rightMargin: 16
+        anchors.verticalCenter: parent.verticalCenter
         role: "caption"
-        text: bar.notices.length > 0 ? bar.notices[Math.min(bar.shown, bar.notices.length - 1)][0] : ""
+        text: bar.notice.length > 0 ? bar.notice[0] : ""
+    }
+    AppButton {
+        id: details
+        objectName: "noticeDetails"
+        role: "text"
+        anchors.right: parent.right
+        anchors.rightMargin: 16
+        anchors.verticalCenter: parent.verticalCenter
+        height: 32
+        visible: bar.notice.length > 2 && bar.notice[2] !== ""
+        text: idString.LID_PC_10509_07
+        onClicked: SceneController.sendOpenUrlRequest(bar.notice[2])
     }
 }

@@ -1,6 +1,7 @@
 // A popup over the page: a dimmed backdrop, a card with a title, a message, the popup's own
 // controls and up to three buttons (accept, reject, other). Escape is the reject button, or the
-// accept button when that only closes the popup.
+// accept button when that only closes the popup. Enter is the accept button, or the reject button
+// on a question whose accept button erases data (`rejectIsDefault`).
 import QtQuick 2.15
 import "Palette.js" as Palette
 
@@ -14,7 +15,9 @@ FocusScope {
     property string otherText
     property bool escapeAccepts: rejectText === ""
     property bool isError: false
-    property Item initialFocus: accept.visible ? accept : popup
+    property bool rejectIsDefault: false
+    readonly property Item defaultButton: rejectIsDefault && reject.visible ? reject : accept.visible ? accept : null
+    property Item initialFocus: defaultButton ? defaultButton : popup
     readonly property alias acceptButton: accept
     default property alias content: body.data
     signal accepted()
@@ -26,9 +29,10 @@ FocusScope {
         if (reject.visible) rejected()
         else if (escapeAccepts && accept.visible) accepted()
     }
-    Keys.onReturnPressed: if (accept.visible && accept.enabled) accepted()
-    Keys.onEnterPressed: if (accept.visible && accept.enabled) accepted()
-    Component.onCompleted: initialFocus.forceActiveFocus()
+    Keys.onReturnPressed: if (defaultButton && defaultButton.enabled) defaultButton.clicked()
+    Keys.onEnterPressed: if (defaultButton && defaultButton.enabled) defaultButton.clicked()
+    // A popup made hidden (shown later) leaves the focus where it is.
+    Component.onCompleted: if (visible) initialFocus.forceActiveFocus()
 
     Rectangle {
         anchors.fill: parent

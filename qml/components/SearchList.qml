@@ -1,5 +1,5 @@
-// A search field over a list: the field filters, Up and Down move the highlight, Enter picks;
-// a sentence says what to do when the list is empty.
+// A search field over a list: the field filters, Up and Down move the highlight, Enter picks and
+// goes on to the page (its primary action); a sentence says what to do when the list is empty.
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import FontFamilies 1.0
@@ -21,6 +21,11 @@ FocusScope {
     signal edited(string text)
     signal stepped(int delta)
     signal picked(int index)
+
+    function enter(event) {
+        if (list.currentIndex >= 0) picked(list.currentIndex)
+        event.accepted = false
+    }
 
     implicitHeight: 320
 
@@ -69,8 +74,8 @@ FocusScope {
             currentIndex: -1
             highlightMoveDuration: 100
             keyNavigationWraps: false
-            Keys.onReturnPressed: if (currentIndex >= 0) search.picked(currentIndex)
-            Keys.onEnterPressed: if (currentIndex >= 0) search.picked(currentIndex)
+            Keys.onReturnPressed: search.enter(event)
+            Keys.onEnterPressed: search.enter(event)
             ScrollBar.vertical: ScrollBar {}
             highlight: Rectangle {
                 color: Palette.tint(SceneController.nBrandColor)

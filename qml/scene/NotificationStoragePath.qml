@@ -1,7 +1,6 @@
-// On the first run: where Vantello keeps downloads on this computer. OK keeps the folder shown.
+// On the first run: where Vantello keeps downloads on this computer, typed or picked with the
+// system's folder dialog. OK keeps the folder shown.
 import QtQuick 2.15
-import QtQuick.Controls 2.15
-import FontFamilies 1.0
 import QmlSceneController 1.0
 import "../components"
 import "../components/Palette.js" as Palette
@@ -35,15 +34,11 @@ PageFrame {
         anchors.left: parent.left
         spacing: 8
         AppText { width: parent.width; role: "caption"; color: Palette.textMuted; text: idString.LID_PC_20500_04 }
-        TextField {
+        FolderPicker {
             id: folder
-            objectName: "storageFolderField"
             width: parent.width
-            height: 44
+            field.objectName: "storageFolderField"
             text: SceneController.nStoragePath !== "" ? SceneController.nStoragePath : SceneController.nStorageFolder
-            font.family: FontFamilies.family(SceneController.nFontInfo)
-            font.pixelSize: 15
-            selectByMouse: true
             onAccepted: if (page.primaryEnabled) page.accept()
         }
     }

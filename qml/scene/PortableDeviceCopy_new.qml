@@ -1,2 +1,2 @@
-// The copy page of the regions with the three-step pages: the same page, its lines unmarked.
-UpdateDownload { copyPage: true; plainVariant: false }
+// The copy page of the regions with the three-step pages: the same page in its copy form.
+UpdateDownload { copyPage: true }

@@ -24,7 +24,8 @@ PageFrame {
     readonly property var folderErrors: ({ 1: 55, 2: 54, 3: 56, 4: 200, 5: 201 })
 
     function refreshTargets() {
-        var rows = SceneController.getStorageFolderList()
+        SceneController.getStorageFolderList()
+        var rows = SceneController.getStorageFolderCards()
         if (SceneController.getStorageType() === "DVD") rows = rows.slice(0, 1)
         targets = rows
         var row = rows.length >= 2 ? 1 : 0
@@ -132,8 +133,11 @@ PageFrame {
                 delegate: DriveCard {
                     objectName: "drive" + index
                     width: ListView.view.width
-                    label: modelData
-                    detail: index === 0 ? SceneController.nStorageFolder : ""
+                    label: modelData.name
+                    freeSize: modelData.free
+                    totalSize: modelData.total
+                    fileSystem: modelData.fileSystem
+                    path: index === 0 ? SceneController.nStorageFolder : ""
                     removable: index > 0
                     checked: index === drives.currentIndex
                     onActivated: {
@@ -150,14 +154,6 @@ PageFrame {
                 maximumLineCount: 2
                 color: Palette.textMuted
                 text: idString.LID_PC_20002_01
-            }
-            AppText {
-                width: parent.width
-                color: Palette.textMuted
-                role: "caption"
-                text: idString.LID_PC_20401_05 + ": \u200E"
-                      + LocaleFormat.amount(Number(SceneController.getRemainStorageSize()), 2, LocaleFormat.Gigabytes,
-                                            SceneController.nCurrentLanguage)
             }
         }
     }

@@ -3,7 +3,7 @@
 // settings manager; Cancel drops them and has the saved values put back.
 import QtQuick 2.15
 import QtQuick.Controls 2.15
-import FontFamilies 1.0
+import QtQuick.Window 2.15
 import "../components"
 import "../components/Palette.js" as Palette
 import "SettingsChoices.js" as Choices
@@ -82,27 +82,39 @@ PageFrame {
         width: parent.width
         role: "subtitle"
     }
-    component Choice: ComboBox {
+    component Choice: AppComboBox {
         width: parent.width
         height: 44
-        font.family: FontFamilies.family(SceneController.nFontInfo)
-        font.pixelSize: 15
-        Keys.onReturnPressed: popup.visible ? popup.close() : popup.open()
     }
-    component Check: CheckBox {
+    component Check: AppCheckBox {
         width: parent.width
-        font.family: FontFamilies.family(SceneController.nFontInfo)
-        font.pixelSize: 15
-        Keys.onReturnPressed: toggle()
-        Keys.onEnterPressed: toggle()
     }
 
     Flickable {
+        id: flick
+        objectName: "settingsFlick"
         anchors.fill: parent
         contentHeight: columns.height
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
+        // Always shown while something lies below the fold.
+        ScrollBar.vertical: ScrollBar {
+            objectName: "settingsScrollBar"
+            policy: flick.contentHeight > flick.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+        }
+        // The control that takes the focus comes into view.
+        function reveal(item) {
+            var inside = item
+            while (inside && inside !== columns) inside = inside.parent
+            if (!inside) return
+            var top = item.mapToItem(columns, 0, 0).y
+            if (top < contentY) contentY = top
+            else if (top + item.height > contentY + height) contentY = Math.min(top + item.height - height, contentHeight - height)
+        }
+        Connections {
+            target: page.Window.window
+            function onActiveFocusItemChanged() { flick.reveal(page.Window.activeFocusItem) }
+        }
 
         Row {
             id: columns
@@ -140,17 +152,11 @@ PageFrame {
                 }
                 Item { width: 1; height: 8 }
                 AppText { width: parent.width; role: "caption"; color: Palette.textMuted; text: idString.LID_PC_50000_06 }
-                TextField {
+                FolderPicker {
                     id: folder
-                    objectName: "storageFolderField"
                     width: parent.width
-                    height: 44
+                    field.objectName: "storageFolderField"
                     text: SceneController.nStorageFolder
-                    font.family: FontFamilies.family(SceneController.nFontInfo)
-                    font.pixelSize: 15
-                    selectByMouse: true
-                    // Paths read left to right in every locale.
-                    LayoutMirroring.enabled: false
                     onAccepted: if (page.primaryEnabled) page.save()
                 }
             }
@@ -160,6 +166,8 @@ PageFrame {
                 spacing: 8
                 Heading { text: idString.LID_PC_50000_08 }
                 Row {
+                    // Full width, so that a mirrored layout puts it at the trailing edge.
+                    width: parent.width
                     spacing: 12
                     AppButton {
                         objectName: "licenceButton"
@@ -175,6 +183,8 @@ PageFrame {
                     }
                 }
                 Row {
+                    // Full width, so that a mirrored layout puts it at the trailing edge.
+                    width: parent.width
                     spacing: 12
                     AppButton {
                         objectName: "termsButton"
@@ -199,6 +209,7 @@ PageFrame {
                 }
                 AppButton {
                     objectName: "forgetButton"
+                    anchors.left: parent.left
                     role: "secondary"
                     text: idString.LID_PC_50000_13
                     onClicked: SceneController.deleteIdPassword()
@@ -213,6 +224,7 @@ PageFrame {
                 }
                 AppButton {
                     objectName: "deleteFilesButton"
+                    anchors.left: parent.left
                     role: "secondary"
                     text: idString.LID_PC_50000_16
                     onClicked: SceneController.sendCurrentViewMode(SystemInfo.scene_TEMPFILE_DELETE)

@@ -10,8 +10,6 @@ import "UpdateTexts.js" as UpdateTexts
 PageFrame {
     id: page
     step: 3
-    // The plain pages mark their lines; the three-step regions' pages do not.
-    property bool plainVariant: true
     property bool copyPage: false
     readonly property bool paused: sceneId === 71 || sceneId === 79 || status === UpdateTexts.STATUS_PAUSE
     // The copy page waits for Start until its run has begun.
@@ -71,15 +69,11 @@ PageFrame {
     function redraw() {
         // The copy reports write the lines once copying has begun.
         if (!UpdateTexts.redraws(status) || (copyPage && shownPhase === 2)) return
-        var mirrored = SceneController.nLayoutMirroringEnabled
         amount = UpdateTexts.line(UpdateTexts.amountHeading(status, texts.all),
-                                  UpdateTexts.amountText(UpdateSceneController.nReceiveSize, UpdateSceneController.nTotalSize, texts.all),
-                                  plainVariant, mirrored)
-        speed = UpdateTexts.line(texts.all.speedLabel, UpdateTexts.speedText(UpdateSceneController.nDownloadSpeed, status, texts.all),
-                                 plainVariant, mirrored)
+                                  UpdateTexts.amountText(UpdateSceneController.nReceiveSize, UpdateSceneController.nTotalSize, texts.all))
+        speed = UpdateTexts.line(texts.all.speedLabel, UpdateTexts.speedText(UpdateSceneController.nDownloadSpeed, status, texts.all))
         remaining = UpdateTexts.line(texts.all.remainLabel,
-                                     UpdateTexts.remainingText(UpdateSceneController.nDownRemainTime, shownProgress, texts.all),
-                                     plainVariant, mirrored)
+                                     UpdateTexts.remainingText(UpdateSceneController.nDownRemainTime, shownProgress, texts.all))
     }
     function startDownload() {
         UpdateSceneController.sendDownloadStart(0)
@@ -154,13 +148,10 @@ PageFrame {
             if (received <= 0) UpdateSceneController.nCopyRemainTime = 0
             // Nothing copied yet: the page stays on the download and unpacking.
             if (received <= 0 || total <= 0) return
-            var mirrored = SceneController.nLayoutMirroringEnabled
             page.showProgress(progress, 2)
-            page.amount = UpdateTexts.line(texts.all.copying, UpdateTexts.amountText(received, total, texts.all), page.plainVariant, mirrored)
-            page.speed = UpdateTexts.line(texts.all.speedLabel, UpdateTexts.speedText(speed, UpdateTexts.STATUS_COPY, texts.all),
-                                          page.plainVariant, mirrored)
-            page.remaining = UpdateTexts.line(texts.all.remainLabel, UpdateTexts.remainingText(remain, progress, texts.all),
-                                              page.plainVariant, mirrored)
+            page.amount = UpdateTexts.line(texts.all.copying, UpdateTexts.amountText(received, total, texts.all))
+            page.speed = UpdateTexts.line(texts.all.speedLabel, UpdateTexts.speedText(speed, UpdateTexts.STATUS_COPY, texts.all))
+            page.remaining = UpdateTexts.line(texts.all.remainLabel, UpdateTexts.remainingText(remain, progress, texts.all))
         }
     }
 

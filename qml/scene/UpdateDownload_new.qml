@@ -1,2 +1,2 @@
-// The download page of the regions with the three-step pages: the same page, its lines unmarked.
-UpdateDownload { plainVariant: false }
+// The download page of the regions with the three-step pages: the same page.
+UpdateDownload {}

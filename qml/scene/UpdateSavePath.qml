@@ -1,8 +1,6 @@
-// The download folder on this computer: the update is downloaded and unpacked there. Download
-// checks the folder and opens the download page.
+// The download folder on this computer: the update is downloaded and unpacked there, typed or
+// picked with the system's folder dialog. Download checks the folder and opens the download page.
 import QtQuick 2.15
-import QtQuick.Controls 2.15
-import FontFamilies 1.0
 import LocaleFormat 1.0
 import "../components"
 import "../components/Palette.js" as Palette
@@ -40,15 +38,11 @@ PageFrame {
         anchors.left: parent.left
         spacing: 8
         AppText { width: parent.width; role: "caption"; color: Palette.textMuted; text: idString.LID_PC_20500_04 }
-        TextField {
+        FolderPicker {
             id: folder
-            objectName: "folderField"
             width: parent.width
-            height: 44
+            field.objectName: "folderField"
             text: SceneController.nStorageFolder
-            font.family: FontFamilies.family(SceneController.nFontInfo)
-            font.pixelSize: 15
-            selectByMouse: true
             onAccepted: if (page.primaryEnabled) page.download()
         }
         AppText {

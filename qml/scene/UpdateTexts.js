@@ -15,10 +15,10 @@ var STATUS_DOWNLOAD_DONE = 6
 var STATUS_UNZIP = 7
 var STATUS_COPY = 9
 
-// One line of a page: "▶ " (mirrored "◀ ") on the plain pages, none on the "_new" ones.
-function line(label, value, plainPage, mirrored) {
-    var marker = plainPage ? (mirrored ? "◀ " : "▶ ") : ""
-    return marker + label + ": " + value
+// One line of a page: the label, then the value, which reads left to right (figures and their
+// units in their order) also beside a right-to-left label.
+function line(label, value) {
+    return label + ": \u200E" + value
 }
 
 // The download page leaves its lines as they are while the download is paused.

@@ -28,10 +28,12 @@ LOCALES = ["ar_ME", "bg_BG", "cs_CZ", "da_DK", "de_DE", "el_GR", "en_UK", "en_US
            "uk_UA"]
 # The key of a locale file listing the ids whose text that language words as English does.
 SAME_AS_ENGLISH = "_same_as_english"
-# Names that stay as they are in every language: the brands, USB and DVD, the US states.
+# Names that stay as they are in every language: the brands, USB and DVD, the US states, the
+# navigation systems' platform names.
 NAMES = {"LID_PC_10000_01", "LID_PC_10000_02", "LID_PC_10000_03", "LID_PC_10100_01", "LID_PC_10100_02",
          "LID_PC_10100_03", "LID_PC_30000_11", "LID_PC_30000_12"} | \
-        {"LID_PC_20203_%02d" % n for n in range(6, 58)}
+        {"LID_PC_20203_%02d" % n for n in range(6, 58)} | \
+        {"LID_PC_30000_%02d" % n for n in list(range(14, 27)) + [36, 40, 41]}
 PLACEHOLDER = re.compile(r"%(?:L?\d+|n|s|d)")
 TAG = re.compile(r"</?[A-Za-z][^<>]*>")
 

@@ -156,6 +156,9 @@ public slots:
     QString getSaveFolderINI();
     bool getHardDiskFreeSize(qlonglong selectedTotalSize);
     QVariantList getStorageFolderList();
+    // The targets of the last list, one a row, as the drive cards show them: "name", "total" and
+    // "free" (GB, two decimals), "fileSystem".
+    QVariantList getStorageFolderCards() const;
     QString getRemainStorageSize();
     bool getAllowSDCardInfoValue();
     void sendAllowSDCardInfo(bool check);

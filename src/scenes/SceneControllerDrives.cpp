@@ -46,6 +46,23 @@ QVariantList SceneController::getStorageFolderList()
     return rows;
 }
 
+QVariantList SceneController::getStorageFolderCards() const
+{
+    QVariantList cards;
+    for (int row = 0;; ++row) {
+        const std::optional<StorageTargets::Target> target = mStorageTargets.atRow(row);
+        if (!target) break;
+        const StorageDeviceInfo& drive = target->second;
+        cards.append(QVariantMap{
+            {"name", row == 0 ? DefLanguages::tr("LID_PC_20200_05")
+                              : QString::fromStdString(drive.volumeName).normalized(QString::NormalizationForm_C)},
+            {"total", sizeText(drive.totalSize)},
+            {"free", sizeText(drive.freeSize)},
+            {"fileSystem", QString::fromStdString(drive.fileSystemName)}});
+    }
+    return cards;
+}
+
 bool SceneController::isAllowSDCardInfoUserGuideShowHide() const
 {
     std::string value;

@@ -3,8 +3,10 @@
 // page to a finished update as a user does, with real mouse and key events on items found by object
 // name: brand, guest sign-in, vehicle list, the selected vehicle with its drive choice, download,
 // copy and the completion page. Once in a region of the three-step pages onto the demo's folder
-// drive, once in a plain region into a download folder typed on the save-folder page. Each checks
-// the files the run left, the .ver file and that the progress shown never went back.
+// drive, once in a plain region (the Middle East, in Arabic) into a download folder typed on the
+// save-folder page, its vehicle taken with Enter on the list. The pages and questions on the way
+// are grabbed. Each checks the files the run left, the .ver file and that the progress shown never
+// went back.
 //
 // Its own entry point: the program's application object is made here, in a fresh HOME.
 #include "RunFiles.h"
@@ -103,22 +105,22 @@ protected:
         QDir(QString::fromStdString(drive())).removeRecursively();
     }
 
-    // The profile the program starts with: the region, English.
-    static void saveProfile(const char* region)
+    // The profile the program starts with: the region and the language.
+    static void saveProfile(const char* region, const char* language)
     {
         INI profile;
         profile.setValue(inihelper::KEY_REGION, region, inihelper::SECTION_COMMON, false);
-        profile.setValue(inihelper::KEY_CURRENT_LANGUAGE, "en_US", inihelper::SECTION_COMMON, true);
+        profile.setValue(inihelper::KEY_CURRENT_LANGUAGE, language, inihelper::SECTION_COMMON, true);
     }
 
     // The program's start-up, up to its home page on the screen. Once a process: CTest runs each
     // case in a process of its own.
-    void startProgram(const char* region)
+    void startProgram(const char* region, const char* language = "en_US")
     {
         static bool started = false;
         if (started) GTEST_SKIP() << "the program starts once a process: run one case at a time (--gtest_filter)";
         started = true;
-        saveProfile(region);
+        saveProfile(region, language);
         auto* application = static_cast<DerivedQtSingleApplication*>(QCoreApplication::instance());
         mStart = std::make_unique<ProgramStart>(*application);
         const std::optional<int> ended = mStart->start();
@@ -162,6 +164,8 @@ protected:
             QTest::keyClick(mView->window(), Qt::Key_Return);
         } else if (kQuestionPopups.count(now)) {
             mTaken = mRoad.size();
+            QTest::qWait(100);
+            mView->grab(mShot + "_" + QString::fromStdString(now));
             EXPECT_TRUE(mView->click("popupAccept"));
         } else if (now == "page42") {
             mTaken = mRoad.size();
@@ -202,14 +206,20 @@ protected:
         }
         ASSERT_TRUE(waitFor("page2"));
     }
-    // Picks the demo's vehicle on the vehicle list by a search and a click, and takes it with Enter.
+    // Picks the demo's vehicle on the vehicle list by a click, and takes it with Enter on the list,
+    // which Tab reaches from the search field.
     void pickVehicle()
     {
         QTest::qWait(200);
         mView->grab(mShot + "_vehicles");
         ASSERT_TRUE(click("vehicleList/searchRow" + std::to_string(kVehicleRow)));
         QTest::qWait(100);
-        ASSERT_TRUE(click("primaryButton"));
+        key(Qt::Key_Tab);
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            QQuickItem* list = mView->find("vehicleList");
+            return list && list->hasActiveFocus();
+        }));
+        key(Qt::Key_Return);
     }
     // Finds the demo's vehicle by a model name typed in the search field, picks its suggestion and
     // takes it.
@@ -306,10 +316,11 @@ TEST_F(ProgramRoadWindowTest, ThreeStepRegionOntoTheFolderDrive)
 
 TEST_F(ProgramRoadWindowTest, PlainRegionIntoTheDownloadFolderTypedOnTheSaveFolderPage)
 {
-    mShot = "road_ca";
+    mShot = "road_me";
     const std::string folder = QDir::homePath().toStdString() + "/Map updates";
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
-    ASSERT_NO_FATAL_FAILURE(startProgram("CA"));
+    // A right-to-left language.
+    ASSERT_NO_FATAL_FAILURE(startProgram("ME", "ar_ME"));
     ASSERT_NO_FATAL_FAILURE(signInAsGuest());
     ASSERT_NO_FATAL_FAILURE(pickVehicle());
     ASSERT_NO_FATAL_FAILURE(pickTarget("page3", 0));

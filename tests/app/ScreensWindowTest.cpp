@@ -9,8 +9,10 @@
 #include "core/region/Region.h"
 #include "domain/SceneIds.h"
 #include "domain/VehicleInfo.h"
+#include "server/responses/NoticeResponse.h"
 
 #include <QDir>
+#include <QFont>
 #include <QFontDatabase>
 #include <QImage>
 #include <QQuickItem>
@@ -189,6 +191,24 @@ protected:
         ASSERT_GE(found, 0) << entry.toStdString();
         box->setProperty("currentIndex", found);
     }
+    // The object name of the item with the focus (or of its nearest named ancestor).
+    std::string focused() const
+    {
+        QQuickItem* item = mWindow->activeFocusItem();
+        while (item && item->objectName().isEmpty())
+            item = item->parentItem();
+        return item ? item->objectName().toStdString() : std::string();
+    }
+    // The object names Tab (or Shift+Tab) reaches in `presses` presses.
+    std::vector<std::string> tabbing(int presses, Qt::Key key = Qt::Key_Tab)
+    {
+        std::vector<std::string> reached;
+        for (int i = 0; i < presses; ++i) {
+            QTest::keyClick(mWindow, key);
+            reached.push_back(focused());
+        }
+        return reached;
+    }
     QString catalogueText(const char* id)
     {
         QObject* texts = sEngine->engine().engine()->rootContext()->contextProperty("idString").value<QObject*>();
@@ -333,6 +353,8 @@ TEST_F(ScreensWindowTest, SettingsSaveAppliesTheLanguageAndCancelKeepsTheOldValu
     sEngine->engine().changeLanguage("en_US");
 }
 
+// A download folder typed in the field, or picked in the system's folder dialog (which puts it in
+// the field), is saved so that start-up reads it back.
 TEST_F(ScreensWindowTest, SettingsSaveADownloadFolderThatStartUpReadsBack)
 {
     use(kProfiles[0]);
@@ -340,16 +362,166 @@ TEST_F(ScreensWindowTest, SettingsSaveADownloadFolderThatStartUpReadsBack)
     ASSERT_TRUE(downloads.isValid());
     // The program hands the scene controller its facade at start-up.
     SceneController::getInstance()->setPlatform(&sEngine->facade());
-    show(SCENE_SETTINGS);
-    QQuickItem* field = control("storageFolderField");
-    ASSERT_TRUE(field);
-    field->setProperty("text", downloads.path());
-    click(settingsPage()->findChild<QQuickItem*>("primaryButton"));
-    EXPECT_FALSE(settingsPage());
-    EXPECT_EQ(SceneController::getInstance()->property("nStorageFolder").toString(), downloads.path());
-    EXPECT_EQ(userprofile::load(static_cast<IVehiclePlatform&>(sEngine->facade())).storageFolder, downloads.path());
-    EXPECT_EQ(Warnings::take(), "");
+    for (const bool picked : {false, true}) {
+        SCOPED_TRACE(picked ? "picked" : "typed");
+        const QString folder = downloads.path() + (picked ? "/Picked" : "/Typed");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        show(SCENE_SETTINGS);
+        QQuickItem* field = control("storageFolderField");
+        ASSERT_TRUE(field);
+        EXPECT_FALSE(field->property("readOnly").toBool());
+        if (picked) {
+            QQuickItem* choose = control("chooseFolderButton");
+            ASSERT_TRUE(choose);
+            EXPECT_TRUE(choose->isVisible());
+            QObject* dialog = settingsPage()->findChild<QObject*>("folderDialog");
+            ASSERT_TRUE(dialog);
+            dialog->setProperty("currentFolder", QUrl::fromLocalFile(folder));
+            ASSERT_TRUE(QMetaObject::invokeMethod(dialog, "accept"));
+            EXPECT_EQ(field->property("text").toString(), folder);
+        } else {
+            field->setProperty("text", folder);
+        }
+        click(settingsPage()->findChild<QQuickItem*>("primaryButton"));
+        EXPECT_FALSE(settingsPage());
+        EXPECT_EQ(SceneController::getInstance()->property("nStorageFolder").toString(), folder);
+        EXPECT_EQ(userprofile::load(static_cast<IVehiclePlatform&>(sEngine->facade())).storageFolder, folder);
+        EXPECT_EQ(Warnings::take(), "");
+    }
     SceneController::getInstance()->setPlatform(static_cast<HPlatformInterface*>(nullptr));
+}
+
+// At the smallest window size Settings scroll with a scroll bar on show, the control Tab reaches
+// comes into view, and the step strip shows the step of the page below.
+TEST_F(ScreensWindowTest, SettingsAtTheSmallestSizeScrollAndShowThePagesStep)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowActive(mWindow));
+    use(kProfiles[0]);
+    mWindow->resize(1024, 640);
+    show(SCENE_VEHICLE_SELECT);
+    SceneController::getInstance()->sendCurrentViewMode(SCENE_SETTINGS);
+    QTest::qWait(150);
+    QQuickItem* page = settingsPage();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->property("step").toInt(), 1);
+    auto* flick = page->findChild<QQuickItem*>("settingsFlick");
+    ASSERT_TRUE(flick);
+    ASSERT_GT(flick->property("contentHeight").toReal(), flick->height());
+    QObject* bar = page->findChild<QObject*>("settingsScrollBar");
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->property("policy").toInt(), 2); // ScrollBar.AlwaysOn
+    EXPECT_TRUE(bar->property("visible").toBool());
+    mWindow->requestActivate();
+    for (int i = 0; i < 20 && focused() != "deleteOnCloseCheck"; ++i)
+        QTest::keyClick(mWindow, Qt::Key_Tab);
+    ASSERT_EQ(focused(), "deleteOnCloseCheck");
+    QQuickItem* last = control("deleteOnCloseCheck");
+    const QPointF inView = last->mapToItem(flick, QPointF(0, last->height()));
+    EXPECT_GT(flick->property("contentY").toReal(), 0);
+    EXPECT_LE(inView.y(), flick->height() + 1);
+    mWindow->grabWindow().save(shotFolder() + "/settings_1024x640.png");
+    mWindow->resize(1280, 800);
+    EXPECT_EQ(Warnings::take(), "");
+}
+
+// In a right-to-left language the choices' texts and the terms rows sit at the leading (right) edge.
+TEST_F(ScreensWindowTest, SettingsMirrorTheChoicesAndTheTermsRows)
+{
+    use(kProfiles[3]);
+    show(SCENE_SETTINGS);
+    QQuickItem* language = control("languageChoice");
+    ASSERT_TRUE(language);
+    auto* shown = language->property("contentItem").value<QQuickItem*>();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->property("effectiveHorizontalAlignment").toInt(), int(Qt::AlignRight));
+    for (const char* name : {"licenceButton", "termsButton", "forgetButton", "deleteFilesButton"}) {
+        QQuickItem* button = control(name);
+        ASSERT_TRUE(button) << name;
+        QQuickItem* column = button->parentItem();
+        while (column && column->parentItem() && column->parentItem()->objectName() != "settingsFlick" &&
+               !column->inherits("QQuickColumn"))
+            column = column->parentItem();
+        ASSERT_TRUE(column) << name;
+        const QPointF right = button->mapToItem(column, QPointF(button->width(), 0));
+        EXPECT_NEAR(right.x(), column->width(), 1.0) << name;
+    }
+    mWindow->grabWindow().save(shotFolder() + "/settings_ar_ME.png");
+    EXPECT_EQ(Warnings::take(), "");
+}
+
+// A drive card with the focus has a ring of its own: the checked card without the focus has none.
+TEST_F(ScreensWindowTest, TheFocusedDriveCardLooksApartFromTheCheckedOne)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowActive(mWindow));
+    use(kProfiles[0]);
+    show(SCENE_VEHICLE_SELECT_INFO);
+    screenstest::RootWindow view(mWindow);
+    QQuickItem* card = view.find("drive0");
+    ASSERT_TRUE(card);
+    QQuickItem* ring = card->findChild<QQuickItem*>("focusRing");
+    QQuickItem* mark = card->findChild<QQuickItem*>("checkMark");
+    ASSERT_TRUE(ring && mark);
+    mWindow->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(mWindow));
+    view.click(card);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return card->hasActiveFocus(); }));
+    EXPECT_TRUE(ring->isVisible());
+    QTest::keyClick(mWindow, Qt::Key_Tab);
+    ASSERT_FALSE(card->hasActiveFocus());
+    EXPECT_TRUE(card->property("checked").toBool());
+    EXPECT_FALSE(ring->isVisible());
+    EXPECT_TRUE(mark->isVisible());
+    EXPECT_EQ(Warnings::take(), "");
+}
+
+// The notice bar's button opens the notice's page through the controller's link rule: a web
+// address opens, anything else does not.
+TEST_F(ScreensWindowTest, TheNoticeBarOpensTheNoticesPageThroughTheLinkRule)
+{
+    use(kProfiles[0]);
+    SceneController& scenes = *SceneController::getInstance();
+    std::vector<QUrl> opened;
+    scenes.setUrlOpener([&opened](QUrl const& url) {
+        opened.push_back(url);
+        return true;
+    });
+    screenstest::RootWindow view(mWindow);
+    for (const char* link : {"https://127.0.0.1:8443/notice/1", "file:///etc/passwd"}) {
+        NoticeInfo notice;
+        notice.title = "Service notice";
+        notice.noticeUrl = link;
+        scenes.setNotices({notice});
+        // On the first screen: the bar is above every page.
+        show(SCENE_HOME);
+        ASSERT_TRUE(view.click("noticeDetails")) << link;
+        QTest::qWait(50);
+    }
+    scenes.setUrlOpener(nullptr);
+    scenes.setNotices({});
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].toString().toStdString(), "https://127.0.0.1:8443/notice/1");
+    EXPECT_EQ(Warnings::take(), "");
+}
+
+// The duplicate-start window: the program's size and theme, its notice mirrored with the language.
+TEST_F(ScreensWindowTest, TheDuplicateStartWindowLooksLikeTheProgram)
+{
+    use(kProfiles[3]);
+    QQmlComponent component(sEngine->engine().engine(), QUrl("qrc:/qml/notification/DuplicatedExecute.qml"));
+    std::unique_ptr<QObject> made(component.create());
+    ASSERT_TRUE(made) << component.errorString().toStdString();
+    auto* window = qobject_cast<QQuickWindow*>(made.get());
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    EXPECT_EQ(window->size(), QSize(1280, 800));
+    EXPECT_EQ(window->title(), "Vantello");
+    auto* ok = window->findChild<QQuickItem*>("popupAccept");
+    auto* title = window->findChild<QQuickItem*>("popupTitle");
+    ASSERT_TRUE(ok && title);
+    EXPECT_EQ(title->property("effectiveHorizontalAlignment").toInt(), int(Qt::AlignRight));
+    EXPECT_EQ(title->property("font").value<QFont>().pixelSize(), 18);
+    window->grabWindow().save(shotFolder() + "/duplicate_start_ar_ME.png");
+    EXPECT_EQ(Warnings::take(), "");
 }
 
 TEST_F(ScreensWindowTest, TheDeveloperChordsOpenTheDeveloperMenuOnlyInOrder)
@@ -386,13 +558,11 @@ TEST_F(ScreensWindowTest, EnterAndEscapeActOnTheFocusedPage)
     auto* layer = mRoot->findChild<QQuickItem*>("popupLayer");
     ASSERT_TRUE(layer);
     ASSERT_EQ(layer->childItems().size(), 1);
-    // The popup's first button has the focus (the display gives the window its focus again if
-    // it moved away meanwhile).
+    // The popup's default button has the focus: Cancel, as the question erases the drive (the
+    // display gives the window its focus again if it moved away meanwhile).
     mWindow->requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(mWindow));
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        return mWindow->activeFocusItem() && mWindow->activeFocusItem()->objectName() == "popupAccept";
-    }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return focused() == "popupReject"; }));
     QTest::keyClick(mWindow, Qt::Key_Escape);
     // (QTest's waits also run the deferred deletions.)
     EXPECT_TRUE(QTest::qWaitFor([&] { return layer->childItems().isEmpty(); }));
@@ -401,6 +571,73 @@ TEST_F(ScreensWindowTest, EnterAndEscapeActOnTheFocusedPage)
     ASSERT_TRUE(before);
     QTest::keyClick(mWindow, Qt::Key_Tab);
     EXPECT_TRUE(QTest::qWaitFor([&] { return mWindow->activeFocusItem() && mWindow->activeFocusItem() != before; }));
+    EXPECT_EQ(Warnings::take(), "");
+}
+
+// While a popup is up, Tab and Shift+Tab stay among its buttons and the page behind is disabled
+// (no key, no click); Enter on the format question is its safe answer and leaves the drive alone.
+TEST_F(ScreensWindowTest, APopupKeepsTheFocusAndThePageBehindTakesNoInput)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowActive(mWindow));
+    use(kProfiles[0]);
+    SceneController& scenes = *SceneController::getInstance();
+    show(SCENE_VEHICLE_SELECT_INFO);
+    screenstest::RootWindow view(mWindow);
+    QQuickItem* page = view.topPage();
+    ASSERT_TRUE(page);
+    const auto openQuestion = [&] {
+        scenes.sendCurrentViewMode(SCENE_UPDATE_SD_CARD_FORMAT_INFO);
+        mWindow->requestActivate();
+        return QTest::qWaitFor([&] { return view.topPopup() && focused() == "popupReject"; });
+    };
+    ASSERT_TRUE(openQuestion());
+    QTest::keyClick(mWindow, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !view.topPopup(); }));
+    EXPECT_TRUE(page->isEnabled());
+    EXPECT_TRUE(page->hasActiveFocus());
+
+    ASSERT_TRUE(openQuestion());
+    QQuickItem* popup = view.topPopup();
+    EXPECT_FALSE(page->isEnabled());
+    const std::vector<std::string> forward = tabbing(5);
+    const std::vector<std::string> back = tabbing(5, Qt::Key_Backtab);
+    for (const auto& reached : {forward, back})
+        for (const std::string& name : reached)
+            EXPECT_TRUE(name == "popupAccept" || name == "popupReject") << testing::PrintToString(reached);
+    EXPECT_TRUE(popup->isAncestorOf(mWindow->activeFocusItem()));
+    // A click on the page's primary button behind the backdrop does nothing.
+    QQuickItem* start = page->findChild<QQuickItem*>("primaryButton");
+    ASSERT_TRUE(start);
+    view.click(start);
+    QTest::qWait(50);
+    EXPECT_EQ(view.topPopup(), popup);
+    EXPECT_EQ(Warnings::take(), "");
+}
+
+// The first screen says what the program does and what to choose, and the current brand's button
+// has the focus from the start.
+TEST_F(ScreensWindowTest, TheFirstScreenExplainsItselfAndHasTheFocus)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowActive(mWindow));
+    use(kProfiles[0]);
+    show(SCENE_HOME);
+    mWindow->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(mWindow));
+    // The brand of the window's start: the brand buttons are the only controls of the screen.
+    auto* start = mRoot->findChild<QQuickItem*>("homeStart");
+    ASSERT_TRUE(start);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return focused().rfind("homeBrandButton", 0) == 0; }))
+        << focused() << " start visible " << start->isVisible() << " enabled " << start->isEnabled() << " focus "
+        << start->hasFocus();
+    QTest::keyClick(mWindow, Qt::Key_Tab);
+    QTest::keyClick(mWindow, Qt::Key_Tab);
+    QTest::keyClick(mWindow, Qt::Key_Tab);
+    EXPECT_EQ(focused().rfind("homeBrandButton", 0), 0u) << focused();
+    auto* intro = mRoot->findChild<QQuickItem*>("homeIntro");
+    ASSERT_TRUE(intro);
+    EXPECT_TRUE(intro->isVisible());
+    EXPECT_EQ(intro->property("text").toString(), catalogueText("LID_PC_10100_04"));
+    EXPECT_TRUE(catalogueText("LID_PC_10100_04").contains("Choose"));
     EXPECT_EQ(Warnings::take(), "");
 }
 
@@ -421,6 +658,25 @@ std::vector<VehicleInfo> twoVehicles()
         list.push_back(v);
     }
     return list;
+}
+
+// Tab goes through the vehicle page in reading order: the header's settings button, the search,
+// the two lists, then the footer's Next.
+TEST_F(ScreensWindowTest, TabGoesThroughTheVehiclePageInReadingOrder)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowActive(mWindow));
+    use(kProfiles[0]);
+    SceneController& scenes = *SceneController::getInstance();
+    scenes.setLoginVehicleList(twoVehicles());
+    show(SCENE_VEHICLE_SELECT);
+    mWindow->requestActivate();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return focused() == "searchField"; })) << focused();
+    EXPECT_EQ(tabbing(1, Qt::Key_Backtab), std::vector<std::string>{"settingsButton"});
+    const std::vector<std::string> expected = {"searchField", "vehicleList", "deviceList", "primaryButton",
+                                               "settingsButton"};
+    EXPECT_EQ(tabbing(5), expected);
+    scenes.setLoginVehicleList({});
+    EXPECT_EQ(Warnings::take(), "");
 }
 
 TEST_F(ScreensWindowTest, TheVehicleListFindsAVehicleByItsSoftwareVersionAsTheUserTypes)

@@ -1,5 +1,7 @@
-// The two pages the start-up shows on their own: the duplicate-start page and the no-network
-// notice. Each shows its texts and its OK ends the program (sendFinishComplete(true)).
+// The two pages the start-up shows on their own: the duplicate-start page (a window of the
+// program's size and theme) and the no-network notice. Each shows its texts and its OK ends the
+// program (sendFinishComplete(true)).
+#include "app/FontFamilies.h"
 #include "core/log/QmlLogger.h"
 #include "domain/DefLanguages.h"
 
@@ -21,11 +23,16 @@ class Controllers : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool nLayoutMirroringEnabled MEMBER mirrored CONSTANT)
     Q_PROPERTY(QString strError MEMBER error CONSTANT)
+    Q_PROPERTY(QString nFontInfo MEMBER font CONSTANT)
+    Q_PROPERTY(QString nBoldFontInfo MEMBER font CONSTANT)
+    Q_PROPERTY(int nBrandColor MEMBER brandColor CONSTANT)
 public:
     Q_INVOKABLE void sendFinishComplete(bool force = false) { finishes.push_back(force); }
 
     bool mirrored = false;
     QString error = "ERROR_ALL";
+    QString font = "NotoSans-Regular.ttf";
+    int brandColor = 0;
     std::vector<bool> finishes;
 };
 
@@ -38,12 +45,16 @@ struct Label {
 struct Page {
     const char* url;
     std::vector<Label> labels;
+    const char* ok;
+    bool frameless;
+    int width;
 };
 
 class StartPagesTest : public ::testing::TestWithParam<Page> {};
 
 TEST_P(StartPagesTest, ShowsItsTextsAndItsOkEndsTheProgram)
 {
+    FontFamilies::declareQML();
     QQmlEngine engine;
     Controllers controllers;
     DefLanguages* texts = DefLanguages::getInstance();
@@ -56,7 +67,8 @@ TEST_P(StartPagesTest, ShowsItsTextsAndItsOkEndsTheProgram)
     ASSERT_TRUE(page) << component.errorString().toStdString();
     auto* window = qobject_cast<QQuickWindow*>(page.get());
     ASSERT_NE(window, nullptr);
-    EXPECT_TRUE(window->flags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(bool(window->flags() & Qt::FramelessWindowHint), GetParam().frameless);
+    EXPECT_EQ(window->width(), GetParam().width);
 
     for (const Label& expected : GetParam().labels) {
         auto* label = page->findChild<QQuickItem*>(expected.name);
@@ -65,7 +77,7 @@ TEST_P(StartPagesTest, ShowsItsTextsAndItsOkEndsTheProgram)
         EXPECT_FALSE(text.isEmpty()) << expected.id;
         EXPECT_EQ(label->property("text").toString(), text + expected.after) << expected.name;
     }
-    auto* ok = page->findChild<QQuickItem*>("ok");
+    auto* ok = page->findChild<QQuickItem*>(GetParam().ok);
     ASSERT_NE(ok, nullptr);
     EXPECT_EQ(ok->property("text").toString(), texts->property("LID_PC_60000_05").toString());
     ASSERT_TRUE(QMetaObject::invokeMethod(ok, "clicked"));
@@ -74,12 +86,15 @@ TEST_P(StartPagesTest, ShowsItsTextsAndItsOkEndsTheProgram)
 
 INSTANTIATE_TEST_SUITE_P(Pages, StartPagesTest,
                          ::testing::Values(Page{"qrc:/qml/notification/DuplicatedExecute.qml",
-                                                {{"title", "LID_PC_60000_03", ""}, {"message", "LID_PC_60000_04", ""}}},
+                                                {{"popupTitle", "LID_PC_60000_03", ""},
+                                                 {"popupMessage", "LID_PC_60000_04", ""}},
+                                                "popupAccept", false, 1280},
                                            Page{"qrc:/qml/notification/Noti_NoNetworkConnection.qml",
                                                 {{"title", "LID_PC_60100_01", ""},
                                                  {"message", "LID_PC_60100_02", ""},
                                                  {"advice", "LID_PC_60100_03", ""},
-                                                 {"error", "LID_PC_60200_19", "ERROR_ALL"}}}));
+                                                 {"error", "LID_PC_60200_19", "ERROR_ALL"}},
+                                                "ok", true, 460}));
 
 } // namespace
 

@@ -431,8 +431,9 @@ TEST_F(TextCatalogueTest, LanguageChangedMakesQmlReadTheTextsAgain)
 }
 
 // Every id the program's code, screens and resources name is in the list, so that none of them
-// can show as a raw id for want of a translation entry, and every id a screen shows has English
-// wording. Code that builds an id from a pattern ("LID_PC_20203_%02d") names a group of the list.
+// can show as a raw id for want of a translation entry, and every id a screen or a controller shows
+// has English wording. Code that builds an id from a pattern ("LID_PC_20203_%02d") names a group of
+// the list.
 TEST_F(TextCatalogueTest, EveryUsedIdIsInTheList)
 {
     const IdList list = readIdList();
@@ -462,7 +463,7 @@ TEST_F(TextCatalogueTest, EveryUsedIdIsInTheList)
                     const std::string id = matches.next().captured().toStdString();
                     ++found[folder];
                     if (!known.count(id)) unknown.push_back(where + id);
-                    if (folder == std::string("qml") && !english.count(id)) withoutEnglish.push_back(where + id);
+                    if (folder != std::string("resources") && !english.count(id)) withoutEnglish.push_back(where + id);
                 }
                 auto patterns = patternForm.globalMatch(text);
                 while (patterns.hasNext()) {
@@ -481,19 +482,23 @@ TEST_F(TextCatalogueTest, EveryUsedIdIsInTheList)
     EXPECT_TRUE(withoutEnglish.empty()) << ::testing::PrintToString(withoutEnglish);
 }
 
-// The ids the map sub-regions are named by (built from their row numbers) are all in the list.
+// The ids the map sub-regions are named by (built from their row numbers) are all in the list,
+// each with English wording.
 TEST_F(TextCatalogueTest, SubRegionNamesAreInTheList)
 {
     const IdList list = readIdList();
     const std::set<std::string> known(list.ids.begin(), list.ids.end());
+    const auto english = expectedTexts().at("en_US");
     for (const char* region : {"US", "EU"}) {
         CSubRegion subRegions;
         subRegions.Init(region);
         const std::vector<SubRegionItem> items = subRegions.GetRegion();
         EXPECT_GT(items.size(), 50u) << region;
         // Nothing is installed, so each name is its id.
-        for (SubRegionItem const& item : items)
+        for (SubRegionItem const& item : items) {
             EXPECT_EQ(known.count(item.name), 1u) << region << ": " << item.name;
+            EXPECT_EQ(english.count(item.name), 1u) << region << ": " << item.name;
+        }
     }
 }
 

@@ -24,6 +24,7 @@ import control  # noqa: E402
 import demo  # noqa: E402
 import descriptors  # noqa: E402,F401  (registers its routes)
 import download_host  # noqa: E402,F401  (registers its routes)
+import notice_pages  # noqa: E402,F401  (registers its routes)
 import proxy  # noqa: E402
 import routes  # noqa: E402
 import packageinfo  # noqa: E402,F401  (registers its routes)

@@ -126,9 +126,8 @@ TEST_F(UpdateTextsTest, AmountLinesAndTheirHeadings)
     EXPECT_EQ(call("amountHeading", {7, mTexts}), "Extracting");
     EXPECT_EQ(call("amountHeading", {9, mTexts}), "Copying");
 
-    EXPECT_EQ(call("line", {"Size", "1 / 2 (MB)", true, false}), "▶ Size: 1 / 2 (MB)");
-    EXPECT_EQ(call("line", {"Size", "1 / 2 (MB)", true, true}), "◀ Size: 1 / 2 (MB)");
-    EXPECT_EQ(call("line", {"Size", "1 / 2 (MB)", false, false}), "Size: 1 / 2 (MB)");
+    // No arrow before a line; the value reads left to right (a left-to-right mark before it).
+    EXPECT_EQ(call("line", {"Size", "1 / 2 (MB)"}), QString::fromUtf8("Size: \xE2\x80\x8E" "1 / 2 (MB)"));
     // Paused: the download page keeps its lines.
     EXPECT_EQ(call("redraws", {3}), "false");
     EXPECT_EQ(call("redraws", {2}), "true");
