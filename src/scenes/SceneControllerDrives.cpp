@@ -49,6 +49,8 @@ QVariantList SceneController::getStorageFolderList()
 QVariantList SceneController::getStorageFolderCards() const
 {
     QVariantList cards;
+    const QString language = getCurrentLanguage();
+    const auto sizeText = [&language](double value) { return localeformat::number(value, 2, language); };
     for (int row = 0;; ++row) {
         const std::optional<StorageTargets::Target> target = mStorageTargets.atRow(row);
         if (!target) break;
