@@ -18,7 +18,8 @@ PageFrame {
     property bool started: status > 1
     readonly property bool ready: copyPage && !started
     readonly property bool done: status >= 10
-    readonly property bool toDrive: SceneController.getSelectedDiskIndex() > 0
+    // Read again each time the page is shown: the run may be another vehicle's onto another target.
+    readonly property bool toDrive: shownCount, SceneController.getSelectedDiskIndex() > 0
     property int status: UpdateSceneController.nUpdateStatus
     property int shownProgress: 0
     property int shownPhase: -1
@@ -27,8 +28,8 @@ PageFrame {
     property string remaining
     property bool completeStamped: false
 
-    title: SceneController.getSelectedDeviceName()
-    message: infoLine()
+    title: shownCount, SceneController.getSelectedDeviceName()
+    message: shownCount, infoLine()
     primaryText: ready ? idString.LID_PC_30002_07 : paused ? idString.LID_PC_30002_05 : idString.LID_PC_30002_06
     primaryEnabled: !done
     secondaryText: ready ? idString.LID_PC_10000_13 : idString.LID_PC_30002_01
