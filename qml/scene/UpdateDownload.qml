@@ -46,17 +46,14 @@ PageFrame {
         if (version !== "") parts.push(version)
         return parts.join("  ·  ")
     }
+    // The phase on show: the page moves forward through the phases only, and its heading, bar and
+    // amounts are that phase's.
     function phaseName() {
-        var names = [texts.all.downloading, texts.all.extracting, texts.all.copying]
-        return names[Math.max(0, shownPhase)]
-    }
-    // 0 downloading, 1 unpacking, 2 copying; the page moves forward through them only.
-    function phaseOf(status) {
-        return status === UpdateTexts.STATUS_UNZIP || status === 8 ? 1 : status === UpdateTexts.STATUS_COPY ? 2 : 0
+        return UpdateTexts.phaseName(shownPhase, texts.all)
     }
     // The bar never goes back within a phase; `reported` is the phase of a copy report.
     function showProgress(percent, reported) {
-        var phase = Math.max(shownPhase, reported !== undefined ? reported : phaseOf(status))
+        var phase = Math.max(shownPhase, reported !== undefined ? reported : UpdateTexts.phaseOf(status))
         // The copy page takes its copy progress from the copy reports.
         if (copyPage && phase === 2 && reported === undefined) return
         if (phase !== shownPhase) {
@@ -73,7 +70,7 @@ PageFrame {
         // The copy reports write the lines once copying has begun.
         if (!UpdateTexts.redraws(status) || (copyPage && shownPhase === 2)) return
         var mirrored = SceneController.nLayoutMirroringEnabled
-        amount = UpdateTexts.line(UpdateTexts.amountHeading(status, texts.all),
+        amount = UpdateTexts.line(phaseName(),
                                   UpdateTexts.amountText(UpdateSceneController.nReceiveSize, UpdateSceneController.nTotalSize),
                                   plainVariant, mirrored)
         speed = UpdateTexts.line(texts.all.speedLabel, UpdateTexts.speedText(UpdateSceneController.nDownloadSpeed, status, texts.all),
