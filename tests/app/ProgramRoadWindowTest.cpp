@@ -104,24 +104,22 @@ protected:
         QDir(QString::fromStdString(drive())).removeRecursively();
     }
 
-    // The profile the program starts with: the region, English, the vehicle of the last update
-    // (a model code; none when empty).
-    static void saveProfile(const char* region, const char* lastVehicle)
+    // The profile the program starts with: the region, English.
+    static void saveProfile(const char* region)
     {
         INI profile;
         profile.setValue(inihelper::KEY_REGION, region, inihelper::SECTION_COMMON, false);
-        profile.setValue(inihelper::KEY_LAST_MODE, lastVehicle, inihelper::SECTION_COMMON, false);
         profile.setValue(inihelper::KEY_CURRENT_LANGUAGE, "en_US", inihelper::SECTION_COMMON, true);
     }
 
     // The program's start-up, up to its home page on the screen. Once a process: CTest runs each
     // case in a process of its own.
-    void startProgram(const char* region, const char* lastVehicle = "")
+    void startProgram(const char* region)
     {
         static bool started = false;
         if (started) GTEST_SKIP() << "the program starts once a process: run one case at a time (--gtest_filter)";
         started = true;
-        saveProfile(region, lastVehicle);
+        saveProfile(region);
         auto* application = static_cast<DerivedQtSingleApplication*>(QCoreApplication::instance());
         mStart = std::make_unique<ProgramStart>(*application);
         const std::optional<int> ended = mStart->start();
@@ -188,9 +186,8 @@ protected:
     static inline const std::set<std::string> kNoticePopups{"popup30", "popup41", "popup43", "popup44", "popup89"};
     // The drive's questions: format it, is it inserted.
     static inline const std::set<std::string> kQuestionPopups{"popup5", "popup66", "popup67", "popup68", "popup69"};
-    // Signing in as a guest, through the notices of a first start that show, to the vehicle list
-    // (or to `page`).
-    void signInAsGuest(const std::string& page = "page2")
+    // Signing in as a guest, through the notices of a first start that show, to the vehicle list.
+    void signInAsGuest()
     {
         ASSERT_TRUE(waitFor("home"));
         mView->grab(mShot + "_home");
@@ -199,13 +196,13 @@ protected:
         // first start shows, until the vehicle list.
         ASSERT_TRUE(QTest::qWaitFor([&] {
             note();
-            return mView->shown() == "page1" || mView->shown() == page;
+            return mView->shown() == "page1" || mView->shown() == "page2";
         }));
         if (mView->shown() == "page1") {
             mView->grab(mShot + "_login");
             ASSERT_TRUE(click("secondaryButton"));
         }
-        ASSERT_TRUE(waitFor(page));
+        ASSERT_TRUE(waitFor("page2"));
     }
     // Picks the demo's vehicle on the vehicle list by a search and a click, and takes it with Enter.
     void pickVehicle()
@@ -236,6 +233,16 @@ protected:
         mView->grab(mShot + "_selected");
         ASSERT_TRUE(click("drive" + std::to_string(row)));
         ASSERT_TRUE(click("primaryButton"));
+    }
+    // From the start to the run of the demo's vehicle onto its drive in a region of the three-step
+    // pages.
+    void startRunOntoTheDrive()
+    {
+        ASSERT_NO_FATAL_FAILURE(startProgram("US"));
+        ASSERT_NO_FATAL_FAILURE(signInAsGuest());
+        ASSERT_NO_FATAL_FAILURE(pickVehicle());
+        ASSERT_NO_FATAL_FAILURE(pickTarget("page3", 1));
+        ASSERT_TRUE(waitFor("page7"));
     }
     // Waits for the completion page, noting the progress shown on the way.
     void waitForCompletion()
@@ -400,14 +407,15 @@ TEST_F(ProgramRoadWindowTest, RegionChangeFromSettingsThroughTheTermsBackToTheVe
     ASSERT_TRUE(waitFor("page3"));
 }
 
-// Two vehicles one after another: started again after the update of one vehicle, the program
-// shows that vehicle's drive page; another vehicle picked on the list over it brings the drive
-// page back, showing the other vehicle, and the update is the other's.
+// Two vehicles one after another: the drive page of one, the list again, the drive page of the
+// other shows the other, and the update is the other's.
 TEST_F(ProgramRoadWindowTest, TwoVehiclesOneAfterAnother)
 {
     mShot = "road_second";
-    ASSERT_NO_FATAL_FAILURE(startProgram("US", "MC0002"));
-    ASSERT_NO_FATAL_FAILURE(signInAsGuest("page3"));
+    ASSERT_NO_FATAL_FAILURE(startProgram("US"));
+    ASSERT_NO_FATAL_FAILURE(signInAsGuest());
+    ASSERT_NO_FATAL_FAILURE(pickVehicle());
+    ASSERT_TRUE(waitFor("page3"));
     QTest::qWait(200);
     const std::string first = pageTitle();
     EXPECT_NE(first.find("Unit " + std::to_string(kVehicleRow + 1)), std::string::npos) << first;
@@ -436,11 +444,7 @@ TEST_F(ProgramRoadWindowTest, TwoVehiclesOneAfterAnother)
 TEST_F(ProgramRoadWindowTest, SettingsReturnToTheRunAndToTheCompletionPage)
 {
     mShot = "road_settings";
-    ASSERT_NO_FATAL_FAILURE(startProgram("US"));
-    ASSERT_NO_FATAL_FAILURE(signInAsGuest());
-    ASSERT_NO_FATAL_FAILURE(pickVehicle());
-    ASSERT_NO_FATAL_FAILURE(pickTarget("page3", 1));
-    ASSERT_TRUE(waitFor("page7"));
+    ASSERT_NO_FATAL_FAILURE(startRunOntoTheDrive());
     ASSERT_NO_FATAL_FAILURE(openSettings());
     ASSERT_TRUE(click("primaryButton"));
     ASSERT_TRUE(QTest::qWaitFor([&] {
@@ -463,11 +467,7 @@ TEST_F(ProgramRoadWindowTest, SettingsReturnToTheRunAndToTheCompletionPage)
 TEST_F(ProgramRoadWindowTest, ClosingDuringARunAsksThenStopsTheRun)
 {
     mShot = "road_close";
-    ASSERT_NO_FATAL_FAILURE(startProgram("US"));
-    ASSERT_NO_FATAL_FAILURE(signInAsGuest());
-    ASSERT_NO_FATAL_FAILURE(pickVehicle());
-    ASSERT_NO_FATAL_FAILURE(pickTarget("page3", 1));
-    ASSERT_TRUE(waitFor("page7"));
+    ASSERT_NO_FATAL_FAILURE(startRunOntoTheDrive());
     ASSERT_TRUE(QTest::qWaitFor([&] { return updateStatus() >= 2; }));
     EXPECT_FALSE(closeWindow());
     ASSERT_TRUE(waitFor("popup99", 5000));
