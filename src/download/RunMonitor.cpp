@@ -339,8 +339,8 @@ void RunMonitor::publishProgress(int64_t now, int64_t previousTick)
                       logtext::lastFileName(savePath()).c_str());
         else if (mRun.copyTotalBytes > 0 && mRun.copyBytes < mRun.copyTotalBytes)
             mService.publish(FileCopyStateProgress, mRun.copyBytes / MIB_BYTES, 0,
-                             static_cast<float>(mRun.copySpeedBytes / MIB), percentOf(mRun.copyBytes, mRun.copyTotalBytes),
-                             mRemainSeconds);
+                             static_cast<float>(mRun.copySpeedBytes / MIB),
+                             percentOf(mRun.copyBytes, mRun.copyTotalBytes), mRemainSeconds);
     }
 
     // The remaining time, from rate samples taken at growing intervals.

@@ -58,13 +58,16 @@ TEST_F(UpdateRunTest, APackageGoesFromTheServerOntoTheDrive)
         int value = 0;
         fields >> kind >> value;
         if (kind == "status")
-            phase = value >= int(UpdateManager::PHASE_COPYING) ? 2 : value >= int(UpdateManager::PHASE_UNPACKING) ? 1 : 0;
+            phase = value >= int(UpdateManager::PHASE_COPYING)     ? 2
+                    : value >= int(UpdateManager::PHASE_UNPACKING) ? 1
+                                                                   : 0;
         else if (kind == "progress")
             byPhase[phase].push_back(value);
     }
     ASSERT_FALSE(byPhase.empty());
     for (const auto& [shown, progress] : byPhase)
-        EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end())) << shown << ": " << testing::PrintToString(progress);
+        EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()))
+            << shown << ": " << testing::PrintToString(progress);
     const std::vector<int> copy = figures("copyBar ", 3);
     ASSERT_FALSE(copy.empty());
     EXPECT_TRUE(std::is_sorted(copy.begin(), copy.end())) << testing::PrintToString(copy);
