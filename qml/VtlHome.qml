@@ -6,6 +6,7 @@ import QtQuick.Controls 2.15
 import QtQuick.Window 2.15
 import "components"
 import "components/Palette.js" as Palette
+import "components/RunControl.js" as RunControl
 
 Window {
     id: home
@@ -32,7 +33,13 @@ Window {
         QmlLogger.printQmlLog(QmlLogger.Info, "[QML]VtlHome", "shown")
         start.focusChoice()
     }
+    // During a run the closing question decides (its Close stops the run); otherwise the window closes.
     onClosing: {
+        if (RunControl.running(UpdateSceneController.nUpdateStatus)) {
+            close.accepted = false
+            SceneController.sendCurrentViewMode(SystemInfo.scene_CLOSE_PROGRAM)
+            return
+        }
         if (UpdateSceneController.nTempFileDeleteCheck)
             SceneController.sendTempFolderDelete(false)
     }

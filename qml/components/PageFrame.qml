@@ -2,6 +2,7 @@
 // and the footer with the secondary action before the primary one at the trailing edge. Enter is
 // the primary action, Escape the secondary one.
 import QtQuick 2.15
+import QtQuick.Controls 2.15
 import "Palette.js" as Palette
 
 FocusScope {
@@ -17,6 +18,10 @@ FocusScope {
     property string secondaryText
     property bool primaryEnabled: true
     property bool busy: false
+    // Counts the times the root page brought this page to the top of its stack. What a page reads
+    // once from the controllers is read again when it changes, so a page shown again shows the
+    // current state.
+    property int shownCount: 0
     // What gets the focus when the page opens; the primary button by default.
     property Item initialFocus: primary
     readonly property alias primaryButton: primary
@@ -29,6 +34,7 @@ FocusScope {
     Keys.onEnterPressed: if (primary.visible && primaryEnabled) primaryClicked()
     Keys.onEscapePressed: if (secondary.visible) secondaryClicked()
     Component.onCompleted: (initialFocus ? initialFocus : frame).forceActiveFocus()
+    StackView.onActivating: ++shownCount
 
     Rectangle {
         anchors.fill: parent

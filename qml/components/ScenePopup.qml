@@ -5,6 +5,7 @@
 import QtQuick 2.15
 import LoginConstants 1.0
 import QmlSceneController 1.0
+import "RunControl.js" as RunControl
 import "SceneTexts.js" as SceneTexts
 
 PopupFrame {
@@ -35,6 +36,8 @@ PopupFrame {
             UpdateSceneController.onUpdatePageSceneState(sceneId, value)
             break
         case "scene":
+            // The popup gives way to the scene it leads to, so nothing brings it back.
+            SceneController.closePopup()
             SceneController.sendCurrentViewMode(value)
             break
         case "format":
@@ -52,6 +55,9 @@ PopupFrame {
             break
         case "finish":
             SceneController.closePopup()
+            // Close stops a run as Stop does, so the window's closing question does not come again.
+            if (RunControl.running(UpdateSceneController.nUpdateStatus))
+                RunControl.stop(SceneController.getSelectedDiskIndex() > 0)
             SceneController.sendFinishComplete()
             break
         case "tempDelete":

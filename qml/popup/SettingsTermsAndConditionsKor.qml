@@ -1,5 +1,6 @@
 // The Korean terms: the terms of use and the licence, with the licence and personal-information
-// answers. Outside a region change the licence counts as answered.
+// answers. Outside a region change the licence counts as answered. OK takes the answers, so it
+// waits for both boxes.
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import FontFamilies 1.0
@@ -14,6 +15,7 @@ ScenePopup {
             SceneController.sendTermsAgree(SceneController.nRegionInfoShow ? licence.checked : true, terms.checked, false)
         }
     }
+    Binding { target: popup.acceptButton; property: "enabled"; value: licence.checked && terms.checked }
     component Answer: CheckBox {
         width: parent.width
         font.family: FontFamilies.family(SceneController.nFontInfo)

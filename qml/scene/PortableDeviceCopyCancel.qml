@@ -1,6 +1,7 @@
 // The question before a run onto a drive stops.
 import QtQuick 2.15
 import "../components"
+import "../components/RunControl.js" as RunControl
 
 PageFrame {
     step: 3
@@ -11,7 +12,7 @@ PageFrame {
 
     onPrimaryClicked: SceneController.sendBeforeSceneViewMode(sceneId)
     onSecondaryClicked: {
-        UpdateSceneController.onUpdatePageSceneState(65, 43)
+        RunControl.stop(true)
         SceneController.sendCurrentViewMode(76)
     }
 }

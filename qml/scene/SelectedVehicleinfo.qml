@@ -10,8 +10,7 @@ import "../components/Palette.js" as Palette
 PageFrame {
     id: page
     step: 2
-    title: SceneController.getSelectedDeviceName() !== "" ? SceneController.getSelectedDeviceName()
-                                                           : idString.LID_PC_20000_06
+    title: vehicle.device !== "" ? vehicle.device : idString.LID_PC_20000_06
     message: idString.LID_PC_20000_07
     primaryText: idString.LID_PC_20000_08
     secondaryText: idString.LID_PC_20003_01
@@ -19,10 +18,22 @@ PageFrame {
     initialFocus: drives.count > 0 ? drives.itemAtIndex(drives.currentIndex) : null
 
     property var targets: []
-    readonly property string picture: SceneController.strVehicleImagesPath + SceneController.getMapImageName()
+    // The selected vehicle as the controller has it, read again each time the page is shown.
+    readonly property var vehicle: shownCount, readVehicle()
+    readonly property string picture: SceneController.strVehicleImagesPath + vehicle.mapImage
     // Each save-folder code and its popup.
     readonly property var folderErrors: ({ 1: 55, 2: 54, 3: 56, 4: 200, 5: 201 })
 
+    function readVehicle() {
+        return {
+            device: SceneController.getSelectedDeviceName(),
+            mapImage: SceneController.getMapImageName(),
+            platform: SceneController.getPlatformName(),
+            formatShown: SceneController.isSupportedPlf_Data(parseInt(SceneController.getCurrentPlatform())),
+            format: SceneController.getPlatformFormat(),
+            version: SceneController.getCurrSwVersion()
+        }
+    }
     function refreshTargets() {
         SceneController.getStorageFolderList()
         var rows = SceneController.getStorageFolderCards()
@@ -57,6 +68,7 @@ PageFrame {
         refreshTargets()
         SceneController.setDurationTime(true)
     }
+    onShownCountChanged: refreshTargets()
     Connections {
         target: SceneController
         function onRemovableDetect() { page.refreshTargets() }
@@ -98,19 +110,19 @@ PageFrame {
                     width: parent.width
                     color: Palette.textMuted
                     visible: text !== ""
-                    text: SceneController.getPlatformName()
+                    text: page.vehicle.platform
                 }
                 AppText {
                     width: parent.width
                     color: Palette.textMuted
-                    visible: SceneController.isSupportedPlf_Data(parseInt(SceneController.getCurrentPlatform()))
-                    text: idString.LID_PC_20000_05 + ": " + SceneController.getPlatformFormat()
+                    visible: page.vehicle.formatShown
+                    text: idString.LID_PC_20000_05 + ": " + page.vehicle.format
                 }
                 AppText {
                     width: parent.width
                     color: Palette.textMuted
-                    visible: SceneController.getCurrSwVersion() !== ""
-                    text: idString.LID_PC_20003_02 + ": \u200E" + SceneController.getCurrSwVersion()
+                    visible: page.vehicle.version !== ""
+                    text: idString.LID_PC_20003_02 + ": \u200E" + page.vehicle.version
                 }
             }
         }

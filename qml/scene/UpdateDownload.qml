@@ -16,7 +16,8 @@ PageFrame {
     property bool started: status > 1
     readonly property bool ready: copyPage && !started
     readonly property bool done: status >= 10
-    readonly property bool toDrive: SceneController.getSelectedDiskIndex() > 0
+    // Read again each time the page is shown: the run may be another vehicle's onto another target.
+    readonly property bool toDrive: shownCount, SceneController.getSelectedDiskIndex() > 0
     property int status: UpdateSceneController.nUpdateStatus
     property int shownProgress: 0
     property int shownPhase: -1
@@ -25,8 +26,8 @@ PageFrame {
     property string remaining
     property bool completeStamped: false
 
-    title: SceneController.getSelectedDeviceName()
-    message: infoLine()
+    title: shownCount, SceneController.getSelectedDeviceName()
+    message: shownCount, infoLine()
     primaryText: ready ? idString.LID_PC_30002_07 : paused ? idString.LID_PC_30002_05 : idString.LID_PC_30002_06
     primaryEnabled: !done
     secondaryText: ready ? idString.LID_PC_10000_13 : idString.LID_PC_30002_01
@@ -43,17 +44,14 @@ PageFrame {
         if (version !== "") parts.push(version)
         return parts.join("  ·  ")
     }
+    // The phase on show: the page moves forward through the phases only, and its heading, bar and
+    // amounts are that phase's.
     function phaseName() {
-        var names = [texts.all.downloading, texts.all.extracting, texts.all.copying]
-        return names[Math.max(0, shownPhase)]
-    }
-    // 0 downloading, 1 unpacking, 2 copying; the page moves forward through them only.
-    function phaseOf(status) {
-        return status === UpdateTexts.STATUS_UNZIP || status === 8 ? 1 : status === UpdateTexts.STATUS_COPY ? 2 : 0
+        return UpdateTexts.phaseName(shownPhase, texts.all)
     }
     // The bar never goes back within a phase; `reported` is the phase of a copy report.
     function showProgress(percent, reported) {
-        var phase = Math.max(shownPhase, reported !== undefined ? reported : phaseOf(status))
+        var phase = Math.max(shownPhase, reported !== undefined ? reported : UpdateTexts.phaseOf(status))
         // The copy page takes its copy progress from the copy reports.
         if (copyPage && phase === 2 && reported === undefined) return
         if (phase !== shownPhase) {
@@ -69,7 +67,7 @@ PageFrame {
     function redraw() {
         // The copy reports write the lines once copying has begun.
         if (!UpdateTexts.redraws(status) || (copyPage && shownPhase === 2)) return
-        amount = UpdateTexts.line(UpdateTexts.amountHeading(status, texts.all),
+        amount = UpdateTexts.line(phaseName(),
                                   UpdateTexts.amountText(UpdateSceneController.nReceiveSize, UpdateSceneController.nTotalSize, texts.all))
         speed = UpdateTexts.line(texts.all.speedLabel, UpdateTexts.speedText(UpdateSceneController.nDownloadSpeed, status, texts.all))
         remaining = UpdateTexts.line(texts.all.remainLabel,

@@ -2,6 +2,7 @@
 // each shows the texts and buttons of its own scene.
 import QtQuick 2.15
 import "../components"
+import "../components/RunControl.js" as RunControl
 
 PageFrame {
     id: page
@@ -22,8 +23,7 @@ PageFrame {
 
     onPrimaryClicked: SceneController.sendBeforeSceneViewMode(sceneId)
     onSecondaryClicked: {
-        UpdateSceneController.sendDownloadCancel()
-        UpdateSceneController.onUpdatePageSceneState(7, 43)
+        RunControl.stop(false)
         SceneController.sendCurrentViewMode(76)
     }
 }

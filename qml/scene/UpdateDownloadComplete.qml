@@ -6,7 +6,8 @@ import "../components/Palette.js" as Palette
 PageFrame {
     id: page
     step: 4
-    readonly property var data: UpdateSceneController.getUpdateCompleteData()
+    // The finished run, read again each time the page is shown.
+    readonly property var data: shownCount, UpdateSceneController.getUpdateCompleteData()
     readonly property bool onDrive: data.selectedDiskIndex > 0
     readonly property string vehicle: data.selectedDeviceDeviceName !== undefined ? data.selectedDeviceDeviceName : ""
     // The folder that holds the files: the drive, or the vehicle's folder in the download folder.

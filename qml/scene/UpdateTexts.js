@@ -4,7 +4,7 @@
 // the update pages' controller (nReceiveSize and nTotalSize in MB, nDownloadSpeed in MB/s,
 // nDownRemainTime in seconds). The pages pass the translated texts in `texts`:
 //   sizeLabel, speedLabel, remainLabel            the lines' labels
-//   downloading, extracting, copying              the amount line's heading by status
+//   downloading, extracting, copying              the phase names, the amount line's heading
 //   allDownloaded                                 the speed once everything is downloaded
 //   calculating, minutes, seconds, thirtyOrMore   the remaining time's words
 //   kilobytes, megabytes                          the units' short names
@@ -13,7 +13,9 @@
 var STATUS_PAUSE = 3
 var STATUS_DOWNLOAD_DONE = 6
 var STATUS_UNZIP = 7
+var STATUS_UNZIPPED = 8
 var STATUS_COPY = 9
+var STATUS_COMPLETE = 10
 
 // One line of a page: the label, then the value, which reads left to right (figures and their
 // units in their order) also beside a right-to-left label.
@@ -26,13 +28,19 @@ function redraws(status) {
     return status !== STATUS_PAUSE
 }
 
-// The amount line's heading for the run's status.
-function amountHeading(status, texts) {
-    if (status === STATUS_UNZIP)
-        return texts.extracting
-    if (status === STATUS_COPY)
-        return texts.copying
-    return texts.downloading
+// The phase of the run's status: 0 downloading, 1 unpacking (and all unpacked), 2 copying (and
+// complete).
+function phaseOf(status) {
+    if (status === STATUS_UNZIP || status === STATUS_UNZIPPED)
+        return 1
+    if (status === STATUS_COPY || status === STATUS_COMPLETE)
+        return 2
+    return 0
+}
+
+// The name of a phase: the progress heading and the amount line's heading.
+function phaseName(phase, texts) {
+    return [texts.downloading, texts.extracting, texts.copying][Math.max(0, Math.min(2, phase))]
 }
 
 // "received / total (MB)", both whole numbers.
@@ -51,10 +59,10 @@ function speedText(speed, status, texts) {
     return texts.number(tenths, tenths === Math.round(tenths) ? 0 : 1) + " " + texts.megabytes + "/s"
 }
 
-// The remaining time: "calculating" while nothing is known below 90 %, "30 minutes or more",
+// The remaining time: "calculating" while nothing is known before the end, "30 minutes or more",
 // whole minutes from one minute on, else whole seconds.
 function remainingText(seconds, progress, texts) {
-    if (seconds <= 0 && progress < 90)
+    if (seconds <= 0 && progress < 100)
         return texts.calculating
     var minutes = seconds / 60.0
     if (minutes >= 30)

@@ -22,8 +22,9 @@ struct DownloadTiming {
     std::chrono::milliseconds retryPause{1000};
     std::chrono::milliseconds longestRetryPause{30000};
     // The run monitor's remaining-time estimate takes a rate sample after this long, then after an
-    // interval longer by the growth each time, up to the longest interval.
-    std::chrono::milliseconds speedSampleInterval{5000};
+    // interval longer by the growth each time, up to the longest interval: the first estimate comes
+    // once a few seconds of samples exist.
+    std::chrono::milliseconds speedSampleInterval{2000};
     std::chrono::milliseconds speedSampleGrowth{1000};
     std::chrono::milliseconds longestSpeedSampleInterval{30000};
     // Longest wait, once every byte is unpacked, for the update manager to flag the last packages

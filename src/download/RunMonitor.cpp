@@ -297,10 +297,12 @@ void RunMonitor::publishProgress(int64_t now, int64_t previousTick)
         mService.publish(UpdateStateDownloadCalcDatas, 0, 0, 0, 0, 0);
         return;
     }
+    // The remaining time covers the whole run; the percentage is the phase's own, as its amounts.
     const float total = static_cast<float>(mRun.downloadTotalBytes + mRun.archiveTotalBytes + mRun.copyTotalBytes);
     const float done = static_cast<float>(mRun.downloadReceivedBytes + mRun.archiveBytes + mRun.copyBytes);
-    const int progress =
-        total > 0 ? static_cast<int>(static_cast<double>(done) / (static_cast<double>(total) / 100)) : 0;
+    const auto percentOf = [](long long bytes, long long whole) {
+        return whole > 0 ? static_cast<int>(std::clamp<long long>(bytes * 100 / whole, 0, 100)) : 0;
+    };
     double weight = 1.0;
     long long phaseBytes = 0;
     if (!mRun.downloadFinished) {
@@ -315,15 +317,16 @@ void RunMonitor::publishProgress(int64_t now, int64_t previousTick)
                 std::accumulate(mSpeedSamples.end() - static_cast<long>(count), mSpeedSamples.end(), 0.0f) /
                 static_cast<float>(count);
             if (speed != 0 && total != 0)
-                mService.publish(UpdateStateDownloading, mRun.downloadReceivedBytes / MIB_BYTES, 0, speed, progress,
-                                 mRemainSeconds);
+                mService.publish(UpdateStateDownloading, mRun.downloadReceivedBytes / MIB_BYTES, 0, speed,
+                                 percentOf(mRun.downloadReceivedBytes, mRun.downloadTotalBytes), mRemainSeconds);
         }
     } else if (!mRun.unzipFinished) {
         weight = 1.2;
         phaseBytes = mRun.archiveBytes;
         if (total != 0)
             mService.publish(ArchiveStateProgress, mRun.archiveBytes / MIB_BYTES, mRun.archiveTotalBytes / MIB_BYTES,
-                             static_cast<float>(mRun.archiveBytes / MIB_BYTES), progress, mRemainSeconds);
+                             static_cast<float>(mRun.archiveBytes / MIB_BYTES),
+                             percentOf(mRun.archiveBytes, mRun.archiveTotalBytes), mRemainSeconds);
     } else {
         phaseBytes = mRun.copyBytes;
         if (mRun.copySpeedBytes < 2)
@@ -336,7 +339,8 @@ void RunMonitor::publishProgress(int64_t now, int64_t previousTick)
                       logtext::lastFileName(savePath()).c_str());
         else if (mRun.copyTotalBytes > 0 && mRun.copyBytes < mRun.copyTotalBytes)
             mService.publish(FileCopyStateProgress, mRun.copyBytes / MIB_BYTES, 0,
-                             static_cast<float>(mRun.copySpeedBytes / MIB), progress, mRemainSeconds);
+                             static_cast<float>(mRun.copySpeedBytes / MIB),
+                             percentOf(mRun.copyBytes, mRun.copyTotalBytes), mRemainSeconds);
     }
 
     // The remaining time, from rate samples taken at growing intervals.

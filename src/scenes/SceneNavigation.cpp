@@ -3,6 +3,15 @@
 #include "domain/SceneIds.h"
 #include "scenes/ScenePages.h"
 
+namespace {
+
+bool isPopup(int sceneId)
+{
+    return scenepages::pageOf(sceneId, PageContext{}).page.contains(QStringLiteral("/popup/"));
+}
+
+} // namespace
+
 namespace scenenavigation {
 
 ViewChange viewChangeOf(int sceneId, int current)
@@ -15,6 +24,10 @@ ViewChange viewChangeOf(int sceneId, int current)
     case SCENE_UPDATE_SD_CARD_FORMAT_INFO:
     case SCENE_UPDATE_SAVE_PATH: change.extra = ViewChange::ClearStartDownload; break;
     case SCENE_SETTINGS:
+        // Settings return to the screen they were opened from: the scene on show, or the screen
+        // under it when that scene is a popup (a closed popup stays the scene on show).
+        change.record = !isPopup(current);
+        break;
     case SCENE_SETTINGS_LICENSE:
     case SCENE_TEMPFILE_DELETE:
     case SCENE_TEMPFILE_DELETE_INFO:

@@ -27,7 +27,8 @@ struct BackTarget {
 namespace scenenavigation {
 
 // The change of showing `sceneId` while `current` is on show. The settings screen (10) and the
-// loading popup (11) are never recorded as the scene to return to.
+// loading popup (11) are never recorded as the scene to return to; showing the settings screen
+// records the screen it is opened from.
 ViewChange viewChangeOf(int sceneId, int current);
 
 // The back-key target of the scene `current`, with `before` the scene to return to and `region`

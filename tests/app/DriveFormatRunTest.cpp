@@ -51,7 +51,12 @@ public:
         return true;
     }
     void setLastMode() override { note("last mode"); }
-    void setPhase(uint32_t phase) override { note("phase " + std::to_string(phase)); }
+    void setPhase(uint32_t phase) override
+    {
+        note("phase " + std::to_string(phase));
+        mPhase = phase;
+    }
+    bool isCancelled() const override { return mPhase == 5; }
     void setStartDownloadCrateAtTime() override { note("download stamp"); }
 
     std::vector<std::string> events()
@@ -68,6 +73,7 @@ private:
     }
 
     std::mutex mLock;
+    std::atomic<uint32_t> mPhase{0};
     std::vector<std::string> mEvents;
 };
 

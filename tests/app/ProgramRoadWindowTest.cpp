@@ -17,6 +17,7 @@
 
 #include "app/DerivedQtSingleApplication.h"
 #include "app/SceneController.h"
+#include "app/UpdateSceneController.h"
 #include "core/ini/INI.h"
 #include "program/ProgramStart.h"
 
@@ -184,8 +185,9 @@ protected:
         note();
     }
 
-    // The notices of a first start (the licence, the search by version), the vehicle's notice.
-    static inline const std::set<std::string> kNoticePopups{"popup41", "popup43", "popup44", "popup89"};
+    // The notices of a first start (the licence, the search by version, Korea's guest guide), the
+    // vehicle's notice.
+    static inline const std::set<std::string> kNoticePopups{"popup30", "popup41", "popup43", "popup44", "popup89"};
     // The drive's questions: format it, is it inserted.
     static inline const std::set<std::string> kQuestionPopups{"popup5", "popup66", "popup67", "popup68", "popup69"};
     // Signing in as a guest, through the notices of a first start that show, to the vehicle list.
@@ -242,6 +244,16 @@ protected:
         ASSERT_TRUE(click("drive" + std::to_string(row)));
         ASSERT_TRUE(click("primaryButton"));
     }
+    // From the start to the run of the demo's vehicle onto its drive in a region of the three-step
+    // pages.
+    void startRunOntoTheDrive()
+    {
+        ASSERT_NO_FATAL_FAILURE(startProgram("US"));
+        ASSERT_NO_FATAL_FAILURE(signInAsGuest());
+        ASSERT_NO_FATAL_FAILURE(pickVehicle());
+        ASSERT_NO_FATAL_FAILURE(pickTarget("page3", 1));
+        ASSERT_TRUE(waitFor("page7"));
+    }
     // Waits for the completion page, noting the progress shown on the way.
     void waitForCompletion()
     {
@@ -272,6 +284,48 @@ protected:
             }
         }
     }
+    // Opens the settings from the page's header.
+    void openSettings()
+    {
+        ASSERT_TRUE(click("settingsButton"));
+        ASSERT_TRUE(waitFor("settings"));
+    }
+    // Picks `entry` of the settings' region list as a user does: the list focused with a click (its
+    // popup closed with Escape), the entry reached with the arrow keys.
+    void chooseRegion(const QString& entry)
+    {
+        QQuickItem* box = mView->find("regionChoice");
+        ASSERT_TRUE(box);
+        int wanted = -1;
+        for (int i = 0; i < box->property("count").toInt(); ++i) {
+            QString text;
+            QMetaObject::invokeMethod(box, "textAt", Q_RETURN_ARG(QString, text), Q_ARG(int, i));
+            if (text == entry) wanted = i;
+        }
+        ASSERT_GE(wanted, 0) << entry.toStdString();
+        ASSERT_TRUE(click("regionChoice"));
+        QTest::qWait(200);
+        QTest::keyClick(mView->window(), Qt::Key_Escape);
+        const int steps = wanted - box->property("currentIndex").toInt();
+        for (int i = 0; i < std::abs(steps); ++i)
+            QTest::keyClick(mView->window(), steps > 0 ? Qt::Key_Down : Qt::Key_Up);
+        QTest::qWait(200);
+        ASSERT_EQ(box->property("currentText").toString(), entry);
+    }
+    // The window closed as the window system closes it; whether it closed.
+    bool closeWindow()
+    {
+        const bool closed = mView->window()->close();
+        note();
+        return closed;
+    }
+    // The title of the page on top.
+    std::string pageTitle() const
+    {
+        QQuickItem* title = mView->topPage() ? mView->topPage()->findChild<QQuickItem*>("pageTitle") : nullptr;
+        return title ? title->property("text").toString().toStdString() : std::string();
+    }
+    int updateStatus() const { return mStart ? UpdateSceneController::getInstance()->getUpdateStatus() : -1; }
     // Every file of the demo's package below `folder`, at its size, with the package's .ver file.
     void expectPackageIn(const std::string& folder, const std::string& verFile)
     {
@@ -312,6 +366,149 @@ TEST_F(ProgramRoadWindowTest, ThreeStepRegionOntoTheFolderDrive)
     mShown.expectNeverWentBack();
     // Signed in as a guest; the drive is formatted after its question.
     expectRoadThrough({"home", "page1", "popup11", "page2", "page3", "popup5", "page7", "page8"});
+    // The server's normal notice ("00") shows nothing before the update.
+    EXPECT_EQ(std::count(mRoad.begin(), mRoad.end(), "popup89"), 0) << testing::PrintToString(mRoad);
+}
+
+// A region change from the settings over the vehicle list: the notice of the change leads to the
+// new region's terms and gives way to them; the terms take their answer with OK once the box is
+// ticked, and record the terms; then the vehicle list is back, usable.
+TEST_F(ProgramRoadWindowTest, RegionChangeFromSettingsThroughTheTermsBackToTheVehicleList)
+{
+    mShot = "road_region";
+    ASSERT_NO_FATAL_FAILURE(startProgram("KR"));
+    ASSERT_NO_FATAL_FAILURE(signInAsGuest());
+    ASSERT_NO_FATAL_FAILURE(openSettings());
+    ASSERT_NO_FATAL_FAILURE(chooseRegion("Europe"));
+    ASSERT_TRUE(click("primaryButton"));
+    ASSERT_TRUE(waitFor("popup37"));
+    mView->grab(mShot + "_changed");
+    key(Qt::Key_Return);
+    ASSERT_TRUE(waitFor("popup32"));
+    QTest::qWait(200);
+    // Only the terms are up: the notice that led to them is gone.
+    EXPECT_EQ(mView->window()->findChildren<QQuickItem*>("popup37").size(), 0);
+    // OK waits for the box (ticked when the terms count as accepted already).
+    QQuickItem* accept = mView->find("popupAccept");
+    QQuickItem* box = mView->find("termsCheck");
+    ASSERT_TRUE(accept && box);
+    if (box->property("checked").toBool()) {
+        ASSERT_TRUE(click("termsCheck"));
+    }
+    EXPECT_FALSE(accept->isEnabled());
+    key(Qt::Key_Return);
+    EXPECT_EQ(mView->shown(), "popup32");
+    ASSERT_TRUE(click("termsCheck"));
+    EXPECT_TRUE(accept->isEnabled());
+    mView->grab(mShot + "_terms");
+    ASSERT_TRUE(click("popupAccept"));
+    ASSERT_TRUE(waitFor("page2"));
+    QTest::qWait(300);
+    note();
+    EXPECT_EQ(mView->shown(), "page2") << testing::PrintToString(mRoad);
+    EXPECT_EQ(static_cast<int>(SceneController::getInstance()->getRegionType()), REGION_EU);
+    EXPECT_TRUE(SceneController::getInstance()->property("nTermsAgreeCheck").toBool());
+    // The answer is the new region's.
+    EXPECT_EQ(INI(REGION_EU).getValue(inihelper::KEY_TERMS_AGREE_CHECK, inihelper::SECTION_COMMON), "1");
+    mView->grab(mShot + "_back");
+    // The list takes a vehicle as before.
+    ASSERT_TRUE(click("vehicleList/searchRow" + std::to_string(kVehicleRow)));
+    ASSERT_TRUE(click("primaryButton"));
+    ASSERT_TRUE(waitFor("page3"));
+}
+
+// Two vehicles one after another: the drive page of one, the list again, the drive page of the
+// other shows the other, and the update is the other's.
+TEST_F(ProgramRoadWindowTest, TwoVehiclesOneAfterAnother)
+{
+    mShot = "road_second";
+    ASSERT_NO_FATAL_FAILURE(startProgram("US"));
+    ASSERT_NO_FATAL_FAILURE(signInAsGuest());
+    ASSERT_NO_FATAL_FAILURE(pickVehicle());
+    ASSERT_TRUE(waitFor("page3"));
+    QTest::qWait(200);
+    const std::string first = pageTitle();
+    EXPECT_NE(first.find("Unit " + std::to_string(kVehicleRow + 1)), std::string::npos) << first;
+    // Another vehicle: the list over the drive page, then the drive page again.
+    ASSERT_TRUE(click("secondaryButton"));
+    ASSERT_TRUE(waitFor("page2"));
+    QTest::qWait(200);
+    ASSERT_TRUE(click("vehicleList/searchRow" + std::to_string(kVehicleRow + 1)));
+    QTest::qWait(100);
+    ASSERT_TRUE(click("primaryButton"));
+    ASSERT_TRUE(waitFor("page3"));
+    QTest::qWait(200);
+    const std::string second = pageTitle();
+    EXPECT_NE(second.find("Unit " + std::to_string(kVehicleRow + 2)), std::string::npos) << second;
+    mView->grab(mShot + "_selected");
+    ASSERT_TRUE(click("drive1"));
+    ASSERT_TRUE(click("primaryButton"));
+    ASSERT_TRUE(waitFor("page7"));
+    EXPECT_EQ(pageTitle(), second);
+    ASSERT_NO_FATAL_FAILURE(waitForCompletion());
+    expectPackageIn(drive(), "DEST" + std::to_string(kVehicleRow + 2) + ".ver");
+}
+
+// Settings opened from a running update and from the completion page return to the page they
+// were opened from.
+TEST_F(ProgramRoadWindowTest, SettingsReturnToTheRunAndToTheCompletionPage)
+{
+    mShot = "road_settings";
+    ASSERT_NO_FATAL_FAILURE(startRunOntoTheDrive());
+    ASSERT_NO_FATAL_FAILURE(openSettings());
+    ASSERT_TRUE(click("primaryButton"));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        note();
+        return mView->shown() == "page7" || mView->shown() == "page8";
+    }));
+    EXPECT_EQ(mView->topPage()->property("sceneId").toInt(), scene());
+    ASSERT_NO_FATAL_FAILURE(waitForCompletion());
+    ASSERT_NO_FATAL_FAILURE(openSettings());
+    ASSERT_TRUE(click("primaryButton"));
+    QTest::qWait(500);
+    note();
+    EXPECT_EQ(mView->shown(), "page8") << testing::PrintToString(mRoad);
+    EXPECT_EQ(scene(), 8);
+    mView->grab(mShot + "_complete_again");
+}
+
+// Closing the window during a run asks first; Cancel keeps the run, Close stops it as Stop does
+// and closes the window without asking again.
+TEST_F(ProgramRoadWindowTest, ClosingDuringARunAsksThenStopsTheRun)
+{
+    mShot = "road_close";
+    ASSERT_NO_FATAL_FAILURE(startRunOntoTheDrive());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return updateStatus() >= 2; }));
+    EXPECT_FALSE(closeWindow());
+    ASSERT_TRUE(waitFor("popup99", 5000));
+    mView->grab(mShot + "_question");
+    ASSERT_TRUE(click("popupReject"));
+    EXPECT_TRUE(mView->window()->isVisible());
+    EXPECT_FALSE(closeWindow());
+    ASSERT_TRUE(waitFor("popup99", 5000));
+    ASSERT_TRUE(click("popupAccept"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !mView->window()->isVisible(); }, 5000));
+    EXPECT_EQ(updateStatus(), 5);
+    EXPECT_NE(log().find("UMA_PortableFileCopyAbort"), std::string::npos);
+    // Nothing more is written: the drive holds what the stop left.
+    QTest::qWait(500);
+    const std::set<std::string> stopped = updateruntest::names(drive());
+    QTest::qWait(1500);
+    EXPECT_EQ(updateruntest::names(drive()), stopped);
+    const std::string ver = drive() + "/" + kVehicleFolder + ".ver";
+    if (QFileInfo::exists(QString::fromStdString(ver))) {
+        EXPECT_NE(updateruntest::headerFlag(ver), '1');
+    }
+}
+
+// With no run the window closes without a question.
+TEST_F(ProgramRoadWindowTest, ClosingWhenIdleAsksNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(startProgram("US"));
+    ASSERT_NO_FATAL_FAILURE(signInAsGuest());
+    EXPECT_TRUE(closeWindow());
+    EXPECT_FALSE(mView->window()->isVisible());
+    EXPECT_EQ(mView->window()->findChildren<QQuickItem*>("popup99").size(), 0);
 }
 
 TEST_F(ProgramRoadWindowTest, PlainRegionIntoTheDownloadFolderTypedOnTheSaveFolderPage)

@@ -97,18 +97,33 @@ TEST_F(SceneControllerCoreTest, ShowingASceneSetsThePageBeforeTheId)
     EXPECT_TRUE(controller.getSceneQmlAddress().isEmpty());
 }
 
-// Settings and its popups, and the loading popup, are never returned to.
+// Settings and its popups, and the loading popup, are never returned to; settings return to the
+// screen they were opened from.
 TEST_F(SceneControllerCoreTest, RecordRule)
 {
     inRegion("US");
     showFrom(SCENE_LOGIN, SCENE_VEHICLE_SELECT);
     controller.sendCurrentViewMode(SCENE_SETTINGS);
-    EXPECT_EQ(controller.getBeforeSceneID(), SCENE_LOGIN);
+    EXPECT_EQ(controller.getBeforeSceneID(), SCENE_VEHICLE_SELECT);
     controller.sendCurrentViewMode(SCENE_SETTINGS_LICENSE);
-    EXPECT_EQ(controller.getBeforeSceneID(), SCENE_LOGIN);
+    EXPECT_EQ(controller.getBeforeSceneID(), SCENE_VEHICLE_SELECT);
     controller.sendCurrentViewMode(SCENE_SETTINGS);
+    EXPECT_EQ(controller.getBeforeSceneID(), SCENE_VEHICLE_SELECT);
     controller.sendCurrentViewMode(SCENE_LOGIN);
-    EXPECT_EQ(controller.getBeforeSceneID(), SCENE_LOGIN);
+    EXPECT_EQ(controller.getBeforeSceneID(), SCENE_VEHICLE_SELECT);
+    controller.sendBeforeSceneViewMode(SCENE_LOGIN);
+    EXPECT_EQ(controller.getSceneID(), SCENE_VEHICLE_SELECT);
+
+    // From the completion page reached through the idling notice, settings return to it.
+    showFrom(SCENE_PORTABLE_DEVICE_COPY, SCENE_NO_IDLLING);
+    controller.sendCurrentViewMode(SCENE_UPDATE_DOWNLOAD_COMPLETE);
+    controller.sendCurrentViewMode(SCENE_SETTINGS);
+    controller.sendBeforeSceneViewMode(SCENE_SETTINGS);
+    EXPECT_EQ(controller.getSceneID(), SCENE_UPDATE_DOWNLOAD_COMPLETE);
+    // Opened while a closed popup is the scene on show: the screen under it.
+    showFrom(SCENE_UPDATE_DOWNLOAD_COMPLETE, SCENE_USB_AFTER_INSERT_CONFIRM);
+    controller.sendCurrentViewMode(SCENE_SETTINGS);
+    EXPECT_EQ(controller.getBeforeSceneID(), SCENE_UPDATE_DOWNLOAD_COMPLETE);
 
     showFrom(SCENE_VEHICLE_SELECT, SCENE_LOADING);
     controller.sendCurrentViewMode(SCENE_VEHICLE_SELECT_INFO);
@@ -118,7 +133,7 @@ TEST_F(SceneControllerCoreTest, RecordRule)
     showFrom(SCENE_LOGIN, SCENE_VEHICLE_SELECT);
     controller.sendCurrentViewMode(SCENE_SETTINGS);
     controller.sendCurrentViewMode(SCENE_CLOSE_PROGRAM);
-    EXPECT_EQ(controller.getBeforeSceneID(), SCENE_LOGIN);
+    EXPECT_EQ(controller.getBeforeSceneID(), SCENE_VEHICLE_SELECT);
     showFrom(SCENE_LOGIN, SCENE_VEHICLE_SELECT);
     controller.sendCurrentViewMode(SCENE_CLOSE_PROGRAM);
     EXPECT_EQ(controller.getBeforeSceneID(), SCENE_VEHICLE_SELECT);

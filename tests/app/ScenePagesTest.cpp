@@ -138,8 +138,13 @@ TEST(ScenePagesTest, OnlineMapPages)
 TEST(ScenePagesTest, RecordRule)
 {
     using scenenavigation::viewChangeOf;
-    for (int settings : {10, 31, 34, 35, 72, 73, 74, 500, 501})
+    for (int settings : {31, 34, 35, 72, 73, 74, 500, 501})
         EXPECT_FALSE(viewChangeOf(settings, 2).record);
+    // The settings screen records the screen it is opened from, not a popup the user closed.
+    EXPECT_TRUE(viewChangeOf(10, 2).record);
+    EXPECT_TRUE(viewChangeOf(10, 8).record);
+    EXPECT_FALSE(viewChangeOf(10, 39).record);
+    EXPECT_FALSE(viewChangeOf(10, 37).record);
     EXPECT_FALSE(viewChangeOf(32, 2).record);
     EXPECT_EQ(viewChangeOf(32, 2).extra, ViewChange::LoadSettingDocs);
     for (int clears : {2, 4, 5, 6}) {

@@ -102,25 +102,40 @@ public:
         QObject* stack = mWindow->findChild<QObject*>("pageStack");
         return stack ? stack->property("currentItem").value<QQuickItem*>() : nullptr;
     }
-    // The popup on top; null when none is up.
+    // The settings page in its layer; null when it is not open.
+    QQuickItem* settingsPage() const
+    {
+        auto* layer = mWindow->findChild<QQuickItem*>("settingsLayer");
+        return layer ? layer->property("item").value<QQuickItem*>() : nullptr;
+    }
+    // The popup on top (over the page, or in the settings layer while settings are open); null when
+    // none is up.
     QQuickItem* topPopup() const
     {
-        auto* layer = mWindow->findChild<QQuickItem*>("popupLayer");
-        const QList<QQuickItem*> popups = layer ? layer->childItems() : QList<QQuickItem*>();
-        return popups.isEmpty() ? nullptr : popups.last();
+        for (const char* name : {"popupLayer", "settingsLayer"}) {
+            auto* layer = mWindow->findChild<QQuickItem*>(name);
+            QList<QQuickItem*> popups = layer ? layer->childItems() : QList<QQuickItem*>();
+            popups.removeAll(settingsPage());
+            if (!popups.isEmpty()) return popups.last();
+        }
+        return nullptr;
     }
-    // The object name of the popup on top, else of the page on top, else "home".
+    // The object name of the popup on top, else "settings" while they are open, else of the page on
+    // top, else "home".
     std::string shown() const
     {
         if (QQuickItem* popup = topPopup()) return popup->objectName().toStdString();
+        if (settingsPage()) return "settings";
         if (QQuickItem* page = topPage()) return page->objectName().toStdString();
         return "home";
     }
-    // The item at `path` ("list/row1": "row1" inside "list") on the top popup, else on the top page,
-    // else anywhere in the window; found among the items shown (a repeater's rows too).
+    // The item at `path` ("list/row1": "row1" inside "list") on the top popup, else on the settings
+    // page, else on the top page, else anywhere in the window; found among the items shown (a
+    // repeater's rows too).
     QQuickItem* find(const std::string& path) const
     {
         QQuickItem* scope = topPopup();
+        if (!scope) scope = settingsPage();
         if (!scope) scope = topPage();
         if (!scope) scope = mWindow->contentItem();
         size_t from = 0;

@@ -270,6 +270,37 @@ TEST_F(ScreensTest, AReturnShowsThePageReturnedTo)
     EXPECT_EQ(Warnings::take(), "");
 }
 
+// A page the root page brings back from below another shows the current state: the drive page of
+// one vehicle, the list over it, then the drive page for another vehicle.
+TEST_F(ScreensTest, APageShownAgainShowsTheCurrentVehicle)
+{
+    SceneController& scenes = *SceneController::getInstance();
+    std::unique_ptr<QObject> root = screenstest::makeRoot(sEngine->engine());
+    ASSERT_TRUE(root);
+    scenes.setRegionNumber(REGION_CA);
+    const auto pageTitle = [&] {
+        QObject* stack = root->findChild<QObject*>("pageStack");
+        auto* top = stack ? stack->property("currentItem").value<QQuickItem*>() : nullptr;
+        QObject* title = top ? top->findChild<QObject*>("pageTitle") : nullptr;
+        return title ? title->property("text").toString().toStdString() : std::string();
+    };
+    for (const char* name : {"Unit 2", "Unit 3"}) {
+        VehicleInfo vehicle;
+        vehicle.deviceName = vehicle.deviceNameEng = name;
+        scenes.setSelectedVehicle(vehicle, {}, 0);
+        EXPECT_TRUE(testsupport::eventually([&] {
+            settle();
+            return shown(*root, false) == "page3" && pageTitle() == name;
+        })) << name << ": " << shown(*root, false).toStdString() << " " << pageTitle();
+        scenes.sendCurrentViewMode(SCENE_VEHICLE_SELECT);
+        ASSERT_TRUE(testsupport::eventually([&] {
+            settle();
+            return shown(*root, false) == "page2";
+        }));
+    }
+    EXPECT_EQ(Warnings::take(), "");
+}
+
 // The scene events a manager would get.
 class SceneEvents : public IHSceneListener {
 public:

@@ -160,11 +160,7 @@ protected:
     }
 
     // The settings page on show, and its controls.
-    QQuickItem* settingsPage()
-    {
-        auto* layer = mRoot->findChild<QQuickItem*>("settingsLayer");
-        return layer ? layer->property("item").value<QQuickItem*>() : nullptr;
-    }
+    QQuickItem* settingsPage() { return screenstest::RootWindow(mWindow).settingsPage(); }
     QQuickItem* control(const char* name)
     {
         QQuickItem* page = settingsPage();

@@ -4,6 +4,9 @@
 // stage, and the run after the fault cleared.
 #include "UpdateRunFixture.h"
 
+#include <map>
+#include <sstream>
+
 namespace {
 
 using namespace updateruntest;
@@ -45,9 +48,26 @@ TEST_F(UpdateRunTest, APackageGoesFromTheServerOntoTheDrive)
         EXPECT_NE(std::find(phases.begin(), phases.end(), phase), phases.end()) << phase;
     EXPECT_EQ(mRun->manager().getPhase(), UpdateManager::PHASE_COMPLETE);
 
-    // Progress never goes backwards; the copy shows 100 % only when the drive is finished.
-    const std::vector<int> download = figures("progress ", 0);
-    EXPECT_TRUE(std::is_sorted(download.begin(), download.end())) << testing::PrintToString(download);
+    // Progress is each phase's own and never goes backwards within it; the copy shows 100 % only
+    // when the drive is finished.
+    std::map<int, std::vector<int>> byPhase;
+    int phase = 0;
+    for (const std::string& change : mScreen.changes()) {
+        std::istringstream fields(change);
+        std::string kind;
+        int value = 0;
+        fields >> kind >> value;
+        if (kind == "status")
+            phase = value >= int(UpdateManager::PHASE_COPYING)     ? 2
+                    : value >= int(UpdateManager::PHASE_UNPACKING) ? 1
+                                                                   : 0;
+        else if (kind == "progress")
+            byPhase[phase].push_back(value);
+    }
+    ASSERT_FALSE(byPhase.empty());
+    for (const auto& [shown, progress] : byPhase)
+        EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()))
+            << shown << ": " << testing::PrintToString(progress);
     const std::vector<int> copy = figures("copyBar ", 3);
     ASSERT_FALSE(copy.empty());
     EXPECT_TRUE(std::is_sorted(copy.begin(), copy.end())) << testing::PrintToString(copy);

@@ -72,13 +72,14 @@ public:
         long long received;
         std::thread::id thread;
         long long total = 0;
+        int progress = 0;
     };
 
-    void onDownloadState(eHUpdateManagerState const& state, long long received, long long total, float, int,
-                         int) override
+    void onDownloadState(eHUpdateManagerState const& state, long long received, long long total, float,
+                         int progress, int) override
     {
         if (onState) onState();
-        record({state, received, std::this_thread::get_id(), total});
+        record({state, received, std::this_thread::get_id(), total, progress});
     }
     void onDownloadError(UpdateError const& error) override
     {

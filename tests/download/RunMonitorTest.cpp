@@ -224,8 +224,8 @@ TEST_F(RunMonitorTest, WithADriveTheCopyPhaseFollowsAndEndsWhenAllBytesAreCopied
 {
     completeDownload();
     target.diskIndex = 1;
-    downloadtest::setDownload(service.run(), 510, 510);
-    downloadtest::setArchive(service.run(), 500, 500);
+    downloadtest::setDownload(service.run(), 20 * 1048576, 20 * 1048576);
+    downloadtest::setArchive(service.run(), 24 * 1048576, 24 * 1048576);
     downloadtest::setCopy(service.run(), 3 * 1048576 + 5, 0);
     tick();
     std::vector<downloadtest::RecordingDownloadListener::Call> calls = listener.waitFor(2);
@@ -236,6 +236,10 @@ TEST_F(RunMonitorTest, WithADriveTheCopyPhaseFollowsAndEndsWhenAllBytesAreCopied
     service.run().setCopyBytes(1048576);
     tick();
     EXPECT_EQ(listener.states().back(), FileCopyStateProgress);
+    // The copy's own percentage, as its amounts: 1 of 3 MiB, not the share of the whole run.
+    const std::vector<downloadtest::RecordingDownloadListener::Call> progress = listener.waitFor(3);
+    EXPECT_EQ(progress.back().state, FileCopyStateProgress);
+    EXPECT_EQ(progress.back().progress, 33);
     service.run().setCopyBytes(2 * 1048576 + 5);
     tick();
     EXPECT_EQ(listener.states().back(), FileCopyStateFinish);

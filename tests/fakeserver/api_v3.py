@@ -80,7 +80,8 @@ def notice(request, rest):
 
 @route("GET", API + r"car/spec/(?P<rest>.*)")
 def vehicle_notice(request, rest):
-    return reply({"serviceYn": "Y", "noticeCode": "", "noticeTitle": "", "noticeContents": "", "noticeUrl": ""})
+    # "00": the normal notice, no word for the user before the update.
+    return reply({"serviceYn": "Y", "noticeCode": "00", "noticeTitle": "", "noticeContents": "", "noticeUrl": ""})
 
 
 def user_auth(body):

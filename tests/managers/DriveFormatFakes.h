@@ -9,6 +9,7 @@
 #include "managers/vehicle/IDriveFormatScreen.h"
 #include "managers/update/IUpdateRunHandOver.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -211,11 +212,17 @@ public:
         return true;
     }
     void setLastMode() override { mPlatform.record("last mode"); }
-    void setPhase(uint32_t phase) override { mPlatform.record("phase " + std::to_string(phase)); }
+    void setPhase(uint32_t phase) override
+    {
+        mPlatform.record("phase " + std::to_string(phase));
+        mPhase = phase;
+    }
+    bool isCancelled() const override { return mPhase == 5; }
     void setStartDownloadCrateAtTime() override { mPlatform.record("download stamp"); }
 
 private:
     FakeFormatPlatform& mPlatform;
+    std::atomic<uint32_t> mPhase{0};
 };
 
 } // namespace managertest

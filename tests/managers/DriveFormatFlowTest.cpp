@@ -199,6 +199,19 @@ TEST_F(DriveFormatFlowTest, SuccessfulFormatStartsTheDownloadAfterTheFormatTaskO
     EXPECT_TRUE(QDir(driveDir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
 }
 
+// A run stopped (its Stop, or the window's Close) while its drive is formatted starts no download
+// once the format ends.
+TEST_F(DriveFormatFlowTest, RunStoppedDuringTheFormatStaysStopped)
+{
+    platform.unfinished = 3;
+    run.setPhase(5);
+    flow->requestFormat();
+    ASSERT_TRUE(until([&] { return contains(platform.read(platform.events), "format returned"); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    settle();
+    EXPECT_FALSE(contains(platform.read(platform.events), "scene state 5,0"));
+}
+
 TEST_F(DriveFormatFlowTest, UnfinishedDownloadShowsTheDownloadPage)
 {
     platform.unfinished = 3;

@@ -84,12 +84,13 @@ TEST_F(UpdateTextsTest, RemainingTimeFromCalculatingToThirtyMinutesOrMore)
         int progress;
         const char* text;
     } cases[] = {
-        // Nothing known yet below 90 %.
+        // Nothing known yet before the end.
         {0, 0, "Calculating"},
         {0, 89, "Calculating"},
         {-4, 50, "Calculating"},
-        // From 90 % on, 0 seconds is shown as such.
-        {0, 90, "0 sec"},
+        {0, 90, "Calculating"},
+        {0, 99, "Calculating"},
+        // At the end, 0 seconds is shown as such.
         {0, 100, "0 sec"},
         {59, 10, "59 sec"},
         {60, 10, "1 min"},
@@ -122,9 +123,14 @@ TEST_F(UpdateTextsTest, AmountLinesAndTheirHeadings)
     EXPECT_EQ(call("amountText", {0, 0, mTexts}), "0 / 0 (MB)");
     EXPECT_EQ(call("amountText", {512, 4096, mTexts}), "512 / 4096 (MB)");
     EXPECT_EQ(call("amountText", {512.7, 4096, french()}), "512 / 4096 (Mo)");
-    EXPECT_EQ(call("amountHeading", {2, mTexts}), "Downloading");
-    EXPECT_EQ(call("amountHeading", {7, mTexts}), "Extracting");
-    EXPECT_EQ(call("amountHeading", {9, mTexts}), "Copying");
+    // The heading is the phase's: all downloaded is still the download, all unpacked the unpacking.
+    const struct {
+        int status;
+        const char* heading;
+    } phases[] = {{0, "Downloading"}, {2, "Downloading"}, {3, "Downloading"}, {6, "Downloading"},
+                  {7, "Extracting"},  {8, "Extracting"},  {9, "Copying"},     {10, "Copying"}};
+    for (const auto& p : phases)
+        EXPECT_EQ(call("phaseName", {call("phaseOf", {p.status}).toInt(), mTexts}), p.heading) << "status " << p.status;
 
     // No arrow before a line; the value reads left to right (a left-to-right mark before it).
     EXPECT_EQ(call("line", {"Size", "1 / 2 (MB)"}), QString::fromUtf8("Size: \xE2\x80\x8E" "1 / 2 (MB)"));

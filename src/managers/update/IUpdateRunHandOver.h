@@ -15,6 +15,8 @@ public:
     virtual void setLastMode() = 0;
     // The run's phase word (1 started, 5 cancelled), changed by atomic exchange.
     virtual void setPhase(uint32_t phase) = 0;
+    // Whether the run was stopped (by the user or an error) since it was last started.
+    virtual bool isCancelled() const = 0;
     // The download start stamp becomes now, not yet completed.
     virtual void setStartDownloadCrateAtTime() = 0;
 };

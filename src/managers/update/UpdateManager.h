@@ -71,6 +71,7 @@ public:
     uint32_t getPhase() const { return mPhase.load(); }
     // Changes the phase alone (atomic exchange).
     void setPhase(uint32_t phase) override;
+    bool isCancelled() const override { return mPhase == PHASE_CANCELLED; }
 
     // Screen events.
     void onSceneState(int mask, int event) override;

@@ -278,6 +278,11 @@ void DriveFormatFlow::reportFormatFailure()
 
 void DriveFormatFlow::startDownloadAfterFormat()
 {
+    // A run stopped while its drive was formatted stays stopped.
+    if (mRun.isCancelled()) {
+        __brdebug(LOG_INFO, __func__, "[FORMAT][START] the run was stopped during the format: no download");
+        return;
+    }
     mRun.onUpdateSceneState(5, 0);
     mFormatState = true;
     mGui.run([this] { mPages.setFormatState(true); });

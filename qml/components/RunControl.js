@@ -1,0 +1,14 @@
+// The update run as the root page and the run pages see it: whether one is on, and its stop.
+
+// Whether a run is on by the update pages' status: started, downloading, paused, unpacking or
+// copying (not reset, cancelled or complete).
+function running(status) {
+    return status >= 1 && status <= 9 && status !== 5
+}
+
+// Stops the run as the Stop button does: the pages see it cancelled at once, and the update
+// manager stops the download, the unpacking and the copy. `copyPage` when the run goes onto a drive.
+function stop(copyPage) {
+    UpdateSceneController.sendDownloadCancel()
+    UpdateSceneController.onUpdatePageSceneState(copyPage ? 65 : 7, 43)
+}
