@@ -76,7 +76,9 @@ private:
         in >> message;
         mPeer->write(&kAcknowledge, 1);
         mPeer->flush();
-        mDeliver(message);
+        // What the message starts may end the peer, and this reader with it.
+        const auto deliver = mDeliver;
+        deliver(message);
     }
 
     void drop(const char* why)
