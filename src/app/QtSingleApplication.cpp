@@ -12,13 +12,93 @@
 #include <QLockFile>
 #include <QStandardPaths>
 #include <QThread>
+#include <QTimer>
+#include <QtEndian>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
+
 namespace {
 
 constexpr char kAcknowledge = '\x06';
+// A message is a link (a few hundred characters) as QDataStream writes a QString: its byte count
+// (32 bits), then UTF-16. A peer that announces more is dropped before any of it is read.
+constexpr quint32 kMaxMessageBytes = 64 * 1024;
+constexpr qint64 kCountBytes = 4;
+// A peer writes its message as soon as it is connected and leaves once it has the answer.
+constexpr int kPeerTimeoutMs = 5000;
+// Peers served at one time; a peer beyond them is dropped at once.
+constexpr int kMaxPeers = 8;
+
+// One peer's message, read as it arrives: the byte count first, then at most that many bytes. A
+// peer that announces more than a link, sends more than it announced or stays past its time is
+// dropped; the message is delivered once, after the peer has its answer.
+class PeerMessage : public QObject {
+public:
+    PeerMessage(QLocalSocket* peer, std::function<void(QString const&)> deliver)
+        : QObject(peer), mPeer(peer), mDeliver(std::move(deliver))
+    {
+        peer->setReadBufferSize(kCountBytes + kMaxMessageBytes + 1);
+        connect(peer, &QLocalSocket::readyRead, this, [this] { read(); });
+        mTimer.setSingleShot(true);
+        connect(&mTimer, &QTimer::timeout, this, [this] {
+            if (!mDone) read();
+            drop(mDone ? nullptr : "stayed idle");
+        });
+        mTimer.start(kPeerTimeoutMs);
+        read();
+    }
+
+private:
+    void read()
+    {
+        if (mDropped) return;
+        if (mDone) {
+            if (mPeer->bytesAvailable() > 0) drop("sent more than its message");
+            return;
+        }
+        if (mCount.size() < kCountBytes) {
+            mCount += mPeer->read(kCountBytes - mCount.size());
+            if (mCount.size() < kCountBytes) return;
+            mLength = qFromBigEndian<quint32>(mCount.constData());
+            // The null text (an empty link) has no bytes.
+            if (mLength == 0xFFFFFFFFu) mLength = 0;
+            if (mLength > kMaxMessageBytes || mLength % 2 != 0) return drop("announced a message too long");
+        }
+        mText += mPeer->read(static_cast<qint64>(mLength) - mText.size());
+        if (mText.size() < static_cast<int>(mLength)) return;
+        if (mPeer->bytesAvailable() > 0) return drop("sent more than its message");
+        mDone = true;
+        QString message;
+        QDataStream in(mCount + mText);
+        in >> message;
+        mPeer->write(&kAcknowledge, 1);
+        mPeer->flush();
+        // What the message starts may end the peer, and this reader with it.
+        const auto deliver = mDeliver;
+        deliver(message);
+    }
+
+    void drop(const char* why)
+    {
+        if (mDropped) return;
+        mDropped = true;
+        if (why) __brdebug(LOG_ERROR, "receive", "[SYSTEM][INSTANCE][ERROR] a peer %s: dropped", why);
+        mPeer->abort();
+        mPeer->deleteLater();
+    }
+
+    QLocalSocket* mPeer;
+    std::function<void(QString const&)> mDeliver;
+    QTimer mTimer;
+    QByteArray mCount;
+    QByteArray mText;
+    quint32 mLength = 0;
+    bool mDone = false;
+    bool mDropped = false;
+};
 
 // One instance per user and home folder: tests and other profiles of the same user run beside it.
 QString instanceName(QString const& home)
@@ -93,6 +173,7 @@ void QtSingleApplication::listen()
     QLocalServer::removeServer(path);
     mServer = new QLocalServer(this);
     mServer->setSocketOptions(QLocalServer::UserAccessOption);
+    mServer->setMaxPendingConnections(kMaxPeers);
     if (!mServer->listen(path)) {
         __brdebug(LOG_ERROR, "listen", "[SYSTEM][INSTANCE][ERROR] %s", mServer->errorString().toUtf8().constData());
         return;
@@ -103,17 +184,16 @@ void QtSingleApplication::listen()
 void QtSingleApplication::receive()
 {
     while (QLocalSocket* peer = mServer->nextPendingConnection()) {
+        if (mPeers >= kMaxPeers) {
+            __brdebug(LOG_ERROR, "receive", "[SYSTEM][INSTANCE][ERROR] %d peers connected: one more dropped", mPeers);
+            peer->abort();
+            peer->deleteLater();
+            continue;
+        }
+        ++mPeers;
+        connect(peer, &QObject::destroyed, this, [this] { --mPeers; });
         connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
-        connect(peer, &QLocalSocket::readyRead, this, [this, peer] {
-            QDataStream in(peer);
-            in.startTransaction();
-            QString message;
-            in >> message;
-            if (!in.commitTransaction()) return;
-            peer->write(&kAcknowledge, 1);
-            peer->flush();
-            emit messageReceived(message);
-        });
+        new PeerMessage(peer, [this](QString const& message) { emit messageReceived(message); });
     }
 }
 

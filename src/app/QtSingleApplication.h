@@ -12,7 +12,8 @@ class QLockFile;
 // listens on a local socket; a later one finds the lock held (isRunning) and may hand the first a
 // text (sendMessage), which arrives there as messageReceived. The lock and the socket lie in the
 // user's runtime folder (open to the user only), named after the application and the home folder;
-// the lock of a process that was killed is taken over.
+// the lock of a process that was killed is taken over. The first serves a few peers at a time, each
+// for a message of the size of a link, sent at once.
 class QtSingleApplication : public QApplication {
     Q_OBJECT
 public:
@@ -33,5 +34,6 @@ private:
 
     std::unique_ptr<QLockFile> mLock;
     QLocalServer* mServer = nullptr;
+    int mPeers = 0;
     bool mPrimary = false;
 };

@@ -4,6 +4,7 @@
 #include "catalogue/PathRule.h"
 #include "catalogue/VerFileLayout.h"
 #include "core/file/FileUtils.h"
+#include "core/file/NoFollowPath.h"
 #include "core/log/Log.h"
 #include "core/log/LogText.h"
 
@@ -160,19 +161,19 @@ public:
     void remove() const
     {
         for (const auto& [folder, file] : mFiles) {
-            if (pathrule::isBelow(mStorage, file, REWRITE)) FileUtils::removeFile(file.c_str());
-            FileUtils::removeEmptyDirs(folder.c_str());
+            if (pathrule::isBelow(mStorage, file, REWRITE)) nofollow::removeFile(mStorage, file);
+            nofollow::removeEmptyFolders(mStorage, folder);
         }
         for (const auto& [folder, files] : mFolders) {
             const bool holdsKept = std::any_of(
                 mKept.begin(), mKept.end(), [&](const std::string& kept) { return pathrule::liesBelow(folder, kept); });
             if (!holdsKept) {
-                FileUtils::removeDirectory(folder);
+                nofollow::removeTree(mStorage, folder);
                 continue;
             }
             for (const std::string& file : files)
-                if (pathrule::isBelow(mStorage, file, REWRITE)) FileUtils::removeFile(file.c_str());
-            FileUtils::removeEmptyDirs(folder.c_str());
+                if (pathrule::isBelow(mStorage, file, REWRITE)) nofollow::removeFile(mStorage, file);
+            nofollow::removeEmptyFolders(mStorage, folder);
         }
     }
 

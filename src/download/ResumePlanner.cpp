@@ -11,6 +11,7 @@
 #include "catalogue/VersionFileControl.h"
 #include "core/file/FilePtr.h"
 #include "core/file/FileUtils.h"
+#include "core/file/NoFollowPath.h"
 #include "core/log/Log.h"
 #include "core/log/LogText.h"
 #include "domain/AsciiCase.h"
@@ -202,7 +203,7 @@ void ResumePlanner::removeOldDownladedData(INFFileData& descriptor, std::string&
     INFFileData::replaceAll(vehicleDir, "//", "/");
     // Whatever the vehicle's name, only a folder below the download folder goes.
     if (!pathrule::isBelow(downloadDir, vehicleDir, __func__)) return;
-    FileUtils::removeDirectory(vehicleDir);
+    nofollow::removeTree(downloadDir, vehicleDir);
     __brdebug(LOG_INFO, __func__, "[DOWNLOAD][FILE][REMOVE][OLD][DATA] vehicleDirPath(%s) is removed",
               logPath(vehicleDir).c_str());
 }

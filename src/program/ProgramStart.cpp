@@ -30,6 +30,8 @@
 #include <QLocale>
 #include <QMessageBox>
 
+#include <unistd.h>
+
 namespace {
 
 constexpr const char* kHomePage = "qrc:/qml/VtlHome.qml";
@@ -108,8 +110,9 @@ std::optional<int> ProgramStart::start()
     logStart();
 
     // Other copies, the installer and the uninstaller.
-    const StartupGate gate = StartupGate::decide(runningProcesses(), mArguments,
-                                                 QCoreApplication::applicationFilePath(), APPLICATION_NAME);
+    const StartupGate gate =
+        StartupGate::decide(runningProcesses(), mArguments, QCoreApplication::applicationFilePath(), APPLICATION_NAME,
+                            ::getuid(), mApplication.isRunning());
     __brdebug(LOG_INFO, "main", "[SYSTEM] execute process count: %d, force quit: %d", gate.copyCount,
               gate.installerRunning ? 1 : 0);
     const std::string keptDeeplink = startup::takeKeptDeeplink(mFacade->settings(), mArguments);
@@ -118,7 +121,7 @@ std::optional<int> ProgramStart::start()
         return 0;
     }
     // Another instance runs: its own page is the only window.
-    if (gate.action == StartupGate::DuplicatePage || mApplication.isRunning())
+    if (gate.action == StartupGate::DuplicatePage)
         return mEngine->createSceneMain(kDuplicatePage) ? mEngine->exec() : 1;
 
     const ServerCheckStep serverCheck = ServerCheckStep::of(

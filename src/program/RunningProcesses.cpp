@@ -19,17 +19,26 @@ QString executablePath(QString const& folder)
     return path;
 }
 
-// Without a readable executable link: the file name of the first argument, else the short name.
-QString fallbackName(QString const& folder)
+// Without a readable executable link: the kernel's short name.
+QString shortName(QString const& folder)
 {
-    QFile arguments(folder + QStringLiteral("/cmdline"));
-    if (arguments.open(QIODevice::ReadOnly)) {
-        const QByteArray first = arguments.readAll().split('\0').value(0);
-        if (!first.isEmpty()) return QFileInfo(QString::fromLocal8Bit(first)).fileName();
-    }
-    QFile shortName(folder + QStringLiteral("/comm"));
-    if (shortName.open(QIODevice::ReadOnly)) return QString::fromLocal8Bit(shortName.readAll()).trimmed();
+    QFile name(folder + QStringLiteral("/comm"));
+    if (name.open(QIODevice::ReadOnly)) return QString::fromLocal8Bit(name.readAll()).trimmed();
     return QString();
+}
+
+// The real user id of the "Uid:" line of "status"; -1 when it cannot be read.
+long long userOf(QString const& folder)
+{
+    QFile status(folder + QStringLiteral("/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (!line.startsWith("Uid:")) continue;
+        bool number = false;
+        const long long user = line.mid(4).simplified().split(' ').value(0).toLongLong(&number);
+        return number ? user : -1;
+    }
+    return -1;
 }
 
 // A process that has ended and waits for its parent (a zombie, state Z or X after the name in
@@ -57,9 +66,9 @@ QList<ProcessEntry> listProcesses(QString const& procRoot)
         const QString folder = root.filePath(entry);
         if (hasEnded(folder)) continue;
         const QString path = executablePath(folder);
-        const QString name = path.isEmpty() ? fallbackName(folder) : QFileInfo(path).fileName();
+        const QString name = path.isEmpty() ? shortName(folder) : QFileInfo(path).fileName();
         // A process that ended while the folder was read has no name left.
-        if (!name.isEmpty()) processes.append({pid, name, path});
+        if (!name.isEmpty()) processes.append({pid, name, path, userOf(folder)});
     }
     return processes;
 }

@@ -1,6 +1,5 @@
 #include "program/StartupGate.h"
 
-#include <QFileInfo>
 #include <QRegularExpression>
 
 QStringList StartupGate::installerNames(QString const& applicationName, QStringList const& arguments)
@@ -15,18 +14,20 @@ QStringList StartupGate::installerNames(QString const& applicationName, QStringL
 }
 
 StartupGate StartupGate::decide(QList<ProcessEntry> const& processes, QStringList const& arguments,
-                                QString const& programPath, QString const& applicationName)
+                                QString const& programPath, QString const& applicationName, long long user,
+                                bool otherInstance)
 {
     StartupGate gate;
     const QStringList installers = installerNames(applicationName, arguments);
-    const QString programName = QFileInfo(programPath).fileName();
     for (const ProcessEntry& process : processes) {
-        if (process.name == programName && (process.path.isEmpty() || process.path == programPath)) ++gate.copyCount;
+        // Another user's processes, whatever they are named, say nothing of this user's program.
+        if (process.user != user) continue;
+        if (!process.path.isEmpty() && process.path == programPath) ++gate.copyCount;
         if (installers.contains(process.name)) gate.installerRunning = true;
     }
-    if (gate.copyCount > 2 || gate.installerRunning)
+    if (gate.installerRunning || (otherInstance && gate.copyCount > 2))
         gate.action = Quit;
-    else if (gate.copyCount == 2)
+    else if (otherInstance)
         gate.action = DuplicatePage;
     return gate;
 }

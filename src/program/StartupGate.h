@@ -7,26 +7,29 @@
 #include <QStringList>
 
 // Whether the program may run beside the processes that run now: other copies of itself and its
-// installer or uninstaller.
+// installer or uninstaller. Only the user's own processes count; between copies, the
+// single-instance lock decides (it has one winner also when copies start at the same moment).
 struct StartupGate {
     enum Action {
-        Run,           // no other copy
-        DuplicatePage, // one other copy: only the duplicate-start page is shown
-        Quit,          // two or more other copies, or the installer or uninstaller runs: end at once
+        Run,           // this start holds the single-instance lock
+        DuplicatePage, // another instance holds it: only the duplicate-start page is shown
+        Quit,          // another holds it and two or more other copies run, or the installer or
+                       // uninstaller runs: end at once
     };
 
-    // Processes that run the program's executable (this one among them): named exactly like its
-    // file, at its path (a process whose path cannot be read counts by its name).
+    // The user's processes that run the program's executable (this one among them).
     int copyCount = 0;
-    // A process named exactly like one of the installer names runs.
+    // A process of the user named exactly like one of the installer names runs.
     bool installerRunning = false;
     Action action = Run;
 
     // "Uninstall <application>", and "<application without blanks>Installer" unless the program
     // was started by the installer (first argument "Installer").
     static QStringList installerNames(QString const& applicationName, QStringList const& arguments);
-    // The gate for `processes` and the command-line `arguments` (after the program's path): copies
-    // run `programPath` (the program's executable), installers are named after `applicationName`.
+    // The gate for `processes` and the command-line `arguments` (after the program's path), for
+    // the user `user`: copies run `programPath` (the program's executable), installers are named
+    // after `applicationName`; `otherInstance`: another instance holds the single-instance lock.
     static StartupGate decide(QList<ProcessEntry> const& processes, QStringList const& arguments,
-                              QString const& programPath, QString const& applicationName);
+                              QString const& programPath, QString const& applicationName, long long user,
+                              bool otherInstance);
 };

@@ -4,6 +4,7 @@
 
 #include "catalogue/PathRule.h"
 #include "core/file/FileUtils.h"
+#include "core/file/NoFollowPath.h"
 #include "core/log/Log.h"
 #include "managers/setting/SettingManager.h"
 #include "managers/vehicle/VehicleManager.h"
@@ -113,7 +114,7 @@ bool SceneController::removeDownloadedFolder(std::string const& downloadFolder, 
 {
     // The name comes from the server: only a folder strictly below a known download folder goes
     // (an empty name would take the download folder itself, ".." a folder beside it); an absolute
-    // name is no folder name.
+    // name is no folder name. A link on the way is refused, a link at the end removed as a link.
     const std::string folder = downloadFolder + "/" + name;
     const bool absolute = !name.empty() && (name.front() == '/' || name.front() == '\\');
     if (downloadFolder.empty() || absolute || !pathrule::isBelow(downloadFolder, folder, __func__)) {
@@ -121,8 +122,7 @@ bool SceneController::removeDownloadedFolder(std::string const& downloadFolder, 
             __brdebug(LOG_ERROR, __func__, "[SYSTEM][FOLDER][DELETE][ERROR] refused: %s", getLastFileName(name).c_str());
         return false;
     }
-    FileUtils::removeDirectory(folder);
-    return true;
+    return nofollow::removeTree(downloadFolder, folder);
 }
 
 bool SceneController::isExistIniFile(QString iniFile)

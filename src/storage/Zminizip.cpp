@@ -4,6 +4,7 @@
 #include "catalogue/PathRule.h"
 #include "core/file/FilePtr.h"
 #include "core/file/FileUtils.h"
+#include "core/file/NoFollowPath.h"
 #include "core/log/Log.h"
 #include "core/log/LogText.h"
 #include "core/thread/Handler.h"
@@ -24,6 +25,8 @@ constexpr int OPEN_ATTEMPTS = 3;
 constexpr unsigned int PROGRESS_INTERVAL_MS = 1000;
 // Added to the name of an inner archive while a first run writes it.
 constexpr char UNFINISHED_SUFFIX[] = ".unpacking";
+// Unpacked files: no write permission for the group or others.
+constexpr mode_t kFileMode = 0644;
 
 std::string shortPath(const std::string& path)
 {
@@ -300,11 +303,18 @@ bool Zminizip::unzipEntry(const std::string& targetPath, std::vector<char>& buff
     }
     const std::string outPath = targetPath + name == mOutputFile ? mOutputWritten : targetPath + name;
     mCrcFromMinizip = static_cast<uint32_t>(info.crc);
-    mkpath(outPath);
 
+    // No folder of the target is passed through a link, and a file of the entry's name is replaced,
+    // never written through.
     bool ok = true;
-    if (!isEnd(name, "/")) {
-        FilePtr out(std::fopen(outPath.c_str(), "wb"));
+    if (isEnd(name, "/")) {
+        if (!nofollow::makeFolders(targetPath, outPath))
+            __brdebug(LOG_ERROR, __func__, "[UNZIP][FILE][MAKE][DIR][ERROR] Unable to create directory %s",
+                      shortPath(outPath).c_str());
+    } else {
+        FileDescriptor created = nofollow::createFile(targetPath, outPath, kFileMode);
+        FilePtr out(created.isOpen() ? ::fdopen(created.get(), "wb") : nullptr);
+        if (out) created.release();
         if (!out) {
             __brdebug(LOG_ERROR, __func__, "[UNZIP][FILE][READ][OPEN][ERROR] opening file: %s",
                       shortPath(outPath).c_str());
@@ -338,7 +348,7 @@ bool Zminizip::unzipEntry(const std::string& targetPath, std::vector<char>& buff
             ok = false;
         }
         // A stop leaves no cut-short file behind: a later run must not take it for a whole one.
-        if (!complete && ok) FileUtils::removeFile(outPath.c_str());
+        if (!complete && ok) nofollow::removeFile(targetPath, outPath);
     }
 
     const int closed = zipreader::unzCloseCurrentFile(file);
@@ -459,21 +469,6 @@ bool Zminizip::makeDblDecomCopyFileInfo(const std::string& zipPath, std::string 
 bool Zminizip::isEnd(const std::string& text, const std::string& suffix)
 {
     return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
-void Zminizip::mkpath(const std::string& path)
-{
-    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
-        const std::string folder = path.substr(0, slash);
-        if (!FileUtils::fileExists(folder.c_str())) mkdir(folder);
-    }
-}
-
-void Zminizip::mkdir(const std::string& path)
-{
-    if (::mkdir(path.c_str(), 0755) != 0)
-        __brdebug(LOG_ERROR, __func__, "[UNZIP][FILE][MAKE][DIR][ERROR] Unable to create directory %s",
-                  shortPath(path).c_str());
 }
 
 bool Zminizip::isSafeEntryName(const std::string& folder, const std::string& name)

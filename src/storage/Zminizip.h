@@ -56,9 +56,6 @@ public:
                                   std::vector<CopyFileInfo>& out);
 
     static bool isEnd(const std::string& text, const std::string& suffix);
-    // Creates the missing folders up to the last "/" of `path`.
-    static void mkpath(const std::string& path);
-    static void mkdir(const std::string& path);
     // An entry name (with "/" separators) that keeps its path below `folder`: neither absolute nor with a drive
     // letter, and the joined path strictly below the folder (no ".." leaves it, no 0 byte).
     static bool isSafeEntryName(const std::string& folder, const std::string& name);

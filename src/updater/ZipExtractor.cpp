@@ -1,5 +1,6 @@
 #include "updater/ZipExtractor.h"
 
+#include "core/file/NoFollowPath.h"
 #include "platform_shims/FileDescriptor.h"
 #include "storage/Zminizip.h"
 #include "storage/zipreader/ZipReader.h"
@@ -11,9 +12,7 @@
 #include <cstring>
 #include <vector>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace quillon {
 
@@ -24,7 +23,8 @@ constexpr size_t kBufferSize = 64 * 1024;
 // The "version made by" system of an archive written on a Unix system.
 constexpr unsigned kMadeOnUnix = 3;
 constexpr mode_t kDefaultFileMode = 0644;
-constexpr mode_t kFolderMode = 0755;
+// The stored permission bits kept: never write permission for the group or others.
+constexpr mode_t kKeptModeBits = 0755;
 
 struct Entry {
     std::string name;
@@ -50,17 +50,7 @@ bool readEntry(zipreader::unzFile archive, Entry& entry)
     if ((info.version >> 8) == kMadeOnUnix) {
         const auto unixMode = static_cast<mode_t>(info.external_fa >> 16);
         entry.isLink = S_ISLNK(unixMode);
-        if ((unixMode & 0777) != 0) entry.mode = unixMode & 0777;
-    }
-    return true;
-}
-
-// Makes the folders of `relative` (a checked entry name) below `folder`, up to its last "/".
-bool makeFolders(std::string const& folder, std::string const& relative)
-{
-    for (size_t slash = relative.find('/'); slash != std::string::npos; slash = relative.find('/', slash + 1)) {
-        const std::string path = folder + "/" + relative.substr(0, slash);
-        if (::mkdir(path.c_str(), kFolderMode) != 0 && errno != EEXIST) return false;
+        if ((unixMode & 0777) != 0) entry.mode = unixMode & kKeptModeBits;
     }
     return true;
 }
@@ -95,16 +85,15 @@ bool isAcceptable(std::string const& folder, Entry const& entry)
 bool writeEntry(zipreader::unzFile archive, std::string const& folder, Entry const& entry, std::vector<char>& buffer,
                 std::atomic<bool> const& stop)
 {
-    if (!makeFolders(folder, entry.name)) {
-        writeLog(LOG_LEVEL_ERROR, kFunction, "cannot make the folders of %s: %s", entry.name.c_str(),
-                 std::strerror(errno));
+    // No folder on the way is passed through a link, and a file of that name is replaced, never
+    // written through.
+    const std::string path = folder + "/" + entry.name;
+    if (entry.isFolder) {
+        if (nofollow::makeFolders(folder, path)) return true;
+        writeLog(LOG_LEVEL_ERROR, kFunction, "cannot make the folder %s: %s", entry.name.c_str(), std::strerror(errno));
         return false;
     }
-    if (entry.isFolder) return true;
-    const std::string path = folder + "/" + entry.name;
-    // A file of that name is replaced, never written through.
-    if (::unlink(path.c_str()) != 0 && errno != ENOENT) return false;
-    FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    FileDescriptor file = nofollow::createFile(folder, path, 0600);
     if (!file.isOpen() || zipreader::unzOpenCurrentFile(archive) != UNZ_OK) {
         writeLog(LOG_LEVEL_ERROR, kFunction, "cannot write %s: %s", entry.name.c_str(), std::strerror(errno));
         return false;

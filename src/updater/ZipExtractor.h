@@ -7,8 +7,9 @@ namespace quillon {
 
 // Unpacks the downloaded update package, a zip archive, below a folder. Entry names are taken with
 // "\" read as "/"; an archive with a name that would leave the folder (".." or an absolute path or
-// a drive letter) or with a link entry is refused before anything is written. Files get the mode
-// the archive stored for them on a Unix system (permission bits only), else 0644; every entry's
+// a drive letter) or with a link entry is refused before anything is written; no folder of the
+// target is passed through a link. Files get the mode the archive stored for them on a Unix system
+// (permission bits, never write permission for the group or others), else 0644; every entry's
 // size and CRC-32 are checked. One archive at a time per object.
 class ZipExtractor {
 public:

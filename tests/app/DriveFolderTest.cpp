@@ -219,6 +219,35 @@ TEST_F(DriveFolderTest, AVehicleFolderNameNeverLeavesTheDownloadFolder)
     EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(downloads)));
 }
 
+// A vehicle folder moved to another disk and linked back: its deletion takes the link, never the
+// other disk's files, and a name through a link deletes nothing.
+TEST_F(DriveFolderTest, AVehicleFolderNameNeverLeadsThroughALink)
+{
+    const std::string downloads = mkpath(mRoot + "/dl");
+    const std::string other = mkpath(mRoot + "/other/inner");
+    QFile file(QString::fromStdString(other + "/map.bin"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    mkpath(downloads + "/DEST1");
+    const auto link = [&](std::string const& at) {
+        QFile::remove(QString::fromStdString(at));
+        EXPECT_TRUE(QFile::link(QString::fromStdString(mRoot + "/other"), QString::fromStdString(at))) << at;
+    };
+    for (std::string const& name : {std::string("LINKED/"), std::string("LINKED/."), std::string("LINKED/inner"),
+                                    std::string("DEST1/LINKED/inner"), std::string("DEST1/LINKED/inner/")}) {
+        link(downloads + "/LINKED");
+        link(downloads + "/DEST1/LINKED");
+        SceneController::removeDownloadedFolder(downloads, name);
+        EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(other + "/map.bin"))) << name;
+        EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(downloads + "/DEST1"))) << name;
+    }
+    link(downloads + "/LINKED");
+    EXPECT_TRUE(SceneController::removeDownloadedFolder(downloads, "LINKED/"));
+    EXPECT_FALSE(QFileInfo(QString::fromStdString(downloads + "/LINKED")).isSymLink());
+    EXPECT_FALSE(SceneController::removeDownloadedFolder(downloads, "DEST1/LINKED/inner"));
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(downloads + "/DEST1/LINKED")).isSymLink());
+}
+
 TEST_F(DriveFolderTest, OpeningADeletedFolderOpensItsNearestParent)
 {
     std::vector<QUrl> opened;

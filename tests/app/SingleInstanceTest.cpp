@@ -91,6 +91,20 @@ TEST_F(SingleInstanceTest, ASecondStartHandsItsLinkToTheFirstAndOneWithoutShowsT
     EXPECT_THAT(all, Not(HasSubstr("email=")));
 }
 
+// Two starts at the same moment see each other among the running processes: the single-instance
+// lock picks the one that opens its window, the other shows the duplicate-start page.
+TEST_F(SingleInstanceTest, OfTwoStartsAtTheSameMomentOneOpensItsWindow)
+{
+    QProcess& first = start({});
+    QProcess& second = start({});
+    EXPECT_TRUE(logs(kHomeShown)) << log();
+    EXPECT_TRUE(logs(kDuplicateShown)) << log();
+    EXPECT_EQ(count(kHomeShown), 1u);
+    EXPECT_EQ(count(kDuplicateShown), 1u);
+    EXPECT_EQ(first.state(), QProcess::Running);
+    EXPECT_EQ(second.state(), QProcess::Running);
+}
+
 TEST_F(SingleInstanceTest, TheFirstInstanceHandlesTheLinkOfItsOwnArgumentOnceTheHomePageIsShown)
 {
     start({kLink});

@@ -373,3 +373,23 @@ TEST_F(OnlineMapRewriteTest, NothingOutsideTheVehicleFolderAndNeverTheDownloadFo
     EXPECT_TRUE(contains(rewrite(descriptor(), VER_REMAIN_SW, VER_COPY_ALL), "\n|root.dat|0|0|0|||0\n"));
     EXPECT_TRUE(exists(dl()));
 }
+
+// A folder of the vehicle that is a link (moved to another disk and linked back): the lines of the
+// sides not kept take the link away at most, never a file behind it.
+TEST_F(OnlineMapRewriteTest, NothingIsDeletedThroughALink)
+{
+    for (const char* file : {"other/f.dat", "other/INNER/a.dat"}) {
+        FileUtils::mkpath(FileUtils::dirname(at(file).c_str()).c_str());
+        testsupport::writeFile(at(file), "x");
+    }
+    ASSERT_EQ(::symlink(at("other").c_str(), (dl() + "/CARX/LINKED").c_str()), 0);
+    ASSERT_EQ(::symlink(at("other").c_str(), (dl() + "/CARX/MAP/LINKED").c_str()), 0);
+    testsupport::writeFile(verPath(), "@|2024.1|SW1.2.3|TV|CARX|MC01|1\n"
+                                      "CARX\\LINKED|f.dat|1|5|5|||1\n"        // a file behind a link
+                                      "CARX\\LINKED\\INNER|a.dat|0|0|0|||1\n" // a folder behind a link
+                                      "CARX\\MAP\\LINKED|a.dat|0|0|0|||1\n"); // a folder that is a link
+    rewrite(descriptor(), VER_REMAIN_NONE, VER_COPY_ALL);
+    EXPECT_TRUE(exists(at("other/f.dat")));
+    EXPECT_TRUE(exists(at("other/INNER/a.dat")));
+    EXPECT_TRUE(present("CARX/LINKED"));
+}

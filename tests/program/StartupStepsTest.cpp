@@ -24,8 +24,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <map>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -52,63 +55,139 @@ public:
     std::map<inihelper::eKeyOfINI, std::string> mValues;
 };
 
-QList<ProcessEntry> processes(std::vector<const char*> const& names)
+constexpr long long kUser = 1000;
+constexpr long long kOtherUser = 1001;
+const QString kProgram = "/opt/v/vantello";
+
+// Processes of (name, path, user); the path "" for one whose executable cannot be read.
+QList<ProcessEntry> processes(std::vector<std::tuple<const char*, const char*, long long>> const& running)
 {
     QList<ProcessEntry> list;
     int pid = 100;
-    for (const char* name : names)
-        list.append({pid++, QString::fromUtf8(name), QString()});
+    for (const auto& [name, path, user] : running)
+        list.append({pid++, QString::fromUtf8(name), QString::fromUtf8(path), user});
     return list;
 }
 
+// The user's copies run the program's own file; installers are the user's processes of their names.
+// Another user's processes never count, whatever they are named, and between copies the
+// single-instance lock decides: two copies that start at the same moment see each other, and the
+// one that holds the lock runs.
 TEST(StartupGateTest, CopiesAndInstallers)
 {
+    const char* self = "/opt/v/vantello";
     struct Case {
         const char* what;
-        std::vector<const char*> running;
+        std::vector<std::tuple<const char*, const char*, long long>> running;
         QStringList arguments;
+        bool otherInstance;
         int copies;
         bool installer;
         StartupGate::Action action;
     };
     const std::vector<Case> cases{
-        {"alone", {"Vantello", "bash"}, {}, 1, false, StartupGate::Run},
-        {"one other copy", {"Vantello", "Vantello"}, {}, 2, false, StartupGate::DuplicatePage},
-        {"two other copies", {"Vantello", "Vantello", "Vantello"}, {}, 3, false, StartupGate::Quit},
-        {"uninstaller", {"Vantello", "Uninstall Vantello"}, {}, 1, true, StartupGate::Quit},
-        {"uninstaller, started by the installer",
-         {"Vantello", "Uninstall Vantello"},
-         {"Installer"},
+        {"alone", {{"vantello", self, kUser}, {"bash", "/bin/bash", kUser}}, {}, false, 1, false, StartupGate::Run},
+        {"another instance",
+         {{"vantello", self, kUser}, {"vantello", self, kUser}},
+         {},
+         true,
+         2,
+         false,
+         StartupGate::DuplicatePage},
+        {"two starts at once, this one holds the lock",
+         {{"vantello", self, kUser}, {"vantello", self, kUser}},
+         {},
+         false,
+         2,
+         false,
+         StartupGate::Run},
+        {"another instance and another copy",
+         {{"vantello", self, kUser}, {"vantello", self, kUser}, {"vantello", self, kUser}},
+         {},
+         true,
+         3,
+         false,
+         StartupGate::Quit},
+        {"another instance of another build",
+         {{"vantello", self, kUser}, {"vantello", "/home/dev/vantello", kUser}},
+         {},
+         true,
+         1,
+         false,
+         StartupGate::DuplicatePage},
+        {"another user's copies",
+         {{"vantello", self, kUser}, {"vantello", self, kOtherUser}, {"vantello", self, kOtherUser}},
+         {},
+         false,
+         1,
+         false,
+         StartupGate::Run},
+        {"a name taken from the command line",
+         {{"vantello", self, kUser}, {"vantello", "", kUser}},
+         {},
+         false,
+         1,
+         false,
+         StartupGate::Run},
+        {"uninstaller",
+         {{"vantello", self, kUser}, {"Uninstall Vantello", "/opt/u", kUser}},
+         {},
+         false,
          1,
          true,
          StartupGate::Quit},
-        {"installer", {"Vantello", "VantelloInstaller"}, {}, 1, true, StartupGate::Quit},
-        {"installer, started by it", {"Vantello", "VantelloInstaller"}, {"Installer"}, 1, false, StartupGate::Run},
-        {"after a self-update", {"Vantello", "Quillon"}, {"Quillon"}, 1, false, StartupGate::Run},
-        {"names that only begin with the name",
-         {"Vantello", "Vantellos", "VantelloHelper", "vantello"},
+        {"uninstaller, started by the installer",
+         {{"vantello", self, kUser}, {"Uninstall Vantello", "/opt/u", kUser}},
+         {"Installer"},
+         false,
+         1,
+         true,
+         StartupGate::Quit},
+        {"installer",
+         {{"vantello", self, kUser}, {"VantelloInstaller", "/tmp/i", kUser}},
          {},
+         false,
+         1,
+         true,
+         StartupGate::Quit},
+        {"installer, started by it",
+         {{"vantello", self, kUser}, {"VantelloInstaller", "/tmp/i", kUser}},
+         {"Installer"},
+         false,
+         1,
+         false,
+         StartupGate::Run},
+        {"another user's installer",
+         {{"vantello", self, kUser},
+          {"VantelloInstaller", "/tmp/i", kOtherUser},
+          {"Uninstall Vantello", "", kOtherUser}},
+         {},
+         false,
+         1,
+         false,
+         StartupGate::Run},
+        {"after a self-update",
+         {{"vantello", self, kUser}, {"Quillon", "/opt/v/Quillon", kUser}},
+         {"Quillon"},
+         false,
+         1,
+         false,
+         StartupGate::Run},
+        {"names that only begin with the name",
+         {{"vantello", self, kUser}, {"Vantellos", "/x/Vantellos", kUser}, {"VantelloInstallers", "/x/y", kUser}},
+         {},
+         false,
          1,
          false,
          StartupGate::Run},
     };
     for (const Case& c : cases) {
         const StartupGate gate =
-            StartupGate::decide(processes(c.running), c.arguments, "/opt/Vantello/Vantello", "Vantello");
+            StartupGate::decide(processes(c.running), c.arguments, kProgram, "Vantello", kUser, c.otherInstance);
         EXPECT_EQ(gate.copyCount, c.copies) << c.what;
         EXPECT_EQ(gate.installerRunning, c.installer) << c.what;
         EXPECT_EQ(gate.action, c.action) << c.what;
     }
-    // A copy runs the program's own file: named like it, at its path where that can be read (the
-    // Linux program is named apart from the application, and another build of it is no copy).
-    const QList<ProcessEntry> running{{1, "vantello", "/opt/v/vantello"},
-                                      {2, "vantello", "/opt/v/vantello"},
-                                      {3, "vantello", "/home/dev/build/vantello"},
-                                      {4, "vantello", ""},
-                                      {5, "Vantello", ""}};
-    const StartupGate own = StartupGate::decide(running, {}, "/opt/v/vantello", "Vantello");
-    EXPECT_EQ(own.copyCount, 3);
-    EXPECT_EQ(own.action, StartupGate::Quit);
     EXPECT_EQ(StartupGate::installerNames("Van  Tel\tlo", {}),
               (QStringList{"Uninstall Van  Tel\tlo", "VanTelloInstaller"}));
 }
@@ -121,18 +200,20 @@ TEST(RunningProcessesTest, NamesAreTheExecutablesFileNames)
     bool found = false;
     for (const ProcessEntry& process : listProcesses("/proc"))
         if (process.pid == QCoreApplication::applicationPid())
-            found = process.name == own && process.path == QCoreApplication::applicationFilePath();
+            found = process.name == own && process.path == QCoreApplication::applicationFilePath() &&
+                    process.user == static_cast<long long>(::getuid());
     EXPECT_TRUE(found);
 
-    // Without a readable executable link: the first argument's file name, else the short name;
-    // an ended process is left out.
+    // Without a readable executable link: the short name, never the first argument (any process
+    // names itself there); the user of the status file; an ended process is left out.
     QTemporaryDir proc;
     QDir(proc.path()).mkpath("12");
     QDir(proc.path()).mkpath("13");
     QDir(proc.path()).mkpath("self");
-    testsupport::writeFile(proc.filePath("12/cmdline").toStdString(),
-                           std::string("/opt/x/VantelloWithALongName\0-v", 32));
-    testsupport::writeFile(proc.filePath("12/comm").toStdString(), "VantelloWithALo\n");
+    testsupport::writeFile(proc.filePath("12/cmdline").toStdString(), std::string("/opt/x/vantello\0-v", 18));
+    testsupport::writeFile(proc.filePath("12/comm").toStdString(), "sleep\n");
+    testsupport::writeFile(proc.filePath("12/status").toStdString(),
+                           "Name:\tsleep\nUmask:\t0022\nUid:\t1001\t1001\t1001\t1001\nGid:\t100\t100\t100\t100\n");
     testsupport::writeFile(proc.filePath("13/comm").toStdString(), "kworker/0:1\n");
     testsupport::writeFile(proc.filePath("13/stat").toStdString(), "13 (kworker/0:1) I 2 0 0\n");
     // A copy that has ended and waits for its parent is no running copy.
@@ -143,8 +224,10 @@ TEST(RunningProcessesTest, NamesAreTheExecutablesFileNames)
     std::sort(listed.begin(), listed.end(), [](auto const& a, auto const& b) { return a.pid < b.pid; });
     ASSERT_EQ(listed.size(), 2);
     EXPECT_EQ(listed[0].pid, 12);
-    EXPECT_EQ(listed[0].name, "VantelloWithALongName");
+    EXPECT_EQ(listed[0].name, "sleep");
+    EXPECT_EQ(listed[0].user, 1001);
     EXPECT_EQ(listed[1].name, "kworker/0:1");
+    EXPECT_EQ(listed[1].user, -1);
 }
 
 TEST(ServerCheckStepTest, ResultsChangeTheScreensTheKeptLinkAndTheVersionCheck)

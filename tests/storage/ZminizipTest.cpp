@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -328,6 +330,35 @@ TEST_F(ZminizipTest, LongEntryNamesAreWrittenWhole)
     EXPECT_EQ(FileUtils::readFile(at("out/" + stem + "-first.txt").c_str()), "entry " + stem + "-first.txt\n");
     EXPECT_EQ(FileUtils::readFile(at("out/" + stem + "-second.txt").c_str()), "entry " + stem + "-second.txt\n");
     EXPECT_EQ(fileTree(at("out")).size(), 4u); // two folders, two files
+}
+
+// A link that already sits in the target folder leads nowhere: an entry below it is not written
+// where it points. Unpacked files and folders give no write permission to the group or others,
+// whatever the umask.
+TEST_F(ZminizipTest, NothingIsWrittenThroughALinkInTheTargetAndNothingIsWritableByOthers)
+{
+    const ZipFixture fixture({"entries", "sub/file.txt", "top.txt"});
+    ASSERT_TRUE(fixture.ok());
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(at("outside"))));
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(at("out"))));
+    ASSERT_EQ(::symlink(at("outside").c_str(), at("out/sub").c_str()), 0);
+    const mode_t umaskBefore = ::umask(0);
+    const StagedPackage first = stage(fixture, "top.txt");
+    const UpdateError through = unpack(first.lastPart, at("out/"), first.descriptor);
+    EXPECT_EQ(through.type, ArchiveStateError);
+    EXPECT_FALSE(FileUtils::fileExists(at("outside/file.txt").c_str()));
+
+    ASSERT_TRUE(QDir(QString::fromStdString(at("CAR"))).removeRecursively());
+    ASSERT_EQ(::unlink(at("out/sub").c_str()), 0);
+    const StagedPackage staged = stage(fixture, "top.txt");
+    const UpdateError result = unpack(staged.lastPart, at("out/"), staged.descriptor);
+    ::umask(umaskBefore);
+    EXPECT_EQ(result.type, ArchiveStateNone) << result.detail;
+    for (const char* written : {"out/sub", "out/sub/file.txt", "out/top.txt"}) {
+        struct stat info {};
+        ASSERT_EQ(::stat(at(written).c_str(), &info), 0) << written;
+        EXPECT_EQ(info.st_mode & 022, 0u) << written;
+    }
 }
 
 TEST_F(ZminizipTest, OutputFileThatCannotBeCreatedFailsThePassAndKeepsTheParts)

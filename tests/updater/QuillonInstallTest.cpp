@@ -101,6 +101,28 @@ TEST_F(QuillonUnzipTest, FilesGetTheStoredModeAndLinksAreRefused)
     EXPECT_FALSE(fs::exists(path("out/first.txt")));
 }
 
+// A link that already sits in the target folder leads nowhere, and no file is left writable by the
+// group or others, whatever the archive stored.
+TEST_F(QuillonUnzipTest, NothingIsWrittenThroughALinkAndNothingIsWritableByOthers)
+{
+    fs::create_directories(path("out"));
+    fs::create_directories(path("outside"));
+    fs::create_directory_symlink(path("outside"), path("out/sub"));
+    EXPECT_FALSE(unzip({{"sub/file.txt", "x"}}));
+    EXPECT_FALSE(fs::exists(path("outside/file.txt")));
+    EXPECT_FALSE(unzip({{"sub/deeper/", "", 0755}}));
+    EXPECT_FALSE(fs::exists(path("outside/deeper")));
+
+    fs::remove_all(path("out"));
+    ASSERT_TRUE(unzip({{"wide", "w", 0666}, {"program", "p", 0777}, {"dir/", "", 0777}, {"dir/in", "i", 0664}}));
+    const Tree tree = snapshot(path("out"));
+    EXPECT_EQ(tree.at("wide").mode, 0644u);
+    EXPECT_EQ(tree.at("program").mode, 0755u);
+    EXPECT_EQ(tree.at("dir/in").mode, 0644u);
+    EXPECT_EQ(fs::status(path("out/dir")).permissions() & (fs::perms::group_write | fs::perms::others_write),
+              fs::perms::none);
+}
+
 TEST_F(QuillonUnzipTest, DamagedArchivesFail)
 {
     ASSERT_TRUE(writePackage(path("pkg.zip"), {{"a.txt", std::string(5000, 'a')}, {"b.txt", "b"}}));

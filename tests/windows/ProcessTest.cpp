@@ -13,6 +13,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <list>
 #include <sstream>
 
 namespace {
@@ -61,11 +62,13 @@ protected:
     const ScopedWinEnv mRecord{L"VTL_CHILD_RECORD", INFFileData::Utf8ToUtf16(record).c_str()};
 };
 
-TEST(CommandLine, QuotesItemsWithBlanksOnce)
+TEST(CommandLine, FollowsTheWindowsQuotingRules)
 {
     EXPECT_EQ(windowsCommandLine("C:/Program Files/Vantello/package/Quillon.exe", {"Vantello", "1.2.3.4", "0"}),
               "\"C:/Program Files/Vantello/package/Quillon.exe\" Vantello 1.2.3.4 0 ");
-    EXPECT_EQ(windowsCommandLine("prog", {"\"already quoted\"", "", "a b"}), "prog \"already quoted\"  \"a b\" ");
+    // Quotes are the item's own text, an empty item is an item, a backslash doubles only before a quote.
+    EXPECT_EQ(windowsCommandLine("prog", {"\"already quoted\"", "", "a b", "tab\tx", "C:\\dir\\", "a\\b", "x\\\"y"}),
+              "prog \"\\\"already quoted\\\"\" \"\" \"a b\" \"tab\tx\" C:\\dir\\ a\\b \"x\\\\\\\"y\" ");
 }
 
 TEST_F(ProcessTest, RunsTheProgramByItsUtf16PathAndGivesItsExitCode)
@@ -78,6 +81,33 @@ TEST_F(ProcessTest, RunsTheProgramByItsUtf16PathAndGivesItsExitCode)
     EXPECT_EQ(ProcessUtils::runWindows(child, {"--exit", "0"}, false), 0);
     EXPECT_EQ(ProcessUtils::runAsync(child, {"--exit", "3"}), 0);
     EXPECT_EQ(waitForLines(record, 3).size(), 3u);
+}
+
+// The child's C runtime splits its command line back into the very arguments it was given.
+TEST_F(ProcessTest, TheChildGetsEveryArgumentAsGiven)
+{
+    const std::string argv = work / "argv.txt";
+    const ScopedWinEnv argvRecord(L"VTL_CHILD_ARGV", INFFileData::Utf8ToUtf16(argv).c_str());
+    const std::list<std::string> arguments{"plain",
+                                           "",
+                                           "with blank",
+                                           "tab\there",
+                                           "trailing\\",
+                                           "C:\\Program Files\\",
+                                           "say \"hi\"",
+                                           "\"already quoted\"",
+                                           "back\\\"slash",
+                                           "\\\\server\\share",
+                                           "a\\\\b c",
+                                           u8"한글 \"인수\"\\",
+                                           "\"",
+                                           "--exit",
+                                           "5"};
+    EXPECT_EQ(ProcessUtils::runWindows(child, arguments, false), 5);
+    std::vector<std::string> expected;
+    for (const std::string& argument : arguments)
+        expected.push_back("<" + argument + ">");
+    EXPECT_EQ(lines(argv), expected);
 }
 
 TEST_F(ProcessTest, ProgramThatCannotStartGivesMinusEight)

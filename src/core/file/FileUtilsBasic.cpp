@@ -1,5 +1,6 @@
 #include "core/file/DirIterator.h"
 #include "core/file/FileUtils.h"
+#include "core/file/NoFollowPath.h"
 #include "core/log/Log.h"
 
 #include <fcntl.h>
@@ -46,12 +47,6 @@ int FileUtils::IOException::type() const
 }
 
 namespace {
-
-bool isSymLink(const char* path)
-{
-    struct stat info {};
-    return ::lstat(path, &info) == 0 && S_ISLNK(info.st_mode);
-}
 
 bool isFolder(const char* path)
 {
@@ -258,39 +253,37 @@ void FileUtils::rmdirRecursive(const char* path)
     rmdir(path);
 }
 
+namespace {
+
+// The folder that holds `path` (links on the way to it are the caller's): the tree walks below it.
+std::string holderOf(std::string& path)
+{
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+} // namespace
+
 void FileUtils::removeDirectory(std::string path)
 {
-    DirIterator entries(path.c_str());
+    const std::string holder = holderOf(path);
+    struct stat status {};
     // A link is removed as a link: the folder it points at lies outside the tree.
-    if (isSymLink(path.c_str()) || !entries.next()) {
+    if (::lstat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
         __brdebug(LOG_ERROR, __func__, "[REMOVE][DIR] %s is not directory but will remove", path.c_str());
-        removeFile(path.c_str());
-        return;
-    }
-    do {
-        const std::string name = entries.fileName();
-        if (name == "." || name == "..") continue;
-        if (entries.isDir())
-            removeDirectory(entries.filePath());
-        else
-            removeFile(entries.filePath().c_str());
-    } while (entries.next());
-    rmdir(path.c_str());
+    nofollow::removeTree(holder, path);
 }
 
 bool FileUtils::removeEmptyDirs(const char* path)
 {
-    int kept = 0;
-    DirIterator entries(path);
-    while (entries.next()) {
-        const std::string name = entries.fileName();
-        if (name == "." || name == "..") continue;
-        if (!entries.isDir() || !removeEmptyDirs(entries.filePath().c_str())) ++kept;
-    }
-    if (kept > 0) return false;
-    rmdir(path);
+    if (!path) return false;
+    std::string folder = path;
+    const std::string holder = holderOf(folder);
     // A folder that could not be removed still counts for its parent.
-    return !fileExists(path);
+    return nofollow::removeEmptyFolders(holder, folder);
 }
 
 void FileUtils::createSymLink(const char* link, const char* target)

@@ -49,14 +49,35 @@ private:
     bool mOwned;
 };
 
+// An item as the started program's C runtime splits the line again into the same text: one that
+// is empty or holds a blank, a tab or a double quote goes in double quotes, where a double quote is
+// escaped with a backslash and the backslashes before it or before the closing quote are doubled.
+std::string commandLineItem(const std::string& item)
+{
+    if (!item.empty() && item.find_first_of(" \t\n\v\"") == std::string::npos) return item;
+    std::string quoted = "\"";
+    size_t backslashes = 0;
+    for (const char c : item) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        quoted.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+        backslashes = 0;
+        quoted += c;
+    }
+    quoted.append(2 * backslashes, '\\');
+    quoted += '"';
+    return quoted;
+}
+
 } // namespace
 
 std::string windowsCommandLine(std::string const& program, std::list<std::string> const& args)
 {
     std::string line;
     const auto add = [&line](const std::string& item) {
-        const bool quoted = item.size() >= 2 && item.front() == '"' && item.back() == '"';
-        line += item.find(' ') != std::string::npos && !quoted ? '"' + item + '"' : item;
+        line += commandLineItem(item);
         line += ' ';
     };
     add(program);

@@ -20,8 +20,9 @@ public:
     static int runAsync(std::string const& program, std::list<std::string> const& args);
 };
 
-// The command line of runWindows: each item followed by one blank; an item holding a blank is put
-// in double quotes unless it already begins and ends with one.
+// The command line of runWindows: each item followed by one blank, written so that the started
+// program's C runtime reads back exactly the items given (empty ones, blanks, tabs, double quotes
+// and backslashes before them included).
 std::string windowsCommandLine(std::string const& program, std::list<std::string> const& args);
 
 // The running processes that may be opened for a query, in the system's order: process id and the
