@@ -522,8 +522,10 @@ TEST_F(ProgramRoadOnlineMapTest, SubRegionsChosenThenChangedOntoTheFolderDrive)
     const std::vector<std::string> rows = subRegionRows();
     ASSERT_GE(subRegionIndex(), 0);
     EXPECT_EQ(rows[static_cast<size_t>(subRegionIndex())].rfind("Texas (", 0), 0u) << "the saved sub-region is highlighted";
-    ASSERT_NO_FATAL_FAILURE(chooseSubRegion("calif", "California"));
+    QTest::qWait(500); // the list scrolled to the highlight
     mView->grab(mShot + "_subregions");
+    ASSERT_NO_FATAL_FAILURE(chooseSubRegion("calif", "California"));
+    mView->grab(mShot + "_subregions_found");
     ASSERT_NO_FATAL_FAILURE(confirmAndStartOntoTheDrive());
     ASSERT_NO_FATAL_FAILURE(waitForCompletion());
     expectOnlineFiles(drive(), {kSoftware, kCalifornia});
