@@ -69,6 +69,18 @@ def _mixed(path, size, seed):
         out.write(text[:size - size // 2])
 
 
+def _made_before(manifest_path):
+    """The manifest at `manifest_path` when its packages were made before; otherwise None, with
+    the manifest's folder emptied and a work folder made in it."""
+    if os.path.exists(manifest_path):
+        with open(manifest_path, encoding="utf-8") as source:
+            return json.load(source)
+    folder = os.path.dirname(manifest_path)
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(os.path.join(folder, "work"))
+    return None
+
+
 def _entry(archive, name):
     with zipfile.ZipFile(archive) as opened:
         info = opened.getinfo(name)
@@ -81,12 +93,10 @@ def _make_packages(folder):
     one part."""
     packages = os.path.join(folder, "packages")
     manifest_path = os.path.join(packages, MANIFEST)
-    if os.path.exists(manifest_path):
-        with open(manifest_path, encoding="utf-8") as source:
-            return json.load(source)
-    shutil.rmtree(packages, ignore_errors=True)
+    made = _made_before(manifest_path)
+    if made:
+        return made
     work = os.path.join(packages, "work")
-    os.makedirs(work)
     files = []
 
     sw = os.path.join(packages, "sw", "sw.img")
@@ -178,12 +188,10 @@ def _make_online_packages(packages):
     plain software image and, for each sub-region package, a map file in an archive of one part."""
     online = os.path.join(packages, "online")
     manifest_path = os.path.join(online, ONLINE_MANIFEST)
-    if os.path.exists(manifest_path):
-        with open(manifest_path, encoding="utf-8") as source:
-            return json.load(source)
-    shutil.rmtree(online, ignore_errors=True)
+    made = _made_before(manifest_path)
+    if made:
+        return made
     work = os.path.join(online, "work")
-    os.makedirs(work)
     sw = os.path.join(online, "sw", "unit.img")
     os.makedirs(os.path.dirname(sw))
     _mixed(sw, ONLINE_SW_SIZE, "unit.img")
