@@ -394,6 +394,12 @@ void DescriptorVerFile::finishVerFileRewrite(std::string const& verFilePath)
 {
     const std::string pending = pendingDeletionsPath(verFilePath);
     if (!FileUtils::fileExists(pending.c_str())) return;
+    // A complete state file is the earlier one: the rewrite ended before it wrote the new file,
+    // and the next rewrite decides again what goes.
+    if (isVerFileDownloadComplted(verFilePath)) {
+        FileUtils::removeFile(pending.c_str());
+        return;
+    }
     __brdebug(LOG_INFO, REWRITE, "[INF][VER][FILE][ONLINE] %s: the deletions of an ended rewrite are finished",
               logPath(verFilePath).c_str());
     std::string swVersion, mapVersion, headerFlag;

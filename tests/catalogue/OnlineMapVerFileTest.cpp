@@ -351,6 +351,14 @@ TEST_F(OnlineMapRewriteTest, DeletionsLeftByARewriteThatEndedAreFinishedByTheNex
     // Without such a list nothing goes.
     INFFileData::finishVerFileRewrite(verPath());
     EXPECT_TRUE(present("CARX/MAP/EU/eu_old.bin"));
+
+    // Beside the earlier, complete file the list is one the rewrite did not act on: it goes alone.
+    testsupport::writeFile(verPath(), testsupport::readFile(fixture("ver/online_done.ver")));
+    testsupport::writeFile(verPath() + ".drop", "@||||||0\n"
+                                                "CARX\\MAP\\EU|eu_old.bin|2|556|30|EU|EU010|0\n");
+    INFFileData::finishVerFileRewrite(verPath());
+    EXPECT_TRUE(present("CARX/MAP/EU/eu_old.bin"));
+    EXPECT_FALSE(present("CARX/CARX.ver.drop"));
 }
 
 TEST_F(OnlineMapRewriteTest, AnotherSubRegionOfTheSameFileGetsARegionChangeLine)
