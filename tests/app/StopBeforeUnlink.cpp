@@ -11,6 +11,6 @@ extern "C" int unlink(const char* path)
     using Unlink = int (*)(const char*);
     static const auto next = reinterpret_cast<Unlink>(dlsym(RTLD_NEXT, "unlink"));
     const char* stopAt = std::getenv("VTL_STOP_BEFORE_UNLINK");
-    if (stopAt && path && std::strcmp(path, stopAt) == 0) raise(SIGSTOP);
+    if (stopAt && std::strcmp(path, stopAt) == 0) raise(SIGSTOP);
     return next(path);
 }
