@@ -376,7 +376,7 @@ bool DescriptorVerFile::eraseAndCreateVerFileOnlineMap(VER_REMAIN_OPT remain, VE
     take(keepMap, mapFiles, mapZeroFiles);
     take(keepSw, swFiles, swZeroFiles);
     const std::string pending = pendingDeletionsPath(verFilePath);
-    const bool listed = droppedLines.empty() ||
+    const bool listed = !droppedLines.empty() &&
                         verfile::writeWhole(pending, pendingHeader() + droppedLines, REWRITE,
                                             "[INF][VER][FILE] verFileStream not opened: %s");
     // Without the new file nothing is deleted.

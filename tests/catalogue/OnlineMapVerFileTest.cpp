@@ -328,6 +328,23 @@ TEST_F(OnlineMapRewriteTest, ANewFileThatCannotBeWrittenDeletesNothing)
     EXPECT_FALSE(exists(verPath() + ".drop"));
 }
 
+// In EU and US a run lists the software and the map of the chosen sub-region, or no map without a
+// choice: the count of unfinished lines waits for no others.
+TEST_F(OnlineMapRewriteTest, ARegionWithSubRegionsCountsOnlyTheMapOfTheChoice)
+{
+    context.region = Region("EU");
+    const std::string software = "@|2024.2|SW1.2.3|TV|CARX|MC01|0\n"
+                                 "CARX\\SW\\BIN|sw.img|12|4000000000|1000|||1\n"
+                                 "CARX|readme.txt|2|77|12|||1\n";
+    testsupport::writeFile(verPath(), software);
+    INFFileData unchosen = descriptor();
+    unchosen.selectMapSubRegion("");
+    EXPECT_EQ(unchosen.checkVerFileVectorFlagStatus(verPath()), 0);
+    EXPECT_EQ(descriptor(false, "EU011").checkVerFileVectorFlagStatus(verPath()), 1);
+    testsupport::writeFile(verPath(), software + "CARX\\MAP\\EU2|eu2.bin|1|1|1|EU|EU011|1\n");
+    EXPECT_EQ(descriptor(false, "EU011").checkVerFileVectorFlagStatus(verPath()), 0);
+}
+
 // A rewrite that ended after writing the new file, before its deletions, left the lines of what goes
 // beside the .ver file: the next run deletes those files, never what the new file lists, and then
 // the list.
