@@ -187,8 +187,7 @@ def _make_online_packages(packages):
     """The online-map vehicle's packages below packages/online and their manifest, made once: a
     plain software image and, for each sub-region package, a map file in an archive of one part."""
     online = os.path.join(packages, "online")
-    manifest_path = os.path.join(online, ONLINE_MANIFEST)
-    made = _made_before(manifest_path)
+    made = _made_before(os.path.join(online, ONLINE_MANIFEST))
     if made:
         return made
     work = os.path.join(online, "work")
@@ -214,7 +213,7 @@ def _make_online_packages(packages):
                           "region": region, "subRegion": sub_region})
     shutil.rmtree(work)
     manifest = {"files": files}
-    _write_new(manifest_path, json.dumps(manifest))
+    _write_new(os.path.join(online, ONLINE_MANIFEST), json.dumps(manifest))
     return manifest
 
 
