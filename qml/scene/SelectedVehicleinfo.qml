@@ -54,6 +54,7 @@ PageFrame {
                 return
             }
         }
+        SceneController.setSelectedSubRegionCode("", true)
         SceneController.onSceneState(QmlSceneController.VEHICLEM,
                                      QmlSceneController.VMSS_SelectedVehicleInfo
                                      + QmlSceneController.VMA_StartRequestUpdateLimited)

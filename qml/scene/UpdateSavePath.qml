@@ -27,6 +27,7 @@ PageFrame {
         SceneController.sendSystemInfoUrl()
         SceneController.sendSelectSavePathInfo(SceneController.nStorageFolder)
         UpdateSceneController.setLastMode()
+        SceneController.setSelectedSubRegionCode("", true)
         SceneController.setStartDownloadScene()
         SceneController.sendCurrentViewMode(7)
     }

@@ -454,6 +454,8 @@ public:
     // What a package descriptor works with: the online-map switches, the update pages' dealer mode
     // and the region, read now.
     DescriptorChoices descriptorChoices() const override;
+    bool isMapDownloadChosen() const override { return getDownloadMap(); }
+    std::string chosenSubRegionNumber() const override { return getSelectSubRegionNumber().toUtf8().toStdString(); }
     // nStorageFolder and nTempStorageFolder read with the platform's separators.
     QString getStorageFolder() const override;
     void setStorageFolder(QString const& folder);

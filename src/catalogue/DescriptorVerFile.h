@@ -89,6 +89,9 @@ public:
                                         std::string swVersion, std::string mapVersion, std::string headerFlag,
                                         const OnlineNaviList& swFiles, const OnlineNaviList& mapFiles,
                                         const OnlineNaviList& swZeroFiles, const OnlineNaviList& mapZeroFiles) const;
+    // Deletes what a rewrite of the .ver file at `verFilePath` that ended between writing the new
+    // file and its deletions left to delete; nothing when none ended so.
+    static void finishVerFileRewrite(std::string const& verFilePath);
 
 private:
     // Items 0 to 4 (and, in the online-map form, the region and sub-region) of the .ver line of

@@ -117,8 +117,12 @@ size_t DescriptorVerFile::countedVerLines() const
 {
     const DescriptorChoices chosen = choices();
     if (!chosen.supportOnlineMap) return mVectorDownloadInfo.size();
-    const size_t maps =
-        mVectorDownloadInfoSelected.empty() ? mVectorDownloadInfoMap.size() : mVectorDownloadInfoSelected.size();
+    // In EU and US a run lists the first map record of the chosen sub-region, none without a choice:
+    // counting the whole map list then would wait for lines that never come.
+    const bool subRegions = chosen.region == REGION_EU || chosen.region == REGION_US;
+    const size_t maps = subRegions ? std::min<size_t>(mVectorDownloadInfoSelected.size(), 1)
+                        : mVectorDownloadInfoSelected.empty() ? mVectorDownloadInfoMap.size()
+                                                              : mVectorDownloadInfoSelected.size();
     return maps + (chosen.downloadSW ? mVectorDownloadInfoSw.size() : 0);
 }
 

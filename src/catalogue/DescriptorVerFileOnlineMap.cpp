@@ -136,6 +136,18 @@ std::vector<std::string> keptItems(const AgInfo_OnlineNavi& entry)
 
 const char* const REWRITE = "eraseAndCreateVerFileOnlineMap";
 
+// The lines of the files a rewrite deletes, written beside the .ver file before it is replaced and
+// removed once they are deleted: a run that ends in between leaves them for the next one.
+std::string pendingDeletionsPath(const std::string& verFilePath)
+{
+    return verFilePath + ".drop";
+}
+// Its header: an online-map one, so that the reader of the .ver lines reads it.
+std::string pendingHeader()
+{
+    return verfile::line({verfile::ONLINE_MAP_LEADER, "", "", "", "", ""}, '0');
+}
+
 // The files of an earlier download's sides that are not kept. A line with a version or CRC names
 // its file; a line without (the contents of a double-compressed package) its folder, which goes
 // as a whole unless it holds what stays: the .ver file or a file of a kept side. Then only the
@@ -346,26 +358,71 @@ bool DescriptorVerFile::eraseAndCreateVerFileOnlineMap(VER_REMAIN_OPT remain, VE
     // record of the run: a shortened file never says the run is complete.
     if (remain == VER_REMAIN_ALL && !truncated) header.replace(header.size() - 2, 1, headerFlag);
 
-    // The new file replaces the earlier one before anything is deleted: a run that ends in between
-    // finds a state that matches what is there. Without it nothing is deleted.
-    if (!verfile::writeWhole(verFilePath, header + lines + zeroLines, REWRITE,
-                             "[INF][VER][FILE] verFileStream not opened: %s"))
-        return false;
-
-    // What is not kept goes.
+    // What is not kept goes, after the new file is there: a run that ends in between finds a state
+    // that matches what is kept, and the list of what goes beside it (finished by the next run).
     DroppedFiles dropped(downloadFolderOf(verFilePath));
     dropped.keep(verFilePath);
+    std::string droppedLines;
     auto take = [&](bool kept, const OnlineNaviList& files, const OnlineNaviList& zeroFiles) {
         for (const OnlineNaviList* list : {&files, &zeroFiles})
             for (const auto& entry : *list) {
-                if (kept)
+                if (kept) {
                     dropped.keep(entry.second);
-                else
+                } else {
                     dropped.add(entry.second);
+                    droppedLines += verfile::line(keptItems(entry.second), '0');
+                }
             }
     };
     take(keepMap, mapFiles, mapZeroFiles);
     take(keepSw, swFiles, swZeroFiles);
+    const std::string pending = pendingDeletionsPath(verFilePath);
+    const bool listed = !droppedLines.empty() &&
+                        verfile::writeWhole(pending, pendingHeader() + droppedLines, REWRITE,
+                                            "[INF][VER][FILE] verFileStream not opened: %s");
+    // Without the new file nothing is deleted.
+    if (!verfile::writeWhole(verFilePath, header + lines + zeroLines, REWRITE,
+                             "[INF][VER][FILE] verFileStream not opened: %s")) {
+        if (listed) FileUtils::removeFile(pending.c_str());
+        return false;
+    }
     dropped.remove();
+    if (listed) FileUtils::removeFile(pending.c_str());
     return true;
+}
+
+void DescriptorVerFile::finishVerFileRewrite(std::string const& verFilePath)
+{
+    const std::string pending = pendingDeletionsPath(verFilePath);
+    if (!FileUtils::fileExists(pending.c_str())) return;
+    // A complete state file is the earlier one: the rewrite ended before it wrote the new file,
+    // and the next rewrite decides again what goes.
+    if (isVerFileDownloadComplted(verFilePath)) {
+        FileUtils::removeFile(pending.c_str());
+        return;
+    }
+    __brdebug(LOG_INFO, REWRITE, "[INF][VER][FILE][ONLINE] %s: the deletions of an ended rewrite are finished",
+              logPath(verFilePath).c_str());
+    std::string swVersion, mapVersion, headerFlag;
+    OnlineNaviList kept[4];
+    OnlineNaviList gone[4];
+    getAgFileOnlineSwAndMapFileList(verFilePath, swVersion, mapVersion, headerFlag, kept[0], kept[1], kept[2], kept[3]);
+    getAgFileOnlineSwAndMapFileList(pending, swVersion, mapVersion, headerFlag, gone[0], gone[1], gone[2], gone[3]);
+    DroppedFiles dropped(downloadFolderOf(verFilePath));
+    dropped.keep(verFilePath);
+    for (const OnlineNaviList& list : kept)
+        for (const auto& entry : list)
+            dropped.keep(entry.second);
+    // A file the new file lists as done stays.
+    auto done = [&](const std::string& key, const AgInfo_OnlineNavi& entry) {
+        return std::any_of(std::begin(kept), std::end(kept), [&](const OnlineNaviList& list) {
+            const auto found = list.find(key);
+            return found != list.end() && found->second.downloaded && found->second.destPath == entry.destPath;
+        });
+    };
+    for (const OnlineNaviList& list : gone)
+        for (const auto& entry : list)
+            if (!done(entry.first, entry.second)) dropped.add(entry.second);
+    dropped.remove();
+    FileUtils::removeFile(pending.c_str());
 }

@@ -455,6 +455,7 @@ void ResumePlanner::prepareOnlineMapList(INFFileData& data, DownloadRunPlan cons
 bool ResumePlanner::reconcileEarlierDownload(INFFileData& data, std::string const& verFilePath)
 {
     const DescriptorChoices choices = data.choices();
+    INFFileData::finishVerFileRewrite(verFilePath);
     if (choices.supportOnlineMap && INFFileData::isVerFileDownloadComplted(verFilePath)) {
         std::string swVersion, mapVersion, headerFlag;
         OnlineNaviList swFiles, mapFiles, swZeroFiles, mapZeroFiles;

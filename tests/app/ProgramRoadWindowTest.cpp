@@ -18,9 +18,13 @@
 #include "app/DerivedQtSingleApplication.h"
 #include "app/SceneController.h"
 #include "app/UpdateSceneController.h"
+#include "catalogue/INFFileData.h"
 #include "core/ini/INI.h"
+#include "domain/SceneIds.h"
+#include "platform/HPlatformInterface.h"
 #include "program/ProgramStart.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -37,6 +41,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <sstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -59,6 +64,9 @@ const std::string kVehicleFolder = "DEST" + std::to_string(kVehicleRow + 1);
 // "DEMO1B", "DEMO2A"...), and the suggestion it picks: the first model of the vehicle.
 const std::string kSearchText = "DEMO";
 const std::string kSuggestion = "suggestion" + std::to_string(2 * kVehicleRow);
+
+// The variable that names the home folder to keep (the kill test's), instead of a fresh one.
+constexpr const char* kKeptHome = "VTL_ROAD_HOME";
 
 // The demo's folder in the build folder (made once: its packages), shared with the demo start test.
 QString demoFolder()
@@ -539,13 +547,230 @@ TEST_F(ProgramRoadWindowTest, PlainRegionIntoTheDownloadFolderTypedOnTheSaveFold
     expectRoadThrough({"home", "popup11", "page2", "page3", "page6", "page7", "page8"});
 }
 
+// The demo's online-map vehicle (its list row, after the three plain ones, and its folder) in a
+// region with map sub-regions, with the online maps switched on in the developer file.
+constexpr int kOnlineRow = 3;
+const std::string kOnlineFolder = "DESTMAP";
+const std::string kOnlineVer = kOnlineFolder + ".ver";
+
+// The online-map vehicle's packages, by their name below the demo's packages ("online/US007/US007.zip"):
+// the target path of the file each holds ("MAP/US/US007.map") and its size.
+struct OnlinePackage {
+    std::string target;
+    qint64 size = 0;
+};
+std::map<std::string, OnlinePackage> onlinePackages()
+{
+    QFile manifest(demoFolder() + "/packages/online/online.json");
+    std::map<std::string, OnlinePackage> found;
+    if (!manifest.open(QIODevice::ReadOnly)) return found;
+    for (const QJsonValue file : QJsonDocument::fromJson(manifest.readAll())["files"].toArray())
+        found[file["parts"][0].toString().toStdString()] = {
+            (file["dest"].toString() + "/" + file["name"].toString()).toStdString(), file["size"].toVariant().toLongLong()};
+    return found;
+}
+
+class ProgramRoadOnlineMapTest : public ProgramRoadWindowTest {
+protected:
+    // The vehicle's download folder on the computer.
+    static std::string downloads() { return QDir::homePath().toStdString() + "/Downloads/Vtl/" + kOnlineFolder; }
+    // The developer file that switches the online maps on.
+    static void switchOnlineMapsOn()
+    {
+        const QString folder = QDir::homePath() + "/Applications/Vantello";
+        QDir().mkpath(folder);
+        QFile config(folder + "/configInfo.xml");
+        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+        config.write("<ConfigInfo><OnlineNavi><OnlineNaviEnable>true</OnlineNaviEnable></OnlineNavi></ConfigInfo>\n");
+    }
+    // The vehicle list's online-map vehicle, taken, up to its sub-region page.
+    void pickOnlineVehicle()
+    {
+        ASSERT_TRUE(waitFor("page2"));
+        QTest::qWait(200);
+        ASSERT_TRUE(click("vehicleList/searchRow" + std::to_string(kOnlineRow)));
+        QTest::qWait(100);
+        ASSERT_TRUE(click("primaryButton"));
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            note();
+            return mView->find("subRegionList") != nullptr;
+        })) << "no sub-region page, shown: " << mView->shown();
+        QTest::qWait(200);
+    }
+    // The names of the sub-region page's rows.
+    std::vector<std::string> subRegionRows() const
+    {
+        std::vector<std::string> names;
+        for (const QVariant& row : mView->find("subRegionList")->property("rows").toList())
+            names.push_back(row.toMap()["name"].toString().toStdString());
+        return names;
+    }
+    int subRegionIndex() const { return mView->find("subRegionList")->property("currentIndex").toInt(); }
+    // Types `filter` in the page's search field and picks the one row it leaves, named `name`.
+    void chooseSubRegion(const std::string& filter, const std::string& name)
+    {
+        ASSERT_TRUE(click("subRegionList/searchField"));
+        for (const char letter : filter)
+            QTest::keyClick(mView->window(), letter);
+        const std::vector<std::string> rows = subRegionRows();
+        ASSERT_EQ(rows.size(), 1u) << testing::PrintToString(rows);
+        EXPECT_EQ(rows[0].rfind(name + " (", 0), 0u) << rows[0];
+        ASSERT_TRUE(click("subRegionList/searchRow0"));
+        EXPECT_EQ(subRegionIndex(), 0);
+    }
+    // The sub-region page confirmed, then the drive and Start on the vehicle's page.
+    void confirmAndStartOntoTheDrive()
+    {
+        ASSERT_TRUE(click("primaryButton"));
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            note();
+            return mView->find("subRegionList") == nullptr && mView->find("drive1") != nullptr;
+        })) << "shown: " << mView->shown();
+        QTest::qWait(200);
+        ASSERT_TRUE(click("drive1"));
+        ASSERT_TRUE(click("primaryButton"));
+    }
+    // The online-map vehicle's packages the download host was asked for since the last call.
+    std::set<std::string> newPackageRequests()
+    {
+        std::set<std::string> paths;
+        const nlohmann::json requests = sServer->downloadRequests();
+        for (size_t i = mRequestsSeen; i < requests.size(); ++i) {
+            const std::string path = requests[i]["path"];
+            const std::string prefix = "/dl/demo/files/";
+            if (requests[i]["method"] == "GET" && path.rfind(prefix + "online/", 0) == 0)
+                paths.insert(path.substr(prefix.size()));
+        }
+        mRequestsSeen = requests.size();
+        return paths;
+    }
+    // The files of the packages `names` below `folder` at their sizes, and the vehicle's .ver file,
+    // whose lines name those files, each done.
+    void expectOnlineFiles(const std::string& folder, const std::vector<std::string>& names)
+    {
+        const std::map<std::string, OnlinePackage> packages = onlinePackages();
+        std::set<std::string> wanted{kOnlineVer};
+        for (const std::string& name : names) {
+            ASSERT_TRUE(packages.count(name)) << name;
+            const OnlinePackage& package = packages.at(name);
+            wanted.insert(package.target);
+            EXPECT_EQ(QFileInfo(QString::fromStdString(folder + "/" + package.target)).size(), package.size)
+                << package.target;
+        }
+        EXPECT_EQ(updateruntest::names(folder), wanted) << folder;
+        const std::string ver = testsupport::readFile(folder + "/" + kOnlineVer);
+        EXPECT_EQ(updateruntest::headerFlag(folder + "/" + kOnlineVer), '1') << ver;
+        EXPECT_EQ(ver.rfind("@|2025.1|", 0), 0u) << ver;
+        std::istringstream lines(ver);
+        std::string line;
+        std::getline(lines, line);
+        std::set<std::string> listed;
+        while (std::getline(lines, line)) {
+            if (line.empty()) continue;
+            EXPECT_EQ(line.back(), '1') << line;
+            const size_t name = line.find('|') + 1;
+            listed.insert(line.substr(name, line.find('|', name) - name));
+        }
+        std::set<std::string> files;
+        for (const std::string& name : names)
+            files.insert(QFileInfo(QString::fromStdString(packages.at(name).target)).fileName().toStdString());
+        EXPECT_EQ(listed, files) << ver;
+    }
+
+    size_t mRequestsSeen = 0;
+};
+
+// A package of the software, a sub-region's map package.
+const std::string kSoftware = "online/sw/unit.img";
+const std::string kTexas = "online/US007/US007.zip";
+const std::string kCalifornia = "online/US009/US009.zip";
+
+TEST_F(ProgramRoadOnlineMapTest, SubRegionsChosenThenChangedOntoTheFolderDrive)
+{
+    mShot = "road_online";
+    ASSERT_NO_FATAL_FAILURE(switchOnlineMapsOn());
+    ASSERT_NO_FATAL_FAILURE(startProgram("US"));
+    ASSERT_NO_FATAL_FAILURE(signInAsGuest());
+    newPackageRequests();
+
+    // First: Texas, found by the page's filter.
+    ASSERT_NO_FATAL_FAILURE(pickOnlineVehicle());
+    EXPECT_GT(subRegionRows().size(), 40u);
+    // The map package sent slowly: the run is still downloading when a change of sub-region is tried.
+    sServer->setDownloadKnobs({{"path", "/dl/demo/files/" + kTexas}, {"rate", 64 * 1024}});
+    ASSERT_NO_FATAL_FAILURE(chooseSubRegion("tex", "Texas"));
+    ASSERT_NO_FATAL_FAILURE(confirmAndStartOntoTheDrive());
+    SceneController* scenes = SceneController::getInstance();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            note();
+            return sServer->downloadRequests().dump().find(kTexas) != std::string::npos || mView->shown() == "page8";
+        },
+        30000));
+    ASSERT_NE(mView->shown(), "page8") << "the run ended before the change was tried";
+    scenes->setSelectSubRegionNumber("US009");
+    scenes->setDownloadMapFileList();
+    EXPECT_NE(log().find("[SUBREGION][MAP][LIST][ERROR] refused while a download runs"), std::string::npos);
+    INFFileData running;
+    ASSERT_EQ(HPlatformInterface::getInstance()->getINFFileDataList(0, running), 1);
+    ASSERT_EQ(running.getVectorDownloadInfoSelected().size(), 1u);
+    EXPECT_EQ(running.getAgSubRegionSelected(0), "US007");
+    sServer->setDownloadKnobs({{"path", "/dl/demo/files/" + kTexas}, {"rate", kRate}});
+    ASSERT_NO_FATAL_FAILURE(waitForCompletion());
+    expectRoadThrough({"home", "page1", "page2", "page3", "popup5", "page7", "page8"});
+    expectOnlineFiles(drive(), {kSoftware, kTexas});
+    expectOnlineFiles(downloads(), {kSoftware, kTexas});
+    EXPECT_EQ(newPackageRequests(), (std::set<std::string>{kSoftware, kTexas}));
+    const QString software = QString::fromStdString(downloads() + "/SW/UNIT/unit.img");
+    const QDateTime softwareWritten = QFileInfo(software).lastModified();
+
+    // Then California: the software stays, the Texas map goes, only the California map is fetched.
+    scenes->sendCurrentViewMode(SCENE_VEHICLE_SELECT);
+    ASSERT_NO_FATAL_FAILURE(pickOnlineVehicle());
+    const std::vector<std::string> rows = subRegionRows();
+    ASSERT_GE(subRegionIndex(), 0);
+    EXPECT_EQ(rows[static_cast<size_t>(subRegionIndex())].rfind("Texas (", 0), 0u) << "the saved sub-region is highlighted";
+    QTest::qWait(500); // the list scrolled to the highlight
+    mView->grab(mShot + "_subregions");
+    ASSERT_NO_FATAL_FAILURE(chooseSubRegion("calif", "California"));
+    mView->grab(mShot + "_subregions_found");
+    ASSERT_NO_FATAL_FAILURE(confirmAndStartOntoTheDrive());
+    ASSERT_NO_FATAL_FAILURE(waitForCompletion());
+    expectOnlineFiles(drive(), {kSoftware, kCalifornia});
+    expectOnlineFiles(downloads(), {kSoftware, kCalifornia});
+    EXPECT_EQ(QFileInfo(software).lastModified(), softwareWritten);
+    EXPECT_EQ(newPackageRequests(), std::set<std::string>{kCalifornia});
+    mShown.expectNeverWentBack();
+}
+
+// The second start of the kill test (tests/app/ProgramRoadKillTest.cpp), in the home folder of a
+// run of the case above that was killed after the state file of its second run was rewritten and
+// before the Texas map went: the same choice again finishes the run, fetching only the California map.
+TEST_F(ProgramRoadOnlineMapTest, AgainAfterAKillBetweenTheStateFileAndItsDeletions)
+{
+    if (qEnvironmentVariable(kKeptHome).isEmpty()) GTEST_SKIP() << "a step of the kill test";
+    mShot = "road_online_again";
+    ASSERT_NO_FATAL_FAILURE(startProgram("US"));
+    ASSERT_NO_FATAL_FAILURE(signInAsGuest());
+    newPackageRequests();
+    ASSERT_NO_FATAL_FAILURE(pickOnlineVehicle());
+    ASSERT_NO_FATAL_FAILURE(chooseSubRegion("calif", "California"));
+    ASSERT_NO_FATAL_FAILURE(confirmAndStartOntoTheDrive());
+    ASSERT_NO_FATAL_FAILURE(waitForCompletion());
+    expectOnlineFiles(drive(), {kSoftware, kCalifornia});
+    expectOnlineFiles(downloads(), {kSoftware, kCalifornia});
+    EXPECT_EQ(newPackageRequests(), std::set<std::string>{kCalifornia});
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QTemporaryDir home;
     if (!home.isValid()) return 2;
-    setenv("HOME", home.path().toUtf8().constData(), 1);
+    // The kill test runs this program twice in one home folder of its own.
+    const QString kept = qEnvironmentVariable(kKeptHome);
+    setenv("HOME", (kept.isEmpty() ? home.path() : kept).toUtf8().constData(), 1);
     for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "http_proxy", "https_proxy",
                              "all_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY"})
         unsetenv(name);

@@ -268,6 +268,7 @@ TEST_F(OnlineMapRewriteTest, KeepsTheSidesTheTableSays)
         SetUp();
         context.downloadSW = c.downloadSW;
         EXPECT_EQ(rewrite(descriptor(c.copy == VER_COPY_MAP), c.remain, c.copy), c.content);
+        EXPECT_FALSE(exists(verPath() + ".drop"));
         for (const char* path : c.gone)
             EXPECT_FALSE(present(path)) << path;
         for (const char* path : c.kept)
@@ -324,6 +325,57 @@ TEST_F(OnlineMapRewriteTest, ANewFileThatCannotBeWrittenDeletesNothing)
     for (const char* file : {"CARX/SW/BIN/sw.img", "CARX/readme.txt", "CARX/MAP/EU/eu_map.bin",
                              "CARX/MAP/EU/INNER/a.dat", "CARX/SW/INNER/b.dat"})
         EXPECT_TRUE(present(file)) << file;
+    EXPECT_FALSE(exists(verPath() + ".drop"));
+}
+
+// In EU and US a run lists the software and the map of the chosen sub-region, or no map without a
+// choice: the count of unfinished lines waits for no others.
+TEST_F(OnlineMapRewriteTest, ARegionWithSubRegionsCountsOnlyTheMapOfTheChoice)
+{
+    context.region = Region("EU");
+    const std::string software = "@|2024.2|SW1.2.3|TV|CARX|MC01|0\n"
+                                 "CARX\\SW\\BIN|sw.img|12|4000000000|1000|||1\n"
+                                 "CARX|readme.txt|2|77|12|||1\n";
+    testsupport::writeFile(verPath(), software);
+    INFFileData unchosen = descriptor();
+    unchosen.selectMapSubRegion("");
+    EXPECT_EQ(unchosen.checkVerFileVectorFlagStatus(verPath()), 0);
+    EXPECT_EQ(descriptor(false, "EU011").checkVerFileVectorFlagStatus(verPath()), 1);
+    testsupport::writeFile(verPath(), software + "CARX\\MAP\\EU2|eu2.bin|1|1|1|EU|EU011|1\n");
+    EXPECT_EQ(descriptor(false, "EU011").checkVerFileVectorFlagStatus(verPath()), 0);
+}
+
+// A rewrite that ended after writing the new file, before its deletions, left the lines of what goes
+// beside the .ver file: the next run deletes those files, never what the new file lists, and then
+// the list.
+TEST_F(OnlineMapRewriteTest, DeletionsLeftByARewriteThatEndedAreFinishedByTheNextRun)
+{
+    const std::string written = "@|2024.2|SW1.2.3|TV|CARX|MC01|0\n"
+                                "CARX\\SW\\BIN|sw.img|12|4000000000|1000|||1\n"
+                                "CARX\\MAP\\EU|eu_new.bin|1|557|40|EU|EU010|0\n";
+    testsupport::writeFile(verPath(), written);
+    testsupport::writeFile(verPath() + ".drop", "@||||||0\n"
+                                                "CARX\\MAP\\EU|eu_map.bin|3|555|20|EU|EU010|0\n"
+                                                "CARX\\MAP\\EU\\INNER|a.dat|0|0|5|EU|EU010|0\n"
+                                                "CARX\\SW\\BIN|sw.img|12|4000000000|1000|||0\n");
+    INFFileData::finishVerFileRewrite(verPath());
+    for (const char* path : {"CARX/MAP/EU/eu_map.bin", "CARX/MAP/EU/INNER", "CARX/CARX.ver.drop"})
+        EXPECT_FALSE(present(path)) << path;
+    for (const char* path : {"CARX/SW/BIN/sw.img", "CARX/MAP/EU/eu_old.bin", "CARX/readme.txt"})
+        EXPECT_TRUE(present(path)) << path;
+    EXPECT_EQ(testsupport::readFile(verPath()), written);
+
+    // Without such a list nothing goes.
+    INFFileData::finishVerFileRewrite(verPath());
+    EXPECT_TRUE(present("CARX/MAP/EU/eu_old.bin"));
+
+    // Beside the earlier, complete file the list is one the rewrite did not act on: it goes alone.
+    testsupport::writeFile(verPath(), testsupport::readFile(fixture("ver/online_done.ver")));
+    testsupport::writeFile(verPath() + ".drop", "@||||||0\n"
+                                                "CARX\\MAP\\EU|eu_old.bin|2|556|30|EU|EU010|0\n");
+    INFFileData::finishVerFileRewrite(verPath());
+    EXPECT_TRUE(present("CARX/MAP/EU/eu_old.bin"));
+    EXPECT_FALSE(present("CARX/CARX.ver.drop"));
 }
 
 TEST_F(OnlineMapRewriteTest, AnotherSubRegionOfTheSameFileGetsARegionChangeLine)

@@ -5,7 +5,10 @@ points the program at this server and at the folder acting as its removable driv
 
 The server then answers as a normal one: the status file says all servers work, the self-update
 descriptor names the program's own version, and the car list of any brand and region holds a few
-vehicles whose descriptors name the demo packages, served slowly enough for the progress to show."""
+vehicles whose descriptors name the demo packages, served slowly enough for the progress to show.
+In the regions with map sub-regions (US and EU) the list also holds one online-map vehicle: its
+software and one small map package for each sub-region package of the region (and one for all of
+them)."""
 
 import json
 import os
@@ -66,6 +69,18 @@ def _mixed(path, size, seed):
         out.write(text[:size - size // 2])
 
 
+def _made_before(manifest_path):
+    """The manifest at `manifest_path` when its packages were made before; otherwise None, with
+    the manifest's folder emptied and a work folder made in it."""
+    if os.path.exists(manifest_path):
+        with open(manifest_path, encoding="utf-8") as source:
+            return json.load(source)
+    folder = os.path.dirname(manifest_path)
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(os.path.join(folder, "work"))
+    return None
+
+
 def _entry(archive, name):
     with zipfile.ZipFile(archive) as opened:
         info = opened.getinfo(name)
@@ -78,12 +93,10 @@ def _make_packages(folder):
     one part."""
     packages = os.path.join(folder, "packages")
     manifest_path = os.path.join(packages, MANIFEST)
-    if os.path.exists(manifest_path):
-        with open(manifest_path, encoding="utf-8") as source:
-            return json.load(source)
-    shutil.rmtree(packages, ignore_errors=True)
+    made = _made_before(manifest_path)
+    if made:
+        return made
     work = os.path.join(packages, "work")
-    os.makedirs(work)
     files = []
 
     sw = os.path.join(packages, "sw", "sw.img")
@@ -158,6 +171,94 @@ def _descriptor(manifest, packages, origin, code):
                    "agZipNameExt": "1", "isOnlineNavi": "N", "downloadCode": code}
     return {"code": code, "data": {"environment": environment, "files": records}}
 
+# The online-map vehicle: its car-list number, its descriptor's code (followed by the region) and
+# its folder; its small packages, made once below packages/online with their own manifest.
+ONLINE_NUMBER = VEHICLES + 1
+ONLINE_CODE = "DEMOMAP"
+ONLINE_FOLDER = "DESTMAP"
+ONLINE_MANIFEST = "online.json"
+# The sub-region packages of each region: <region>001 ... and <region>000, all of them.
+ONLINE_REGIONS = {"US": 9, "EU": 10}
+ONLINE_MAP_SIZE = 256 * 1024
+ONLINE_SW_SIZE = 512 * 1024
+
+
+def _make_online_packages(packages):
+    """The online-map vehicle's packages below packages/online and their manifest, made once: a
+    plain software image and, for each sub-region package, a map file in an archive of one part."""
+    online = os.path.join(packages, "online")
+    made = _made_before(os.path.join(online, ONLINE_MANIFEST))
+    if made:
+        return made
+    work = os.path.join(online, "work")
+    sw = os.path.join(online, "sw", "unit.img")
+    os.makedirs(os.path.dirname(sw))
+    _mixed(sw, ONLINE_SW_SIZE, "unit.img")
+    with open(sw, "rb") as source:
+        crc = zlib.crc32(source.read())
+    files = [{"dest": "SW/UNIT", "name": "unit.img", "size": ONLINE_SW_SIZE, "crc": crc,
+              "parts": [os.path.relpath(sw, packages)], "zip": "", "region": "", "subRegion": ""}]
+    for region, count in sorted(ONLINE_REGIONS.items()):
+        for number in range(count + 1):
+            sub_region = "%s%03d" % (region, number)
+            name = sub_region + ".map"
+            _mixed(os.path.join(work, name), ONLINE_MAP_SIZE, name)
+            target = os.path.join(online, sub_region)
+            os.makedirs(target)
+            archive = os.path.join(target, sub_region + ".zip")
+            subprocess.run(["zip", "-q", "-j", archive, os.path.join(work, name)], check=True)
+            size, entry_crc = _entry(archive, name)
+            files.append({"dest": "MAP/" + region, "name": name, "size": size, "crc": entry_crc,
+                          "parts": [os.path.relpath(archive, packages)], "zip": sub_region + ".zip",
+                          "region": region, "subRegion": sub_region})
+    shutil.rmtree(work)
+    manifest = {"files": files}
+    _write_new(os.path.join(online, ONLINE_MANIFEST), json.dumps(manifest))
+    return manifest
+
+
+def _online_descriptor(manifest, packages, origin, region):
+    """The descriptor of the online-map vehicle in `region`: its software and the region's maps."""
+    records, total = [], 0
+    for file in manifest["files"]:
+        if file["region"] not in ("", region):
+            continue
+        zip_size = sum(os.path.getsize(os.path.join(packages, part)) for part in file["parts"])
+        total += zip_size if file["zip"] else file["size"]
+        records.append({"version": "1", "error": "", "filePath": "files/" + os.path.dirname(file["parts"][0]),
+                        "destPath": file["dest"], "fileName": file["name"], "fileSize": str(file["size"]),
+                        "fileCrc": str(file["crc"]), "zipFileCnt": "1" if file["zip"] else "0",
+                        "zipFileFirstName": file["zip"], "zipFileLastName": file["zip"],
+                        "zipFileSize": str(zip_size if file["zip"] else 0),
+                        "region": file["region"], "subRegion": file["subRegion"]})
+    code = ONLINE_CODE + region
+    environment = {"sums": "", "modelPrefix": "MP", "commonPrefix": "CP", "downloadPrefix": "DP",
+                   "updateVersion": "2025.1", "downloadFileCnt": str(len(records)),
+                   "downloadFileSize": str(total), "destRootPath": "DEMO", "downloadRootPath": origin + HOST_ROOT,
+                   "agZipNameExt": "1", "isOnlineNavi": "Y", "downloadCode": code}
+    return {"code": code, "data": {"environment": environment, "files": records}}
+
+
+def _online_cars(body):
+    """The online-map vehicle of the car list, in the regions with map sub-regions."""
+    region = str(body.get("region", "")).upper()
+    if region not in ONLINE_REGIONS:
+        return []
+    record = _car(ONLINE_NUMBER, body.get("brand") or "LM")
+    record.update({"vclName": "Demo Online Map Vehicle", "engVclName": "Demo Online Map Vehicle",
+                   "downloadCode": ONLINE_CODE + region, "destPath": ONLINE_FOLDER,
+                   "modelNames": ["ONLINEMAP%dA" % ONLINE_NUMBER, "ONLINEMAP%dB" % ONLINE_NUMBER]})
+    return [record]
+
+
+def _offer_online_vehicle(packages, origin, rate):
+    """Serves the online-map vehicle's packages and descriptors."""
+    manifest = _make_online_packages(packages)
+    _serve(manifest, packages, rate)
+    for region in ONLINE_REGIONS:
+        script = _online_descriptor(manifest, packages, origin, region)
+        STATE.area("descriptors")[script["code"]] = script
+
 
 def _deployment(keys, origin, host, ca, drive):
     lines = ["; Made by the fake server's demo mode at each start: the demo server on this machine.",
@@ -183,7 +284,9 @@ def start(folder, https_port, ca, rate=RATE):
     for number in range(1, VEHICLES + 1):
         script = _descriptor(manifest, packages, origin, "DEMO%d" % number)
         STATE.area("descriptors")[script["code"]] = script
-    api_v3.cars_of = lambda body: [_car(number, body.get("brand") or "LM") for number in range(1, VEHICLES + 1)]
+    _offer_online_vehicle(packages, origin, rate)
+    api_v3.cars_of = lambda body: ([_car(number, body.get("brand") or "LM") for number in range(1, VEHICLES + 1)]
+                                   + _online_cars(body))
     STATE.area("auth")["key"] = (keys["mode2Key"].encode().hex(), keys["mode2Iv"].encode().hex())
     drive = os.path.join(folder, "drive", DRIVE_NAME)
     os.makedirs(drive, exist_ok=True)

@@ -40,6 +40,8 @@ public:
             std::lock_guard<std::mutex> lock(mFakeLock);
             savePath = plan.downloadFolder;
             choices = plan.choices;
+            mapDownload = plan.downloadMap;
+            planSubRegion = plan.subRegion;
         }
         record("start");
         return 0;
@@ -187,8 +189,10 @@ public:
     }
 
     std::string savePath;
-    // The descriptor choices of the last start's plan.
+    // The descriptor choices and the map side of the last start's plan.
     DescriptorChoices choices;
+    bool mapDownload = false;
+    std::string planSubRegion;
     bool hasDescriptor = true;
     INFFileData descriptor;
     bool innerListReadable = true;
@@ -260,6 +264,8 @@ public:
         choices.region = read(region);
         return choices;
     }
+    bool isMapDownloadChosen() const override { return read(downloadMap); }
+    std::string chosenSubRegionNumber() const override { return read(subRegionNumber); }
     bool isAutoDnStarted() const override { return read(autoStarted); }
     bool checkKOR(QString const&) const override { return read(korean); }
     bool is3depthProcessRegion(int id) const override { return id == 0 || id == 1 || id == 3; }
@@ -381,6 +387,8 @@ public:
     StorageDeviceList selectedDrives;
     bool onlineMap = false;
     bool downloadSW = false;
+    bool downloadMap = false;
+    std::string subRegionNumber;
     bool autoStarted = false;
     bool korean = false;
     int dealerMode = 0;

@@ -126,6 +126,16 @@ TEST_F(UpdateManagerTest, TheStartHandsDownTheScreensDescriptorChoicesWithThePla
     EXPECT_TRUE(choices.downloadSW);
     EXPECT_FALSE(choices.dealerBatch);
     EXPECT_EQ(choices.region, Region("EU"));
+    EXPECT_FALSE(mPlatform.read(mPlatform.mapDownload));
+    EXPECT_EQ(mPlatform.read(mPlatform.planSubRegion), "");
+
+    // The map side chosen on the sub-region page goes with the plan: without it an online-map run
+    // in EU or US would fetch no map.
+    mScreen.downloadMap = true;
+    mScreen.subRegionNumber = "EU007";
+    mManager->onUpdateSceneState(UpdateStateDownloadStart, 20);
+    EXPECT_TRUE(mPlatform.read(mPlatform.mapDownload));
+    EXPECT_EQ(mPlatform.read(mPlatform.planSubRegion), "EU007");
 
     mScreen.downloadSW = false;
     mScreen.dealerMode = DM_Batch;

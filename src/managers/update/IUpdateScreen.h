@@ -60,6 +60,10 @@ public:
     // The choices a package descriptor works with: nSupportOnlineMap, nDownloadSW, whether the
     // update pages' dealer mode is DM_Batch, and the region.
     virtual DescriptorChoices descriptorChoices() const = 0;
+    // The map side of an online-map run: the map files take part (nDownloadMap), and the number of
+    // the chosen map sub-region (nSelectSubRegionNumber; empty for none).
+    virtual bool isMapDownloadChosen() const = 0;
+    virtual std::string chosenSubRegionNumber() const = 0;
     // The unattended download mode is on and a run of it is under way.
     virtual bool isAutoDnStarted() const = 0;
     // Whether `text` (a Korean name) is the one to show.

@@ -204,6 +204,8 @@ bool UpdateManager::startDownloadThreadFunctionManager()
     plan.driveIndex = mScreen.getSelectedDiskIndex();
     plan.drivePath = mScreen.getSelectDrivePath();
     plan.choices = mScreen.descriptorChoices();
+    plan.downloadMap = mScreen.isMapDownloadChosen();
+    plan.subRegion = mScreen.chosenSubRegionNumber();
     mPlatform.setDownloadOneBinary(mVehicle.getOneBinary());
     mPlatform.startDownloadThreadFunction(std::move(plan));
     return true;
