@@ -13,7 +13,8 @@ QtObject {
         calculating: idString.LID_PC_30000_09,
         minutes: idString.LID_PC_30000_07,
         seconds: idString.LID_PC_30000_08,
-        thirtyOrMore: idString.LID_PC_30000_32
+        thirtyOrMore: idString.LID_PC_30000_32,
+        waitingForServer: idString.LID_PC_30000_33
     })
     readonly property string paused: idString.LID_PC_30000_04
     readonly property string driveInUse: idString.LID_PC_30000_13

@@ -7,8 +7,12 @@
 //   downloading, extracting, copying              the amount line's heading by status
 //   allDownloaded                                 the speed once everything is downloaded
 //   calculating, minutes, seconds, thirtyOrMore   the remaining time's words
+//   waitingForServer                              the speed line while no byte comes
 
+var STATUS_STARTED = 1
+var STATUS_DOWNLOADING = 2
 var STATUS_PAUSE = 3
+var STATUS_RESUMED = 4
 var STATUS_DOWNLOAD_DONE = 6
 var STATUS_UNZIP = 7
 var STATUS_COPY = 9
@@ -47,6 +51,13 @@ function speedText(speed, status, texts) {
     if (tenths < 1)
         return Math.round(speed * 1000) + " KB/s"
     return tenths + " MB/s"
+}
+
+// Whether the download waits for the server: the run is downloading and no byte came for a while
+// (the run then reports a speed of 0).
+function waitsForServer(status, speed) {
+    var downloading = status === STATUS_STARTED || status === STATUS_DOWNLOADING || status === STATUS_RESUMED
+    return downloading && speed <= 0
 }
 
 // The remaining time: "calculating" while nothing is known below 90 %, "30 minutes or more",
