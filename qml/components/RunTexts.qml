@@ -18,7 +18,8 @@ QtObject {
         thirtyOrMore: idString.LID_PC_30000_32,
         kilobytes: LocaleFormat.unitName(LocaleFormat.Kilobytes, SceneController.nCurrentLanguage),
         megabytes: LocaleFormat.unitName(LocaleFormat.Megabytes, SceneController.nCurrentLanguage),
-        number: numberIn(SceneController.nCurrentLanguage)
+        number: numberIn(SceneController.nCurrentLanguage),
+        waitingForServer: idString.LID_PC_30000_33
     })
     function numberIn(language) {
         return function(value, decimals) { return LocaleFormat.number(value, decimals, language) }

@@ -61,6 +61,8 @@ PopupFrame {
             SceneController.sendFinishComplete()
             break
         case "tempDelete":
+            // The question goes before the deletion's own popup takes its place.
+            SceneController.closePopup()
             SceneController.nTempFileDeletingStatus = 0
             SceneController.sendTempFileDelete()
             SceneController.sendCurrentViewMode(SystemInfo.scene_TEMPFILE_DELETE_INFO)

@@ -99,6 +99,7 @@ QtObject {
     readonly property int scene_AUTO_DOWNLOAD_LOGIN: 95
     readonly property int scene_AUTO_DOWNLOAD: 96
     readonly property int scene_CLOSE_PROGRAM: 99
+    readonly property int scene_LINK_ERROR: 103
     readonly property int scene_HARDDISK_FOLDER_SAVE_PATH_ERROR: 200
     readonly property int scene_HARDDISK_FOLDER_PATH_LENGTH_ERROR: 201
     readonly property int scene_SETTING_FOLDER_SAVE_PATH_ERROR: 500

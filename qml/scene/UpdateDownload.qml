@@ -12,6 +12,8 @@ PageFrame {
     step: 3
     property bool copyPage: false
     readonly property bool paused: sceneId === 71 || sceneId === 79 || status === UpdateTexts.STATUS_PAUSE
+    // Paused or waiting for the server, the page shows that in place of a speed and a time.
+    readonly property bool waiting: !paused && UpdateTexts.waitsForServer(status, UpdateSceneController.nDownloadSpeed)
     // The copy page waits for Start until its run has begun.
     property bool started: status > 1
     readonly property bool ready: copyPage && !started
@@ -159,8 +161,8 @@ PageFrame {
         phase: page.ready ? texts.ready : page.paused ? texts.paused : page.phaseName()
         progress: page.shownProgress
         amount: page.ready ? "" : page.amount
-        speed: page.ready ? "" : page.speed
-        remaining: page.ready ? "" : page.remaining
+        speed: page.ready || page.paused ? "" : page.waiting ? texts.all.waitingForServer : page.speed
+        remaining: page.ready || page.paused || page.waiting ? "" : page.remaining
         driveSafe: !page.toDrive || page.ready
         driveNote: !page.toDrive ? texts.computerOnly : page.ready ? texts.driveReady : texts.driveInUse
     }

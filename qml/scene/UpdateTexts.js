@@ -9,8 +9,12 @@
 //   calculating, minutes, seconds, thirtyOrMore   the remaining time's words
 //   kilobytes, megabytes                          the units' short names
 //   number(value, decimals)                       a number as the language writes it
+//   waitingForServer                              the speed line while no byte comes
 
+var STATUS_STARTED = 1
+var STATUS_DOWNLOADING = 2
 var STATUS_PAUSE = 3
+var STATUS_RESUMED = 4
 var STATUS_DOWNLOAD_DONE = 6
 var STATUS_UNZIP = 7
 var STATUS_UNZIPPED = 8
@@ -57,6 +61,13 @@ function speedText(speed, status, texts) {
     if (tenths < 1)
         return texts.number(Math.round(speed * 1000), 0) + " " + texts.kilobytes + "/s"
     return texts.number(tenths, tenths === Math.round(tenths) ? 0 : 1) + " " + texts.megabytes + "/s"
+}
+
+// Whether the download waits for the server: the run is downloading and no byte came for a while
+// (the run then reports a speed of 0).
+function waitsForServer(status, speed) {
+    var downloading = status === STATUS_STARTED || status === STATUS_DOWNLOADING || status === STATUS_RESUMED
+    return downloading && speed <= 0
 }
 
 // The remaining time: "calculating" while nothing is known before the end, "30 minutes or more",

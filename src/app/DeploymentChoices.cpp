@@ -9,6 +9,12 @@
 
 namespace deploymentchoices {
 
+namespace {
+
+constexpr double kLargestDrive = 32.0 * 1024 * 1024 * 1024;
+
+} // namespace
+
 std::unique_ptr<IDriveBackend> driveBackend()
 {
     const std::filesystem::path folder = DeploymentSettings::getInstance().value(DeploymentSettings::FOLDER_DRIVE);
@@ -30,10 +36,10 @@ std::unique_ptr<IDriveBackend> driveBackend()
     drive.name = folder.filename().string();
     drive.wholeDisk = "folderdrive0";
     drive.kind = "exfat";
-    drive.mediaSize = 32.0 * 1024 * 1024 * 1024;
-    // What the folder's file system has free, at most the drive's size: a drive without its free
-    // space is not listed.
+    // The sizes of the folder's file system, what the copy really has room for, as a drive of at
+    // most 32 GB, the largest every vehicle reads. A drive without its sizes is not listed.
     const std::filesystem::space_info space = std::filesystem::space(folder, error);
+    drive.mediaSize = error ? 0.0 : std::min(kLargestDrive, static_cast<double>(space.capacity));
     drive.availableCapacity = error ? 0.0 : std::min(*drive.mediaSize, static_cast<double>(space.available));
     drive.readOnly = false;
     drive.uuid = "FOLDER-DRIVE";

@@ -680,8 +680,13 @@ private:
     SceneController();
     // The server name of the guide links in the current region.
     GuideServer guideServer() const;
-    // Opens `link` when it is a web address (webLink); false, logged, when it is not.
+    // Opens `link` when it is a web address (webLink); false, logged and shown in the link error
+    // popup, when it is not or the browser does not take it.
     bool openWebLink(std::string const& link);
+    // Whether the folder `path` is, or lies below, a drive of the removable-drive list (`drives`,
+    // or the vehicle manager's list).
+    bool liesOnRemovableDrive(QString const& path);
+    static bool liesOnRemovableDrive(QString const& path, StorageDeviceList const& drives);
     // In a started unattended run the list pages give way to its page: the dealer list is reloaded
     // (from the vehicle manager, when there is one) and its model list published and sent to the
     // page (dealerDriveNameAllList). False otherwise.

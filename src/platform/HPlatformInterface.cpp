@@ -51,11 +51,11 @@ HPlatformInterface::Registration::~Registration()
     gInstance = nullptr;
 }
 
-HPlatformInterface::HPlatformInterface(std::unique_ptr<IDriveBackend> drives)
+HPlatformInterface::HPlatformInterface(std::unique_ptr<IDriveBackend> drives, DownloadTiming timing)
     : mRegistration(this), mConfigScript(std::make_unique<ConfigScript>()),
       mArchive(std::make_unique<ArchiveService>(this, this)),
       mAuthentication(std::make_unique<AuthenticationService>(this, std::make_unique<SignInImages>())),
-      mDownload(std::make_unique<DownloadService>(this)), mCopy(std::make_unique<CopyService>(this, this)),
+      mDownload(std::make_unique<DownloadService>(this, timing)), mCopy(std::make_unique<CopyService>(this, this)),
       mLiveUpdate(std::make_unique<LiveUpdateService>(*mConfigScript)),
       mStorage(std::make_unique<StorageService>(this, std::move(drives))), mSystem(std::make_unique<SystemService>()),
       mErrorLog(std::make_unique<ErrorLogRepository>())
@@ -89,7 +89,13 @@ std::unique_ptr<HPlatformInterface> HPlatformInterface::create()
 
 std::unique_ptr<HPlatformInterface> HPlatformInterface::create(std::unique_ptr<IDriveBackend> drives)
 {
-    return std::unique_ptr<HPlatformInterface>(new HPlatformInterface(std::move(drives)));
+    return create(std::move(drives), DownloadTiming());
+}
+
+std::unique_ptr<HPlatformInterface> HPlatformInterface::create(std::unique_ptr<IDriveBackend> drives,
+                                                               DownloadTiming timing)
+{
+    return std::unique_ptr<HPlatformInterface>(new HPlatformInterface(std::move(drives), timing));
 }
 
 HPlatformInterface* HPlatformInterface::getInstance()

@@ -10,6 +10,7 @@
 #include "download/ICopyEngine.h"
 #include "download/DownloadCollaborators.h"
 #include "download/DownloadRunPlan.h"
+#include "download/DownloadTiming.h"
 #include "download/IDownloadErrorLog.h"
 #include "download/IUnzipRun.h"
 #include "platform/ConfigScript.h"
@@ -99,6 +100,8 @@ public:
     // The same with the drives of `drives` (folders acting as drives in tests) in place of this
     // computer's.
     static std::unique_ptr<HPlatformInterface> create(std::unique_ptr<IDriveBackend> drives);
+    // The same with the download engine's waits of `timing` (tests shorten them).
+    static std::unique_ptr<HPlatformInterface> create(std::unique_ptr<IDriveBackend> drives, DownloadTiming timing);
     // The facade of the program. Without an owner (tools and tests that have no start-up object)
     // one is made on first use and kept until the process ends.
     static HPlatformInterface* getInstance();
@@ -333,7 +336,7 @@ public:
     unsigned long long downloadRunNumber() override;
 
 private:
-    explicit HPlatformInterface(std::unique_ptr<IDriveBackend> drives);
+    HPlatformInterface(std::unique_ptr<IDriveBackend> drives, DownloadTiming timing);
 
     // Calls `deliver` for every listener whose mask has `event`, in ascending address order.
     template <typename Deliver>

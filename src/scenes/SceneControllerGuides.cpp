@@ -9,6 +9,7 @@
 #include "core/text/WebLink.h"
 #include "domain/ApplicationContext.h"
 #include "domain/DefLanguages.h"
+#include "domain/SceneIds.h"
 #include "platform/HPlatformInterface.h"
 #include "qa/ScenarioTestCompare.h"
 #include "scenes/GuideLinks.h"
@@ -55,15 +56,21 @@ std::string SceneController::savedRegionCode() const
 
 bool SceneController::openWebLink(std::string const& link)
 {
-    if (link.empty()) return false;
     const std::string address = webLink(link);
-    if (address.empty()) {
+    if (link.empty()) {
+        __brdebug(LOG_ERROR, "openWebLink", "[REQUEST][URL][OPEN][ERROR] no link to open");
+    } else if (address.empty()) {
         __brdebug(LOG_ERROR, "openWebLink", "[REQUEST][URL][OPEN][ERROR] not a web address, not opened: %s",
                   getLastURL(link).c_str());
-        return false;
+    } else {
+        const UrlOpener open = mUrlOpener ? mUrlOpener : systemUrlOpener();
+        if (open(QUrl(QString::fromStdString(address), QUrl::TolerantMode))) return true;
+        __brdebug(LOG_ERROR, "openWebLink", "[REQUEST][URL][OPEN][ERROR] the browser did not open: %s",
+                  getLastURL(address).c_str());
     }
-    const UrlOpener open = mUrlOpener ? mUrlOpener : systemUrlOpener();
-    return open(QUrl(QString::fromStdString(address), QUrl::TolerantMode));
+    // A link that cannot be built or opened is not passed over in silence.
+    sendCurrentViewMode(SCENE_LINK_ERROR);
+    return false;
 }
 
 void SceneController::setLinkText(QString const& link)

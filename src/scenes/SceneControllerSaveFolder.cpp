@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStorageInfo>
 
 namespace {
 
@@ -25,7 +24,7 @@ constexpr int kMaxFolderBytes = 150;
 
 } // namespace
 
-int SceneController::sendSaveFolderCheck(QString saveFolder, bool bSttingView, bool)
+int SceneController::sendSaveFolderCheck(QString saveFolder, bool bSttingView, bool bFromSetting)
 {
     const std::string folder = (bSttingView ? plainFolder(saveFolder) : saveFolder).toUtf8().toStdString();
     const std::string shownFolder = getLastFileName(folder);
@@ -44,6 +43,13 @@ int SceneController::sendSaveFolderCheck(QString saveFolder, bool bSttingView, b
     __brdebug(LOG_INFO, __func__, "[SYSTEM][FOLDER][LENGTH] Total Size[%0.2f], Free Size[%0.2f]", total, free);
 
     const QString path = QString::fromStdString(folder);
+    // The settings make a folder that does not exist yet; a folder on a drive is left alone.
+    if (bFromSetting && code != 5 && QDir::isAbsolutePath(path) && !QFile::exists(path) &&
+        !liesOnRemovableDrive(path)) {
+        const bool made = QDir().mkpath(path);
+        __brdebug(made ? LOG_INFO : LOG_ERROR, __func__, "[SYSTEM][FOLDER] folder made => [%s]: %s",
+                  shownFolder.c_str(), made ? "true" : "false");
+    }
     if (!QFile::exists(path)) {
         __brdebug(LOG_INFO, __func__, "[SYSTEM][FOLDER][ERROR] folder not exists => [%s]", shownFolder.c_str());
         code = 2;
@@ -78,38 +84,51 @@ int SceneController::sendSaveFolderCheck(QString saveFolder, bool bSttingView, b
     tested.freeSize = free;
     mStorageTargets.append({folder, tested}, drives);
 
-    // A folder on a drive, at any depth below its root, would be lost when the drive is formatted.
-    const std::string cleanFolder = QDir::cleanPath(path).toStdString();
-    for (const auto& drive : drives) {
-        if (drive.second.totalSize <= 0.0) continue;
-        std::string drivePath = drive.second.volumePath;
-        if (!drivePath.empty() && drivePath.back() == '/') drivePath.pop_back();
-        __brdebug(LOG_INFO, __func__, "[SYSTEM][FOLDER][DRIVE] driveName: %s, folder: %s",
-                  getLastFileName(drivePath).c_str(), shownFolder.c_str());
-        if (drivePath.empty()) {
-            __brdebug(LOG_INFO, __func__, "[SYSTEM][FOLDER][DRIVE] driveName => empty ");
-            continue;
-        }
-        if (folder == drivePath || cleanFolder == drivePath) {
-            __brdebug(LOG_INFO, __func__, "[SYSTEM][FOLDER][DRIVE] Root Compare true ");
-            code = 1;
-        } else if (pathrule::liesBelow(drivePath, cleanFolder)) {
-            __brdebug(LOG_INFO, __func__, "[SYSTEM][FOLDER] Sub Dir Compare true ");
-            code = 1;
-        }
-    }
+    if (liesOnRemovableDrive(path, drives)) code = 1;
     __brdebug(LOG_INFO, __func__, "[SYSTEM][FOLDER] err_Code => [ %d ]", code);
     return code;
 }
 
+bool SceneController::liesOnRemovableDrive(QString const& path)
+{
+    StorageDeviceList drives;
+    if (VehicleManager* vehicles = mVehicleManager) vehicles->getRemovableDriveInfo(drives);
+    return liesOnRemovableDrive(path, drives);
+}
+
+bool SceneController::liesOnRemovableDrive(QString const& path, StorageDeviceList const& drives)
+{
+    // A folder on a drive, at any depth below its root, would be lost when the drive is formatted.
+    const std::string folder = path.toUtf8().toStdString();
+    const std::string shownFolder = getLastFileName(folder);
+    const std::string cleanFolder = QDir::cleanPath(path).toStdString();
+    bool onDrive = false;
+    for (const auto& drive : drives) {
+        if (drive.second.totalSize <= 0.0) continue;
+        std::string drivePath = drive.second.volumePath;
+        if (!drivePath.empty() && drivePath.back() == '/') drivePath.pop_back();
+        __brdebug(LOG_INFO, "sendSaveFolderCheck", "[SYSTEM][FOLDER][DRIVE] driveName: %s, folder: %s",
+                  getLastFileName(drivePath).c_str(), shownFolder.c_str());
+        if (drivePath.empty()) {
+            __brdebug(LOG_INFO, "sendSaveFolderCheck", "[SYSTEM][FOLDER][DRIVE] driveName => empty ");
+            continue;
+        }
+        if (folder == drivePath || cleanFolder == drivePath) {
+            __brdebug(LOG_INFO, "sendSaveFolderCheck", "[SYSTEM][FOLDER][DRIVE] Root Compare true ");
+            onDrive = true;
+        } else if (pathrule::liesBelow(drivePath, cleanFolder)) {
+            __brdebug(LOG_INFO, "sendSaveFolderCheck", "[SYSTEM][FOLDER] Sub Dir Compare true ");
+            onDrive = true;
+        }
+    }
+    return onDrive;
+}
+
 bool SceneController::isRemovalDisk(QString saveFolder)
 {
-    const QString path = QFileInfo(plainFolder(saveFolder)).absoluteFilePath();
-    const QStorageInfo volume(path);
-    if (!volume.isValid() || !volume.isReady()) return true;
-    const QStorageInfo system = QStorageInfo::root();
-    const bool isSystem = volume == system;
-    return !isSystem && !volume.isReadOnly();
+    // Only a drive the program lists as removable: any other folder of this computer, on whatever
+    // file system, may hold the downloads. A folder that does not exist yet is judged by its path.
+    return liesOnRemovableDrive(QFileInfo(plainFolder(saveFolder)).absoluteFilePath());
 }
 
 void SceneController::sendSaveFolder(QString saveFolder)

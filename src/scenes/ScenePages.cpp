@@ -114,6 +114,7 @@ constexpr PageRow kPages[] = {
     {SCENE_AUTO_DOWNLOAD_LOGIN, "qrc:/qml/scene/AutoDownloadLogin.qml", nullptr},
     {SCENE_AUTO_DOWNLOAD, "qrc:/qml/scene/AutoDownload.qml", nullptr},
     {SCENE_CLOSE_PROGRAM, "qrc:/qml/popup/CloseProgram.qml", nullptr},
+    {SCENE_LINK_ERROR, "qrc:/qml/popup/LinkError.qml", nullptr},
     {SCENE_HARDDISK_FOLDER_SAVE_PATH_ERROR, "qrc:/qml/popup/HardDiskFolderSavePathError.qml", nullptr},
     {SCENE_HARDDISK_FOLDER_PATH_LENGTH_ERROR, "qrc:/qml/popup/HardDiskFolderPathLengthError.qml", nullptr},
     {SCENE_SETTING_FOLDER_SAVE_PATH_ERROR, "qrc:/qml/popup/SettingFolderSavePathError.qml", nullptr},

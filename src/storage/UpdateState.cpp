@@ -4,7 +4,7 @@
 
 std::string updateStateName(int state)
 {
-    static const std::array<const char*, 68> names = {
+    static const std::array<const char*, 69> names = {
         "UpdateStateIdle",
         "UpdateStateSaveStorageChoice",
         "UpdateStateSaveStorageCheckCapacity",
@@ -73,6 +73,7 @@ std::string updateStateName(int state)
         "UpdateStateDownloadNumSpanError",
         "UpdateStateDownloadRenameError",
         "UpdateStateDownloadRequest",
+        "FileCopyStateDriveFullError",
     };
     return state >= 0 && state < static_cast<int>(names.size()) ? names[static_cast<size_t>(state)] : "";
 }

@@ -72,9 +72,11 @@ enum eHUpdateManagerState : int {
     UpdateStateDownloadNumSpanError = 65,
     UpdateStateDownloadRenameError = 66,
     UpdateStateDownloadRequest = 67,
+    // The drive has no room left for the copy.
+    FileCopyStateDriveFullError = 68,
 };
 
-// The enumerator's name for log lines ("ArchvieStateCRCError" for 29); empty outside 0..67.
+// The enumerator's name for log lines ("ArchvieStateCRCError" for 29); empty outside 0..68.
 std::string updateStateName(int state);
 
 // One failure of a run: an eHUpdateManagerState value naming it, the file or address concerned,

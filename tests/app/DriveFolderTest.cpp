@@ -12,10 +12,17 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <sys/mount.h>
+
+#include <filesystem>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -182,6 +189,48 @@ TEST_F(DriveFolderTest, SaveFolderCodes)
     EXPECT_EQ(mScenes.sendSaveFolderCheck(QString::fromStdString("file://" + home), true), 0);
 }
 
+// The settings' download-folder rule: only a folder on a listed removable drive counts as one; any
+// other folder of this computer may be taken, on whatever file system; a missing folder is made,
+// except on a drive; each refusal has its own code.
+TEST_F(DriveFolderTest, TheSettingsFolderRule)
+{
+    const std::string stick = mkpath(mRoot + "/media/STICK");
+    mPlatform.drives = {{stick, drive("STICK", stick + "/", 16)}};
+    const std::string home = mkpath(mRoot + "/home");
+    const QTemporaryDir shm(QStringLiteral("/dev/shm/vtl-folder-XXXXXX"));
+    ASSERT_TRUE(shm.isValid());
+    // A folder on a file system mounted read-only: no one may write to it.
+    const std::string locked = mkpath(mRoot + "/locked");
+    const bool mounted = ::mount("tmpfs", locked.c_str(), "tmpfs", MS_RDONLY, "size=64k") == 0;
+    const std::unique_ptr<const std::string, void (*)(const std::string*)> unmount(
+        mounted ? &locked : nullptr, [](const std::string* path) { ::umount2(path->c_str(), MNT_DETACH); });
+
+    struct Case {
+        std::string folder;
+        bool removable;
+        int code;
+        bool existsAfter;
+    };
+    std::vector<Case> cases = {
+        {home, false, 0, true},
+        {home + "/new/below", false, 0, true},
+        {shm.path().toStdString(), false, 0, true},
+        {shm.path().toStdString() + "/new", false, 0, true},
+        {stick, true, 1, true},
+        {stick + "/maps", true, 1, false},
+        {home + "/missing/" + std::string(160, 'b'), false, 2, false},
+    };
+    if (mounted) cases.push_back({locked, false, 2, true});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const QString url = QString::fromStdString("file://" + c.folder);
+        EXPECT_EQ(mScenes.isRemovalDisk(url), c.removable);
+        EXPECT_EQ(mScenes.sendSaveFolderCheck(url, true, true), c.code);
+        EXPECT_EQ(QFileInfo::exists(QString::fromStdString(c.folder)), c.existsAfter);
+    }
+    if (!mounted) GTEST_SKIP() << "no read-only mount: the refusal without permission is not tried";
+}
+
 TEST_F(DriveFolderTest, RemoveDirTakesHiddenFilesAndLeavesALinkedFolderWhole)
 {
     const std::string outside = mkpath(mRoot + "/outside");
@@ -302,6 +351,12 @@ TEST(DeploymentFolderDrive, IsListedWithItsFreeSpace)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
+    // A small file system, as a small stick would have, where one can be mounted.
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("drive")));
+    const std::string small = dir.filePath("drive").toStdString();
+    const bool mounted = ::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=8m") == 0;
+    const std::unique_ptr<const std::string, void (*)(const std::string*)> unmount(
+        mounted ? &small : nullptr, [](const std::string* path) { ::umount2(path->c_str(), MNT_DETACH); });
     QFile file(dir.filePath("deployment.ini"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(("[drives]\nfolder=" + dir.filePath("drive/DEMO") + "\n").toUtf8());
@@ -316,6 +371,12 @@ TEST(DeploymentFolderDrive, IsListedWithItsFreeSpace)
     EXPECT_EQ(drive.volumeName, "DEMO");
     EXPECT_GT(drive.freeSize, 0.0);
     EXPECT_LE(drive.freeSize, drive.totalSize);
+    // The file system's own sizes (the list counts 2^30 bytes), as a drive of at most 32 GB.
+    const std::filesystem::space_info space = std::filesystem::space(small);
+    const double gib = 1024.0 * 1024.0 * 1024.0;
+    EXPECT_NEAR(drive.totalSize, std::min(32.0, static_cast<double>(space.capacity) / gib), 0.001);
+    EXPECT_NEAR(drive.freeSize, std::min(drive.totalSize, static_cast<double>(space.available) / gib), 0.01);
+    if (!mounted) GTEST_SKIP() << "no small file system mounted: the sizes were those of a large one";
 }
 
 } // namespace

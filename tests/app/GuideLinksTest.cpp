@@ -5,6 +5,7 @@
 #include "app/SceneController.h"
 #include "core/log/Log.h"
 #include "core/settings/DeploymentSettings.h"
+#include "domain/SceneIds.h"
 #include "platform/ConfigScript.h"
 #include "qa/ScenarioTestCompare.h"
 #include "qa/ScenarioTestRunner.h"
@@ -394,6 +395,27 @@ TEST_F(SceneGuideLinksTest, ServerAndNoticeLinksOpenOnlyAsWebAddresses)
     EXPECT_EQ(opened, std::vector<std::string>{"https://guide.example/help?a=1&b=2"});
     EXPECT_NE(testsupport::readLog().find("[REQUEST][URL][OPEN] Invalid urlType: 9"), std::string::npos);
     scenes.setLinkText(QString());
+}
+
+// A link that cannot be built (its account host is not in the deployment) or that the browser does
+// not take is not dropped in silence: the link error popup shows. A link that opens shows nothing.
+TEST_F(SceneGuideLinksTest, ALinkThatCannotBeBuiltOrOpenedShowsTheLinkErrorPopup)
+{
+    scenes.sendCurrentViewMode(SCENE_VEHICLE_SELECT);
+    scenes.sendOpenUrlRequest(URL::siteAccountsJoin);
+    drain();
+    EXPECT_EQ(opened, std::vector<std::string>{"https://owners.corvane.test/us/en/index.html"});
+    EXPECT_EQ(scenes.getSceneID(), SCENE_VEHICLE_SELECT);
+
+    DeploymentSettings::getInstance().setValue("account/ownerPortalUsCorvane", "");
+    scenes.sendOpenUrlRequest(URL::siteAccountsJoin);
+    ASSERT_TRUE(testsupport::eventually([this] { return scenes.getSceneID() == SCENE_LINK_ERROR; }));
+
+    scenes.sendCurrentViewMode(SCENE_VEHICLE_SELECT);
+    scenes.setUrlOpener([](QUrl const&) { return false; });
+    scenes.sendOpenUrlRequest(QStringLiteral("https://guide.example/help"));
+    ASSERT_TRUE(testsupport::eventually([this] { return scenes.getSceneID() == SCENE_LINK_ERROR; }));
+    scenes.sendCurrentViewMode(SCENE_VEHICLE_SELECT);
 }
 
 TEST_F(SceneGuideLinksTest, SystemGuideViewShowsOnlyWebAddresses)

@@ -19,10 +19,15 @@
 #include "app/SceneController.h"
 #include "app/UpdateSceneController.h"
 #include "catalogue/INFFileData.h"
+#include "core/http/CaBundle.h"
+#include "core/http/Session.h"
 #include "core/ini/INI.h"
+#include "core/settings/DeploymentSettings.h"
+#include "core/text/WebLink.h"
 #include "domain/SceneIds.h"
 #include "platform/HPlatformInterface.h"
 #include "program/ProgramStart.h"
+#include "scenes/URL.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -760,6 +765,55 @@ TEST_F(ProgramRoadOnlineMapTest, AgainAfterAKillBetweenTheStateFileAndItsDeletio
     expectOnlineFiles(drive(), {kSoftware, kCalifornia});
     expectOnlineFiles(downloads(), {kSoftware, kCalifornia});
     EXPECT_EQ(newPackageRequests(), std::set<std::string>{kCalifornia});
+}
+
+// A part the download host does not find stops the run on the download error popup. With the part
+// served again, Try again takes the download up again from what is on disk and the update finishes
+// on the drive.
+TEST_F(ProgramRoadWindowTest, TryAgainAfterADownloadErrorFinishesTheUpdate)
+{
+    mShot = "road_retry";
+    const std::string part = "/dl/demo/files/map/map.zip";
+    sServer->setDownloadKnobs({{"path", part}, {"getStatus", 404}});
+    ASSERT_NO_FATAL_FAILURE(startProgram("US"));
+    ASSERT_NO_FATAL_FAILURE(signInAsGuest());
+    ASSERT_NO_FATAL_FAILURE(searchVehicle());
+    ASSERT_NO_FATAL_FAILURE(pickTarget("page3", 1));
+    ASSERT_TRUE(waitFor("popup26"));
+    mView->grab(mShot + "_error");
+    sServer->setDownloadKnobs({{"path", part}, {"rate", kRate}});
+    ASSERT_TRUE(click("popupAccept"));
+    ASSERT_NO_FATAL_FAILURE(waitForCompletion());
+    EXPECT_TRUE(mView->topPage()->property("onDrive").toBool());
+    expectPackageIn(drive(), kVehicleFolder + ".ver");
+    expectRoadThrough({"page3", "popup5", "page7", "popup26", "page7", "page8"});
+}
+
+// The demo's deployment gives the account links their hosts: every sign-up, find-ID and browser
+// sign-in link the program builds is a web address that the demo server answers with a page.
+TEST_F(ProgramRoadWindowTest, TheDemoServerAnswersTheAccountLinks)
+{
+    ASSERT_TRUE(DeploymentSettings::getInstance().load(demoFolder() + "/deployment.ini"));
+    http::setCaBundle(DeploymentSettings::getInstance().value(DeploymentSettings::CA_BUNDLE));
+    for (int brand = 0; brand < 3; ++brand) {
+        for (const char* code : {"KR", "US", "RU"}) {
+            const Region region(code);
+            const URL links(Brand(brand), region, Language(std::string(code) == "KR" ? "ko_KR" : "en_US", region));
+            std::vector<std::string> built{links.registerURL(), links.forgotURL()};
+            if (region == Region("KR")) built.push_back(links.browserLoginURL());
+            for (const std::string& link : built) {
+                SCOPED_TRACE(std::to_string(brand) + " " + code + " " + link);
+                const std::string address = webLink(link);
+                ASSERT_FALSE(address.empty());
+                http::Session session;
+                session.setUrl(address);
+                session.setTimeout(std::chrono::seconds(10));
+                const http::Response page = session.get();
+                EXPECT_EQ(page.statusCode, 200) << page.statusLine;
+                EXPECT_NE(page.text.find("account page"), std::string::npos);
+            }
+        }
+    }
 }
 
 } // namespace

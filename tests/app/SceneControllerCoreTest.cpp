@@ -414,7 +414,7 @@ TEST(SceneControllerNamesTest, Tables)
     EXPECT_EQ(SceneController::getDownloadState(29), "ArchvieStateCRCError");
     EXPECT_EQ(SceneController::getDownloadState(0), "UpdateStateIdle");
     EXPECT_EQ(SceneController::getDownloadState(67), "UpdateStateDownloadRequest");
-    EXPECT_EQ(SceneController::getDownloadState(68), "");
+    EXPECT_EQ(SceneController::getDownloadState(69), "");
     EXPECT_EQ(SceneController::getDownloadState(-1), "");
 
     EXPECT_EQ(SceneController::getUpdateAction(40), "UMA_COPY");

@@ -35,7 +35,7 @@ QString pageOf(int sceneId, int region, bool onlineMap = false, bool onlineNavi 
 TEST(ScenePagesTest, EveryNamedIdHasItsNameAndAPageButTheSavePathSteps)
 {
     const std::vector<int> ids = apptest::sceneIds();
-    EXPECT_EQ(ids.size(), 106u);
+    EXPECT_EQ(ids.size(), 107u);
     EXPECT_EQ(std::set<int>(ids.begin(), ids.end()).size(), ids.size());
     for (int id : ids) {
         EXPECT_EQ(sceneIdName(id).rfind("SCENE_", 0), 0u) << id;

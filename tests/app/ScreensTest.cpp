@@ -135,7 +135,7 @@ TEST_F(ScreensTest, ThePageFoldersHoldTheTablesPages)
     for (const QString& page : resourcePages())
         ++(page.startsWith(":/qml/popup/") ? popups : screens);
     EXPECT_EQ(screens, 24);
-    EXPECT_EQ(popups, 81);
+    EXPECT_EQ(popups, 82);
 }
 
 TEST_F(ScreensTest, EachSceneComesUpInItsLayer)

@@ -51,6 +51,7 @@ using testsupport::ZipFixture;
 constexpr int UMA_PortableFileCopyAbort = 43;
 constexpr int UMA_PortableFileCopyRetry = 45;
 constexpr int UMA_OK = 48;
+constexpr int UMA_RETRY = 47;
 constexpr int UMA_CANCEL = 49;
 
 // One file of the package as the host serves it.
@@ -112,7 +113,7 @@ public:
 
         auto drives = std::make_unique<DirectoryDriveBackend>(mDir->path().toStdString());
         mDrives = drives.get();
-        mFacade = HPlatformInterface::create(std::move(drives));
+        mFacade = HPlatformInterface::create(std::move(drives), mTiming);
         mFacade->setVtlINI(inihelper::KEY_STORAGE_FOLDER, dl(), inihelper::SECTION_COMMON);
         if (mProgramScreens)
             mRun = std::make_unique<UpdateRun>(*mFacade, *SceneController::getInstance(),
@@ -158,6 +159,15 @@ public:
         std::filesystem::rename(drive(), drive() + ".pulled");
         mDrives->remove(drive());
         return true;
+    }
+    // A run whose drive is pulled while MAPEXE.zip still drips in ends on the copy error page.
+    void pullTheDriveMidDownload()
+    {
+        addPackage({{"MAPEXE.zip", {{"drip", 1000}}}});
+        startRun();
+        ASSERT_TRUE(pullDriveOnceCopying());
+        ASSERT_TRUE(eventually([&] { return ended(); }));
+        ASSERT_EQ(scenes(), std::vector<std::string>{"scene " + std::to_string(SCENE_PORTABLE_DEVICE_COPY_ERROR)});
     }
     // The drive comes back and the host serves MAPEXE.zip at full speed.
     void plugDriveBack()
@@ -377,10 +387,43 @@ public:
         return complete;
     }
 
+    // The error page's retry `action` on `page` finishes the run: the completion page, the package
+    // on the drive, and nothing that was complete before fetched again.
+    void retryFinishesWithoutFetchingAgain(int page, int action)
+    {
+        const std::set<std::string> complete = completeHostFiles();
+        const size_t before = sServer->downloadRequests().size();
+        mScreen.clearChanges();
+        mRun->manager().onUpdatePageSceneState(page, action);
+        ASSERT_TRUE(eventually([&] { return ended(); })) << "the retry never ends";
+        EXPECT_EQ(scenes(), std::vector<std::string>{"scene " + std::to_string(SCENE_UPDATE_DOWNLOAD_COMPLETE)});
+        EXPECT_EQ(mRun->manager().getPhase(), UpdateManager::PHASE_COMPLETE);
+        for (const std::string& path : gets(before))
+            EXPECT_EQ(complete.count(path), 0u) << path << " fetched again";
+        expectPackageOnDrive();
+    }
+
+    // Makes the next SetUp's download engine give up a host that answers nothing within a few
+    // seconds, as it gives up one gone for a minute.
+    void giveUpQuickly()
+    {
+        mTiming.lowSpeedTime = std::chrono::seconds(2);
+        mTiming.retryPause = std::chrono::milliseconds(20);
+        mTiming.longestRetryPause = std::chrono::milliseconds(100);
+    }
+    // Every file of the host answers nothing (the connection closes), or is served again.
+    void serverGone(bool gone)
+    {
+        for (const HostFile& file : hostFiles())
+            sServer->setDownloadKnobs(gone ? json{{"path", hostPath(file.folder, file.name)}, {"emptyReply", "ALL"}}
+                                           : json{{"path", hostPath(file.folder, file.name)}});
+    }
+
     // The run shows the program's own screens (the scene controller and the update pages) in place of
     // the recording screen.
     bool mProgramScreens = false;
     std::unique_ptr<QTemporaryDir> mDir;
+    DownloadTiming mTiming;
     bool mMounted = false;
     std::unique_ptr<downloadtest::FakeNetwork> mNetwork;
     managertest::FakeUpdateScreen mScreen;

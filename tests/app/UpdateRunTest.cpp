@@ -124,8 +124,8 @@ TEST_F(UpdateRunTest, AFaultAtEachStageEndsOnItsPageAndTheNextRunFinishesWithout
          UMA_PortableFileCopyAbort,
          {},
          [](UpdateRunTest& test) { test.plugDriveBack(); }},
-        // A drive of 200 KB: the package's files do not fit. The copy fails; its retry finds the
-        // drive too small for the package.
+        // A drive of 200 KB: the package's files do not fit. The copy finds the drive full and
+        // says so, with the room the package needs.
         {"a full drive",
          json::object(),
          [](UpdateRunTest& test) {
@@ -133,12 +133,8 @@ TEST_F(UpdateRunTest, AFaultAtEachStageEndsOnItsPageAndTheNextRunFinishesWithout
              test.plugDrive(200 * 1024, 200 * 1024);
              return test.mMounted;
          },
-         [](UpdateRunTest& test) {
-             if (!eventually([&] { return test.ended(); })) return false;
-             test.mRun->manager().onUpdatePageSceneState(SCENE_PORTABLE_DEVICE_COPY_ERROR, UMA_PortableFileCopyRetry);
-             return true;
-         },
-         {SCENE_PORTABLE_DEVICE_COPY_ERROR, SCENE_PORTABLE_DEVICE_LACK_OF_SPACE_INFO},
+         nothing,
+         {SCENE_PORTABLE_DEVICE_LACK_OF_SPACE_INFO},
          UMA_OK,
          {"E:7", ",ED:URS:" + std::to_string(packageBytes()) + ",UTS:204800,"},
          [](UpdateRunTest& test) {
@@ -191,24 +187,48 @@ TEST_F(UpdateRunTest, AFaultAtEachStageEndsOnItsPageAndTheNextRunFinishesWithout
 // files still to be unpacked.
 TEST_F(UpdateRunTest, ACopyRetryAfterTheDrivePulledMidDownloadFinishesTheRun)
 {
-    addPackage({{"MAPEXE.zip", {{"drip", 1000}}}});
-    startRun();
-    ASSERT_TRUE(pullDriveOnceCopying());
-    ASSERT_TRUE(eventually([&] { return ended(); }));
-    ASSERT_EQ(scenes(), std::vector<std::string>{"scene " + std::to_string(SCENE_PORTABLE_DEVICE_COPY_ERROR)});
+    ASSERT_NO_FATAL_FAILURE(pullTheDriveMidDownload());
     ASSERT_FALSE(INFFileData::getInstance().getVerFileVectorFlag(dl(), "CARX", "MAP.EXE") == '1');
 
     plugDriveBack();
-    const std::set<std::string> complete = completeHostFiles();
-    const size_t before = sServer->downloadRequests().size();
+    retryFinishesWithoutFetchingAgain(SCENE_PORTABLE_DEVICE_COPY_ERROR, UMA_PortableFileCopyRetry);
+}
+
+// The drive pulled mid-download and still gone at the first retry: the retry fails again and shows
+// its page again; with the drive back the next retry finishes the run.
+TEST_F(UpdateRunTest, ACopyRetryWhileTheDriveIsStillGoneShowsItsPageAgainAndTheNextOneFinishes)
+{
+    ASSERT_NO_FATAL_FAILURE(pullTheDriveMidDownload());
+
     mScreen.clearChanges();
     mRun->manager().onUpdatePageSceneState(SCENE_PORTABLE_DEVICE_COPY_ERROR, UMA_PortableFileCopyRetry);
-    ASSERT_TRUE(eventually([&] { return ended(); })) << "the copy retry never ends";
-    EXPECT_EQ(scenes(), std::vector<std::string>{"scene " + std::to_string(SCENE_UPDATE_DOWNLOAD_COMPLETE)});
-    EXPECT_EQ(mRun->manager().getPhase(), UpdateManager::PHASE_COMPLETE);
-    for (const std::string& path : gets(before))
-        EXPECT_EQ(complete.count(path), 0u) << path << " fetched again";
-    expectPackageOnDrive();
+    ASSERT_TRUE(eventually([&] { return ended(); })) << "the retry's failure shows nothing";
+    EXPECT_EQ(scenes(), std::vector<std::string>{"scene " + std::to_string(SCENE_PORTABLE_DEVICE_COPY_ERROR)});
+    EXPECT_FALSE(std::filesystem::exists(drive()));
+
+    plugDriveBack();
+    retryFinishesWithoutFetchingAgain(SCENE_PORTABLE_DEVICE_COPY_ERROR, UMA_PortableFileCopyRetry);
+}
+
+// The download host gone mid-download: the run gives up on the download error page. With the host
+// back, Try again starts the run again from what the download folder holds: nothing complete is
+// fetched again, the copy goes on, and the run finishes with the drive and its .ver file whole.
+TEST_F(UpdateRunTest, TryAgainAfterTheServerWasGoneFinishesTheRun)
+{
+    TearDown();
+    giveUpQuickly();
+    SetUp();
+    addPackage({{"MAPEXE.zip", {{"drip", 1000}}}});
+    startRun();
+    ASSERT_TRUE(eventually([&] { return names(drive()).count("SW/BIN/sw.img"); }));
+    serverGone(true);
+    ASSERT_TRUE(eventually([&] { return ended(); }, std::chrono::seconds(30)));
+    ASSERT_EQ(scenes(), std::vector<std::string>{"scene " + std::to_string(SCENE_UPDATE_ERROR)});
+    ASSERT_TRUE(eventually([&] { return contains(errorLog(), "[E:10,"); })) << errorLog();
+
+    serverGone(false);
+    ASSERT_FALSE(completeHostFiles().empty());
+    retryFinishesWithoutFetchingAgain(SCENE_UPDATE_ERROR, UMA_RETRY);
 }
 
 // An earlier download whose state file cannot be read (here a folder in its place): the run ends

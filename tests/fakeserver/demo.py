@@ -8,7 +8,10 @@ descriptor names the program's own version, and the car list of any brand and re
 vehicles whose descriptors name the demo packages, served slowly enough for the progress to show.
 In the regions with map sub-regions (US and EU) the list also holds one online-map vehicle: its
 software and one small map package for each sub-region package of the region (and one for all of
-them)."""
+them).
+
+The account links of the brands (sign-up, find ID, the Korean browser sign-in) lead to a small page
+of this server under /account/; the dealer links, whose host is made from the region, lead nowhere."""
 
 import json
 import os
@@ -22,6 +25,7 @@ import zlib
 
 import api_v3
 import download_host
+from routes import Reply, route
 from state import STATE
 
 VEHICLES = 3
@@ -30,6 +34,8 @@ RATE = 3 * 1024 * 1024
 HOST_ROOT = "/dl/demo/"
 DRIVE_NAME = "VTLDEMO"
 MANIFEST = "manifest.json"
+ACCOUNT_ROOT = "/account"
+BRANDS = ("Lumeris", "Tev", "Corvane")
 
 
 def _keys(folder):
@@ -260,12 +266,34 @@ def _offer_online_vehicle(packages, origin, rate):
         STATE.area("descriptors")[script["code"]] = script
 
 
+@route("GET", ACCOUNT_ROOT + r"/.*")
+def account_page(request):
+    """What every account link of the demo opens."""
+    return Reply(200, "<!DOCTYPE html><title>Demo account</title><p>The demo server's account page.</p>\n",
+                 content_type="text/html; charset=utf-8")
+
+
+def _account(host):
+    """The account entries: every account host is this server's account page, every client id "demo"."""
+    site = host + ACCOUNT_ROOT
+    entries = ["distributorRuTev=" + site, "accountServiceKrLumeris=" + site, "memberApiKrTev=" + site,
+               "memberSiteKrTev=" + site, "brandSiteKrCorvane=" + site]
+    for brand in BRANDS:
+        entries.append("ownerPortalUs%s=%s" % (brand, site))
+        for environment in ("", "Staging"):
+            entries += ["identityKr%s%s=%s" % (environment, brand, site),
+                        "clientIdKr%s%s=demo" % (environment, brand),
+                        "updateSiteKr%s%s=%s" % (environment, brand, site)]
+    return entries
+
+
 def _deployment(keys, origin, host, ca, drive):
     lines = ["; Made by the fake server's demo mode at each start: the demo server on this machine.",
              "[api]", "hostCommon=" + origin, "hostEurope=" + origin,
              "[update]", "host=" + origin,
              "[vcrm]", "host=" + origin,
              "[web]", "hostLumeris=" + host, "hostTev=" + host, "hostCorvane=" + host,
+             "[account]"] + _account(host) + [
              "[tls]", "caBundle=" + ca,
              "[drives]", "folder=" + drive,
              "[crypto]"] + ["%s=%s" % (name, value) for name, value in sorted(keys.items())]

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 namespace {
@@ -261,6 +262,35 @@ TEST_F(SettingDeletionTest, TheWorkerDeletesTheDownloadFoldersAndTellsTheScreenO
     }));
     EXPECT_FALSE(QFile::exists(path("save/A")));
     EXPECT_TRUE(QFile::exists(path("save/B/B.version")));
+    manager.stopPlatformTempFileDelete();
+}
+
+// What a deletion run tells the screen: deleted, or nothing there to delete.
+TEST_F(SettingDeletionTest, TheScreenHearsWhatTheDeletionDid)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        int status;
+    };
+    const Case cases[] = {
+        {"a download folder", [&] { folder("save/A", "A.ver"); }, ISettingScreen::TEMP_FILES_DELETED},
+        {"no download folder", [&] { folder("save/B", "B.version"); }, ISettingScreen::TEMP_FILES_NONE},
+        {"an empty storage folder", [&] { folder("save"); }, ISettingScreen::TEMP_FILES_NONE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(path("save")).removeRecursively();
+        c.make();
+        screen.storageFolder = path("save");
+        screen.tempFileDeletingStatus = 0;
+        manager.sendPlatformTempFileDelete();
+        ASSERT_TRUE(testsupport::eventually([&] {
+            QCoreApplication::processEvents();
+            return screen.tempFileDeletingStatus != 0;
+        }));
+        EXPECT_EQ(screen.tempFileDeletingStatus, c.status);
+    }
     manager.stopPlatformTempFileDelete();
 }
 

@@ -54,7 +54,7 @@ protected:
     QTemporaryDir mDir;
     std::mutex mLock;
     std::vector<int> mRuns;
-    TempFileDeleteWorker mWorker{[this](int deleted) {
+    TempFileDeleteWorker mWorker{[this](int deleted, int) {
         std::lock_guard<std::mutex> lock(mLock);
         mRuns.push_back(deleted);
     }};

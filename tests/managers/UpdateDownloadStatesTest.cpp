@@ -80,6 +80,34 @@ TEST_F(UpdateDownloadStatesTest, EachStateMovesThePhaseAndItsFigures)
     }
 }
 
+// The engine's speed is an average that lingers: a download that got no byte for three seconds
+// shows a speed of 0 (waiting for the server) until bytes come again.
+TEST_F(UpdateDownloadStatesTest, ADownloadWithoutBytesForAWhileShowsNoSpeed)
+{
+    struct Step {
+        long long advanceMs;
+        long long received;
+        const char* speed;
+    };
+    const Step steps[] = {
+        {0, 100, "speed 0.5"},   {1000, 200, "speed 0.5"}, {1000, 200, "speed 0.5"}, {1999, 200, "speed 0.5"},
+        {1, 200, "speed 0"},     {5000, 200, "speed 0"},   {1000, 300, "speed 0.5"}, {2999, 300, "speed 0.5"},
+        {1, 300, "speed 0"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(mClockMs.load() + step.advanceMs);
+        advanceClock(std::chrono::milliseconds(step.advanceMs));
+        mScreen.clearChanges();
+        state(UpdateStateDownloading, step.received, 9000, 0.5f, 1, 60);
+        EXPECT_THAT(mScreen.changes("speed"), ElementsAre(step.speed));
+    }
+    // A new start counts afresh: its first report has a speed.
+    mManager->startDownloadThreadFunctionManager();
+    mScreen.clearChanges();
+    state(UpdateStateDownloading, 300, 9000, 0.5f, 1, 60);
+    EXPECT_THAT(mScreen.changes("speed"), ElementsAre("speed 0.5"));
+}
+
 TEST_F(UpdateDownloadStatesTest, AllDownloadedLeavesThePhaseOnTheMultiSelectionAndInAnUnattendedRun)
 {
     state(UpdateStateDownloading);

@@ -161,7 +161,10 @@ TEST_F(UpdateManagerTest, PageActionsPauseResumeAbortAndCloseTheRun)
         {SCENE_PORTABLE_DEVICE_COPY, 43, {"abort", "stop", "unzipFinish", "unzipFinish"}, Phase::PHASE_CANCELLED},
         {SCENE_PORTABLE_DEVICE_COPY, 41, {"pause", "stop", "unzipFinish", "unzipFinish"}, Phase::PHASE_PAUSED},
         {SCENE_UPDATE_ERROR, 49, {"abort"}, Phase::PHASE_RESET},
-        {SCENE_DECOMPRESSION_ERROR4, 47, {"resume"}, Phase::PHASE_RESET},
+        // The run that failed has ended: Try again starts it again from what is on disk.
+        {SCENE_UPDATE_ERROR, 47, {"abort", "oneBinary 0", "start"}, Phase::PHASE_RESET},
+        {SCENE_DECOMPRESSION_ERROR3, 47, {"abort", "oneBinary 0", "start"}, Phase::PHASE_RESET},
+        {SCENE_DECOMPRESSION_ERROR4, 47, {"abort", "oneBinary 0", "start"}, Phase::PHASE_RESET},
         {SCENE_PORTABLE_DEVICE_COPY_CRC_ERROR, 43, {"abort"}, Phase::PHASE_CANCELLED},
         {SCENE_UPDATE_SAVE_PATH, 43, {}, Phase::PHASE_RESET},
         {100, 43, {}, Phase::PHASE_RESET},

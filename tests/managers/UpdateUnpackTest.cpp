@@ -269,6 +269,52 @@ TEST_F(UpdateUnpackTest, CopyStatesMoveThePhaseAndShowTheirErrorPageOnce)
     }
 }
 
+// The retry of a copy error while the drive is still gone fails again at once, before the closed
+// page has left the scene: each failure of a retry shows its page again.
+TEST_F(UpdateUnpackTest, EveryFailedCopyRetryShowsItsPageAgain)
+{
+    selectDrive("/media/usb");
+    mPlatform.driveTotal = 16;
+    mDriveFlow.removableTotalSize = 1000;
+    copyState(FileCopyStateStarted, "", 0, 5000);
+    mManager->onDownloadState(FileCopyStateStarted, 0, 5000, 0, 0, 0);
+    copyState(FileCopyStateDirectoryExistError, "/media/usb/MAP/a.dat");
+    QCoreApplication::processEvents();
+    for (int retry = 1; retry <= 2; ++retry) {
+        SCOPED_TRACE(retry);
+        ASSERT_EQ(mScreen.getSceneID(), SCENE_PORTABLE_DEVICE_COPY_ERROR);
+        mScreen.clearChanges();
+        mPlatform.clearCalls();
+        mManager->onUpdatePageSceneState(SCENE_PORTABLE_DEVICE_COPY_ERROR, 45);
+        EXPECT_THAT(mPlatform.calls(), ElementsAre("resume"));
+        copyState(FileCopyStateDirectoryExistError, "/media/usb/MAP/a.dat");
+        QCoreApplication::processEvents();
+        EXPECT_THAT(mScreen.changes("scene"), ElementsAre("scene 50"));
+        EXPECT_EQ(mManager->getPhase(), Phase::PHASE_CANCELLED);
+    }
+}
+
+// A full drive is no copy failure to try again: the run ends on the lack-of-space page, with the
+// room the package needs and the room the drive has, once for all copy threads.
+TEST_F(UpdateUnpackTest, AFullDriveEndsTheRunOnTheLackOfSpacePage)
+{
+    selectDrive("/media/usb");
+    mPlatform.driveTotal = 16;
+    mPlatform.driveFree = 0.5;
+    mDriveFlow.removableTotalSize = 2000000000LL;
+    copyState(FileCopyStateStarted, "", 0, 5000);
+    mScreen.clearChanges();
+    mPlatform.clearCalls();
+    copyState(FileCopyStateDriveFullError, "/media/usb/MAP/a.dat");
+    copyState(FileCopyStateDriveFullError, "/media/usb/MAP/b.dat");
+    QCoreApplication::processEvents();
+    EXPECT_THAT(mScreen.changes(), ElementsAre("lackOfSpace 0.50 2.00", "scene 77"));
+    EXPECT_THAT(mPlatform.calls(), ElementsAre("stop", "unzipFinish", "abort"));
+    EXPECT_EQ(mManager->getPhase(), Phase::PHASE_CANCELLED);
+    ASSERT_EQ(mPlatform.records().size(), 1U);
+    EXPECT_EQ(mPlatform.records().back(), "E:7 ED:URS:2000000000,UTS:16000000000,UFS:500000000");
+}
+
 // Errors of several copy threads arrive before the GUI thread has shown the first page.
 TEST_F(UpdateUnpackTest, CopyErrorsFromSeveralThreadsShowOnePage)
 {

@@ -118,6 +118,23 @@ TEST_F(UpdateTextsTest, NumbersAndUnitsFollowTheLanguage)
     EXPECT_EQ(call("remainingText", {42, 95, texts}), "42 s");
 }
 
+// A download that gets no byte (the run reports a speed of 0) waits for the server; the other
+// phases and a running download do not.
+TEST_F(UpdateTextsTest, ADownloadAtNoSpeedWaitsForTheServer)
+{
+    const struct {
+        int status;
+        double speed;
+        bool waits;
+    } cases[] = {
+        {1, 0.0, true},  {2, 0.0, true},   {4, 0.0, true},   {2, 0.02, false}, {4, 1.5, false},
+        {3, 0.0, false}, {6, 0.0, false},  {7, 0.0, false},  {9, 0.0, false},  {10, 0.0, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(call("waitsForServer", {c.status, c.speed}), c.waits ? "true" : "false")
+            << "status " << c.status << " speed " << c.speed;
+}
+
 TEST_F(UpdateTextsTest, AmountLinesAndTheirHeadings)
 {
     EXPECT_EQ(call("amountText", {0, 0, mTexts}), "0 / 0 (MB)");

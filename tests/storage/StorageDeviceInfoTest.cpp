@@ -34,7 +34,8 @@ TEST(UpdateStateTest, NamesOfTheStatesForLogLines)
     EXPECT_EQ(updateStateName(29), "ArchvieStateCRCError");
     EXPECT_EQ(updateStateName(30), "ArChvieStateFileSizeError");
     EXPECT_EQ(updateStateName(67), "UpdateStateDownloadRequest");
-    EXPECT_EQ(updateStateName(68), "");
+    EXPECT_EQ(updateStateName(68), "FileCopyStateDriveFullError");
+    EXPECT_EQ(updateStateName(69), "");
     EXPECT_EQ(updateStateName(-1), "");
 }
 

@@ -53,6 +53,7 @@ public:
     virtual void setNaviSoftwareLicenseCheck(Brand brand, bool agreed, bool force) = 0;
     virtual void setRegionInfoShow(bool show) = 0;
     virtual void setBrandInfoShow(bool show) = 0;
-    // nTempFileDeletingStatus: 1 after a deletion run.
+    // nTempFileDeletingStatus after a deletion run: what it did.
+    enum TempFilesDeleted { TEMP_FILES_DELETED = 1, TEMP_FILES_NONE = 2, TEMP_FILES_KEPT = 3 };
     virtual void setTempFileDeletingStatus(int status) = 0;
 };

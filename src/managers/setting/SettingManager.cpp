@@ -28,8 +28,11 @@ inihelper::eSection sectionOf(Brand brand)
 } // namespace
 
 SettingManager::SettingManager(ISettingPlatform& platform, ISettingScreen& screen)
-    : mPlatform(platform), mScreen(screen), mTempFileDelete([&screen](int) {
-          runOnGuiThread([&screen] { screen.setTempFileDeletingStatus(1); });
+    : mPlatform(platform), mScreen(screen), mTempFileDelete([&screen](int deleted, int kept) {
+          const int status = kept > 0      ? ISettingScreen::TEMP_FILES_KEPT
+                             : deleted > 0 ? ISettingScreen::TEMP_FILES_DELETED
+                                           : ISettingScreen::TEMP_FILES_NONE;
+          runOnGuiThread([&screen, status] { screen.setTempFileDeletingStatus(status); });
       })
 {
     mPlatform.setEventListener(this);

@@ -58,6 +58,7 @@ void TempFileDeleteWorker::run(std::string const& storageFolder)
 {
     constexpr char kFunction[] = "requestTempFileDelete";
     int deleted = 0;
+    int kept = 0;
     // An empty path would name the working folder.
     const QFileInfoList entries =
         storageFolder.empty()
@@ -82,8 +83,8 @@ void TempFileDeleteWorker::run(std::string const& storageFolder)
         }
         const bool removed = FileUtils::removeTempDir(QString::fromStdString(path));
         __brdebug(LOG_INFO, kFunction, "[SETTING][FILE][DELETE] Remove directory result : [%d]", removed ? 1 : 0);
-        if (removed) ++deleted;
+        ++(removed ? deleted : kept);
     }
-    __brdebug(LOG_INFO, kFunction, "[SETTING][FILE][DELETE] deleted temp files: %d", deleted);
-    mFinished(deleted);
+    __brdebug(LOG_INFO, kFunction, "[SETTING][FILE][DELETE] deleted temp files: %d, not deleted: %d", deleted, kept);
+    mFinished(deleted, kept);
 }

@@ -12,8 +12,8 @@
 class TempFileDeleteWorker {
 public:
     // Called on the worker thread when a run ends, finished or stopped, with the number of
-    // folders it deleted.
-    using Finished = std::function<void(int deleted)>;
+    // download folders it deleted and of those it could not delete.
+    using Finished = std::function<void(int deleted, int kept)>;
 
     explicit TempFileDeleteWorker(Finished finished);
     // Stops a running run.

@@ -192,6 +192,7 @@ bool UpdateManager::startDownloadThreadFunctionManager()
         mDblDecomCopyFileInfos.clear();
         // The new run takes its own descriptor once the engine has prepared it.
         mRunDescriptor.reset();
+        mLastReceivedBytes = -1;
     }
     mCopyErrorShown = false;
     mUnpackEnded = false;
@@ -268,10 +269,13 @@ void UpdateManager::onUpdatePageSceneState(int page, int action)
     case SCENE_UPDATE_ERROR:
     case SCENE_DECOMPRESSION_ERROR3:
     case SCENE_DECOMPRESSION_ERROR4:
-        if (action == UMA_CANCEL)
+        if (action == UMA_CANCEL) {
             mPlatform.requestAbortFileCopy();
-        else if (action == UMA_RETRY)
-            mPlatform.requestResumeFileCopy();
+        } else if (action == UMA_RETRY) {
+            // The run that failed has ended: a resume of the copy alone would wait for it forever.
+            __brdebug(LOG_INFO, __func__, "[DOWNLOAD][RETRY] download started again");
+            restartRun();
+        }
         break;
     case SCENE_PORTABLE_DEVICE_COPY_ERROR:
     case SCENE_PORTABLE_DEVICE_COPY_FILESIZE_ERROR:
@@ -309,6 +313,12 @@ void UpdateManager::onUpdatePageSceneState(int page, int action)
     }
 }
 
+void UpdateManager::restartRun()
+{
+    mPlatform.requestAbortFileCopy();
+    startDownloadThreadFunctionManager();
+}
+
 void UpdateManager::copyRetry()
 {
     double total = 0;
@@ -325,15 +335,32 @@ void UpdateManager::copyRetry()
         // The copy error stopped the download before every file was unpacked: the copy alone
         // cannot end. Start the run again; it takes up what is not yet downloaded or unpacked.
         __brdebug(LOG_INFO, __func__, "[FILE][COPY][RETRY] unpacking not ended, download started again");
-        mPlatform.requestAbortFileCopy();
-        startDownloadThreadFunctionManager();
+        restartRun();
         return;
     }
+    endForLackOfSpace(needed, total, free, total);
+}
+
+void UpdateManager::onDriveFull()
+{
+    if (mCopyErrorShown.exchange(true)) return;
+    double total = 0;
+    double free = 0;
+    mPlatform.getFreeSize(mScreen.getSelectDrivePath(), total, free);
+    IUpdateDriveFlow* flow = mDriveFlow;
+    const long long needed = flow ? flow->selectedRemovableTotalSize() : 0;
+    __brdebug(LOG_ERROR, __func__, "[FILE][COPY][FULL] the drive is full: %lld bytes needed, %.2f GB free", needed,
+              free);
+    endForLackOfSpace(needed, total, free, free);
+}
+
+void UpdateManager::endForLackOfSpace(long long needed, double total, double free, double shownSpace)
+{
     setPhase(PHASE_CANCELLED);
     stopDownloadThreadFunctionManager();
     mPlatform.requestAbortFileCopy();
     const double required = static_cast<double>(needed) / BYTES_PER_GB;
-    onPages([total, required](IUpdatePages& pages) { pages.setDiskLackOfSpaceInfo(total, required); });
+    onPages([shownSpace, required](IUpdatePages& pages) { pages.setDiskLackOfSpaceInfo(shownSpace, required); });
     show(SCENE_PORTABLE_DEVICE_LACK_OF_SPACE_INFO);
     errorlog::ErrorLog record(1, 7);
     record.addArgument(

@@ -34,6 +34,8 @@ struct UpdateTimings {
     std::chrono::milliseconds closeWait{200};
     // At most one copy progress line per this span.
     std::chrono::milliseconds copyLogSpan{3000};
+    // A download that got no byte for this long shows a speed of 0: it waits for the server.
+    std::chrono::milliseconds stallSpan{3000};
     // The clock of the run's timing stamps (the download statistics).
     std::function<std::chrono::steady_clock::time_point()> clock = [] { return std::chrono::steady_clock::now(); };
 };
@@ -142,6 +144,14 @@ private:
     // Abort all: cancel, abort the copy, stop the download and finish the unpacking.
     void abortAll();
     void copyRetry();
+    // The copy found the drive full: the run ends on the lack-of-space page.
+    void onDriveFull();
+    // Ends the run on the lack-of-space page with the package's `needed` bytes and the drive's
+    // sizes (10^9 bytes), showing `shownSpace` as the drive's room; adds the record E:7.
+    void endForLackOfSpace(long long needed, double total, double free, double shownSpace);
+    // Starts the run again from what the download folder holds, as a new start does: nothing
+    // complete is fetched again, and the copy skips what the drive holds already.
+    void restartRun();
     void showVehicleSelection(bool detectDrives);
     void sendUsageRecord();
 
@@ -152,6 +162,8 @@ private:
 
     // Download states.
     void stampDownloadStart();
+    // Notes the bytes received so far; true when none came for the stall span.
+    bool downloadStalled(long long bytesReceived);
     void handOverArchive(int index);
     void onCopyFinished();
 
@@ -203,6 +215,9 @@ private:
     bool mDownloadRequested = false;
     DownloadCheckInfo mDealerCheckInfo;
     Clock::time_point mNextCopyLogTime;
+    // The bytes of the last download report that brought some, and when it came.
+    long long mLastReceivedBytes = -1;
+    Clock::time_point mLastArrivalTime;
 
     // The inner files of each double-compressed package between its two passes, by its index (archive
     // thread): the first passes of several packages may come before their second ones.

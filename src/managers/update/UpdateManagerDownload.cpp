@@ -39,15 +39,18 @@ void UpdateManager::onDownloadState(eHUpdateManagerState const& state, long long
         onPages([bytesTotal](IUpdatePages& pages) { pages.setTotalSize(static_cast<unsigned long>(bytesTotal)); });
         stampDownloadStart();
         break;
-    case UpdateStateDownloading:
+    case UpdateStateDownloading: {
         moveToPhase(PHASE_DOWNLOADING);
+        // The engine's speed is an average over its samples: it does not fall to 0 at once.
+        const float shownSpeed = downloadStalled(bytesReceived) ? 0.0f : speed;
         onPages([=](IUpdatePages& pages) {
             pages.setReceiveSize(static_cast<unsigned long>(bytesReceived));
             pages.setDownloadPrograss(progress);
-            pages.setDownloadSpeed(speed);
+            pages.setDownloadSpeed(shownSpeed);
             if (remain >= 0) pages.setDownRemainTime(remain);
         });
         break;
+    }
     case UpdateStateDownloadComplete: handOverArchive(static_cast<int>(bytesReceived)); break;
     case UpdateStateAllDownloadComplete:
         if (mScreen.getSceneID() != SCENE_VEHICLE_LIST_MULTI_SELECTION && !isAutomaticRun())
@@ -113,6 +116,17 @@ void UpdateManager::onDownloadState(eHUpdateManagerState const& state, long long
     }
     default: __brdebug(LOG_INFO, __func__, "[DOWNLOAD][STATE] default onDownloadState"); break;
     }
+}
+
+bool UpdateManager::downloadStalled(long long bytesReceived)
+{
+    const Clock::time_point now = mTimings.clock();
+    std::lock_guard<std::mutex> lock(mLock);
+    if (bytesReceived != mLastReceivedBytes) {
+        mLastReceivedBytes = bytesReceived;
+        mLastArrivalTime = now;
+    }
+    return now - mLastArrivalTime >= mTimings.stallSpan;
 }
 
 void UpdateManager::stampDownloadStart()

@@ -32,12 +32,6 @@ std::string folded(std::string path)
     return path;
 }
 
-bool isCopyErrorPage(int sceneId)
-{
-    return sceneId == SCENE_PORTABLE_DEVICE_COPY_ERROR || sceneId == SCENE_PORTABLE_DEVICE_COPY_FILESIZE_ERROR ||
-           sceneId == SCENE_PORTABLE_DEVICE_COPY_CRC_ERROR || sceneId == SCENE_PORTABLE_DEVICE_COPY_REMOVE_ERROR;
-}
-
 } // namespace
 
 void UpdateManager::onFileArchiveState(eHUpdateManagerState const& state, int const& index,
@@ -234,7 +228,8 @@ void UpdateManager::onFileCopyState(eHUpdateManagerState const& state, int const
         if (logLine && state == FileCopyStateToSDProgress) mNextCopyLogTime = now + mTimings.copyLogSpan;
     }
     if (logLine) {
-        const bool error = state >= FileCopyStateError && state <= FileCopyStateVerifyError;
+        const bool error = (state >= FileCopyStateError && state <= FileCopyStateVerifyError) ||
+                           state == FileCopyStateDriveFullError;
         __brdebug(error ? LOG_ERROR : LOG_INFO, __func__,
                   "%sscene[%d], State[%s], index[%d], Copyed[%lld], Total[%lld], Speed[%lld], progress[%d], "
                   "remain[%d], fileName[%s] ",
@@ -257,6 +252,7 @@ void UpdateManager::onFileCopyState(eHUpdateManagerState const& state, int const
     case FileCopyStateVerifyError: showCopyError(SCENE_PORTABLE_DEVICE_COPY_ERROR, fileName); break;
     case FileCopyStateSizeError: showCopyError(SCENE_PORTABLE_DEVICE_COPY_FILESIZE_ERROR, fileName); break;
     case FileCopyStateCRCError: showCopyError(SCENE_PORTABLE_DEVICE_COPY_CRC_ERROR, fileName); break;
+    case FileCopyStateDriveFullError: onDriveFull(); break;
     case FileCopyStateFinish:
         if (scene != SCENE_VEHICLE_LIST_MULTI_SELECTION && !isAutomaticRun())
             onPages([](IUpdatePages& pages) { pages.setUpdateCompleteData(); });
@@ -286,8 +282,9 @@ void UpdateManager::onFileCopyState(eHUpdateManagerState const& state, int const
 void UpdateManager::showCopyError(int sceneId, std::string const& fileName)
 {
     // One page per failure: later errors, also those that arrive before the page is shown, are
-    // only logged.
-    if (isCopyErrorPage(mScreen.getSceneID()) || mCopyErrorShown.exchange(true)) return;
+    // only logged. The page's action opens the way for the next one: a retry that fails again
+    // shows its page again, even before the closed page has left the scene.
+    if (mCopyErrorShown.exchange(true)) return;
     setPhase(PHASE_CANCELLED);
     stopDownloadThreadFunctionManager();
     onPages([fileName](IUpdatePages& pages) { pages.setCopyMessaeState(QString::fromStdString(fileName)); });

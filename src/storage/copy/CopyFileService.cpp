@@ -239,6 +239,7 @@ CopyFileService::Step CopyFileService::copyContents(const CopyFileInfo& file, co
     if (result != 0) {
         if (!root.isMounted()) return folderFailed(file, root, tries);
         if (error == EFBIG) return tooLarge(file, root, tries);
+        if (error == ENOSPC) return driveFull(file, root, tries);
         __brdebug(LOG_ERROR, __func__, "[COPY][FILE][THREAD][ERROR] copyFileEx(%s) retry:%d fail: exception error",
                   logPath(file.dstFile).c_str(), tries);
         if (tries == kMaxTries) report(FileCopyStateCopyingError, file);
@@ -280,6 +281,16 @@ CopyFileService::Step CopyFileService::tooLarge(const CopyFileInfo& file, const 
     const std::string name = FileUtils::fileName(file.dstFile.c_str());
     mCopyService.reportCopyError(FileCopyStateSizeError, file.idx,
                                  fileSystem.empty() ? name : name + " (" + fileSystem + ")");
+    return Step::Retry;
+}
+
+CopyFileService::Step CopyFileService::driveFull(const CopyFileInfo& file, const DriveRoot& root, int& tries)
+{
+    __brdebug(LOG_ERROR, __func__, "[COPY][FILE][THREAD][ERROR][FULL] %s: no space left on the drive %s",
+              logPath(file.dstFile).c_str(), logPath(root.path()).c_str());
+    // The drive stays full until the user frees it: the user decides at once.
+    tries = kMaxTries;
+    report(FileCopyStateDriveFullError, file);
     return Step::Retry;
 }
 

@@ -55,6 +55,8 @@ private:
     // The file is larger than the drive's file system takes: reported at once, naming that file
     // system, and not tried again until the user resumes.
     Step tooLarge(const CopyFileInfo& file, const DriveRoot& root, int& tries);
+    // The drive has no room left: reported at once.
+    Step driveFull(const CopyFileInfo& file, const DriveRoot& root, int& tries);
     static void prefetchSource(const CopyFileInfo& file);
     Step checkSize(const CopyFileInfo& file, const DriveRoot& root, int& tries);
     Step retry(const CopyFileInfo& file, const DriveRoot& root, int& tries);
