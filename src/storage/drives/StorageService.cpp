@@ -177,6 +177,10 @@ void StorageService::getFreeSize(const std::string& path, double& totalGB, doubl
 {
     totalGB = 0;
     freeGB = 0;
+    if (isOnGoneDrive(path)) {
+        __brdebug(LOG_ERROR, "getFreeSize", "drive gone: %s", pathForLog(path).c_str());
+        return;
+    }
     std::string existing = path;
     while (!FileUtils::fileExists(existing.c_str())) {
         if (!FileUtils::removeLastOfPath(existing) || existing.empty()) {
@@ -195,6 +199,20 @@ void StorageService::getFreeSize(const std::string& path, double& totalGB, doubl
         std::this_thread::sleep_for(kPause);
     }
     __brdebug(LOG_ERROR, "getFreeSize", "getFreeSize defaultManager failed");
+}
+
+bool StorageService::isOnGoneDrive(const std::string& path) const
+{
+    const std::string folder = withoutTrailingSeparators(mBackend->volumeFolder());
+    const std::string clean = withoutTrailingSeparators(path);
+    if (folder.empty() || clean == folder || !isPathInside(clean, folder)) return false;
+    // "<folder>/<name>": where the volume was mounted.
+    const std::string mountPoint = clean.substr(0, clean.find('/', folder.size() + 1));
+    for (const MountedVolume& volume : mBackend->mountedVolumes()) {
+        const std::string mounted = withoutTrailingSeparators(volume.path);
+        if (isPathInside(clean, mounted) && isPathInside(mounted, mountPoint)) return false;
+    }
+    return true;
 }
 
 void StorageService::getRemovableDriveInfoNameChanged(StorageDeviceList& drives)

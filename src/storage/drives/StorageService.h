@@ -34,7 +34,7 @@ public:
     // none is attached.
     bool getRemovableDriveInfo(std::string drive, StorageDeviceInfo& info) override;
     // Total and free size, in 10^9 bytes, of the volume that holds `path` (or its nearest existing
-    // parent); 0 and 0 when there is none.
+    // parent); 0 and 0 when there is none, and for a path on a drive that is gone (logged so).
     void getFreeSize(const std::string& path, double& totalGB, double& freeGB) override;
     // Drives renamed since they were listed: this system keeps no such list, so always none.
     void getRemovableDriveInfoNameChanged(StorageDeviceList& drives);
@@ -74,6 +74,9 @@ private:
     void sendFormatState(eHUpdateManagerState state);
     std::optional<StorageDeviceInfo> describeDrive(const VolumeDescription& volume);
     std::optional<VolumeDescription> removableVolumeAt(const std::string& volumePath);
+    // Whether `path` lies in the volume folder where no volume is mounted any more: its drive was
+    // removed, and its nearest existing parent is this computer's disk.
+    bool isOnGoneDrive(const std::string& path) const;
     // Runs the erase of `request` (the new volume's path for the log) and reports its states.
     void doformat(const apple::EraseRequest& request, const std::string& path);
 
