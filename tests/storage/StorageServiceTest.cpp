@@ -245,8 +245,11 @@ TEST(StorageFreeSizeTest, SizesOfTheVolumeHoldingThePathInDecimalGigabytes)
     backend->insert(drive);
     service.getFreeSize(drive.path + "/Vtl", total, free);
     EXPECT_DOUBLE_EQ(total, 8);
-    // The volume folder itself is no drive.
+    // The volume folder itself, and a folder in it that never was a drive, are the computer's.
     service.getFreeSize(folder.path().toStdString(), total, free);
+    EXPECT_GT(total, 0);
+    std::filesystem::create_directories(folder.path().toStdString() + "/downloads");
+    service.getFreeSize(folder.path().toStdString() + "/downloads/Vtl", total, free);
     EXPECT_GT(total, 0);
 }
 

@@ -10,7 +10,9 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 
 class MDWorkspaceWatcher;
@@ -74,9 +76,11 @@ private:
     void sendFormatState(eHUpdateManagerState state);
     std::optional<StorageDeviceInfo> describeDrive(const VolumeDescription& volume);
     std::optional<VolumeDescription> removableVolumeAt(const std::string& volumePath);
-    // Whether `path` lies in the volume folder where no volume is mounted any more: its drive was
-    // removed, and its nearest existing parent is this computer's disk.
-    bool isOnGoneDrive(const std::string& path) const;
+    // Whether `path` lies on a drive this service saw mounted in the volume folder and that is no
+    // longer mounted: the folder left behind, or its nearest existing parent, is this computer's disk.
+    // Notes the drives it finds mounted.
+    bool isOnGoneDrive(const std::string& path);
+    void noteMounted(const std::string& mountPoint);
     // Runs the erase of `request` (the new volume's path for the log) and reports its states.
     void doformat(const apple::EraseRequest& request, const std::string& path);
 
@@ -87,4 +91,7 @@ private:
     const std::unique_ptr<IDriveBackend> mBackend;
     std::unique_ptr<MDWorkspaceWatcher> mWatcher;
     std::atomic<int> mFormatClusterSize{0};
+    // Mount points of the drives seen mounted.
+    std::mutex mSeenLock;
+    std::set<std::string> mSeenMounted;
 };
