@@ -228,18 +228,13 @@ int EraseHelper::run(const apple::EraseRequest& request, const Owner& owner) con
     const FileDescriptor chosen = openOnChosenDisk(
         mDisks.deviceNode(request.disk), makedev(request.identity.major, request.identity.minor), request, O_RDONLY);
     if (!chosen.isOpen()) return 1;
-    const std::vector<std::string> uses = mDisks.stackedUses(request.disk);
+    // What can be found while the volumes are mounted, before anything is unmounted.
+    std::vector<std::string> uses = mDisks.stackedUses(request.disk);
+    for (std::string& use : openUses(request.disk))
+        uses.push_back(std::move(use));
     if (!uses.empty()) {
         std::string list;
         for (const std::string& use : uses)
-            list += (list.empty() ? "" : ", ") + use;
-        fail(request.disk + " is in use (" + list + "); nothing was erased");
-        return 1;
-    }
-    const std::vector<std::string> opened = openUses(request.disk);
-    if (!opened.empty()) {
-        std::string list;
-        for (const std::string& use : opened)
             list += (list.empty() ? "" : ", ") + use;
         fail(request.disk + " is in use (" + list + "); nothing was erased");
         return 1;
