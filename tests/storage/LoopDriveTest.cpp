@@ -62,6 +62,18 @@ protected:
         return std::string(VTL_TEST_LOOP_FOLDER) + "/" + name + "-" + std::to_string(::getpid()) + ".img";
     }
 
+    // The test erase helper's output for an erase of `drive` that it refuses (exit status 1).
+    static std::string refusedErase(const LoopDrive& drive)
+    {
+        std::string output;
+        EXPECT_EQ(ProcessUtils::runSyncUnix(VTL_TEST_ERASE_HELPER,
+                                            {"eraseDisk", "exFAT", testsupport::uniqueVolumeLabel(), "MBRFormat",
+                                             drive.disk(), identity(drive.disk())},
+                                            output),
+                  1);
+        return output;
+    }
+
     // The loop device's identity as the program reads it.
     static std::string identity(const std::string& disk)
     {
@@ -301,12 +313,7 @@ TEST_F(LoopDriveTest, ARefusedEraseMountsAgainWhatItUnmounted)
     runTool("sync", {});
     const std::string before = fileStart(image("remount"), kImageStart);
 
-    std::string output;
-    EXPECT_EQ(ProcessUtils::runSyncUnix(VTL_TEST_ERASE_HELPER,
-                                        {"eraseDisk", "exFAT", testsupport::uniqueVolumeLabel(), "MBRFormat",
-                                         drive.disk(), identity(drive.disk())},
-                                        output),
-              1);
+    const std::string output = refusedErase(drive);
     EXPECT_NE(output.find("could not unmount " + first), std::string::npos) << output;
     EXPECT_NE(output.find("Mounted " + second + " again"), std::string::npos) << output;
     bool mounted = false;
@@ -347,12 +354,7 @@ TEST_P(LoopDriveInUseTest, IsRefusedBeforeAnythingIsWritten)
     runTool("sync", {});
     const std::string before = fileStart(image("inuse"), kImageStart);
 
-    std::string output;
-    EXPECT_EQ(ProcessUtils::runSyncUnix(VTL_TEST_ERASE_HELPER,
-                                        {"eraseDisk", "exFAT", testsupport::uniqueVolumeLabel(), "MBRFormat",
-                                         drive.disk(), identity(drive.disk())},
-                                        output),
-              1);
+    const std::string output = refusedErase(drive);
     EXPECT_NE(output.find(c.refusal), std::string::npos) << output;
     EXPECT_EQ(output.find("Started erase") == std::string::npos, c.refusedBeforeStart) << output;
     runTool("sync", {});
