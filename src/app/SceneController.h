@@ -200,8 +200,6 @@ public:
     void setDeeplinkVersions(QStringList const& vehicleCodes, QStringList const& swVersions);
     // The current brand's search-version switch value (empty for no brand).
     std::string getExistSearchVersionCheckBrandShowHide();
-    // A vehicle's download folder name: its descriptor file name up to the last ".".
-    static std::string downloadFolderName(VehicleInfo const& vehicle);
     // The selected vehicle's folder in the download folder.
     std::string selectedVehicleFolder() const;
 

@@ -138,6 +138,8 @@ public:
     long long getTotalSize() const;
     // The vehicle name up to its last '.': the name of the vehicle's folder and of its .ver file.
     std::string getVehicleName() const;
+    // The same name for any vehicle record (commonInfoName up to its last '.', whole without one).
+    static std::string vehicleFolderName(const VehicleInfo& vehicle);
     // The vehicle's destination root and `relPath` joined and normalised to '/', with a '/' in
     // front when `leadingSlash` is not 0.
     std::string extractValue(std::string relPath, int leadingSlash) const;

@@ -67,7 +67,12 @@ long long DescriptorModel::getTotalSize() const
 
 std::string DescriptorModel::getVehicleName() const
 {
-    const std::string& name = mVehicleInfo.commonInfoName;
+    return vehicleFolderName(mVehicleInfo);
+}
+
+std::string DescriptorModel::vehicleFolderName(const VehicleInfo& vehicle)
+{
+    const std::string& name = vehicle.commonInfoName;
     const size_t dot = name.rfind('.');
     return dot == std::string::npos ? name : name.substr(0, dot);
 }

@@ -55,10 +55,25 @@ std::vector<std::string> DescriptorVerFile::verLineItems(int index, bool online)
     return items;
 }
 
+std::string DescriptorVerFile::getVehicleFolder(const std::string& downloadDir) const
+{
+    return vehicleFolderIn(downloadDir, getVehicleName());
+}
+
+std::string DescriptorVerFile::vehicleFolderIn(const std::string& downloadDir, const std::string& vehicleName)
+{
+    std::string folder = downloadDir + "/" + vehicleName;
+    return replaceAll(folder, "//", "/");
+}
+
 std::string DescriptorVerFile::getVerFilePath(const std::string& downloadDir) const
 {
-    const std::string name = getVehicleName();
-    std::string path = downloadDir + "/" + name + "/" + name + ".ver";
+    return verFileIn(getVehicleFolder(downloadDir), getVehicleName());
+}
+
+std::string DescriptorVerFile::verFileIn(const std::string& folder, const std::string& vehicleName)
+{
+    std::string path = folder + "/" + vehicleName + ".ver";
     return replaceAll(path, "//", "/");
 }
 

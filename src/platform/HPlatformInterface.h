@@ -199,7 +199,7 @@ public:
     void getRemovableStorageNavigationVersionInfo(VersionFileControl& version, std::string const& path) override;
 
     // The download run.
-    std::string getDownloadSavePath() override;
+    std::string getDownloadSavePath();
     // Copies of the download service's descriptors, in order; empty once it is gone.
     std::vector<INFFileData> getINFFileDataList() override;
     // Narrows the map files of every loaded descriptor to the sub-region `number` (its

@@ -23,7 +23,6 @@ struct CopyFileInfo;
 class IUpdatePlatform : public IPlatformEvents, public IPlatformSettings, public IPlatformErrorLog {
 public:
     // The download run.
-    virtual std::string getDownloadSavePath() = 0;
     virtual eDiskInfo getSelectedDiskType() = 0;
     virtual void setDownloadOneBinary(bool oneBinary) = 0;
     virtual int startDownloadThreadFunction(DownloadRunPlan plan) = 0;

@@ -242,8 +242,8 @@ int ScenarioInput::Action_QMouseEvent(_ST_VTL_RAW_ITEM const& step, ST_VTL_SCRIP
     if (row.vecSlice.empty()) return 0;
     int wait = Scripter::VTL_GetDataFieldInteger(step, "interval:");
     if (wait == -1) wait = 150;
-    const auto pause = [wait] {
-        if (wait > 0) ScenarioTestRunner::Interval(wait);
+    const auto pause = [this, wait] {
+        if (wait > 0) m_runner.Interval(wait);
     };
     pause();
     // A piece keeps what it does not give from the piece before.
@@ -316,7 +316,7 @@ int ScenarioInput::Action_QKeyEvent(_ST_VTL_RAW_ITEM const& step, ST_VTL_SCRIPT&
         Action_QKeyEvent_Press(match->key, match->shift, tokenMode,
                                tokenMode ? QString() : QString::fromLatin1(&text[i], 1));
         if (speed > 0)
-            ScenarioTestRunner::Interval(speed);
+            m_runner.Interval(speed);
         else
             pendingAndYield();
     }

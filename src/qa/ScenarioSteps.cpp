@@ -46,7 +46,7 @@ void addRow(_ST_VTL_RAW_ITEM& entry, int number, std::string const& text)
 void ScenarioSteps::intervalWait(_ST_VTL_RAW_ITEM const& step)
 {
     const int interval = Scripter::VTL_GetDataFieldInteger(step, "interval:");
-    if (interval > 0) ScenarioTestRunner::Interval(interval);
+    if (interval > 0) m_runner.Interval(interval);
 }
 
 // Tags

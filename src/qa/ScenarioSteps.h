@@ -45,7 +45,7 @@ public:
 
 private:
     // The "interval:" wait, when it is above 0.
-    static void intervalWait(_ST_VTL_RAW_ITEM const& step);
+    void intervalWait(_ST_VTL_RAW_ITEM const& step);
 
     ScenarioTestRunner& m_runner;
     ScenarioInput m_input;

@@ -244,6 +244,8 @@ bool ScenarioTestRunner::Close()
     // A run that waits for a scene returns at its next step.
     if (m_bPlayScenario) StopScenario();
     m_bRunning = false;
+    m_bHalted = true;
+    wakeWaits();
     QCoreApplication* application = QCoreApplication::instance();
     while (!m_bThreadEnded) {
         if (application) QCoreApplication::sendPostedEvents(application, QEvent::MetaCall);
@@ -257,8 +259,7 @@ void ScenarioTestRunner::run()
 {
     m_bStop = false;
     m_bPause = false;
-    for (auto end = std::chrono::steady_clock::now() + m_warmUp; m_bRunning && std::chrono::steady_clock::now() < end;)
-        std::this_thread::sleep_for(15ms);
+    pause(static_cast<int>(m_warmUp.count()));
     while (m_bRunning) {
         std::this_thread::yield();
         while (m_bRunning && m_bListLoaded && !m_bPause) {
@@ -266,13 +267,13 @@ void ScenarioTestRunner::run()
                 playRound();
                 const SceneTrace trace = sceneTrace();
                 std::printf("SCENE: %d (%s:%s)\n", trace.id, trace.address.c_str(), trace.text.c_str());
-                Interval(200);
+                pause(200);
             }
             std::this_thread::sleep_for(1ms);
         }
         if (!m_bRunning) break;
         // Idle: the list is not loaded or the runner is paused.
-        Interval(100);
+        pause(100);
     }
     m_bThreadEnded = true;
 }
@@ -294,6 +295,7 @@ bool ScenarioTestRunner::Play()
     if (!m_pScenario) return false;
     bool off = false;
     if (!m_bPlayScenario.compare_exchange_strong(off, true)) return false;
+    m_bHalted = false;
     announceTestRun(true);
     return true;
 }
@@ -301,6 +303,8 @@ bool ScenarioTestRunner::Play()
 bool ScenarioTestRunner::StopScenario()
 {
     m_bPlayScenario = false;
+    m_bHalted = true;
+    wakeWaits();
     announceTestRun(false);
     return true;
 }
@@ -324,11 +328,27 @@ bool ScenarioTestRunner::ResetScenario(ST_VTL_SCRIPT* script)
 
 int ScenarioTestRunner::Interval(int ms)
 {
-    for (int slice = 0; slice < ms / 15; ++slice)
-        std::this_thread::sleep_for(15ms);
-    if (ms % 15 > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms % 15));
+    waitUntil(ms, [this] { return m_bHalted.load(); });
     std::this_thread::yield();
     return 0;
+}
+
+void ScenarioTestRunner::pause(int ms)
+{
+    waitUntil(ms, [this] { return !m_bRunning; });
+}
+
+void ScenarioTestRunner::waitUntil(int ms, const std::function<bool()>& done)
+{
+    std::unique_lock<std::mutex> lock(m_waitLock);
+    m_waitEnd.wait_for(lock, std::chrono::milliseconds(std::max(ms, 0)), done);
+}
+
+void ScenarioTestRunner::wakeWaits()
+{
+    // Taken so that no wait is between its check and its sleep.
+    { const std::lock_guard<std::mutex> lock(m_waitLock); }
+    m_waitEnd.notify_all();
 }
 
 void ScenarioTestRunner::finishReport()

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -107,8 +108,9 @@ public:
     // "repeate:" (-1 without), no step done or retried, every event cursor at 0.
     static bool ResetScenario(ST_VTL_SCRIPT* script);
 
-    // Waits `ms` milliseconds in slices of 15 ms.
-    static int Interval(int ms);
+    // A script's pause: waits `ms` milliseconds, or less when play is switched off or the runner
+    // closes meanwhile (or was so before and play has not been switched on since).
+    int Interval(int ms);
     // Runs the steps of `script` from `start` at depth `level` (the rules are at its
     // definition); `linked` for a script run from a link step.
     bool RunScenario(ST_VTL_SCRIPT* script, _st_marking_point_info* mark, int start, int level, bool linked);
@@ -165,6 +167,12 @@ private:
     void finishReport();
     // Sets bSimulationTestRun on the GUI thread.
     void announceTestRun(bool on);
+    // The run thread's own pause: `ms` milliseconds, less when the runner closes.
+    void pause(int ms);
+    // Waits up to `ms` milliseconds for `done`, which the waits are woken to check.
+    void waitUntil(int ms, const std::function<bool()>& done);
+    // Wakes every wait to check its end.
+    void wakeWaits();
     // Console traces of the current scene.
     struct SceneTrace {
         int id = 0;
@@ -181,6 +189,10 @@ private:
     std::atomic<bool> m_bStop{false};
     std::atomic<bool> m_bRunning{false};
     std::atomic<bool> m_bThreadEnded{false};
+    // Play was switched off or the runner closed: scripts' pauses end at once.
+    std::atomic<bool> m_bHalted{false};
+    std::mutex m_waitLock;
+    std::condition_variable m_waitEnd;
     std::unique_ptr<std::thread> m_pThread;
     std::string m_strConfigPath;
     std::string m_strHomePath;

@@ -2,6 +2,7 @@
 // folder, free space, opening folders, and deleting downloaded vehicle folders.
 #include "app/SceneController.h"
 
+#include "catalogue/INFFileData.h"
 #include "catalogue/PathRule.h"
 #include "core/file/FileUtils.h"
 #include "core/file/NoFollowPath.h"
@@ -14,15 +15,10 @@
 #include <QFileInfo>
 #include <QUrl>
 
-std::string SceneController::downloadFolderName(VehicleInfo const& vehicle)
-{
-    const std::string& descriptor = vehicle.commonInfoName;
-    return descriptor.substr(0, descriptor.rfind('.'));
-}
-
 std::string SceneController::selectedVehicleFolder() const
 {
-    return getStorageFolder().toStdString() + "/" + downloadFolderName(getSelectedVehicle());
+    return INFFileData::vehicleFolderIn(getStorageFolder().toStdString(),
+                                        INFFileData::vehicleFolderName(getSelectedVehicle()));
 }
 
 std::string SceneController::getSelectStoragePathName()
@@ -30,7 +26,7 @@ std::string SceneController::getSelectStoragePathName()
     std::string folder;
     if (HPlatformInterface* facade = mFacade)
         facade->getVtlINI(inihelper::KEY_STORAGE_FOLDER, folder, inihelper::SECTION_COMMON);
-    folder += "/" + downloadFolderName(getSelectedVehicle());
+    folder = INFFileData::vehicleFolderIn(folder, INFFileData::vehicleFolderName(getSelectedVehicle()));
     __brdebug(LOG_INFO, __func__, "[STORAGE][PATH][NAME][SELECT][GET] storagePath[%s]", getLastFileName(folder).c_str());
     return folder;
 }

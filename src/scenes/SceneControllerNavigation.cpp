@@ -178,14 +178,12 @@ void SceneController::setOnlineSwDownloadCheckButton()
 {
     runOnGuiThread(*this, [this] {
         std::string storageFolder;
-        std::string vehicleName;
+        INFFileData descriptor;
         if (HPlatformInterface* platform = mFacade) {
             platform->getVtlINI(inihelper::KEY_STORAGE_FOLDER, storageFolder, inihelper::SECTION_COMMON);
-            INFFileData descriptor;
-            if (platform->getINFFileDataList(0, descriptor) == 1) vehicleName = descriptor.getVehicleName();
+            if (platform->getINFFileDataList(0, descriptor) != 1) descriptor = INFFileData();
         }
-        std::string path = storageFolder + "/" + vehicleName + "/" + vehicleName + ".ver";
-        INFFileData::replaceAll(path, "//", "/");
+        const std::string path = descriptor.getVerFilePath(storageFolder);
         const OnlineChoices choices = onlinechoices::read(path, static_cast<int>(getRegionType()));
 
         announce(&ScreenState::onlineMapLastMode, false, &SceneController::onlineMapLastModeChanged);

@@ -18,9 +18,7 @@ std::pair<std::string, std::string> verFileVersions(HPlatformInterface* facade)
 {
     std::string folder;
     if (facade) facade->getVtlINI(inihelper::KEY_STORAGE_FOLDER, folder, inihelper::SECTION_COMMON);
-    const std::string name = INFFileData::getInstance().getVehicleName();
-    std::string path = folder + "/" + name + "/" + name + ".ver";
-    INFFileData::replaceAll(path, "//", "/");
+    const std::string path = INFFileData::getInstance().getVerFilePath(folder);
     std::string software, map;
     INFFileData::getVerFileSwVerAndMapVer(path, software, map);
     return {software, map};

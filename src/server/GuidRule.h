@@ -9,7 +9,7 @@ namespace guidrule {
 
 constexpr size_t MAX_LENGTH = 64;
 
-// At most MAX_LENGTH characters, each an ASCII letter, a digit or '-'.
+// One to MAX_LENGTH characters, each an ASCII letter, a digit or '-'.
 bool isWellFormed(std::string const& guid);
 
 } // namespace guidrule

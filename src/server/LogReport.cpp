@@ -202,11 +202,11 @@ void getCurrentMillisAndHour(std::string& time, std::string& hour)
     hour = now.toString("yyyy.MM.dd_HH").toStdString();
 }
 
-std::string removeCommaAndTabs(std::string const& text)
+std::string removeSeparators(std::string const& text)
 {
     std::string cleaned = text;
     for (char& c : cleaned)
-        if (c == ',' || c == '\t') c = ' ';
+        if (c == ',' || c == '\t' || c == '\r' || c == '\n') c = ' ';
     return cleaned;
 }
 
@@ -219,17 +219,17 @@ void sendLogReport(logReport& record)
 
     std::string line = time;
     for (const std::string* column : {&record.strLogKind, &record.strRegion, &record.strBrand, &record.strUserType})
-        line += ", " + removeCommaAndTabs(*column);
+        line += ", " + removeSeparators(*column);
     line += ", " + std::to_string(scenes.current) + "(" + record.strScene + ")";
     line += ", " + std::to_string(scenes.previous) + "(" + record.strBefore + ")";
     for (const std::string& column : {record.respectYn, record.getResultYn(), record.headAuth, record.userAuth,
                                       record.inputUrl, record.resStatus, record.RespCode, record.respMsg})
-        line += ", " + removeCommaAndTabs(column);
+        line += ", " + removeSeparators(column);
     const ReportFile kind = applyKind(record);
     for (const std::string& column :
          {record.getServiceYn(), record.getEngDvcName(), record.getSums(), record.getMCode(), record.getDownloadCode(),
           record.getExt1(), record.getExt2(), record.getExt3(), record.comment})
-        line += ", " + removeCommaAndTabs(column);
+        line += ", " + removeSeparators(column);
     line += "\n";
 
     std::lock_guard<std::mutex> lock(sLock);

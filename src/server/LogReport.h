@@ -207,8 +207,9 @@ public:
 
 // The Date and the hour texts of now: "%Y/%m/%d_%H:%M:%S.mmm" and "%Y.%m.%d_%H" (local time).
 void getCurrentMillisAndHour(std::string& time, std::string& hour);
-// A copy with every "," and tab replaced by a blank.
-std::string removeCommaAndTabs(std::string const& text);
+// A copy with every ",", tab, carriage return and line feed replaced by a blank: a value stays one column
+// of one row.
+std::string removeSeparators(std::string const& text);
 
 // Sets the record's result ("Y" for status 200 with a numeric RespCode of 0, "N" for status 499, "E"
 // otherwise), fills the columns of its kind and appends its line to its report file: API records

@@ -25,9 +25,31 @@ def _make_ca(folder, name, subject):
     return cert, key
 
 
-def make(folder):
-    """Writes the files into `folder`; returns (server certificate, server key)."""
+# Kept certificates are made again when they expire within this many seconds.
+REUSE_MARGIN = 2 * 24 * 3600
+
+
+def _reusable(folder):
+    """Whether `folder` holds a complete set whose server certificate the CA signed and neither expires soon."""
+    names = ["ca.pem", "ca.key", "untrusted-ca.pem", "server.pem", "server.key"]
+    if not all(os.path.exists(os.path.join(folder, name)) for name in names):
+        return False
+    ca, server = os.path.join(folder, "ca.pem"), os.path.join(folder, "server.pem")
+    try:
+        for cert in (ca, server):
+            _openssl("x509", "-in", cert, "-noout", "-checkend", str(REUSE_MARGIN))
+        _openssl("verify", "-CAfile", ca, server)
+    except subprocess.CalledProcessError:
+        return False
+    return True
+
+
+def make(folder, reuse=False):
+    """Writes the files into `folder`; returns (server certificate, server key). With `reuse`, a valid
+    set already there is kept as it is: a program that trusts its CA goes on trusting the server."""
     os.makedirs(folder, exist_ok=True)
+    if reuse and _reusable(folder):
+        return os.path.join(folder, "server.pem"), os.path.join(folder, "server.key")
     ca, ca_key = _make_ca(folder, "ca", "/CN=Vantello Test CA")
     _make_ca(folder, "untrusted-ca", "/CN=Vantello Untrusted CA")
     key = os.path.join(folder, "server.key")

@@ -1,7 +1,8 @@
 """Demo mode (server.py --demo DIR): the fake server as a stand-in update server for trying the
 program on a machine without one. In DIR it keeps what is made once (the text-protection keys,
-the packages) and what each start makes (the throwaway certificates, the deployment file that
-points the program at this server and at the folder acting as its removable drive).
+the packages, the certificates while they are valid) and what each start makes (the deployment
+file that points the program at this server and at the folder acting as its removable drive). One
+demo serves from DIR at a time: it holds DIR/demo.lock while it runs.
 
 The server then answers as a normal one: the status file says all servers work, the self-update
 descriptor names the program's own version, and the car list of any brand and region holds a few
@@ -13,6 +14,7 @@ them).
 The account links of the brands (sign-up, find ID, the Korean browser sign-in) lead to a small page
 of this server under /account/; the dealer links, whose host is made from the region, lead nowhere."""
 
+import fcntl
 import json
 import os
 import random
@@ -36,6 +38,22 @@ DRIVE_NAME = "VTLDEMO"
 MANIFEST = "manifest.json"
 ACCOUNT_ROOT = "/account"
 BRANDS = ("Lumeris", "Tev", "Corvane")
+
+
+_LOCK = []
+
+
+def claim(folder):
+    """Takes folder/demo.lock for as long as this process runs; False when another demo holds it."""
+    os.makedirs(folder, mode=0o700, exist_ok=True)
+    lock = open(os.path.join(folder, "demo.lock"), "a", encoding="ascii")  # held until the process ends
+    try:
+        fcntl.flock(lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
+    except OSError:
+        lock.close()
+        return False
+    _LOCK.append(lock)
+    return True
 
 
 def _keys(folder):

@@ -210,12 +210,16 @@ def main():
     parser.add_argument("--verbose", action="store_true")
     args = parser.parse_args()
     if args.demo:
+        if not demo.claim(args.demo):
+            # Another demo serves from this folder: its files stay as they are.
+            print("BUSY", flush=True)
+            return
         args.tls_dir = os.path.join(args.demo, "tls")
 
     http_port = serve(Server(args.port, verbose=args.verbose))
     https_port = 0
     if args.tls_dir:
-        cert, key = certs.make(args.tls_dir)
+        cert, key = certs.make(args.tls_dir, reuse=bool(args.demo))
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
         context.load_cert_chain(cert, key)
         https_port = serve(Server(args.tls_port, context, args.verbose))

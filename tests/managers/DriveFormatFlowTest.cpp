@@ -254,6 +254,19 @@ TEST_F(DriveFormatFlowTest, DriveGoneBeforeTheFormatIsLookedForAgainAfterTheFail
     EXPECT_EQ(platform.formatRequests.size(), 1u);
 }
 
+// Confirmed while the drive is gone for good: every attempt looks for it in vain, and the
+// confirmation gives way to the format error page.
+TEST_F(DriveFormatFlowTest, DriveGoneForEveryAttemptEndsOnTheFormatErrorPage)
+{
+    platform.failedLookups = 1000;
+    screen.sceneId = SCENE_SAVE_PATH_REMOVABLEDISK_FORMAT_COMFIRMATION;
+    flow->requestFormat();
+    ASSERT_TRUE(until([&] { return screen.scene() == SCENE_PORTABLE_DEVICE_FORMAT_ERROR; }, std::chrono::seconds(40)));
+    EXPECT_EQ(platform.lookups, 5 * kLookupsOfOneAttempt);
+    EXPECT_TRUE(platform.formatRequests.empty());
+    EXPECT_EQ(platform.records(), Strings{"E:9 VN:U,UF:exFAT,UCS:32768,ED:Format failed."});
+}
+
 // The user confirms the format while the drive is gone: the call returns while the worker still
 // looks for the drive; the waits, the retry and the deletion of an older download run there, and
 // the screens change in the same order as ever.

@@ -151,6 +151,17 @@ TEST_F(UpdateDownloadStatesTest, AFinishedArchiveIsHandedToUnpackingFromItsFolde
                             "unzip " + mDownloadDir + "/CARX/MAPEXE.zip > " + mDownloadDir + "/CARX/ #1"));
 }
 
+// The run's archives stay in the download folder its plan gave the run's descriptor, whatever the
+// settings or the download service say by then.
+TEST_F(UpdateDownloadStatesTest, AFinishedArchiveIsHandedOverFromTheRunsOwnFolder)
+{
+    mPlatform.set(FakeUpdatePlatform::COMMON, inihelper::SECTION_COMMON, inihelper::KEY_STORAGE_FOLDER, "/elsewhere");
+    mPlatform.savePath = "/elsewhere";
+    state(UpdateStateDownloadComplete, 1);
+    EXPECT_THAT(mPlatform.calls("unzip"),
+                ElementsAre("unzip " + mDownloadDir + "/CARX/MAPEXE.zip > " + mDownloadDir + "/CARX/ #1"));
+}
+
 TEST_F(UpdateDownloadStatesTest, AllUnpackedReportsTheStatisticsOnlyWhenTheRunDownloaded)
 {
     mManager->onUpdateSceneState(UpdateStateDownloadStart, 20);

@@ -31,7 +31,6 @@ namespace managertest {
 // The facade's own event entries pass the event on to the subscribed listeners, as the facade does.
 class FakeUpdatePlatform : public FakePlatform<IUpdatePlatform> {
 public:
-    std::string getDownloadSavePath() override { return read(savePath); }
     eDiskInfo getSelectedDiskType() override { return DiskInfo::SSD; }
     void setDownloadOneBinary(bool oneBinary) override { record(std::string("oneBinary ") + (oneBinary ? "1" : "0")); }
     int startDownloadThreadFunction(DownloadRunPlan plan) override

@@ -58,6 +58,18 @@ TEST_F(UpdateUnpackTest, APlainPackageForADriveIsQueuedForCopyWithItsPlaceOnTheD
                             "copy " + mDownloadDir + "/CARX/SW/sw.img > /media/usb/SW/sw.img 300"));
 }
 
+// An unpacked file is marked and copied from the run's own download folder, not from the one the
+// settings name by then.
+TEST_F(UpdateUnpackTest, AnUnpackedFileIsCopiedFromTheRunsOwnFolder)
+{
+    selectDrive("/media/usb");
+    mPlatform.set(FakeUpdatePlatform::COMMON, inihelper::SECTION_COMMON, inihelper::KEY_STORAGE_FOLDER, "/elsewhere");
+    finished(0);
+    EXPECT_THAT(mPlatform.calls(),
+                ElementsAre("flag CARX\\MAP\\DATA|map.bin|1",
+                            "copy " + mDownloadDir + "/CARX/MAP/DATA/map.bin > /media/usb/MAP/DATA/map.bin 1000"));
+}
+
 // The run takes the descriptor once, when the engine reports the run's start; its later steps read
 // that one, not the shared descriptor again (here gone). A new run takes the descriptor again.
 TEST_F(UpdateUnpackTest, TheRunKeepsTheDescriptorItTookAtItsStart)

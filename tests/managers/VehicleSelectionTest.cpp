@@ -84,7 +84,9 @@ TEST(Fat32Platform, TableFormatThenTheExFatCodes)
         bool fat32;
     } cases[] = {{"12", "", true},       {"13", "", false},      {"23", "", false},     {"110", "", true},
                  {"5", "exFAT", false},  {"5", "FAT32", true},   {"13", "FAT32", true}, {"5", "exfat", false},
-                 {"5", "EXFAT", false},  {"5", "fat32", true}};
+                 {"5", "EXFAT", false},  {"5", "fat32", true},
+                 // Blanks and line ends from the server.
+                 {"5", " exFAT", false}, {"5", "exFAT\r", false}, {"13", "FAT32\r\n", true}};
     for (const Case& c : cases)
         EXPECT_EQ(vehiclestart::isFat32Platform(c.code, c.table), c.fat32) << c.code << " " << c.table;
 }
@@ -98,9 +100,13 @@ TEST(DownloadFolderStateFile, HeaderAndPath)
                  {"+|1|2|3|", false}, {"1", true},           {"10", false}};
     for (const Case& c : cases)
         EXPECT_EQ(downloadfolder::isCompleteHeader(c.line), c.complete) << c.line;
-    EXPECT_EQ(downloadfolder::stateFilePath("C:\\Downloads\\Vtl", "CAR01.inf"), "C:/Downloads/Vtl/CAR01.ver");
-    EXPECT_EQ(downloadfolder::stateFilePath("/dl", "CAR01"), "/dl/CAR01.ver");
-    EXPECT_EQ(downloadfolder::stateFilePath("/dl", "a.b.inf"), "/dl/a.b.ver");
+    VehicleInfo vehicle;
+    for (const auto& [descriptor, path] : {std::pair<const char*, const char*>{"CAR01.inf", "/dl/CAR01.ver"},
+                                           {"CAR01", "/dl/CAR01.ver"},
+                                           {"a.b.inf", "/dl/a.b.ver"}}) {
+        vehicle.commonInfoName = descriptor;
+        EXPECT_EQ(INFFileData::verFileIn("/dl/", INFFileData::vehicleFolderName(vehicle)), path) << descriptor;
+    }
 }
 
 TEST(VehicleMatcherAdapter, MatchesAVersionFileForTheDownloadEngine)

@@ -262,6 +262,31 @@ TEST_F(ScenarioRunnerTest, CloseWhilePlayingSwitchesPlayOffAndEndsTheThread)
     EXPECT_FALSE(mRunner.Create()) << "a closed runner starts no other thread";
 }
 
+// A script's pause before every step (20 s here) ends when play is switched off or the runner closes.
+TEST_F(ScenarioRunnerTest, StoppingOrClosingEndsAScriptsPause)
+{
+    for (const bool close : {false, true}) {
+        SCOPED_TRACE(close ? "close" : "stop");
+        ASSERT_TRUE(mRunner.loadScriptList(scriptFolder({"slow.vtls"})));
+        ASSERT_TRUE(mRunner.selectScenario(0));
+        mRunner.Create();
+        ASSERT_TRUE(mRunner.Play());
+        ASSERT_TRUE(pumpUntil([&] { return !mSteps.permissions().empty(); }));
+        // Past the start scene's own pauses, into the script's.
+        std::this_thread::sleep_for(600ms);
+        const auto start = std::chrono::steady_clock::now();
+        if (close) {
+            EXPECT_TRUE(mRunner.Close());
+        } else {
+            ASSERT_TRUE(mRunner.StopScenario());
+            // Selecting waits for the run to return.
+            ASSERT_TRUE(mRunner.selectScenario(0));
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+        EXPECT_TRUE(mSteps.actions().empty());
+    }
+}
+
 TEST_F(ScenarioRunnerTest, AScriptWithoutAUsableStartSceneStopsPlayWithALogLine)
 {
     testsupport::clearLog();

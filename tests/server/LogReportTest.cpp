@@ -123,6 +123,7 @@ TEST_F(LogReportTest, RecordsShareOneFileUnderOneHeaderWithTheirResult)
         record.resStatus = c.status;
         record.RespCode = c.respCode;
         record.inputUrl = "https://host.test/api?a=1,b=2\tc";
+        record.respMsg = "first line\r\nsecond\nthird\rend";
         sendLogReport(record);
         EXPECT_EQ(record.getResultYn(), c.result) << c.status << "/" << c.respCode;
     }
@@ -140,6 +141,7 @@ TEST_F(LogReportTest, RecordsShareOneFileUnderOneHeaderWithTheirResult)
         EXPECT_EQ(columns[LogKind], "VTL_010");
         EXPECT_EQ(columns[ResultYn], cases[i - 1].result);
         EXPECT_EQ(columns[InputUrl], "https://host.test/api?a=1 b=2 c");
+        EXPECT_EQ(columns[RespMsg], "first line  second third end") << "a line break would start a new row";
         EXPECT_EQ(columns[Scene], "7(HOME)") << "the id at the write, the name at the making";
         EXPECT_EQ(columns[Before], "3(LOGIN)");
     }

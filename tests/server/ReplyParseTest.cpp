@@ -65,8 +65,8 @@ TEST(GuidResponseTest, RegionLettersAndFailures)
     EXPECT_TRUE(logged("[VTL_001][GUID][PARSE][ERROR] mData: ab12"));
 }
 
-// A GUID is stored and sent in later requests: one of more than 64 characters, or with a character other
-// than a letter, a digit or '-', is a bad reply and nothing of it is kept.
+// A GUID is stored and sent in later requests: an empty one, one of more than 64 characters, or one with a
+// character other than a letter, a digit or '-', is a bad reply and nothing of it is kept.
 TEST(GuidResponseTest, OnlyShortGuidsOfLettersDigitsAndDashesAreTaken)
 {
     struct Case {
@@ -78,6 +78,7 @@ TEST(GuidResponseTest, OnlyShortGuidsOfLettersDigitsAndDashesAreTaken)
         {longest, longest.c_str()},
         {"KR-7f3a-90AB", "KR-7f3a-90AB"},
         {123, "123"},
+        {"", nullptr},
         {longest + "7", nullptr},
         {"KR" + std::string(200000, 'a'), nullptr},
         {"KR 7f", nullptr},

@@ -806,6 +806,35 @@ TEST_F(CopyServiceTest, OnlyCompanionsOnTheDriveAreCleared)
         EXPECT_TRUE(exists(path)) << path << " lies outside the drive";
 }
 
+// A copy killed mid-file leaves its temporary beside the file; the next run removes such leftovers of
+// other processes before it writes, and nothing else (nor anything off the drive through a link).
+TEST_F(CopyServiceTest, TemporariesThatKilledCopiesLeftAreRemovedWhenARunStarts)
+{
+    const std::string own = "maps/a/big.bin." + std::to_string(::getpid()) + ".1.tmp";
+    const std::vector<std::string> leftovers = {"big.bin.17549.3.tmp", "maps/a/b/c/x.dat.1.0.tmp", "maps/MAP.DAT.99999.12.tmp"};
+    const std::vector<std::string> kept = {"notes.tmp", "a.1.tmp",     "x.abc.3.tmp", "y.1.2.tmp.bak",
+                                           ".1.2.tmp",  "maps/1.2.tmp", own};
+    const std::string elsewhere = mTemp.path().toStdString() + "/elsewhere";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(elsewhere)));
+    std::ofstream(elsewhere + "/far.bin.5.5.tmp") << "not on the drive";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(dst("maps/a/b/c"))));
+    for (const auto& group : {leftovers, kept})
+        for (const std::string& file : group)
+            std::ofstream(dst(file)) << "partial";
+    ASSERT_EQ(::symlink(elsewhere.c_str(), dst("maps/link").c_str()), 0);
+    make({{"maps/a/file.bin", 3000}});
+
+    mEngine->initCopyService(mDownload, mDrive, 3000, false, mVersionFile);
+    for (const std::string& file : leftovers)
+        EXPECT_FALSE(exists(dst(file))) << file;
+    for (const std::string& file : kept)
+        EXPECT_TRUE(exists(dst(file))) << file;
+    EXPECT_TRUE(exists(elsewhere + "/far.bin.5.5.tmp"));
+    submit({"maps/a/file.bin"});
+    ASSERT_TRUE(mEvents.waitForState(FileCopyStateFinish));
+    expectCopies({"maps/a/file.bin"});
+}
+
 // "Finished" means on the device: the drive is synced before it is verified and before the finish.
 TEST_F(CopyServiceTest, TheDataIsOnTheDeviceBeforeTheVerificationAndTheFinish)
 {

@@ -4,7 +4,8 @@
 
 namespace {
 
-TEST(FileSystemNameTest, NamesCompareWithoutCase)
+// A name from the server may carry blanks or a line end: " exFAT" is exFAT.
+TEST(FileSystemNameTest, NamesCompareWithoutCaseAndSurroundingBlanks)
 {
     struct Case {
         const char* a;
@@ -13,9 +14,11 @@ TEST(FileSystemNameTest, NamesCompareWithoutCase)
         bool contains; // a contains b
     } cases[] = {
         {"exFAT", "exFAT", true, true}, {"exfat", "exFAT", true, true},   {"EXFAT", "exFAT", true, true},
-        {"FAT32", "fat32", true, true}, {"exFAT", "FAT32", false, false}, {"exFAT ", "exFAT", false, true},
+        {"FAT32", "fat32", true, true}, {"exFAT", "FAT32", false, false}, {"exFAT ", "exFAT", true, true},
         {"NTFS", "ntfs", true, true},   {"HFS+", "HFS", false, true},     {"hfsplus", "HFS", false, true},
         {"", "", true, true},           {"", "NTFS", false, false},       {"FAT", "FAT32", false, false},
+        {" exFAT", "exFAT", true, true}, {"exFAT\r", "EXFAT", true, true}, {"\tFAT32\r\n", "fat32", true, true},
+        {" ", "", true, true},           {"ex FAT", "exFAT", false, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(apple::sameFileSystemName(c.a, c.b), c.same) << c.a << " " << c.b;

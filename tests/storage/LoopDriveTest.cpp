@@ -8,18 +8,21 @@
 #include "core/process/ProcessUtils.h"
 #include "platform_shims/FileDescriptor.h"
 #include "platform_shims/apple/DiskArbitration.h"
+#include "platform_shims/apple/MountInfo.h"
 #include "storage/drives/LinuxDriveBackend.h"
 #include "storage/drives/StorageService.h"
 #include "support/Eventually.h"
 #include "support/LogReader.h"
 
 #include <QCoreApplication>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -57,6 +60,18 @@ protected:
     static std::string image(const std::string& name)
     {
         return std::string(VTL_TEST_LOOP_FOLDER) + "/" + name + "-" + std::to_string(::getpid()) + ".img";
+    }
+
+    // The test erase helper's output for an erase of `drive` that it refuses (exit status 1).
+    static std::string refusedErase(const LoopDrive& drive)
+    {
+        std::string output;
+        EXPECT_EQ(ProcessUtils::runSyncUnix(VTL_TEST_ERASE_HELPER,
+                                            {"eraseDisk", "exFAT", testsupport::uniqueVolumeLabel(), "MBRFormat",
+                                             drive.disk(), identity(drive.disk())},
+                                            output),
+                  1);
+        return output;
     }
 
     // The loop device's identity as the program reads it.
@@ -256,12 +271,68 @@ TEST_F(LoopDriveTest, AnotherDiskPluggedInUnderTheChosenNameDuringThePromptIsNot
     EXPECT_FALSE(fs::exists(options.mediaRoot + "/" + ::getpwuid(0)->pw_name + "/" + chosen.volumeName));
 }
 
+// An erase refused once it has unmounted some of the disk's volumes (here one of its two mounts is
+// busy) mounts them again, where they were, with their files; nothing is written.
+TEST_F(LoopDriveTest, ARefusedEraseMountsAgainWhatItUnmounted)
+{
+    // Made first: removed after the drive has unmounted everything.
+    QTemporaryDir folder;
+    LoopDrive drive(image("remount"), true);
+    ASSERT_TRUE(drive.ok());
+    const std::string partition = drive.exfatPartition("REMOUNT");
+    ASSERT_FALSE(partition.empty());
+    const std::string first = folder.path().toStdString() + "/REMOUNT";
+    const std::string second = folder.path().toStdString() + "/AGAIN";
+    fs::create_directories(first);
+    fs::create_directories(second);
+    drive.removeLater(first);
+    drive.removeLater(second);
+    int status = 0;
+    runTool("mount.exfat-fuse", {partition, first}, &status);
+    ASSERT_EQ(status, 0);
+    std::ofstream(first + "/keep.txt") << "kept\n";
+    runTool("mount", {"--bind", first, second}, &status);
+    ASSERT_EQ(status, 0);
+    struct Unmount {
+        std::string path;
+        ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
+    } unmountSecond{second};
+    // A program working in the first mount keeps it from being unmounted.
+    QProcess busy;
+    busy.setWorkingDirectory(QString::fromStdString(first));
+    busy.start("sleep", {"60"});
+    ASSERT_TRUE(busy.waitForStarted());
+    struct Stop {
+        QProcess& process;
+        ~Stop()
+        {
+            process.kill();
+            process.waitForFinished();
+        }
+    } stopBusy{busy};
+    runTool("sync", {});
+    const std::string before = fileStart(image("remount"), kImageStart);
+
+    const std::string output = refusedErase(drive);
+    EXPECT_NE(output.find("could not unmount " + first), std::string::npos) << output;
+    EXPECT_NE(output.find("Mounted " + second + " again"), std::string::npos) << output;
+    bool mounted = false;
+    for (const apple::MountEntry& mount : apple::readMountInfo("/proc/self/mountinfo"))
+        mounted = mounted || mount.mountPoint == second;
+    EXPECT_TRUE(mounted) << "the erase left " << second << " unmounted";
+    std::string line;
+    std::getline(std::ifstream(second + "/keep.txt"), line);
+    EXPECT_EQ(line, "kept");
+    runTool("sync", {});
+    EXPECT_TRUE(fileStart(image("remount"), kImageStart) == before) << "the disk was written to";
+}
+
 // A whole disk whose partition is used through something else than a mount; `use` starts the use
 // and gives what ends it.
 struct InUseCase {
     const char* name;
     std::function<std::function<void()>(const std::string& partition)> use;
-    const char* refusal;
+    std::string refusal;
     bool refusedBeforeStart;
 };
 
@@ -283,13 +354,8 @@ TEST_P(LoopDriveInUseTest, IsRefusedBeforeAnythingIsWritten)
     runTool("sync", {});
     const std::string before = fileStart(image("inuse"), kImageStart);
 
-    std::string output;
-    EXPECT_EQ(ProcessUtils::runSyncUnix(VTL_TEST_ERASE_HELPER,
-                                        {"eraseDisk", "exFAT", testsupport::uniqueVolumeLabel(), "MBRFormat",
-                                         drive.disk(), identity(drive.disk())},
-                                        output),
-              1);
-    EXPECT_NE(output.find(std::string(c.refusal)), std::string::npos) << output;
+    const std::string output = refusedErase(drive);
+    EXPECT_NE(output.find(c.refusal), std::string::npos) << output;
     EXPECT_EQ(output.find("Started erase") == std::string::npos, c.refusedBeforeStart) << output;
     runTool("sync", {});
     EXPECT_TRUE(fileStart(image("inuse"), kImageStart) == before) << "the disk was written to";
@@ -315,14 +381,14 @@ INSTANTIATE_TEST_SUITE_P(
                       return [partition] { runTool("swapoff", {partition}); };
                   },
                   "is active swap", true},
-        // Nothing the helper can name holds the partition: reading the partition map again fails.
+        // A program holds the partition open: it is named before anything is unmounted.
         InUseCase{"OpenPartition",
                   [](const std::string& partition) -> std::function<void()> {
                       auto open = std::make_shared<FileDescriptor>(::open(partition.c_str(), O_RDONLY | O_CLOEXEC));
                       if (!open->isOpen()) return nullptr;
                       return [open] { open->reset(); };
                   },
-                  "is in use; nothing was written", false}),
+                  "is open in " + std::to_string(::getpid()), true}),
     [](const ::testing::TestParamInfo<InUseCase>& param) { return std::string(param.param.name); });
 
 } // namespace

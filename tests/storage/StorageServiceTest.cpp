@@ -225,6 +225,32 @@ TEST(StorageFreeSizeTest, SizesOfTheVolumeHoldingThePathInDecimalGigabytes)
     EXPECT_EQ(total, 0);
     EXPECT_EQ(free, 0);
     EXPECT_TRUE(contains(testsupport::readLog(), "not found valid drive name: x"));
+
+    // A drive that is gone has no figures, not those of the disk holding the volume folder: with
+    // its mount point left behind, removed, or a folder in the volume folder never mounted.
+    backend->remove(drive.path);
+    for (const bool removeMountPoint : {false, true}) {
+        if (removeMountPoint) std::filesystem::remove(drive.path);
+        for (const std::string& path : {drive.path, drive.path + "/", drive.path + "/Vtl/x"}) {
+            testsupport::clearLog();
+            total = free = -1;
+            service.getFreeSize(path, total, free);
+            EXPECT_EQ(total, 0) << path;
+            EXPECT_EQ(free, 0) << path;
+            EXPECT_TRUE(contains(testsupport::readLog(), "drive gone: ")) << path;
+        }
+    }
+    // Back again: its figures.
+    std::filesystem::create_directories(drive.path);
+    backend->insert(drive);
+    service.getFreeSize(drive.path + "/Vtl", total, free);
+    EXPECT_DOUBLE_EQ(total, 8);
+    // The volume folder itself, and a folder in it that never was a drive, are the computer's.
+    service.getFreeSize(folder.path().toStdString(), total, free);
+    EXPECT_GT(total, 0);
+    std::filesystem::create_directories(folder.path().toStdString() + "/downloads");
+    service.getFreeSize(folder.path().toStdString() + "/downloads/Vtl", total, free);
+    EXPECT_GT(total, 0);
 }
 
 TEST(DrivePathsTest, NormalisesUrlFormsOnce)

@@ -11,9 +11,60 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cstring>
+#include <map>
+#include <memory>
 #include <sstream>
+#include <vector>
 
 namespace testsupport {
+
+namespace {
+
+// An archive as the maker made it, with the maker's manifest output.
+struct MadeArchive {
+    std::unique_ptr<QTemporaryDir> folder;
+    QByteArray manifest;
+};
+
+// The archive of `arguments`, made on the first request and kept for the rest of the process; an
+// empty manifest when the maker failed.
+const MadeArchive& madeArchive(const QStringList& arguments)
+{
+    static std::map<QStringList, MadeArchive> made;
+    MadeArchive& archive = made[arguments];
+    if (archive.folder) return archive;
+    archive.folder = std::make_unique<QTemporaryDir>();
+    if (!archive.folder->isValid()) {
+        ADD_FAILURE() << "no temporary folder";
+        return archive;
+    }
+    QStringList all{qEnvironmentVariable("VTL_FIXTURES") + "/zip/make_archives.py", arguments.value(0),
+                    archive.folder->path()};
+    all += arguments.mid(1);
+    QProcess maker;
+    maker.start("python3", all);
+    if (!maker.waitForFinished(180000) || maker.exitStatus() != QProcess::NormalExit || maker.exitCode() != 0) {
+        ADD_FAILURE() << "make_archives.py " << arguments.join(' ').toStdString()
+                      << " failed: " << maker.readAllStandardError().toStdString();
+        return archive;
+    }
+    archive.manifest = maker.readAllStandardOutput();
+    return archive;
+}
+
+// `crc` continued over `length` bytes; a whole buffer of zeros (the sparse archives' 4 GiB entry) is
+// combined from the CRC of such a buffer rather than computed again.
+uint32_t crcAfter(uint32_t crc, const char* bytes, size_t length)
+{
+    static const std::vector<char> zeros(1 << 20);
+    static const uLong zerosCrc = crc32(0, reinterpret_cast<const Bytef*>(zeros.data()), static_cast<uInt>(zeros.size()));
+    if (length == zeros.size() && std::memcmp(bytes, zeros.data(), length) == 0)
+        return static_cast<uint32_t>(crc32_combine(crc, zerosCrc, static_cast<z_off_t>(length)));
+    return static_cast<uint32_t>(crc32(crc, reinterpret_cast<const Bytef*>(bytes), static_cast<uInt>(length)));
+}
+
+} // namespace
 
 ZipFixture::ZipFixture(const QStringList& arguments)
 {
@@ -21,16 +72,17 @@ ZipFixture::ZipFixture(const QStringList& arguments)
         ADD_FAILURE() << "no temporary folder";
         return;
     }
-    QStringList all{qEnvironmentVariable("VTL_FIXTURES") + "/zip/make_archives.py", arguments.value(0), mDir.path()};
-    all += arguments.mid(1);
-    QProcess maker;
-    maker.start("python3", all);
-    if (!maker.waitForFinished(180000) || maker.exitStatus() != QProcess::NormalExit || maker.exitCode() != 0) {
-        ADD_FAILURE() << "make_archives.py " << arguments.join(' ').toStdString()
-                      << " failed: " << maker.readAllStandardError().toStdString();
+    // Each fixture a copy of its own (tests damage and remove parts); the sparse parts stay sparse.
+    const MadeArchive& made = madeArchive(arguments);
+    if (made.manifest.isEmpty()) return;
+    QProcess copy;
+    copy.start("cp", {"-a", "--sparse=always", made.folder->path() + "/.", mDir.path()});
+    if (!copy.waitForFinished(180000) || copy.exitStatus() != QProcess::NormalExit || copy.exitCode() != 0) {
+        ADD_FAILURE() << "the archive of " << arguments.join(' ').toStdString()
+                      << " was not copied: " << copy.readAllStandardError().toStdString();
         return;
     }
-    std::istringstream lines(maker.readAllStandardOutput().toStdString());
+    std::istringstream lines(made.manifest.toStdString());
     std::string line;
     while (std::getline(lines, line)) {
         ManifestEntry entry;
@@ -150,8 +202,7 @@ ReadArchive readArchive(const std::string& lastPart, uint64_t readLimit, bool to
             if (read <= 0) break;
             entry.length += static_cast<uint64_t>(read);
             archive.bytesRead += static_cast<uint64_t>(read);
-            entry.crc = static_cast<uint32_t>(
-                crc32(entry.crc, reinterpret_cast<const Bytef*>(buffer.data()), static_cast<uInt>(read)));
+            entry.crc = crcAfter(entry.crc, buffer.data(), static_cast<size_t>(read));
             if (entry.length <= KEEP_DATA) entry.data.append(buffer.data(), static_cast<size_t>(read));
         }
         const int close = zipreader::unzCloseCurrentFile(file);

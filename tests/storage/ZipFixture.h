@@ -21,7 +21,8 @@ struct ManifestEntry {
     uint32_t crc = 0;
 };
 
-// An archive made at test time by tests/fixtures/zip/make_archives.py in its own temporary folder.
+// An archive made at test time by tests/fixtures/zip/make_archives.py, once per process for each argument
+// list, and copied into a temporary folder of its own.
 class ZipFixture {
 public:
     // Runs the maker with `arguments` (the kind first, the folder is added); ok() tells whether it worked.

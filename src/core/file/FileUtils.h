@@ -91,6 +91,9 @@ public:
     // EFBIG when the destination's file system refused the size, ECANCELED when `commit` refused.
     static int copyFileAt(const char* src, int folder, const char* name, CopyProgressRoutine routine, void* data,
                           const std::function<bool()>& commit);
+    // Whether `name` is a temporary file a copy of another process left ("<name>.<process>.<number>.tmp"):
+    // a copy killed mid-file leaves one.
+    static bool isLeftoverCopyTemporary(const std::string& name);
     static int copyDirectory(const char* path);
     static bool macDoubleFileJunkClear(const char* path, const char* prefix);
     // The companions of `relative` and of every folder on it, inside the folder tree open as `root`;

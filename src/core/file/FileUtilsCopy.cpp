@@ -84,6 +84,17 @@ std::string temporaryName(const char* name)
     return std::string(name) + "." + std::to_string(::getpid()) + "." + std::to_string(sCount++) + ".tmp";
 }
 
+// The digits ending at `end` (exclusive) in `text` and the '.' before them: where that '.' is;
+// npos when there are none.
+size_t dottedNumberBefore(const std::string& text, size_t end)
+{
+    size_t begin = end;
+    while (begin > 0 && text[begin - 1] >= '0' && text[begin - 1] <= '9')
+        --begin;
+    if (begin == end || begin == 0 || text[begin - 1] != '.') return std::string::npos;
+    return begin - 1;
+}
+
 // Copies src to `name` in the folder `folder` (AT_FDCWD: `name` is a path) in pieces of 1 MiB,
 // through a temporary file beside the destination that takes its name only when complete and when
 // `commit` (if set) agrees. 0 when done or stopped (a stopped copy leaves the destination as it
@@ -270,4 +281,16 @@ int FileUtils::CheckCRC(std::string path, const unsigned long& expected)
         return 0;
     }
     return 1;
+}
+
+bool FileUtils::isLeftoverCopyTemporary(const std::string& name)
+{
+    constexpr const char* kEnd = ".tmp";
+    if (name.size() <= 4 || name.compare(name.size() - 4, 4, kEnd) != 0) return false;
+    const size_t number = dottedNumberBefore(name, name.size() - 4);
+    if (number == std::string::npos) return false;
+    const size_t process = dottedNumberBefore(name, number);
+    // A name before it, and another process's: this one's may be being written.
+    return process != std::string::npos && process > 0 &&
+           name.substr(process + 1, number - process - 1) != std::to_string(::getpid());
 }

@@ -172,7 +172,8 @@ void UpdateManager::handOverArchive(int index)
     const INFFileData& descriptor = *run;
     std::string folder = descriptor.extractValue(descriptor.getDestPath(index), 1) + "/";
     INFFileData::replaceAll(folder, "//", "/");
-    const std::string savePath = mPlatform.getDownloadSavePath();
+    // The run's download folder, as its plan gave it to the run's descriptor.
+    const std::string savePath = descriptor.getPathToDownloadFiles();
     const std::string archive = savePath + folder + descriptor.getAgZIPName(index);
     const std::string target = savePath + folder;
     {

@@ -63,7 +63,7 @@ void UpdateManager::onArchiveFinished(int index, unsigned long long unzipped, un
 {
     const std::shared_ptr<const INFFileData> run = runDescriptor();
     const INFFileData& descriptor = *run;
-    const std::string downloadDir = downloadFolder();
+    const std::string downloadDir = descriptor.getPathToDownloadFiles();
     const std::string fileName = descriptor.getAgFileName(index);
     // The package's folder below the download folder, as the unpacking target was built.
     const std::string folder = descriptor.extractValue(descriptor.getDestPath(index), 1) + "/";

@@ -13,18 +13,6 @@
 
 namespace downloadfolder {
 
-std::string withoutExtension(std::string const& name)
-{
-    return name.substr(0, name.rfind('.'));
-}
-
-std::string stateFilePath(std::string const& folder, std::string const& descriptorName)
-{
-    std::string path = folder + "/" + withoutExtension(descriptorName) + ".ver";
-    std::replace(path.begin(), path.end(), '\\', '/');
-    return path;
-}
-
 bool isCompleteHeader(std::string const& firstLine)
 {
     const size_t bar = firstLine.rfind('|');
@@ -36,7 +24,8 @@ bool isCompleteHeader(std::string const& firstLine)
 bool VehicleManager::checkDownloadfileInVersion(std::string folder)
 {
     const VehicleInfo selected = mScreen.getSelectedVehicle();
-    const std::string path = downloadfolder::stateFilePath(folder, selected.commonInfoName);
+    const std::string selectedName = INFFileData::vehicleFolderName(selected);
+    const std::string path = INFFileData::verFileIn(folder, selectedName);
     {
         std::ifstream stateFile(INFFileData::toUtf16(path));
         if (!stateFile) return false;
@@ -53,7 +42,6 @@ bool VehicleManager::checkDownloadfileInVersion(std::string folder)
     if (descriptors.empty()) {
         if (!mPlatform.requestINFFileDownload(selected, mScreen.descriptorChoices())) return false;
     } else {
-        const std::string selectedName = downloadfolder::withoutExtension(selected.commonInfoName);
         const std::string loadedName = descriptors.front().getVehicleName();
         __brdebug(LOG_INFO, __func__,
                   "[VEHICLE][MANAGER][DOWNLOAD][FILE][IN][VERSION] selectedVehicleInfoVehicleName: %s,infFileData.getVehicleName: %s",

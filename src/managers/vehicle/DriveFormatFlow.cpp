@@ -44,11 +44,6 @@ std::string withoutTrailingSlash(std::string path)
     return path;
 }
 
-std::string replaceDoubleSlashes(std::string path)
-{
-    return INFFileData::replaceAll(path, "//", "/");
-}
-
 // The package size of a descriptor: the sum of its files' sizes (bytes).
 long long packageBytes(INFFileData const& descriptor)
 {
@@ -235,8 +230,7 @@ void DriveFormatFlow::requestDoFormat()
     std::string folder;
     mPlatform.getVtlINI(inihelper::KEY_STORAGE_FOLDER, folder, inihelper::SECTION_COMMON);
     mPlatform.removeOldDownladedData(descriptor, folder);
-    const std::string vehicleName = descriptor.getVehicleName();
-    const std::string verPath = replaceDoubleSlashes(folder + "/" + vehicleName + "/" + vehicleName + ".ver");
+    const std::string verPath = descriptor.getVerFilePath(folder);
     const int unfinished = mPlatform.checkVerFileVectorFlagStatus(verPath);
     const int scene = mScreen.getSceneID();
     const bool onRunPage = scene == SCENE_UPDATE_DOWNLOAD || scene == SCENE_PORTABLE_DEVICE_FORMAT_ERROR;
@@ -315,8 +309,11 @@ void DriveFormatFlow::onFormatState(eHUpdateManagerState const& state)
             });
             break;
         }
+        // The run's pages, and the confirmation still shown when no attempt found the drive.
         const int scene = mScreen.getSceneID();
-        if (scene == SCENE_PORTABLE_DEVICE_COPY || scene == SCENE_UPDATE_DOWNLOAD) reportFormatFailure();
+        if (scene == SCENE_PORTABLE_DEVICE_COPY || scene == SCENE_UPDATE_DOWNLOAD ||
+            scene == SCENE_SAVE_PATH_REMOVABLEDISK_FORMAT_COMFIRMATION)
+            reportFormatFailure();
         break;
     }
     case RemovableDiskError:

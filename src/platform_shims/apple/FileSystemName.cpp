@@ -11,10 +11,20 @@ bool sameLetter(char a, char b)
     return lower(a) == lower(b);
 }
 
+std::string_view trimmed(std::string_view text)
+{
+    constexpr std::string_view kBlanks = " \t\r\n";
+    const size_t first = text.find_first_not_of(kBlanks);
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
 } // namespace
 
 bool sameFileSystemName(std::string_view a, std::string_view b)
 {
+    a = trimmed(a);
+    b = trimmed(b);
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), sameLetter);
 }
 

@@ -12,9 +12,12 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <dirent.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -34,6 +37,33 @@ bool isMountPoint(const std::string& path, dev_t device, ino_t inode)
     struct stat parent {};
     if (::stat((path + "/..").c_str(), &parent) != 0) return false;
     return parent.st_dev != device || parent.st_ino == inode;
+}
+
+// Removes the leftover copy temporaries in the folder `folder` (taken over) on `device` and below
+// it; `shown` is its path for the log. The number removed.
+int removeLeftoverCopiesIn(FileDescriptor folder, dev_t device, const std::string& shown)
+{
+    std::unique_ptr<DIR, int (*)(DIR*)> entries(::fdopendir(folder.get()), ::closedir);
+    if (!entries) return 0;
+    // The listing owns the descriptor now.
+    const int at = folder.release();
+    int removed = 0;
+    while (const dirent* entry = ::readdir(entries.get())) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        struct stat info {};
+        if (::fstatat(at, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || info.st_dev != device) continue;
+        if (S_ISDIR(info.st_mode)) {
+            FileDescriptor below(::openat(at, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (below.isOpen()) removed += removeLeftoverCopiesIn(std::move(below), device, shown + "/" + name);
+        } else if (S_ISREG(info.st_mode) && FileUtils::isLeftoverCopyTemporary(name)) {
+            const bool gone = ::unlinkat(at, name.c_str(), 0) == 0;
+            __brdebug(gone ? LOG_INFO : LOG_ERROR, "removeLeftoverCopies", "[COPY][DRIVE][TEMP][DELETE] %s: %s",
+                      logtext::lastFileName(shown + "/" + name).c_str(), gone ? "removed" : std::strerror(errno));
+            if (gone) ++removed;
+        }
+    }
+    return removed;
 }
 
 } // namespace
@@ -169,6 +199,13 @@ bool DriveRoot::clearCompanions(const std::string& file) const
 {
     std::string relative;
     return relativeOf(file, relative) && isMounted() && FileUtils::macDoubleFileJunkClearAll(mRoot->get(), relative);
+}
+
+int DriveRoot::removeLeftoverCopies() const
+{
+    if (!isMounted()) return 0;
+    FileDescriptor root(::openat(mRoot->get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return root.isOpen() ? removeLeftoverCopiesIn(std::move(root), mIdentity.device, mPath) : 0;
 }
 
 bool DriveRoot::sync() const

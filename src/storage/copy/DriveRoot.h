@@ -44,6 +44,10 @@ public:
     // Removes the AppleDouble companions of `file` and of its folders below the root (never the
     // root's own, which lies outside the drive).
     bool clearCompanions(const std::string& file) const;
+    // Removes the temporary files that copies of other processes left in the folders below the
+    // root (a copy killed mid-file), so that they take no space; links are not followed and other
+    // file systems mounted below are left alone. The number removed.
+    int removeLeftoverCopies() const;
     // Writes what the root's file system holds in memory to its device. False when the root is not
     // the one held or the device reports a failure.
     bool sync() const;

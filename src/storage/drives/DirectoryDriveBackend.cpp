@@ -1,6 +1,7 @@
 #include "storage/drives/DirectoryDriveBackend.h"
 
 #include "platform_shims/apple/EraseDiskArguments.h"
+#include "storage/drives/DrivePaths.h"
 
 #include <QUuid>
 
@@ -8,16 +9,6 @@
 #include <filesystem>
 
 namespace fs = std::filesystem;
-
-namespace {
-
-bool isInside(const std::string& path, const std::string& folder)
-{
-    return path == folder ||
-           (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/');
-}
-
-} // namespace
 
 DirectoryDriveBackend::DirectoryDriveBackend(std::string volumeFolder) : mVolumeFolder(std::move(volumeFolder)) {}
 
@@ -71,7 +62,7 @@ std::optional<apple::FileSystemAttributes> DirectoryDriveBackend::fileSystemSize
     std::optional<apple::FileSystemAttributes> size = apple::fileSystemAttributes(path);
     std::lock_guard<std::mutex> lock(mLock);
     for (const VolumeDescription& drive : mDrives) {
-        if (!size || !isInside(path, drive.path)) continue;
+        if (!size || !isPathInside(path, drive.path)) continue;
         if (drive.mediaSize) size->size = static_cast<uint64_t>(*drive.mediaSize);
         if (drive.availableCapacity) size->freeSize = static_cast<uint64_t>(*drive.availableCapacity);
     }

@@ -34,3 +34,9 @@ std::string withoutTrailingSeparators(std::string path)
         path.pop_back();
     return path;
 }
+
+bool isPathInside(const std::string& path, const std::string& folder)
+{
+    return path == folder ||
+           (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/');
+}

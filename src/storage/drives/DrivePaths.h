@@ -13,3 +13,6 @@ std::string getVolumeNameFromVolumePath(std::string path, const std::string& vol
 
 // The path without separators at its end ("/" stays).
 std::string withoutTrailingSeparators(std::string path);
+
+// Whether `path` is `folder` or lies below it (both without trailing separators).
+bool isPathInside(const std::string& path, const std::string& folder);

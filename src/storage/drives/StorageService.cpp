@@ -10,6 +10,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <thread>
 
 namespace {
@@ -152,8 +153,12 @@ std::optional<StorageDeviceInfo> StorageService::describeDrive(const VolumeDescr
 void StorageService::getRemovableDriveInfo(StorageDeviceList& drives)
 {
     drives.clear();
-    for (const VolumeDescription& volume : mBackend->describeVolumes())
-        if (auto drive = describeDrive(volume)) drives.emplace_back(drive->volumePath, std::move(*drive));
+    for (const VolumeDescription& volume : mBackend->describeVolumes()) {
+        if (auto drive = describeDrive(volume)) {
+            noteMounted(drive->volumePath);
+            drives.emplace_back(drive->volumePath, std::move(*drive));
+        }
+    }
 }
 
 bool StorageService::getRemovableDriveInfo(std::string drive, StorageDeviceInfo& info)
@@ -166,6 +171,7 @@ bool StorageService::getRemovableDriveInfo(std::string drive, StorageDeviceInfo&
     for (const VolumeDescription& volume : mBackend->describeVolumes()) {
         const auto found = describeDrive(volume);
         if (found && (found->volumeName == wanted || found->volumePath == path)) {
+            noteMounted(found->volumePath);
             info = *found;
             return true;
         }
@@ -177,6 +183,10 @@ void StorageService::getFreeSize(const std::string& path, double& totalGB, doubl
 {
     totalGB = 0;
     freeGB = 0;
+    if (isOnGoneDrive(path)) {
+        __brdebug(LOG_ERROR, "getFreeSize", "drive gone: %s", pathForLog(path).c_str());
+        return;
+    }
     std::string existing = path;
     while (!FileUtils::fileExists(existing.c_str())) {
         if (!FileUtils::removeLastOfPath(existing) || existing.empty()) {
@@ -195,6 +205,32 @@ void StorageService::getFreeSize(const std::string& path, double& totalGB, doubl
         std::this_thread::sleep_for(kPause);
     }
     __brdebug(LOG_ERROR, "getFreeSize", "getFreeSize defaultManager failed");
+}
+
+void StorageService::noteMounted(const std::string& mountPoint)
+{
+    std::lock_guard<std::mutex> lock(mSeenLock);
+    mSeenMounted.insert(withoutTrailingSeparators(mountPoint));
+}
+
+bool StorageService::isOnGoneDrive(const std::string& path)
+{
+    const std::string folder = withoutTrailingSeparators(mBackend->volumeFolder());
+    const std::string clean = withoutTrailingSeparators(path);
+    if (folder.empty() || clean == folder || !isPathInside(clean, folder)) return false;
+    // "<folder>/<name>": where the volume is or was mounted.
+    const std::string mountPoint = clean.substr(0, clean.find('/', folder.size() + 1));
+    for (const MountedVolume& volume : mBackend->mountedVolumes()) {
+        const std::string mounted = withoutTrailingSeparators(volume.path);
+        if (isPathInside(clean, mounted) && isPathInside(mounted, mountPoint)) {
+            noteMounted(mounted);
+            return false;
+        }
+    }
+    // A folder there that never was a drive is the computer's own.
+    std::lock_guard<std::mutex> lock(mSeenLock);
+    return std::any_of(mSeenMounted.begin(), mSeenMounted.end(),
+                       [&](const std::string& seen) { return isPathInside(seen, mountPoint); });
 }
 
 void StorageService::getRemovableDriveInfoNameChanged(StorageDeviceList& drives)

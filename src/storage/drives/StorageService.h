@@ -10,7 +10,9 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 
 class MDWorkspaceWatcher;
@@ -34,7 +36,7 @@ public:
     // none is attached.
     bool getRemovableDriveInfo(std::string drive, StorageDeviceInfo& info) override;
     // Total and free size, in 10^9 bytes, of the volume that holds `path` (or its nearest existing
-    // parent); 0 and 0 when there is none.
+    // parent); 0 and 0 when there is none, and for a path on a drive that is gone (logged so).
     void getFreeSize(const std::string& path, double& totalGB, double& freeGB) override;
     // Drives renamed since they were listed: this system keeps no such list, so always none.
     void getRemovableDriveInfoNameChanged(StorageDeviceList& drives);
@@ -74,6 +76,11 @@ private:
     void sendFormatState(eHUpdateManagerState state);
     std::optional<StorageDeviceInfo> describeDrive(const VolumeDescription& volume);
     std::optional<VolumeDescription> removableVolumeAt(const std::string& volumePath);
+    // Whether `path` lies on a drive this service saw mounted in the volume folder and that is no
+    // longer mounted: the folder left behind, or its nearest existing parent, is this computer's disk.
+    // Notes the drives it finds mounted.
+    bool isOnGoneDrive(const std::string& path);
+    void noteMounted(const std::string& mountPoint);
     // Runs the erase of `request` (the new volume's path for the log) and reports its states.
     void doformat(const apple::EraseRequest& request, const std::string& path);
 
@@ -84,4 +91,7 @@ private:
     const std::unique_ptr<IDriveBackend> mBackend;
     std::unique_ptr<MDWorkspaceWatcher> mWatcher;
     std::atomic<int> mFormatClusterSize{0};
+    // Mount points of the drives seen mounted.
+    std::mutex mSeenLock;
+    std::set<std::string> mSeenMounted;
 };

@@ -1,7 +1,6 @@
 #include "platform_shims/apple/erasehelper/EraseHelper.h"
 
-#include "platform_shims/apple/MountInfo.h"
-
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <pwd.h>
@@ -19,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -228,7 +228,10 @@ int EraseHelper::run(const apple::EraseRequest& request, const Owner& owner) con
     const FileDescriptor chosen = openOnChosenDisk(
         mDisks.deviceNode(request.disk), makedev(request.identity.major, request.identity.minor), request, O_RDONLY);
     if (!chosen.isOpen()) return 1;
-    const std::vector<std::string> uses = mDisks.stackedUses(request.disk);
+    // What can be found while the volumes are mounted, before anything is unmounted.
+    std::vector<std::string> uses = mDisks.stackedUses(request.disk);
+    for (std::string& use : openUses(request.disk))
+        uses.push_back(std::move(use));
     if (!uses.empty()) {
         std::string list;
         for (const std::string& use : uses)
@@ -238,10 +241,17 @@ int EraseHelper::run(const apple::EraseRequest& request, const Owner& owner) con
     }
     say("Started erase on " + request.disk);
     say("Unmounting disk");
-    if (!unmountDisk(request.disk)) return 1;
+    std::vector<Unmounted> unmounted;
+    if (!unmountDisk(request.disk, unmounted)) {
+        mountAgain(unmounted);
+        return 1;
+    }
     {
         const FileDescriptor held = holdExclusively(request);
-        if (!held.isOpen()) return 1;
+        if (!held.isOpen()) {
+            mountAgain(unmounted);
+            return 1;
+        }
         say("Creating the partition map");
         if (!writePartitionMap(request, held)) return 1;
     }
@@ -298,7 +308,37 @@ FileDescriptor EraseHelper::openOnChosenDisk(const std::string& node, dev_t devi
     return opened;
 }
 
-bool EraseHelper::unmountDisk(const std::string& disk) const
+std::vector<std::string> EraseHelper::openUses(const std::string& disk) const
+{
+    std::map<dev_t, std::string> devices;
+    if (const auto whole = mDisks.describeWholeDisk(disk)) devices[makedev(whole->major, whole->minor)] = disk;
+    for (const apple::Partition& partition : mDisks.partitions(disk))
+        devices[makedev(partition.major, partition.minor)] = partition.name;
+    std::vector<std::string> uses;
+    std::error_code error;
+    for (const fs::directory_entry& process : fs::directory_iterator("/proc", error)) {
+        const std::string pid = process.path().filename().string();
+        if (pid.find_first_not_of("0123456789") != std::string::npos || pid == std::to_string(::getpid())) continue;
+        std::vector<std::string> held;
+        bool fuse = false;
+        std::error_code listing;
+        for (const fs::directory_entry& fd : fs::directory_iterator(process.path() / "fd", listing)) {
+            struct stat info {};
+            if (::stat(fd.path().c_str(), &info) != 0) continue;
+            if (S_ISCHR(info.st_mode) && fs::read_symlink(fd.path(), listing) == "/dev/fuse") fuse = true;
+            const auto device = S_ISBLK(info.st_mode) ? devices.find(info.st_rdev) : devices.end();
+            if (device != devices.end()) held.push_back(device->second);
+        }
+        if (fuse || held.empty()) continue;
+        std::string name;
+        std::ifstream(process.path() / "comm") >> name;
+        for (const std::string& device : held)
+            uses.push_back(device + " is open in " + pid + " (" + name + ")");
+    }
+    return uses;
+}
+
+bool EraseHelper::unmountDisk(const std::string& disk, std::vector<Unmounted>& unmounted) const
 {
     std::set<std::pair<unsigned, unsigned>> devices;
     if (const auto whole = mDisks.describeWholeDisk(disk)) devices.insert({whole->major, whole->minor});
@@ -308,17 +348,64 @@ bool EraseHelper::unmountDisk(const std::string& disk) const
     // Later mounts may sit inside earlier ones: unmount from the end.
     for (auto it = mounts.rbegin(); it != mounts.rend(); ++it) {
         if (!devices.count({it->major, it->minor})) continue;
+        // Who owns the volume's top folder, for mounting it again as it was.
+        struct stat top {};
+        ::stat(it->mountPoint.c_str(), &top);
         int attempts = 0;
+        bool gone = false;
         while (::umount2(it->mountPoint.c_str(), 0) != 0) {
-            if (errno == EINVAL || errno == ENOENT) break; // already gone
+            if (errno == EINVAL || errno == ENOENT) { // already gone
+                gone = true;
+                break;
+            }
             if (errno != EBUSY || ++attempts == 20) {
                 fail("could not unmount " + it->mountPoint + ": " + std::strerror(errno));
                 return false;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(250));
         }
+        if (!gone) unmounted.push_back({*it, top.st_uid, top.st_gid, top.st_mode});
     }
     return true;
+}
+
+void EraseHelper::mountAgain(const std::vector<Unmounted>& unmounted) const
+{
+    // In mount order: an outer volume before those inside it.
+    for (auto it = unmounted.rbegin(); it != unmounted.rend(); ++it) {
+        const apple::MountEntry& mount = it->mount;
+        const unsigned long flags = MS_NOSUID | MS_NODEV | (mount.readOnly ? MS_RDONLY : 0);
+        // Still mounted elsewhere (a second mount of the same volume): the same folder of it again.
+        std::string still;
+        for (const apple::MountEntry& now : apple::readMountInfo(mMountInfoPath))
+            if (now.major == mount.major && now.minor == mount.minor && now.root == "/") still = now.mountPoint;
+        bool done = false;
+        struct stat place {};
+        if (::lstat(mount.mountPoint.c_str(), &place) != 0 || !S_ISDIR(place.st_mode)) {
+            // The folder was replaced meanwhile (a link could lead anywhere): not mounted there.
+        } else if (!still.empty()) {
+            const std::string from = mount.root == "/" ? still : still + mount.root;
+            done = ::mount(from.c_str(), mount.mountPoint.c_str(), nullptr, MS_BIND, nullptr) == 0;
+        } else if (mount.root == "/") {
+            char umask[8];
+            std::snprintf(umask, sizeof umask, "%03o", static_cast<unsigned>(0777 & ~it->mode));
+            const std::string options =
+                "uid=" + std::to_string(it->owner) + ",gid=" + std::to_string(it->group) + ",umask=" + umask;
+            if (kernelHasFileSystem(mount.fsType))
+                done = ::mount(mount.source.c_str(), mount.mountPoint.c_str(), mount.fsType.c_str(), flags,
+                               options.c_str()) == 0 ||
+                       ::mount(mount.source.c_str(), mount.mountPoint.c_str(), mount.fsType.c_str(), flags,
+                               nullptr) == 0;
+            else if (mount.fsType == "fuseblk" && !toolPath("mount.exfat-fuse").empty())
+                done = runTool("mount.exfat-fuse",
+                               {"-o", std::string(mount.readOnly ? "ro," : "") + "nosuid,nodev," + options,
+                                mount.source, mount.mountPoint}) == 0;
+        }
+        if (done)
+            say("Mounted " + mount.mountPoint + " again");
+        else
+            fail("could not mount " + mount.source + " at " + mount.mountPoint + " again");
+    }
 }
 
 FileDescriptor EraseHelper::holdExclusively(const apple::EraseRequest& request) const

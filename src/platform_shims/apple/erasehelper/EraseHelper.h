@@ -3,6 +3,7 @@
 #include "platform_shims/FileDescriptor.h"
 #include "platform_shims/apple/DiskArbitration.h"
 #include "platform_shims/apple/EraseDiskArguments.h"
+#include "platform_shims/apple/MountInfo.h"
 
 #include <sys/types.h>
 
@@ -50,7 +51,9 @@ std::optional<Owner> requestingUser();
 // identity, checked on the open device before anything changes and again while the disk is held
 // exclusively for the partition map, and on the new partition before it is formatted and mounted.
 // A disk that is in use through anything but a plain mount (a stacked device, a loop device, swap,
-// an open partition) is refused before anything is written.
+// a device open in a program) is refused before anything is unmounted; when a use shows only once
+// the volumes are unmounted (a partition held open), the erase is refused before anything is written
+// and the volumes it unmounted are mounted again.
 class EraseHelper {
 public:
     explicit EraseHelper(apple::DiskArbitration disks, std::string mediaRoot = "/media",
@@ -64,7 +67,21 @@ private:
     // with the reason printed.
     FileDescriptor openOnChosenDisk(const std::string& node, dev_t device, const apple::EraseRequest& request,
                                     int flags) const;
-    bool unmountDisk(const std::string& disk) const;
+    // A volume the erase unmounted, as it was mounted.
+    struct Unmounted {
+        apple::MountEntry mount;
+        uid_t owner = 0;
+        gid_t group = 0;
+        mode_t mode = 0;
+    };
+    // The programs (other than this one and the programs of FUSE volumes, whose hold ends with their
+    // volume) that have the disk or one of its partitions open: "sdb1 is open in 1234 (name)".
+    std::vector<std::string> openUses(const std::string& disk) const;
+    // Unmounts every volume of the disk; what it unmounted is added to `unmounted`, also when it
+    // stops half-way.
+    bool unmountDisk(const std::string& disk, std::vector<Unmounted>& unmounted) const;
+    // Mounts again what unmountDisk unmounted, each at its place as before.
+    void mountAgain(const std::vector<Unmounted>& unmounted) const;
     // The whole disk, opened exclusively (no mount, swap or stacked device can take a partition
     // while it is held) and checked to be free of other users.
     FileDescriptor holdExclusively(const apple::EraseRequest& request) const;
