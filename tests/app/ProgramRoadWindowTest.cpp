@@ -728,6 +728,9 @@ TEST_F(ProgramRoadOnlineMapTest, SubRegionsChosenThenChangedOntoTheFolderDrive)
     EXPECT_EQ(newPackageRequests(), (std::set<std::string>{kSoftware, kTexas}));
     const QString software = QString::fromStdString(downloads() + "/SW/UNIT/unit.img");
     const QDateTime softwareWritten = QFileInfo(software).lastModified();
+    // Each run's progress never goes back; the next run's starts anew.
+    mShown.expectNeverWentBack();
+    mShown = ShownProgress();
 
     // Then California: the software stays, the Texas map goes, only the California map is fetched.
     scenes->sendCurrentViewMode(SCENE_VEHICLE_SELECT);

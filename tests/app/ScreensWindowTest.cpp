@@ -304,7 +304,7 @@ TEST_F(ScreensWindowTest, EveryScriptShowsWithoutBoxes)
         EXPECT_TRUE(window->grabWindow().save(QString("%1/duplicate_%2.png").arg(folder, c.language)));
 
         int letters = 0;
-        for (const char* name : {"title", "message"}) {
+        for (const char* name : {"popupTitle", "popupMessage"}) {
             auto* text = window->findChild<QQuickItem*>(name);
             ASSERT_TRUE(text) << name;
             const QRawFont own = QRawFont::fromFont(text->property("font").value<QFont>());

@@ -327,7 +327,9 @@ void UpdateManager::copyRetry()
     // Bytes against bytes: the drive's sizes come in units of 10^9 bytes.
     IUpdateDriveFlow* flow = mDriveFlow;
     const long long needed = flow ? flow->selectedRemovableTotalSize() : 0;
-    if (static_cast<double>(needed) <= total * BYTES_PER_GB) {
+    // A drive that is gone has no figures: the retried copy finds it gone and shows its page again.
+    const bool driveGone = total <= 0;
+    if (driveGone || static_cast<double>(needed) <= total * BYTES_PER_GB) {
         if (mUnpackEnded) {
             mPlatform.requestResumeFileCopy();
             return;
