@@ -7,7 +7,7 @@
 #include "app/SceneController.h"
 #include "app/UpdateSceneController.h"
 #include "core/file/FileUtils.h"
-#include "core/http/CaBundle.h"
+#include "core/settings/DeploymentCaBundle.h"
 #include "core/ini/CredentialStore.h"
 #include "core/log/Log.h"
 #include "core/settings/ApplicationInfo.h"
@@ -99,7 +99,7 @@ std::optional<int> ProgramStart::start()
 {
     ProgramWiring::connectLayers();
     tellUnsavedPasswords();
-    http::useDeploymentCaBundle();
+    deployment::useCaBundle();
     mFacade = HPlatformInterface::create(deploymentchoices::driveBackend());
     mScenes = SceneController::getInstance();
     mScenes->setPlatform(mFacade.get());

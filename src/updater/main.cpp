@@ -1,5 +1,5 @@
 #include "core/file/PrivateFolder.h"
-#include "core/http/CaBundle.h"
+#include "core/settings/DeploymentCaBundle.h"
 #include "core/ini/INI.h"
 #include "core/log/QmlLogger.h"
 #include "server/errorlog/ErrorLogRepository.h"
@@ -57,7 +57,7 @@ int main(int argc, char** argv)
     engine.initialize(app, INI::VTL_INI_PATH);
     writeLog(LOG_LEVEL_INFO, "main", "Quillon main start");
     // The package server is verified as the main program verifies its servers.
-    http::useDeploymentCaBundle();
+    deployment::useCaBundle();
     const std::string installPath = QCoreApplication::applicationDirPath().toStdString();
     writeLog(LOG_LEVEL_INFO, "main", "application directory path: %s", installPath.c_str());
     writeLog(LOG_LEVEL_INFO, "main", "working directory path: %s", QDir::currentPath().toUtf8().constData());

@@ -1,7 +1,5 @@
 #include "core/http/CaBundle.h"
 
-#include "core/log/Log.h"
-#include "core/settings/DeploymentSettings.h"
 
 #include <mutex>
 
@@ -24,14 +22,6 @@ std::string caBundle()
 {
     std::lock_guard<std::mutex> lock(sLock);
     return sPath;
-}
-
-void useDeploymentCaBundle()
-{
-    const std::string bundle = DeploymentSettings::getInstance().value(DeploymentSettings::CA_BUNDLE);
-    if (bundle.empty()) return;
-    __brdebug(LOG_INFO, "useDeploymentCaBundle", "[SYSTEM][DEPLOYMENT] servers verified against %s", bundle.c_str());
-    setCaBundle(bundle);
 }
 
 } // namespace http

@@ -8,7 +8,5 @@ namespace http {
 // system's store. Verification itself is always on.
 void setCaBundle(std::string path);
 std::string caBundle();
-// Takes the deployment's bundle ("tls/caBundle") when it names one.
-void useDeploymentCaBundle();
 
 } // namespace http
