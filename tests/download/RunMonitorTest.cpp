@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 using testsupport::eventually;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -245,6 +246,66 @@ TEST_F(RunMonitorTest, WithADriveTheCopyPhaseFollowsAndEndsWhenAllBytesAreCopied
     EXPECT_EQ(listener.states().back(), FileCopyStateFinish);
     EXPECT_TRUE(listener.errors().empty());
     EXPECT_TRUE(contains(testsupport::readLog(), "[DOWNLOAD][THREAD][UNZIP][COPY][ALL][FINISH][REPORT] >>> Copy"));
+}
+
+size_t countOf(const std::vector<int>& states, int state)
+{
+    return static_cast<size_t>(std::count(states.begin(), states.end(), state));
+}
+
+TEST_F(RunMonitorTest, TheCopyEnginesFinishEndsTheRunWithoutWaitingForATick)
+{
+    completeDownload();
+    target.diskIndex = 1;
+    // Ticks a minute apart: the run's end can only come from the engine's finish.
+    DownloadTiming slowTicks;
+    slowTicks.tickInterval = std::chrono::minutes(1);
+    DownloadService slow{&listener, slowTicks};
+    slow.setDriveQueries(&target);
+    slow.setAutoDownloadItem(&autoItem);
+    slow.descriptors().setINFFileDataList({&data});
+    slow.descriptors().setDownloadSavePath(dl());
+    slow.run().setPlan(target.plan());
+    slow.pool().runThread().create();
+    downloadtest::setDownload(slow.run(), 20 * 1048576, 20 * 1048576);
+    downloadtest::setArchive(slow.run(), 24 * 1048576, 24 * 1048576);
+    downloadtest::setCopy(slow.run(), 3 * 1048576, 0);
+    slow.monitor().loopForCheckingState(nowMs() - 1000);
+    downloadtest::waitForPublish(slow);
+    ASSERT_EQ(countOf(listener.states(), FileCopyStateStarted), 1u);
+
+    // A finish with bytes still missing (the engine stopped short) ends nothing.
+    slow.copyEngineFinished();
+    downloadtest::waitForQueued(slow.pool().runThread());
+    downloadtest::waitForPublish(slow);
+    EXPECT_EQ(countOf(listener.states(), FileCopyStateFinish), 0u);
+
+    slow.run().setCopyBytes(3 * 1048576);
+    slow.copyEngineFinished();
+    ASSERT_TRUE(eventually([&] { return countOf(listener.states(), FileCopyStateFinish) == 1; }, 10s));
+    EXPECT_TRUE(contains(testsupport::readLog(), "[DOWNLOAD][THREAD][UNZIP][COPY][ALL][FINISH][REPORT] >>> Copy"));
+    slow.pool().runThread().release();
+}
+
+TEST_F(RunMonitorTest, TheRunEndsOnceWhenTheCopyEnginesFinishMeetsADueTick)
+{
+    completeDownload();
+    target.diskIndex = 1;
+    service.pool().runThread().create();
+    downloadtest::setDownload(service.run(), 20 * 1048576, 20 * 1048576);
+    downloadtest::setArchive(service.run(), 24 * 1048576, 24 * 1048576);
+    downloadtest::setCopy(service.run(), 3 * 1048576, 0);
+    // Ticks go on every 100 ms from here.
+    tick();
+    ASSERT_EQ(countOf(listener.states(), FileCopyStateStarted), 1u);
+    service.run().setCopyBytes(3 * 1048576);
+    service.copyEngineFinished();
+    service.copyEngineFinished();
+    std::this_thread::sleep_for(5 * quickTicks().tickInterval);
+    downloadtest::waitForQueued(service.pool().runThread());
+    downloadtest::waitForPublish(service);
+    EXPECT_EQ(countOf(listener.states(), FileCopyStateFinish), 1u);
+    service.pool().runThread().release();
 }
 
 TEST_F(RunMonitorTest, TheUnpackingEndsOnlyOnceTheUpdateManagerHasFlaggedTheLastPackage)
