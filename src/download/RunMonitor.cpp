@@ -502,7 +502,9 @@ void RunMonitor::requestDownloadUnzipCheck(std::string archivePath, bool isLastC
               "[DOWNLOAD][THREAD][EMPTY][REQUEST][UNZIP][CHECK][LOOP] file: %s, lsLastCheck: %d, "
               "requestDownloadUnzipCheck",
               archivePath.c_str(), isLastCheck ? 1 : 0);
+    const std::chrono::milliseconds pause =
+        isLastCheck ? mTiming.tickInterval : std::min(mTiming.tickInterval, mTiming.partCheckInterval);
     mPool.runThread().postDelayed(
         [this, archivePath, isLastCheck] { requestDownloadUnzipCheck(archivePath, isLastCheck); },
-        static_cast<unsigned int>(mTiming.tickInterval.count()));
+        static_cast<unsigned int>(pause.count()));
 }

@@ -47,10 +47,22 @@ protected:
         data.addFileRecord(record("SW", "sw.img", 10), false);
         data.addFileRecord(record("MAP", "map.bin", 500, 3, "Map.zip", 300), false);
         target.storageFolder = dl();
-        service.setDriveQueries(&target);
-        service.setAutoDownloadItem(&autoItem);
-        service.descriptors().setINFFileDataList({&data});
-        service.descriptors().setDownloadSavePath(dl());
+        setUpService(service);
+    }
+    // The target, the unattended item and the descriptor of this test for `download`.
+    void setUpService(DownloadService& download)
+    {
+        download.setDriveQueries(&target);
+        download.setAutoDownloadItem(&autoItem);
+        download.descriptors().setINFFileDataList({&data});
+        download.descriptors().setDownloadSavePath(dl());
+    }
+    // Ticks a minute apart.
+    static DownloadTiming slowTicks()
+    {
+        DownloadTiming timing;
+        timing.tickInterval = std::chrono::minutes(1);
+        return timing;
     }
     std::string dl() const { return at("dl"); }
     std::string mapFolder() const { return dl() + "/CARX/MAP/"; }
@@ -133,6 +145,23 @@ TEST_F(RunMonitorTest, ASplitArchiveIsAnnouncedOnlyWithAllItsPartsAtTheirSize)
     service.monitor().requestDownloadUnzipCheck(mapFolder() + "MAP.ZIP", false);
     downloadtest::waitForPublish(service);
     EXPECT_EQ(listener.states().size(), 2u);
+}
+
+TEST_F(RunMonitorTest, WhileTransfersGoOnAnArchiveIsAnnouncedSoonAfterItsLastPartWithoutWaitingForATick)
+{
+    DownloadService slow{&listener, slowTicks()};
+    setUpService(slow);
+    downloadtest::startRun(slow);
+    ASSERT_TRUE(slow.pool().enqueueJob(false, [] {}));
+    placePart("Map.z01", 100);
+    placePart("Map.zip", 100);
+    slow.monitor().requestDownloadUnzipCheck(mapFolder() + "Map.zip", false);
+    downloadtest::waitForPublish(slow);
+    EXPECT_TRUE(listener.states().empty());
+    placePart("Map.z02", 100);
+    EXPECT_TRUE(eventually([&] { return listener.states() == std::vector<int>{UpdateStateDownloadComplete}; }, 10s));
+    slow.stopDownloadThreadFunction();
+    downloadtest::waitForControl(slow);
 }
 
 TEST_F(RunMonitorTest, AnArchiveNeverCompletedEndsTheRunAfterOneMoreLook)
@@ -257,14 +286,9 @@ TEST_F(RunMonitorTest, TheCopyEnginesFinishEndsTheRunWithoutWaitingForATick)
 {
     completeDownload();
     target.diskIndex = 1;
-    // Ticks a minute apart: the run's end can only come from the engine's finish.
-    DownloadTiming slowTicks;
-    slowTicks.tickInterval = std::chrono::minutes(1);
-    DownloadService slow{&listener, slowTicks};
-    slow.setDriveQueries(&target);
-    slow.setAutoDownloadItem(&autoItem);
-    slow.descriptors().setINFFileDataList({&data});
-    slow.descriptors().setDownloadSavePath(dl());
+    // The run's end can only come from the engine's finish.
+    DownloadService slow{&listener, slowTicks()};
+    setUpService(slow);
     slow.run().setPlan(target.plan());
     slow.pool().runThread().create();
     downloadtest::setDownload(slow.run(), 20 * 1048576, 20 * 1048576);
