@@ -41,6 +41,12 @@ const ZipFixture& largeFixture()
     return fixture;
 }
 
+const ZipFixture& doubleFixture()
+{
+    static const ZipFixture fixture({"double", "HTML.EXE"});
+    return fixture;
+}
+
 class ArchiveServiceTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -99,6 +105,22 @@ protected:
         return errors[0];
     }
     size_t count(int state, int index) { return RecordingArchiveListener::countOf(mListener.events(), state, index); }
+    // Waits until package `index` has been reported finished `times` times.
+    bool waitForFinishes(int index, size_t times)
+    {
+        return mListener.waitUntil([&](const std::vector<ArchiveEvent>& events, const std::vector<UpdateError>&) {
+            return RecordingArchiveListener::countOf(events, ArchiveStateFinish, index) == times;
+        });
+    }
+    // The double-compressed HTML.EXE as package 4, after its first run: its inner archive is there.
+    StagedPackage unpackInnerArchive()
+    {
+        EXPECT_TRUE(doubleFixture().ok());
+        const StagedPackage staged = stagePackage(doubleFixture(), mDir.path().toStdString(), "HTML.EXE", 4);
+        mService->unZipArChivedFile(staged.lastPart, staged.folder, staged.descriptor, 4);
+        EXPECT_TRUE(mListener.waitForState(ArchiveStateFinish, 4));
+        return staged;
+    }
 
     QTemporaryDir mDir;
     const ZipFixture& mPackage = smallFixture();
@@ -247,10 +269,8 @@ TEST_F(ArchiveServiceTest, PackagesUnpackSideBySideAndEachIsReportedOnce)
     requestPackage(1);
     requestPackage(2);
     // Both small packages are done on the second thread while the large one is still being unpacked.
-    ASSERT_TRUE(mListener.waitUntil([](const std::vector<ArchiveEvent>& events, const std::vector<UpdateError>&) {
-        return RecordingArchiveListener::countOf(events, ArchiveStateFinish, 1) > 0 &&
-               RecordingArchiveListener::countOf(events, ArchiveStateFinish, 2) > 0;
-    }));
+    ASSERT_TRUE(waitForFinishes(1, 1));
+    ASSERT_TRUE(waitForFinishes(2, 1));
     EXPECT_EQ(count(ArchiveStateFinish, 0), 0u);
     for (int index : {1, 2}) {
         EXPECT_EQ(count(ArchiveStateStarted, index), 1u) << index;
@@ -300,9 +320,7 @@ TEST_F(ArchiveServiceTest, RunsOfOnePackageNeverOverlap)
     const StagedPackage staged = stagePackage(mPackage, at("root0"), "PKG.BIN", 0);
     mService->unZipArChivedFile(staged.lastPart, staged.folder, staged.descriptor, 0);
     mService->unZipArChivedFile(staged.lastPart, staged.folder, staged.descriptor, 0);
-    ASSERT_TRUE(mListener.waitUntil([](const std::vector<ArchiveEvent>& events, const std::vector<UpdateError>&) {
-        return RecordingArchiveListener::countOf(events, ArchiveStateFinish, 0) == 2;
-    }));
+    ASSERT_TRUE(waitForFinishes(0, 2));
     const std::vector<ArchiveEvent> events = mListener.events();
     EXPECT_LT(positionOf(events, ArchiveStateFinish, 0), positionOf(events, ArchiveStateStarted, 0, 1));
     EXPECT_TRUE(mListener.errors().empty());
@@ -312,20 +330,14 @@ TEST_F(ArchiveServiceTest, RunsOfOnePackageNeverOverlap)
 
 TEST_F(ArchiveServiceTest, TheInnerArchivesRunGoesBeforePackagesNotBegun)
 {
-    const ZipFixture fixture({"double", "HTML.EXE"});
-    ASSERT_TRUE(fixture.ok());
-    const StagedPackage staged = stagePackage(fixture, mDir.path().toStdString(), "HTML.EXE", 4);
-    mService->unZipArChivedFile(staged.lastPart, staged.folder, staged.descriptor, 4);
-    ASSERT_TRUE(mListener.waitForState(ArchiveStateFinish, 4));
+    const StagedPackage staged = unpackInnerArchive();
 
     // Package 1 runs (its finish waits a moment), 2 waits; the inner archive's run, asked for last, goes first.
     requestPackage(1);
     requestPackage(2);
     mService->unZipArChivedFile(staged.lastPart, staged.folder, staged.descriptor, 4);
     ASSERT_TRUE(mListener.waitForState(ArchiveStateFinish, 2));
-    ASSERT_TRUE(mListener.waitUntil([](const std::vector<ArchiveEvent>& events, const std::vector<UpdateError>&) {
-        return RecordingArchiveListener::countOf(events, ArchiveStateFinish, 4) == 2;
-    }));
+    ASSERT_TRUE(waitForFinishes(4, 2));
     const std::vector<ArchiveEvent> events = mListener.events();
     EXPECT_LT(positionOf(events, ArchiveStateStarted, 4, 1), positionOf(events, ArchiveStateStarted, 2));
     EXPECT_TRUE(mListener.errors().empty());
@@ -334,11 +346,7 @@ TEST_F(ArchiveServiceTest, TheInnerArchivesRunGoesBeforePackagesNotBegun)
 
 TEST_F(ArchiveServiceTest, ListsTheFilesOfAnInnerArchive)
 {
-    const ZipFixture fixture({"double", "HTML.EXE"});
-    ASSERT_TRUE(fixture.ok());
-    const StagedPackage staged = stagePackage(fixture, mDir.path().toStdString(), "HTML.EXE", 4);
-    mService->unZipArChivedFile(staged.lastPart, staged.folder, staged.descriptor, 4);
-    ASSERT_TRUE(mListener.waitForState(ArchiveStateFinish, 4));
+    const StagedPackage staged = unpackInnerArchive();
 
     std::vector<CopyFileInfo> files;
     ASSERT_TRUE(mService->makeDblDecomCopyFileInfo(staged.folder + "HTML.EXE", "/from/HTML", "/to/HTML", files));
