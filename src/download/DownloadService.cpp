@@ -158,6 +158,11 @@ void DownloadService::postStop()
     mCollaborators.errorLog->addState(record);
 }
 
+void DownloadService::copyEngineFinished()
+{
+    mPool.runThread().post([this] { mMonitor.checkCopyEndNow(); });
+}
+
 void DownloadService::restartDownload()
 {
     // The run's stop, by its user or by its own error, may come while a tick decides on a restart:

@@ -83,6 +83,9 @@ public:
     void restartDownload();
     // Stops the run and reports `error` to the listener.
     void stopWithError(UpdateError const& error);
+    // The copy engine has finished: the run's end, once every byte is copied, is announced at once rather
+    // than on the next tick. Returns at once.
+    void copyEngineFinished();
     // True from a successful start until its stop; a start or stop under way is waited for.
     bool isRunning() const;
     // The number of the run: it changes when a start begins a new run (a restart too). What an

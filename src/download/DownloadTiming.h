@@ -13,8 +13,12 @@ struct DownloadTiming {
     std::chrono::milliseconds connectTimeout{10000};
     // A GET slower than 100000 bytes per second for this long is cut; the next attempt resumes.
     std::chrono::seconds lowSpeedTime{5};
-    // Period of the run monitor and of the unzip re-check; delay of the run's first tick.
+    // Period of the run monitor; delay of the run's first tick and of the unzip check's look that
+    // may end the run.
     std::chrono::milliseconds tickInterval{1000};
+    // Pause between two looks for the parts of a split archive while transfers go on (at most a tick):
+    // the archive is unpacked soon after its last part has come.
+    std::chrono::milliseconds partCheckInterval{100};
     // Pause between two looks for the removable target drive while a run is prepared.
     std::chrono::milliseconds drivePollPause{500};
     // Pause before the second retry in a row of a file that got no further; it doubles with each

@@ -117,7 +117,14 @@ void RunMonitor::loopForCheckingState(int64_t previousTick)
     if (end == TickEnd::Stop) return;
     const int64_t tick = nowMs();
     mPool.runThread().postDelayed([this, tick] { loopForCheckingState(tick); },
-                                  static_cast<unsigned int>(mTiming.tickInterval.count()));
+                                  static_cast<unsigned int>(mTiming.tickInterval.count()), TICK_MESSAGE);
+}
+
+void RunMonitor::checkCopyEndNow()
+{
+    // Before the copy phase, or once its end has been announced, the ticks go on as they are.
+    if (!mRun.unzipFinished || mCopyEndTime != 0) return;
+    if (checkCopyEnd() == TickEnd::Stop) mPool.runThread().removeMessages(TICK_MESSAGE);
 }
 
 RunMonitor::TickEnd RunMonitor::checkDownloadPhase()
@@ -495,7 +502,9 @@ void RunMonitor::requestDownloadUnzipCheck(std::string archivePath, bool isLastC
               "[DOWNLOAD][THREAD][EMPTY][REQUEST][UNZIP][CHECK][LOOP] file: %s, lsLastCheck: %d, "
               "requestDownloadUnzipCheck",
               archivePath.c_str(), isLastCheck ? 1 : 0);
+    const std::chrono::milliseconds pause =
+        isLastCheck ? mTiming.tickInterval : std::min(mTiming.tickInterval, mTiming.partCheckInterval);
     mPool.runThread().postDelayed(
         [this, archivePath, isLastCheck] { requestDownloadUnzipCheck(archivePath, isLastCheck); },
-        static_cast<unsigned int>(mTiming.tickInterval.count()));
+        static_cast<unsigned int>(pause.count()));
 }

@@ -33,6 +33,9 @@ public:
     // again after a tick, and ends the run when the download has ended without the archive (a
     // second look with nothing left to fetch).
     void requestDownloadUnzipCheck(std::string archivePath, bool isLastCheck);
+    // The copy engine has finished: a run in its copy phase with every byte copied ends now, not on the next
+    // tick (whose message is dropped). On the run thread.
+    void checkCopyEndNow();
     // Forgets the timing and the estimate of an earlier run (the counts of restarts and network
     // failures are kept across runs).
     void reset();
@@ -52,6 +55,8 @@ private:
     // The run restarts when its transfers have ended short of the total; this many restarts in a
     // row that brought no new bytes end the run.
     static constexpr int MAX_RESTARTS_WITHOUT_PROGRESS = 8;
+    // The message kind of the ticks on the run thread.
+    static constexpr int TICK_MESSAGE = 1;
 
     // The parts of a tick.
     // Go: the tick goes on; Stop: it asked for a stop or a restart and ends without a next tick.

@@ -29,6 +29,8 @@ public:
     long long addCopyTotalBytes(long long bytes) { return copyTotalBytes += bytes; }
     void setArchiveBytes(long long bytes) { archiveBytes += bytes; }
     void setArchiveTotalBytes(long long bytes) { archiveTotalBytes = bytes; }
+    // Unpacks that run side by side may add at the same time.
+    void addArchiveTotalBytes(long long bytes) { archiveTotalBytes += bytes; }
     long long getArchiveBytes() const { return archiveBytes; }
     long long getArchiveTotalBytes() const { return archiveTotalBytes; }
     long long getDownloadTotalBytes() const { return downloadTotalBytes; }

@@ -257,6 +257,8 @@ void HPlatformInterface::onFileCopyState(eHUpdateManagerState const& state, int 
     forward(PE_COPY, [&](IHPlatformListener& listener) {
         listener.onFileCopyState(state, index, copied, total, speed, progress, remain, fileName);
     });
+    // The listeners have taken the engine's last count: the run can end now.
+    if (state == FileCopyStateFinish) mDownload.call([](DownloadService& s) { s.copyEngineFinished(); });
 }
 
 void HPlatformInterface::onFileArchiveState(eHUpdateManagerState const& state, int const& index,

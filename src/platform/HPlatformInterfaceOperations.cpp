@@ -708,7 +708,7 @@ bool HPlatformInterface::isDownloadRunning()
 
 void HPlatformInterface::addArchiveTotalBytes(long long bytes)
 {
-    mDownload.call([&](DownloadService& s) { s.run().setArchiveTotalBytes(s.run().getArchiveTotalBytes() + bytes); });
+    mDownload.call([&](DownloadService& s) { s.run().addArchiveTotalBytes(bytes); });
 }
 
 unsigned long long HPlatformInterface::downloadRunNumber()

@@ -7,9 +7,11 @@
 #include "storage/IArchiveFacade.h"
 #include "storage/IArchiveListener.h"
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <system_error>
+#include <thread>
 
 namespace {
 
@@ -58,15 +60,20 @@ private:
     bool mCancelled = false;
 };
 
-ArchiveService::ArchiveService(IArchiveListener* listener, IArchiveFacade* facade)
-    : mZminizip(facade), mListener(listener), mFacade(facade), mControlHandler(std::make_unique<Handler>()),
-      mPublishHandler(std::make_unique<Handler>())
+int ArchiveService::defaultWorkThreads()
+{
+    return std::clamp(static_cast<int>(std::thread::hardware_concurrency() / 2), 1, 4);
+}
+
+ArchiveService::ArchiveService(IArchiveListener* listener, IArchiveFacade* facade, int workThreads)
+    : mZminizip(facade), mWorkThreads(static_cast<size_t>(std::max(workThreads, 1))), mListener(listener),
+      mFacade(facade), mControlHandler(std::make_unique<Handler>()), mPublishHandler(std::make_unique<Handler>())
 {
 }
 
 ArchiveService::~ArchiveService()
 {
-    // Requests not carried out yet are dropped; the one running now ends first.
+    // Requests not carried out yet are dropped; the ones running now end first.
     mControlHandler->clear();
     mControlHandler.reset();
     unZipArChivedFinishInternal();
@@ -89,18 +96,25 @@ void ArchiveService::unZipArChivedFile(const std::string& src, const std::string
 void ArchiveService::unZipArChivedFileInternal(UnZipTask task)
 {
     mUnZipFinish = false;
+    // The inner archive's run is what the package's copy waits for: it does not wait behind packages not begun.
+    task.secondRun = Zminizip::isSecondRun(task.src, task.data, task.nVectorIndex);
     {
         std::lock_guard<std::mutex> lock(mUnZipMutex);
-        mUnZipTaskQueue.push_back(std::move(task));
-        if (mUnZipFutures.empty()) {
+        const auto at = task.secondRun ? std::find_if(mUnZipTaskQueue.begin(), mUnZipTaskQueue.end(),
+                                                      [](const UnZipTask& queued) { return !queued.secondRun; })
+                                       : mUnZipTaskQueue.end();
+        mUnZipTaskQueue.insert(at, std::move(task));
+        if (mUnZipTaskQueue.size() > mWaitingThreads && mUnZipFutures.size() < mWorkThreads) {
             try {
                 mUnZipFutures.push_back(std::async(std::launch::async, &ArchiveService::unZipArchivedWorkThread, this));
             } catch (const std::system_error& e) {
-                // Without a work thread nothing queued would run: every waiting package is reported.
                 __brdebug(LOG_ERROR, __func__, "[UNZIP][THREAD][ERROR] work thread not started: %s", e.what());
-                for (const UnZipTask& waiting : mUnZipTaskQueue)
-                    publishError(waiting.run, {ArchiveStateError, waiting.src, "ZIP_MODULE_DO", {}, {}});
-                mUnZipTaskQueue.clear();
+                // Without any work thread nothing queued would run: every waiting package is reported.
+                if (mUnZipFutures.empty()) {
+                    for (const UnZipTask& waiting : mUnZipTaskQueue)
+                        publishError(waiting.run, {ArchiveStateError, waiting.src, "ZIP_MODULE_DO", {}, {}});
+                    mUnZipTaskQueue.clear();
+                }
             }
         }
     }
@@ -109,15 +123,29 @@ void ArchiveService::unZipArChivedFileInternal(UnZipTask task)
 
 void ArchiveService::unZipArchivedWorkThread()
 {
-    while (!mUnZipFinish) {
-        std::unique_lock<std::mutex> lock(mUnZipMutex);
-        mUnZipCondVar.wait(lock, [this] { return mUnZipFinish || !mUnZipTaskQueue.empty(); });
+    std::unique_lock<std::mutex> lock(mUnZipMutex);
+    for (;;) {
+        auto next = mUnZipTaskQueue.end();
+        ++mWaitingThreads;
+        mUnZipCondVar.wait(lock, [&] { return mUnZipFinish || (next = nextTask()) != mUnZipTaskQueue.end(); });
+        --mWaitingThreads;
         if (mUnZipFinish) return;
-        const UnZipTask task = std::move(mUnZipTaskQueue.front());
-        mUnZipTaskQueue.pop_front();
+        const UnZipTask task = std::move(*next);
+        mUnZipTaskQueue.erase(next);
+        const auto package = mRunningPackages.insert(task.src);
         lock.unlock();
         runTask(task);
+        lock.lock();
+        mRunningPackages.erase(package);
+        // A task of the same package may wait for this one.
+        mUnZipCondVar.notify_all();
     }
+}
+
+std::deque<ArchiveService::UnZipTask>::iterator ArchiveService::nextTask()
+{
+    return std::find_if(mUnZipTaskQueue.begin(), mUnZipTaskQueue.end(),
+                        [this](const UnZipTask& task) { return mRunningPackages.count(task.src) == 0; });
 }
 
 void ArchiveService::runTask(const UnZipTask& task)

@@ -20,12 +20,18 @@ class Handler;
 class IArchiveFacade;
 class IArchiveListener;
 
-// Unpacks downloaded package archives one after another on a work thread of its own and reports states and
-// failures to its listener on its publish thread. Requests and finishes are carried out in the order made.
+// Unpacks downloaded package archives side by side on up to a given number of work threads and reports
+// states and failures to its listener on its publish thread. Packages start in the order asked for, except
+// that the second run of a double-compressed package goes before packages not begun; the runs of one package
+// never overlap. Requests and finishes are carried out in the order made.
 class ArchiveService {
 public:
-    // Neither pointer is owned; `facade` may be null (see Zminizip).
-    ArchiveService(IArchiveListener* listener, IArchiveFacade* facade);
+    // The work threads for this machine: half its processors, at least 1 and at most 4.
+    static int defaultWorkThreads();
+
+    // Neither pointer is owned; `facade` may be null (see Zminizip). At most `workThreads` packages are
+    // unpacked at once (at least 1).
+    ArchiveService(IArchiveListener* listener, IArchiveFacade* facade, int workThreads = defaultWorkThreads());
     // Ends the run like unZipArChivedFinish and waits for the work thread.
     ~ArchiveService();
     ArchiveService(const ArchiveService&) = delete;
@@ -35,7 +41,7 @@ public:
     // returns at once. The unpack belongs to the facade's download run at this call: once another run has begun,
     // its states and failures are dropped, also those already queued for the listener.
     void unZipArChivedFile(const std::string& src, const std::string& dst, INFFileData data, int nVectorIndex);
-    // Drops the queued packages and stops the running one, which then reports neither an error nor a finish.
+    // Drops the queued packages and stops the running ones, which then report neither an error nor a finish.
     void unZipArChivedFinish();
 
     // The copy list of an inner archive (see Zminizip); safe from any thread.
@@ -49,6 +55,7 @@ private:
         INFFileData data;
         int nVectorIndex = 0;
         unsigned long long run = 0; // the download run that asked for it
+        bool secondRun = false;     // of a double-compressed package, whose inner archive is there
     };
 
     // Report to the listener on the publish thread, unless download run `run` has ended by then.
@@ -61,10 +68,13 @@ private:
 
     void unZipArChivedFileInternal(UnZipTask task);
     void unZipArchivedWorkThread();
+    // The first queued task whose package is not being unpacked; under mUnZipMutex.
+    std::deque<UnZipTask>::iterator nextTask();
     void runTask(const UnZipTask& task);
     void unZipArChivedFinishInternal();
 
     Zminizip mZminizip;
+    const size_t mWorkThreads;
     IArchiveListener* mListener;
     IArchiveFacade* mFacade;
     std::unique_ptr<Handler> mControlHandler;
@@ -74,5 +84,8 @@ private:
     std::condition_variable mUnZipCondVar;
     std::atomic<bool> mUnZipFinish{false};
     std::vector<std::future<void>> mUnZipFutures;
+    size_t mWaitingThreads = 0; // work threads waiting for a task
     std::set<Zminizip*> mRunningZminizips;
+    // The archives (last parts) of the packages taken off the queue and not done yet.
+    std::multiset<std::string> mRunningPackages;
 };

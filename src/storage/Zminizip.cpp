@@ -88,8 +88,8 @@ UpdateError Zminizip::startUnZip(const std::string& packagePath, const std::stri
     }
     postProgressRound(*mHandler, vectorIndex, onState);
 
-    if (doublecompressed::isDoubleCompressedFile(fileName)) {
-        const std::string innerArchive = FileUtils::dirname(zipPath.c_str()) + fileName;
+    const std::string innerArchive = innerArchivePath(zipPath, fileName);
+    if (!innerArchive.empty()) {
         if (!FileUtils::fileExists(innerArchive.c_str())) {
             mDblDecomState = 1;
             __brdebug(LOG_INFO, __func__,
@@ -174,6 +174,20 @@ UpdateError Zminizip::startUnZip(const std::string& packagePath, const std::stri
     }
     mDblDecomState = 0;
     return {ArchiveStateNone, {}, {}, {}, {}};
+}
+
+std::string Zminizip::innerArchivePath(const std::string& zipPath, const std::string& fileName)
+{
+    if (!doublecompressed::isDoubleCompressedFile(fileName)) return {};
+    return FileUtils::dirname(zipPath.c_str()) + fileName;
+}
+
+bool Zminizip::isSecondRun(const std::string& zipPath, const INFFileData& inf, int vectorIndex)
+{
+    if (vectorIndex < 0 || vectorIndex >= static_cast<int>(inf.getVectorDownloadInfo().size())) return false;
+    const std::string fileName = FileUtils::toUnixPathSeparators(inf.getAgFileName(vectorIndex));
+    const std::string innerArchive = innerArchivePath(zipPath, fileName);
+    return !innerArchive.empty() && FileUtils::fileExists(innerArchive.c_str());
 }
 
 bool Zminizip::stopped(const std::string& zipPath) const

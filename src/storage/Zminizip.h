@@ -55,6 +55,13 @@ public:
     bool makeDblDecomCopyFileInfo(const std::string& zipPath, std::string srcDir, std::string dstDir,
                                   std::vector<CopyFileInfo>& out);
 
+    // The inner archive that the first run of a double-compressed package writes beside the parts ending in
+    // `zipPath`; empty for a package file of another name.
+    static std::string innerArchivePath(const std::string& zipPath, const std::string& fileName);
+    // Whether record `vectorIndex` of `inf`, whose parts end in `zipPath`, is up for its second run (its inner
+    // archive is there); false for an index outside the descriptor.
+    static bool isSecondRun(const std::string& zipPath, const INFFileData& inf, int vectorIndex);
+
     static bool isEnd(const std::string& text, const std::string& suffix);
     // An entry name (with "/" separators) that keeps its path below `folder`: neither absolute nor with a drive
     // letter, and the joined path strictly below the folder (no ".." leaves it, no 0 byte).

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 using testsupport::eventually;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -46,10 +47,22 @@ protected:
         data.addFileRecord(record("SW", "sw.img", 10), false);
         data.addFileRecord(record("MAP", "map.bin", 500, 3, "Map.zip", 300), false);
         target.storageFolder = dl();
-        service.setDriveQueries(&target);
-        service.setAutoDownloadItem(&autoItem);
-        service.descriptors().setINFFileDataList({&data});
-        service.descriptors().setDownloadSavePath(dl());
+        setUpService(service);
+    }
+    // The target, the unattended item and the descriptor of this test for `download`.
+    void setUpService(DownloadService& download)
+    {
+        download.setDriveQueries(&target);
+        download.setAutoDownloadItem(&autoItem);
+        download.descriptors().setINFFileDataList({&data});
+        download.descriptors().setDownloadSavePath(dl());
+    }
+    // Ticks a minute apart.
+    static DownloadTiming slowTicks()
+    {
+        DownloadTiming timing;
+        timing.tickInterval = std::chrono::minutes(1);
+        return timing;
     }
     std::string dl() const { return at("dl"); }
     std::string mapFolder() const { return dl() + "/CARX/MAP/"; }
@@ -132,6 +145,23 @@ TEST_F(RunMonitorTest, ASplitArchiveIsAnnouncedOnlyWithAllItsPartsAtTheirSize)
     service.monitor().requestDownloadUnzipCheck(mapFolder() + "MAP.ZIP", false);
     downloadtest::waitForPublish(service);
     EXPECT_EQ(listener.states().size(), 2u);
+}
+
+TEST_F(RunMonitorTest, WhileTransfersGoOnAnArchiveIsAnnouncedSoonAfterItsLastPartWithoutWaitingForATick)
+{
+    DownloadService slow{&listener, slowTicks()};
+    setUpService(slow);
+    downloadtest::startRun(slow);
+    ASSERT_TRUE(slow.pool().enqueueJob(false, [] {}));
+    placePart("Map.z01", 100);
+    placePart("Map.zip", 100);
+    slow.monitor().requestDownloadUnzipCheck(mapFolder() + "Map.zip", false);
+    downloadtest::waitForPublish(slow);
+    EXPECT_TRUE(listener.states().empty());
+    placePart("Map.z02", 100);
+    EXPECT_TRUE(eventually([&] { return listener.states() == std::vector<int>{UpdateStateDownloadComplete}; }, 10s));
+    slow.stopDownloadThreadFunction();
+    downloadtest::waitForControl(slow);
 }
 
 TEST_F(RunMonitorTest, AnArchiveNeverCompletedEndsTheRunAfterOneMoreLook)
@@ -245,6 +275,61 @@ TEST_F(RunMonitorTest, WithADriveTheCopyPhaseFollowsAndEndsWhenAllBytesAreCopied
     EXPECT_EQ(listener.states().back(), FileCopyStateFinish);
     EXPECT_TRUE(listener.errors().empty());
     EXPECT_TRUE(contains(testsupport::readLog(), "[DOWNLOAD][THREAD][UNZIP][COPY][ALL][FINISH][REPORT] >>> Copy"));
+}
+
+size_t countOf(const std::vector<int>& states, int state)
+{
+    return static_cast<size_t>(std::count(states.begin(), states.end(), state));
+}
+
+TEST_F(RunMonitorTest, TheCopyEnginesFinishEndsTheRunWithoutWaitingForATick)
+{
+    completeDownload();
+    target.diskIndex = 1;
+    // The run's end can only come from the engine's finish.
+    DownloadService slow{&listener, slowTicks()};
+    setUpService(slow);
+    slow.run().setPlan(target.plan());
+    slow.pool().runThread().create();
+    downloadtest::setDownload(slow.run(), 20 * 1048576, 20 * 1048576);
+    downloadtest::setArchive(slow.run(), 24 * 1048576, 24 * 1048576);
+    downloadtest::setCopy(slow.run(), 3 * 1048576, 0);
+    slow.monitor().loopForCheckingState(nowMs() - 1000);
+    downloadtest::waitForPublish(slow);
+    ASSERT_EQ(countOf(listener.states(), FileCopyStateStarted), 1u);
+
+    // A finish with bytes still missing (the engine stopped short) ends nothing.
+    slow.copyEngineFinished();
+    downloadtest::waitForQueued(slow.pool().runThread());
+    downloadtest::waitForPublish(slow);
+    EXPECT_EQ(countOf(listener.states(), FileCopyStateFinish), 0u);
+
+    slow.run().setCopyBytes(3 * 1048576);
+    slow.copyEngineFinished();
+    ASSERT_TRUE(eventually([&] { return countOf(listener.states(), FileCopyStateFinish) == 1; }, 10s));
+    EXPECT_TRUE(contains(testsupport::readLog(), "[DOWNLOAD][THREAD][UNZIP][COPY][ALL][FINISH][REPORT] >>> Copy"));
+    slow.pool().runThread().release();
+}
+
+TEST_F(RunMonitorTest, TheRunEndsOnceWhenTheCopyEnginesFinishMeetsADueTick)
+{
+    completeDownload();
+    target.diskIndex = 1;
+    service.pool().runThread().create();
+    downloadtest::setDownload(service.run(), 20 * 1048576, 20 * 1048576);
+    downloadtest::setArchive(service.run(), 24 * 1048576, 24 * 1048576);
+    downloadtest::setCopy(service.run(), 3 * 1048576, 0);
+    // Ticks go on every 100 ms from here.
+    tick();
+    ASSERT_EQ(countOf(listener.states(), FileCopyStateStarted), 1u);
+    service.run().setCopyBytes(3 * 1048576);
+    service.copyEngineFinished();
+    service.copyEngineFinished();
+    std::this_thread::sleep_for(5 * quickTicks().tickInterval);
+    downloadtest::waitForQueued(service.pool().runThread());
+    downloadtest::waitForPublish(service);
+    EXPECT_EQ(countOf(listener.states(), FileCopyStateFinish), 1u);
+    service.pool().runThread().release();
 }
 
 TEST_F(RunMonitorTest, TheUnpackingEndsOnlyOnceTheUpdateManagerHasFlaggedTheLastPackage)

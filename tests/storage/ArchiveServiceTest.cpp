@@ -7,7 +7,10 @@
 #include "support/Eventually.h"
 #include "support/LogReader.h"
 
+#include <QDir>
 #include <QTemporaryDir>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -37,6 +41,12 @@ const ZipFixture& largeFixture()
     return fixture;
 }
 
+const ZipFixture& doubleFixture()
+{
+    static const ZipFixture fixture({"double", "HTML.EXE"});
+    return fixture;
+}
+
 class ArchiveServiceTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -44,7 +54,9 @@ protected:
         ASSERT_TRUE(mDir.isValid());
         ASSERT_TRUE(mPackage.ok());
         ASSERT_TRUE(mLarge.ok());
-        mService = std::make_unique<ArchiveService>(&mListener, &mFacade);
+        // One work thread: requests queue behind the running one (the tests of side-by-side unpacks make
+        // their own service).
+        mService = std::make_unique<ArchiveService>(&mListener, &mFacade, 1);
     }
 
     std::string at(const std::string& name) const { return mDir.path().toStdString() + "/" + name; }
@@ -55,6 +67,19 @@ protected:
         StagedPackage staged = stagePackage(mPackage, at("root" + std::to_string(index)), "PKG.BIN", index);
         if (change) change(staged.descriptor);
         mService->unZipArChivedFile(staged.lastPart, staged.folder, staged.descriptor, index);
+    }
+    // Package `index` of 4 GiB, unpacked into "large<index>/": its parts linked into a folder of their own, so
+    // that each index is another package to the service.
+    void requestLarge(int index)
+    {
+        const std::string folder = at("largeParts" + std::to_string(index)) + "/";
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+        for (int number = 1; number <= mLarge.partCount(); ++number) {
+            const std::string part = mLarge.part(number);
+            ASSERT_EQ(::link(part.c_str(), (folder + FileUtils::fileName(part.c_str())).c_str()), 0) << part;
+        }
+        mService->unZipArChivedFile(folder + "archive.zip", at("large" + std::to_string(index) + "/"),
+                                    describePackage(mLarge, mDir.path().toStdString(), "zeros.bin", index), index);
     }
     // Package 0 (4 GiB) being unpacked, package 1 queued behind it.
     void startLargeWithOneQueued()
@@ -80,6 +105,22 @@ protected:
         return errors[0];
     }
     size_t count(int state, int index) { return RecordingArchiveListener::countOf(mListener.events(), state, index); }
+    // Waits until package `index` has been reported finished `times` times.
+    bool waitForFinishes(int index, size_t times)
+    {
+        return mListener.waitUntil([&](const std::vector<ArchiveEvent>& events, const std::vector<UpdateError>&) {
+            return RecordingArchiveListener::countOf(events, ArchiveStateFinish, index) == times;
+        });
+    }
+    // The double-compressed HTML.EXE as package 4, after its first run: its inner archive is there.
+    StagedPackage unpackInnerArchive()
+    {
+        EXPECT_TRUE(doubleFixture().ok());
+        const StagedPackage staged = stagePackage(doubleFixture(), mDir.path().toStdString(), "HTML.EXE", 4);
+        mService->unZipArChivedFile(staged.lastPart, staged.folder, staged.descriptor, 4);
+        EXPECT_TRUE(mListener.waitForState(ArchiveStateFinish, 4));
+        return staged;
+    }
 
     QTemporaryDir mDir;
     const ZipFixture& mPackage = smallFixture();
@@ -212,13 +253,100 @@ TEST_F(ArchiveServiceTest, DestructionInTheMiddleOfAnUnpackReturnsPromptly)
     EXPECT_EQ(count(ArchiveStateStarted, 1), 0u);
 }
 
+// Where the first state `state` of package `index` is among the events, from the `nth` on (0 for the first).
+size_t positionOf(const std::vector<ArchiveEvent>& events, int state, int index, size_t nth = 0)
+{
+    for (size_t i = 0; i < events.size(); ++i)
+        if (events[i].state == state && events[i].index == index && nth-- == 0) return i;
+    return events.size();
+}
+
+TEST_F(ArchiveServiceTest, PackagesUnpackSideBySideAndEachIsReportedOnce)
+{
+    mService = std::make_unique<ArchiveService>(&mListener, &mFacade, 2);
+    requestLarge(0);
+    ASSERT_TRUE(mListener.waitForState(ArchiveStateStarted, 0));
+    requestPackage(1);
+    requestPackage(2);
+    // Both small packages are done on the second thread while the large one is still being unpacked.
+    ASSERT_TRUE(waitForFinishes(1, 1));
+    ASSERT_TRUE(waitForFinishes(2, 1));
+    EXPECT_EQ(count(ArchiveStateFinish, 0), 0u);
+    for (int index : {1, 2}) {
+        EXPECT_EQ(count(ArchiveStateStarted, index), 1u) << index;
+        EXPECT_EQ(count(ArchiveStateFinish, index), 1u) << index;
+        EXPECT_EQ(FileUtils::readFile(at("root" + std::to_string(index) + "/CAR/PKG/PKG.BIN").c_str()),
+                  FileUtils::readFile(mPackage.path("src/PKG.BIN").c_str()));
+    }
+    EXPECT_TRUE(mListener.errors().empty());
+
+    const auto destroyed = std::chrono::steady_clock::now();
+    mService.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - destroyed, 3s);
+    EXPECT_EQ(count(ArchiveStateFinish, 0), 0u);
+    EXPECT_EQ(count(ArchiveStateFinish, 1), 1u);
+    EXPECT_EQ(count(ArchiveStateFinish, 2), 1u);
+}
+
+TEST_F(ArchiveServiceTest, FinishStopsEveryRunningUnpackAndDropsTheQueue)
+{
+    mService = std::make_unique<ArchiveService>(&mListener, &mFacade, 2);
+    requestLarge(0);
+    requestLarge(1);
+    requestPackage(2);
+    ASSERT_TRUE(mListener.waitForState(ArchiveStateStarted, 0));
+    ASSERT_TRUE(mListener.waitForState(ArchiveStateStarted, 1));
+    std::this_thread::sleep_for(100ms);
+
+    const auto finished = std::chrono::steady_clock::now();
+    mService->unZipArChivedFinish();
+    requestPackage(3);
+    ASSERT_TRUE(mListener.waitForState(ArchiveStateStarted, 3, 20s));
+    EXPECT_LT(std::chrono::steady_clock::now() - finished, 3s);
+    ASSERT_TRUE(mListener.waitForState(ArchiveStateFinish, 3));
+
+    for (int index : {0, 1}) {
+        EXPECT_EQ(count(ArchiveStateFinish, index), 0u) << index;
+        EXPECT_FALSE(FileUtils::fileExists(at("large" + std::to_string(index) + "/zeros.bin").c_str())) << index;
+    }
+    for (const ArchiveEvent& event : mListener.events())
+        EXPECT_NE(event.index, 2);
+    EXPECT_TRUE(mListener.errors().empty());
+}
+
+TEST_F(ArchiveServiceTest, RunsOfOnePackageNeverOverlap)
+{
+    mService = std::make_unique<ArchiveService>(&mListener, &mFacade, 2);
+    const StagedPackage staged = stagePackage(mPackage, at("root0"), "PKG.BIN", 0);
+    mService->unZipArChivedFile(staged.lastPart, staged.folder, staged.descriptor, 0);
+    mService->unZipArChivedFile(staged.lastPart, staged.folder, staged.descriptor, 0);
+    ASSERT_TRUE(waitForFinishes(0, 2));
+    const std::vector<ArchiveEvent> events = mListener.events();
+    EXPECT_LT(positionOf(events, ArchiveStateFinish, 0), positionOf(events, ArchiveStateStarted, 0, 1));
+    EXPECT_TRUE(mListener.errors().empty());
+    EXPECT_EQ(FileUtils::readFile(at("root0/CAR/PKG/PKG.BIN").c_str()),
+              FileUtils::readFile(mPackage.path("src/PKG.BIN").c_str()));
+}
+
+TEST_F(ArchiveServiceTest, TheInnerArchivesRunGoesBeforePackagesNotBegun)
+{
+    const StagedPackage staged = unpackInnerArchive();
+
+    // Package 1 runs (its finish waits a moment), 2 waits; the inner archive's run, asked for last, goes first.
+    requestPackage(1);
+    requestPackage(2);
+    mService->unZipArChivedFile(staged.lastPart, staged.folder, staged.descriptor, 4);
+    ASSERT_TRUE(mListener.waitForState(ArchiveStateFinish, 2));
+    ASSERT_TRUE(waitForFinishes(4, 2));
+    const std::vector<ArchiveEvent> events = mListener.events();
+    EXPECT_LT(positionOf(events, ArchiveStateStarted, 4, 1), positionOf(events, ArchiveStateStarted, 2));
+    EXPECT_TRUE(mListener.errors().empty());
+    EXPECT_TRUE(FileUtils::fileExists((staged.folder + "HTML/nested/top.txt").c_str()));
+}
+
 TEST_F(ArchiveServiceTest, ListsTheFilesOfAnInnerArchive)
 {
-    const ZipFixture fixture({"double", "HTML.EXE"});
-    ASSERT_TRUE(fixture.ok());
-    const StagedPackage staged = stagePackage(fixture, mDir.path().toStdString(), "HTML.EXE", 4);
-    mService->unZipArChivedFile(staged.lastPart, staged.folder, staged.descriptor, 4);
-    ASSERT_TRUE(mListener.waitForState(ArchiveStateFinish, 4));
+    const StagedPackage staged = unpackInnerArchive();
 
     std::vector<CopyFileInfo> files;
     ASSERT_TRUE(mService->makeDblDecomCopyFileInfo(staged.folder + "HTML.EXE", "/from/HTML", "/to/HTML", files));
