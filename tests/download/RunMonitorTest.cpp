@@ -46,8 +46,6 @@ protected:
         data.addFileRecord(record("SW", "sw.img", 10), false);
         data.addFileRecord(record("MAP", "map.bin", 500, 3, "Map.zip", 300), false);
         target.storageFolder = dl();
-        service.setDriveQueries(&target);
-        service.setAutoDownloadItem(&autoItem);
         service.descriptors().setINFFileDataList({&data});
         service.descriptors().setDownloadSavePath(dl());
     }
@@ -97,7 +95,12 @@ protected:
     downloadtest::RecordingDownloadListener listener;
     downloadtest::FakeAutoDownloadItem autoItem;
     INFFileData data;
-    DownloadService service{&listener, quickTicks()};
+    DownloadService service{&listener, [this] {
+        DownloadCollaborators c;
+        c.drives = &target;
+        c.autoDownloadItem = &autoItem;
+        return c;
+    }(), quickTicks()};
 };
 
 } // namespace
@@ -272,9 +275,10 @@ TEST_F(RunMonitorTest, ALineThatNeverGetsItsFlagHoldsTheUnpackingsEndOnlyForTheB
 {
     DownloadTiming timing = quickTicks();
     timing.verFlagWait = std::chrono::milliseconds(0);
-    DownloadService quick{&listener, timing};
-    quick.setDriveQueries(&target);
-    quick.setAutoDownloadItem(&autoItem);
+    DownloadCollaborators collaborators;
+    collaborators.drives = &target;
+    collaborators.autoDownloadItem = &autoItem;
+    DownloadService quick{&listener, collaborators, timing};
     quick.descriptors().setINFFileDataList({&data});
     quick.descriptors().setDownloadSavePath(dl());
     completeDownload();
