@@ -335,8 +335,6 @@ public slots:
     // Error code of the last server reply, for the system-error popups (9001, 9002, 9999).
     int getPubErrCode() const { return mPubErrCode; }
     void setPubErrCode(int code) override;
-    // A server's system failure: its system-error page, the quitting one for the region check.
-    void showSystemFailure(int requestType) override;
 
     // Download start and automatic download.
 public slots:
@@ -532,6 +530,8 @@ public:
     static std::string getRegionName(int region);
 
     void setDealerCheck(bool dealer) override;
+    // A server's system failure: its system-error page, the quitting one for the region check.
+    void showSystemFailure(int requestType) override;
 
     // The settings manager's and the self-update check's forms of the setters above.
     void setNaviSoftwareLicenseCheck(Brand brand, bool agreed, bool force) override
