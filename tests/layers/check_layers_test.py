@@ -1,17 +1,21 @@
 #!/usr/bin/env python3
 """scripts/check_layers.py on small source trees: a tree that keeps the order passes, and each
 break (an upward include or link, a folder cycle inside a library, a context installed from
-above) fails with its line."""
+above) fails with its line. The README's map of the code lists the same order."""
+import importlib.util
 import os
+import re
 import subprocess
 import sys
 import tempfile
 import unittest
 
 CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "check_layers.py")
+README = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "README.md")
 
-# A tree in order: managers/vehicle includes managers/update one way, scenes includes app, a
-# folder includes its own subfolder and back, and only the program installs the contexts.
+# A tree in order: managers/vehicle includes managers/update one way, app/pages includes
+# app/scenecontroller, a folder includes its own subfolder and back, and only the program installs
+# the contexts.
 CLEAN = {
     "catalogue/IDescriptorContext.h": "#pragma once\nclass IDescriptorContext {};\n",
     "catalogue/INFFileData.h": (
@@ -34,13 +38,14 @@ CLEAN = {
     "managers/vehicle/DriveFormatFlow.cpp": (
         "#include \"managers/update/IUpdateRunHandOver.h\"\n#include \"domain/ApplicationContext.h\"\n"
         "void ask() { ApplicationContext::getInstance(); }\n"),
-    "app/SceneController.h": "#pragma once\n#include \"server/ProgramLinks.h\"\n",
+    "app/scenecontroller/SceneController.h": "#pragma once\n#include \"server/ProgramLinks.h\"\n",
     "app/UpdateRun.cpp": (
         "#include \"catalogue/INFFileData.h\"\n#include \"managers/update/UpdateManager.h\"\n"
         "// INFFileData::setDescriptorContext(&context) is the program's.\n"),
-    "scenes/SceneControllerVehicles.cpp": "#include \"app/SceneController.h\"\n",
+    "app/scenecontroller/SceneControllerVehicles.cpp": "#include \"app/scenecontroller/SceneController.h\"\n",
+    "app/pages/ScenePages.cpp": "#include \"app/scenecontroller/SceneController.h\"\n",
     "program/main.cpp": (
-        "#include \"app/SceneController.h\"\n#include \"catalogue/INFFileData.h\"\n"
+        "#include \"app/scenecontroller/SceneController.h\"\n#include \"catalogue/INFFileData.h\"\n"
         "#include \"domain/ApplicationContext.h\"\n"
         "int main()\n{\n    INFFileData::setDescriptorContext(nullptr);\n"
         "    ApplicationContext::getInstance()->setTempGuidSource(nullptr);\n"
@@ -57,10 +62,10 @@ BREAKS = [
      {"managers/update/UpdateManager.cpp": "#include \"managers/vehicle/DriveFormatFlow.h\"\n",
       "managers/vehicle/DriveFormatFlow.h": "#pragma once\n"},
      "folder cycle in library managers: managers/update, managers/vehicle"),
-    ("cycle between app and scenes",
-     {"app/SceneController.h": "#pragma once\n#include \"scenes/PlatformData.h\"\n",
-      "scenes/PlatformData.h": "#pragma once\n"},
-     "folder cycle in library app: app, scenes"),
+    ("cycle between two folders of app",
+     {"app/scenecontroller/SceneController.h": "#pragma once\n#include \"app/pages/ScenePages.h\"\n",
+      "app/pages/ScenePages.h": "#pragma once\n"},
+     "folder cycle in library app: app/pages, app/scenecontroller"),
     ("cycle through three folders",
      {"managers/update/UpdateManager.cpp": "#include \"managers/login/LoginManager.h\"\n",
       "managers/login/LoginManager.h": "#pragma once\n#include \"managers/vehicle/DriveFormatFlow.h\"\n",
@@ -74,8 +79,8 @@ BREAKS = [
       "void start() { ApplicationContext::getInstance()->setTempGuidSource(0); }\n"},
      "src/managers/vehicle/DriveFormatFlow.cpp:1: managers installs a process-wide context of domain"),
     ("free installer called from above",
-     {"scenes/SceneControllerVehicles.cpp": "void connect() { programlinks::installScreens(0); }\n"},
-     "src/scenes/SceneControllerVehicles.cpp:1: app installs a process-wide context of server"),
+     {"app/scenecontroller/SceneControllerVehicles.cpp": "void connect() { programlinks::installScreens(0); }\n"},
+     "src/app/scenecontroller/SceneControllerVehicles.cpp:1: app installs a process-wide context of server"),
 ]
 
 
@@ -104,6 +109,21 @@ class CheckLayersTest(unittest.TestCase):
                 self.assertEqual(code, 1, report)
                 self.assertIn(expected, report)
                 self.assertEqual(len(report.splitlines()), 1, report)
+
+
+    def test_the_readme_lists_the_same_order(self):
+        spec = importlib.util.spec_from_file_location("check_layers", CHECK)
+        module = importlib.util.module_from_spec(spec)
+        spec.loader.exec_module(module)
+        self.assertEqual(readme_order(), module.ORDER)
+
+
+def readme_order():
+    """The libraries of the README's "Map of the code" (listed highest first), lowest first."""
+    with open(README, encoding="utf-8") as text:
+        section = text.read().split("\n## Map of the code\n", 1)[1].split("\n## ", 1)[0]
+    listed = re.findall(r"^- `([a-z_]+)`", section, re.M)
+    return [name for name in reversed(listed) if name != "program"]
 
 
 if __name__ == "__main__":
