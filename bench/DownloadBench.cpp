@@ -119,9 +119,10 @@ bool downloadWithEngine(const std::string& reply, const std::string& folder, eDi
     BenchTarget target(folder, kind);
     Announcement announcement;
     // The program's own timings: the end of the download shows on the monitor's next tick.
-    DownloadService service(&announcement, DownloadTiming());
-    service.setDriveQueries(&target);
-    if (!service.descriptors().requestINFFileParser(reply, vehicle, DescriptorChoices())) return false;
+    DownloadCollaborators collaborators;
+    collaborators.drives = &target;
+    DownloadService service(&announcement, collaborators, DownloadTiming());
+    if (!service.descriptors().requestINFFileParser(reply, vehicle, DescriptorChoices()).loaded) return false;
     service.descriptors().setDownloadSavePath(folder);
     service.startDownloadThreadFunction(target.plan());
     return announcement.wait();

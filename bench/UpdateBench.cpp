@@ -318,7 +318,7 @@ int runUpdate(QCoreApplication& app, const std::string& folder, const std::strin
     });
     QElapsedTimer timer;
     timer.start();
-    if (platform->requestINFFileDownload(vehicle, scenes.descriptorChoices())) {
+    if (scenes.loadDescriptor(*platform, vehicle)) {
         pages.sendDownloadStart(0);
         app.exec();
     } else {

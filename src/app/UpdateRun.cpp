@@ -4,12 +4,6 @@
 
 UpdateRun::UpdateRun(HPlatformInterface& facade, IUpdateScreen& screen, IUpdatePages& pages, IUpdateVehicle& vehicle,
                      UpdateTimings timings)
-    : mScreen(screen), mManager(facade, screen, pages, vehicle, timings)
+    : mManager(facade, screen, pages, vehicle, timings)
 {
-}
-
-void UpdateRun::addCollaborators(PlatformCollaborators& collaborators)
-{
-    // The screens a run shows by itself (the lack of space for the download).
-    collaborators.runScreens = &mScreen;
 }

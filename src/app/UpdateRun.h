@@ -9,9 +9,9 @@ class IUpdateScreen;
 class IUpdateVehicle;
 
 // The update run's side of the program: the update manager, registered with the facade's events
-// and the screens and working through the facade; its screens are also the ones the download
-// engine shows. The facade and the screens outlive it; the facade's services must have ended (the
-// facade destroyed) before it goes, since their threads call the manager.
+// and the screens and working through the facade. The facade and the screens outlive it; the
+// facade's services must have ended (the facade destroyed) before it goes, since their threads
+// call the manager.
 class UpdateRun {
 public:
     UpdateRun(HPlatformInterface& facade, IUpdateScreen& screen, IUpdatePages& pages, IUpdateVehicle& vehicle,
@@ -20,10 +20,7 @@ public:
     UpdateRun& operator=(const UpdateRun&) = delete;
 
     UpdateManager& manager() { return mManager; }
-    // Fills in the download engine's screens: the update screens.
-    void addCollaborators(PlatformCollaborators& collaborators);
 
 private:
-    IUpdateScreen& mScreen;
     UpdateManager mManager;
 };

@@ -118,7 +118,7 @@ QString VehicleTestTools::getPlatformFormatEx2(VehicleInfo const& vehicle) const
     QString result = QStringLiteral("exFAT");
     if (mFacade) {
         const SelectedDescriptorKeeper kept;
-        if (mFacade->requestINFFileDownload(vehicle, mScenes.descriptorChoices())) {
+        if (mScenes.loadDescriptor(*mFacade, vehicle)) {
             const INFFileData own = INFFileData::getInstance();
             std::vector<long long> sizes;
             for (int i = 0; i < static_cast<int>(own.getVectorDownloadInfo().size()); ++i)

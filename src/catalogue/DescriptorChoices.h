@@ -11,6 +11,9 @@ struct DescriptorChoices {
     bool supportOnlineMap = false;
     // In online-map mode, whether the software files take part in the run (nDownloadSW).
     bool downloadSW = false;
+    // The user's choice to take the software files into an online-map download
+    // (nSelectDownloadSWSubRegion).
+    bool selectDownloadSW = false;
     // The update pages' dealer mode is DM_Batch: the descriptor is then not split into views and
     // the .ver file takes its plain form.
     bool dealerBatch = false;

@@ -10,8 +10,6 @@
 #include "domain/CSubRegion.h"
 #include "download/DownloadCollaborators.h"
 #include "download/IAutoDownloadItem.h"
-#include "download/IDownloadCodeChange.h"
-#include "download/IOnlineMapSwitches.h"
 #include "server/ApiSession.h"
 #include "server/ReplyJson.h"
 #include "server/ServerCodes.h"
@@ -256,9 +254,10 @@ void DescriptorClient::setDownloadSavePath(std::string path)
         descriptor->setPathToDownloadFiles(mDownloadSavePath);
 }
 
-bool DescriptorClient::requestINFFileDownload(VehicleInfo const& vehicle, DescriptorChoices const& choices)
+DescriptorLoad DescriptorClient::requestINFFileDownload(VehicleInfo const& vehicle, DescriptorChoices const& choices)
 {
     ApplicationContext* session = ApplicationContext::getInstance();
+    DescriptorLoad load;
     const std::string url =
         ApplicationContext::getHost() + session->mCarDownloadPath + vehicle.infDownloadPath + "?version=1";
     const std::string shortUrl = logtext::lastUrl(url);
@@ -285,34 +284,37 @@ bool DescriptorClient::requestINFFileDownload(VehicleInfo const& vehicle, Descri
                       shortUrl.c_str(), reply.error.message.c_str(), static_cast<int>(reply.statusCode),
                       static_cast<int>(reply.error.code));
         }
-        return false;
+        return load;
     }
     std::string body = withoutLineFeeds(reply.text);
     const ReplyHead head = readReplyHead(body, shortUrl, FETCH_TEXTS);
     if (head.failure != 0) {
         session->setInfResultCode(head.failure);
-        return false;
+        return load;
     }
     if (servercodes::leadingNumber(head.respCode) == RESP_MOVED) {
         mInfReloadCount = RELOAD_BUDGET;
-        body = InfReload(vehicle.mcode, head.respMsg);
+        body = InfReload(vehicle.mcode, head.respMsg, load.found.movedCode);
         if (body.empty()) {
             __brdebug(LOG_ERROR, __func__, "[VTL_003][DOWNLOAD][URL][INF][ERROR] url(%s) resStr empty",
                       shortUrl.c_str());
             session->setInfResultCode(RESULT_REFUSED);
-            return false;
+            return load;
         }
     }
-    if (!requestINFFileParser(body, vehicle, choices)) {
+    DescriptorLoad parsed = requestINFFileParser(body, vehicle, choices);
+    parsed.found.movedCode = std::move(load.found.movedCode);
+    if (!parsed.loaded) {
         __brdebug(LOG_ERROR, __func__, "[VTL_003][DOWNLOAD][URL][INF][ERROR] url(%s) INF parse: fail",
                   shortUrl.c_str());
-        return false;
+        return parsed;
     }
     __brdebug(LOG_DEBUG, __func__, "[VTL_003][DOWNLOAD][URL][INF] url(%s) INF parse: succ", shortUrl.c_str());
-    return true;
+    return parsed;
 }
 
-std::string DescriptorClient::InfReload(std::string mcode, std::string path)
+std::string DescriptorClient::InfReload(std::string mcode, std::string path,
+                                        std::optional<DescriptorFindings::MovedCode>& moved)
 {
     ApplicationContext* session = ApplicationContext::getInstance();
     const std::string url = ApplicationContext::getHost() + session->mCarDownloadPath + path;
@@ -338,35 +340,25 @@ std::string DescriptorClient::InfReload(std::string mcode, std::string path)
     if (code == RESP_MOVED) {
         __brdebug(LOG_INFO, __func__, "[VTL_003][INF][RELOAD][URL][STATUS] url(%s) _status_code(%d) respCode:9004",
                   shortUrl.c_str(), static_cast<int>(reply.statusCode));
-        return InfReload(mcode, head.respMsg);
+        return InfReload(mcode, head.respMsg, moved);
     }
-    if (code == 0 && mCollaborators.downloadCodeChange &&
-        mCollaborators.downloadCodeChange->changeDownloadCode(mcode, path)) {
-        mCollaborators.downloadCodeChange->setSelectedVehicleDownloadPath(path);
-        for (const VehicleInfo& vehicle : mCollaborators.downloadCodeChange->getLoginVehicleInfo()) {
-            if (vehicle.mcode != mcode) continue;
-            __brdebug(LOG_INFO, __func__,
-                      "[VTL_003][INF][RELOAD][URL][CODE][CHANGE] downloadcode Changed : Name(%s), mcode(%s), "
-                      "downloadCode(%s)",
-                      mcode.c_str(), vehicle.mcode.c_str(), vehicle.infDownloadPath.c_str());
-            break;
-        }
-    }
+    if (code == 0) moved = DescriptorFindings::MovedCode{mcode, path};
     return body;
 }
 
-bool DescriptorClient::requestINFFileParser(std::string text, VehicleInfo const& vehicle,
-                                            DescriptorChoices const& choices)
+DescriptorLoad DescriptorClient::requestINFFileParser(std::string text, VehicleInfo const& vehicle,
+                                                      DescriptorChoices const& choices)
 {
+    DescriptorLoad load;
     mINFFileDataList.clear();
     INFFileData& descriptor = INFFileData::getInstance();
     descriptor.clearDatas();
     ApplicationContext* session = ApplicationContext::getInstance();
     const std::string& name = vehicle.commonInfoName;
     const std::string& mcode = vehicle.mcode;
-    auto fail = [session](int code) {
+    auto fail = [session, &load](int code) {
         session->setInfResultCode(code);
-        return false;
+        return load;
     };
     if (text.empty()) return fail(RESULT_REFUSED);
     const replyjson::Document document = replyjson::open(
@@ -436,18 +428,14 @@ bool DescriptorClient::requestINFFileParser(std::string text, VehicleInfo const&
         const bool online = !choices.dealerBatch && valueOf(globals, IS_ONLINE_NAVI) == "Y";
         DescriptorChoices chosen = choices;
         chosen.supportOnlineMap = online;
-        if (mCollaborators.onlineMapSwitches) {
-            mCollaborators.onlineMapSwitches->setSupportOnlineMap(false);
-            mCollaborators.onlineMapSwitches->setDownloadMap(false);
-            if (online) {
-                mCollaborators.onlineMapSwitches->setSupportOnlineMap(true);
-                if (mCollaborators.onlineMapSwitches->isSelectDownloadSWSubRegion()) {
-                    mCollaborators.onlineMapSwitches->setDownloadSW(true);
-                    chosen.downloadSW = true;
-                }
-                mCollaborators.onlineMapSwitches->setDownloadMap(true);
-            }
+        DescriptorFindings::OnlineMap switches;
+        if (online) {
+            switches.supportOnlineMap = true;
+            switches.downloadSW = choices.selectDownloadSW;
+            switches.downloadMap = true;
+            if (choices.selectDownloadSW) chosen.downloadSW = true;
         }
+        load.found.onlineMap = switches;
         descriptor.setChoices(chosen);
 
         std::vector<INFFileData::Record> records;
@@ -470,13 +458,7 @@ bool DescriptorClient::requestINFFileParser(std::string text, VehicleInfo const&
             descriptor.addFileRecord(record, online);
             if (firstRegion.empty()) firstRegion = valueOf(record, AG_REGION);
         }
-        if (mCollaborators.onlineMapSwitches) {
-            CSubRegion& subRegions = mCollaborators.onlineMapSwitches->subRegionList();
-            subRegions.Clear();
-            subRegions.Init(firstRegion);
-            subRegions.SetFilesSizeList(descriptor.getVectorDownloadInfoMap());
-            subRegions.SetFileSizeItem();
-        }
+        load.found.subRegions = DescriptorFindings::SubRegions{firstRegion, descriptor.getVectorDownloadInfoMap()};
     } catch (const replyjson::ReplyTypeError& e) {
         __brdebug(LOG_ERROR, __func__, "[VTL_003][DOWNLOAD][INF][PARSE][ERROR] vehicle[%s] unexpected JSON type: %s",
                   mcode.c_str(), e.what());
@@ -484,11 +466,12 @@ bool DescriptorClient::requestINFFileParser(std::string text, VehicleInfo const&
     }
     descriptor.setVehicleInfo(vehicle);
     mINFFileDataList.push_back(&descriptor);
-    return true;
+    load.loaded = true;
+    return load;
 }
 
-bool DescriptorClient::requestDealerINFFileParser(std::string, VehicleInfo const& vehicle, long long& size,
-                                                  DescriptorChoices const& choices)
+DescriptorLoad DescriptorClient::requestDealerINFFileParser(std::string, VehicleInfo const& vehicle, long long& size,
+                                                            DescriptorChoices const& choices)
 {
     size = 0;
     INFFileData& descriptor = INFFileData::getInstance();
@@ -500,7 +483,7 @@ bool DescriptorClient::requestDealerINFFileParser(std::string, VehicleInfo const
     if (text.empty()) {
         __brdebug(LOG_ERROR, __func__, "[VTL_003][DEALER][DOWNLOAD][INF][PARSE][ERROR] inf Info error: infName(%s)",
                   logtext::lastFileName(vehicle.commonInfoName).c_str());
-        return false;
+        return {};
     }
     const ReplyHead head = [&] {
         const replyjson::Document document = replyjson::open(
@@ -521,7 +504,7 @@ bool DescriptorClient::requestDealerINFFileParser(std::string, VehicleInfo const
         return result;
     }();
     // A dealer descriptor that cannot be read leaves the result code alone.
-    if (head.failure != 0) return false;
+    if (head.failure != 0) return {};
     const int code = servercodes::leadingNumber(head.respCode);
     __brdebug(LOG_INFO, __func__, "[VTL_003][DEALER][DOWNLOAD][INF][PARSE] retCodeVal(%d)", code);
     session->setInfResultCode(RESULT_OK);
@@ -535,36 +518,36 @@ bool DescriptorClient::requestDealerINFFileParser(std::string, VehicleInfo const
                 LOG_ERROR, __func__,
                 "[VTL_003][DEALER][DOWNLOAD][INF][PARSE][ERROR] INF ret error : vehicle(%s) respCode 9004 : VTL_004",
                 name);
-            return false;
+            return {};
         }
         if (code == RESULT_REFUSED) {
             __brdebug(
                 LOG_ERROR, __func__,
                 "[VTL_003][DEALER][DOWNLOAD][INF][PARSE][ERROR] INF ret error : vehicle(%s) respCode 9003 : VTL_003",
                 name);
-            if (!mCollaborators.autoDownloadItem || mCollaborators.autoDownloadItem->takeSkipFlag()) return false;
+            if (!mCollaborators.autoDownloadItem || mCollaborators.autoDownloadItem->takeSkipFlag()) return {};
             if (mCollaborators.autoDownloadItem->isAutoDownloadStarted() &&
                 !mCollaborators.autoDownloadItem->isFailureRecorded()) {
                 mCollaborators.autoDownloadItem->startItem(vehicle);
                 recordDescriptorFailure("INF_Error : " + head.respCode, "VTL_003_car_download_RS : " + head.respCode,
                                         ", 404: ");
             }
-            return false;
+            return {};
         }
         session->setInfResultCode(code);
-        return false;
+        return {};
     }
-    const bool parsed = requestINFFileParser(text, vehicle, choices);
-    if (!parsed) {
+    DescriptorLoad parsed = requestINFFileParser(text, vehicle, choices);
+    if (!parsed.loaded) {
         __brdebug(LOG_ERROR, __func__, "[VTL_003][DEALER][DOWNLOAD][INF][PARSE][ERROR] vehicle(%s) INF parse: Fail",
                   vehicle.commonInfoName.c_str());
-        return false;
+        return parsed;
     }
     __brdebug(LOG_INFO, __func__, "[VTL_003][DEALER][DOWNLOAD][INF][PARSE] vehicle(%s) INF parse: succ",
               vehicle.commonInfoName.c_str());
     for (int i = 0; i < static_cast<int>(descriptor.getVectorDownloadInfo().size()); ++i)
         size += descriptor.getAgFileSize(i);
-    return true;
+    return parsed;
 }
 
 void DescriptorClient::recordDescriptorFailure(std::string const& errorKind, std::string const& reason,

@@ -2,6 +2,7 @@
 
 #include "catalogue/INFFileData.h"
 #include "domain/VehicleInfo.h"
+#include "download/DescriptorFindings.h"
 
 #include <chrono>
 #include <string>
@@ -21,16 +22,18 @@ public:
     // The descriptor of `vehicle` from the update server, parsed into the process-wide INFFileData;
     // the result code goes to the session state (ApplicationContext::getInfResultCode). `choices`
     // are the screens' at the request: the dealer mode decides whether the descriptor is split into
-    // views; the descriptor keeps them, with online-map mode as the parse decides it.
-    bool requestINFFileDownload(VehicleInfo const& vehicle, DescriptorChoices const& choices);
-    bool requestINFFileParser(std::string text, VehicleInfo const& vehicle, DescriptorChoices const& choices);
+    // views; the descriptor keeps them, with online-map mode as the parse decides it. What the
+    // descriptor holds for the screens comes back with the outcome.
+    DescriptorLoad requestINFFileDownload(VehicleInfo const& vehicle, DescriptorChoices const& choices);
+    DescriptorLoad requestINFFileParser(std::string text, VehicleInfo const& vehicle,
+                                        DescriptorChoices const& choices);
     // Follows a moved descriptor (respCode 9004) to `path` within the reload budget; the body of the
-    // last reply, empty on failure.
-    std::string InfReload(std::string mcode, std::string path);
+    // last reply, empty on failure. A good reply sets `moved` to the vehicle's new path.
+    std::string InfReload(std::string mcode, std::string path, std::optional<DescriptorFindings::MovedCode>& moved);
     // The descriptor that the dealer downloader kept for `vehicle`; `size` is the sum of its file
     // sizes on success.
-    bool requestDealerINFFileParser(std::string unused, VehicleInfo const& vehicle, long long& size,
-                                    DescriptorChoices const& choices);
+    DescriptorLoad requestDealerINFFileParser(std::string unused, VehicleInfo const& vehicle, long long& size,
+                                              DescriptorChoices const& choices);
 
     // The descriptors of the current vehicle (the process-wide one after a fetch). A run works
     // on the list it finds at its start.

@@ -5,29 +5,23 @@
 class IAutoDownloadItem;
 class ICopyEngine;
 class ICopyListener;
-class IDownloadCodeChange;
 class IDownloadErrorLog;
 class IDriveQueries;
-class IOnlineMapSwitches;
-class IRunScreens;
 class IUnzipRun;
 class IVehicleMatcher;
 
-// What the download engine reads and sets of upper code and of the drives, installed once at
-// start-up before the first request (not owned; each outlives the engine). Without the switches
-// they are left alone, no download code is changed, nothing is recorded for the unattended mode
-// and a vehicle is taken as matching its version file (the content check of the .ver file still
-// decides). Without the drives no run starts; without the others a run copies nothing to a drive,
-// shows no screen, records no error-log line and ends no unpacking.
+// What the download engine works with of the drives, the copy and unpacking services, the error
+// log and the program above, given to the service at its construction (not owned; each outlives
+// the engine). The program's two come later (DownloadService::bindProgram): without them nothing
+// is recorded for the unattended mode and a vehicle is taken as matching its version file (the
+// content check of the .ver file still decides). Without the drives no run starts; without the
+// others a run copies nothing to a drive, records no error-log line and ends no unpacking.
 struct DownloadCollaborators {
-    IOnlineMapSwitches* onlineMapSwitches = nullptr;
-    IDownloadCodeChange* downloadCodeChange = nullptr;
     IAutoDownloadItem* autoDownloadItem = nullptr;
     IVehicleMatcher* vehicleMatcher = nullptr;
     IDriveQueries* drives = nullptr;
     ICopyEngine* copyEngine = nullptr;
     ICopyListener* copyListener = nullptr;
-    IRunScreens* runScreens = nullptr;
     IDownloadErrorLog* errorLog = nullptr;
     IUnzipRun* unzipRun = nullptr;
 

@@ -4,12 +4,9 @@
 
 #include "core/log/Log.h"
 #include "core/log/LogText.h"
-#include "core/thread/GuiThread.h"
 #include "domain/ApplicationContext.h"
-#include "domain/SceneIds.h"
 #include "download/IDownloadErrorLog.h"
 #include "download/IDownloadListener.h"
-#include "download/IRunScreens.h"
 #include "download/IUnzipRun.h"
 #include "server/errorlog/ErrorLog.h"
 #include "storage/drives/IDriveQueries.h"
@@ -33,9 +30,12 @@ const char* diskName(eDiskInfo disk)
 
 } // namespace
 
-DownloadService::DownloadService(IDownloadListener* listener, DownloadTiming timing)
-    : mListener(listener), mTiming(timing), mDescriptors(mCollaborators, timing.descriptorTimeout),
-      mPlanner(mDescriptors, mRun, mCollaborators, timing), mPool(*this, mDescriptors, mRun, mCollaborators, timing),
+DownloadService::DownloadService(IDownloadListener* listener, DownloadCollaborators collaborators,
+                                 DownloadTiming timing)
+    : mListener(listener), mTiming(timing), mCollaborators(collaborators),
+      mDescriptors(mCollaborators, timing.descriptorTimeout), mPlanner(mDescriptors, mRun, mCollaborators, timing),
+      mPool(*this, mDescriptors, mRun, mCollaborators, timing,
+            [this](std::string const& archivePath) { mMonitor.requestDownloadUnzipCheck(archivePath, false); }),
       mMonitor(*this, mPool, mDescriptors, mPlanner, mRun, mCollaborators, timing)
 {
     mControlHandler.create();
@@ -77,6 +77,15 @@ void DownloadService::publish(UpdateError const& error)
     mPublishHandler.post([this, run = mRunNumber.load(), error] {
         if (isEarlierRun(run, -static_cast<int>(error.type))) return;
         mListener->onDownloadError(error);
+    });
+}
+
+void DownloadService::publishSpaceShort(double neededSpace, double freeSpace)
+{
+    if (!mListener) return;
+    mPublishHandler.post([this, run = mRunNumber.load(), neededSpace, freeSpace] {
+        if (isEarlierRun(run, UpdateStateIdle)) return;
+        mListener->onDownloadSpaceShort(neededSpace, freeSpace);
     });
 }
 
@@ -221,8 +230,7 @@ void DownloadService::startDownloadThreadFunctionInternal(eDiskInfo disk, bool r
                   "[DOWNLOAD][THREAD][START][DISK][HDD][USB][SIZE][FREE][SPACE] folder(%s) Disk place small Fail!: %f, "
                   "%f",
                   shortFolder.c_str(), neededSpace, freeSize);
-        if (IRunScreens* screens = mCollaborators.runScreens)
-            runOnGuiThread([screens] { screens->sendCurrentViewMode(SCENE_HARDDISK_FREESIZE_ERROR); });
+        publishSpaceShort(neededSpace, freeSize);
         return;
     }
     mPool.open();

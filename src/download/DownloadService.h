@@ -6,6 +6,7 @@
 #include "download/DownloadRunPlan.h"
 #include "download/DownloadTiming.h"
 #include "download/HandlerSlot.h"
+#include "download/IRunControl.h"
 #include "download/ResumePlanner.h"
 #include "download/RunMonitor.h"
 #include "download/RunState.h"
@@ -24,27 +25,23 @@ class IDownloadListener;
 // two message threads: the control thread (start, stop and restart of a run) and the publish
 // thread (every call of the listener, one at a time, in posting order). The pool's run thread
 // exists only while a run is started.
-class DownloadService {
+class DownloadService : public IRunControl {
 public:
-    // `listener` (not owned) must outlive the service.
-    explicit DownloadService(IDownloadListener* listener, DownloadTiming timing = DownloadTiming());
+    // `listener` and the collaborators (not owned) must outlive the service.
+    explicit DownloadService(IDownloadListener* listener, DownloadCollaborators collaborators = DownloadCollaborators(),
+                             DownloadTiming timing = DownloadTiming());
     // Stops the pool, drops every pending message and returns without calling the listener again.
     ~DownloadService();
     DownloadService(const DownloadService&) = delete;
     DownloadService& operator=(const DownloadService&) = delete;
 
-    // What the engine reads and sets of upper code and of the drives (DownloadCollaborators),
-    // installed once at start-up before the first request.
-    void setOnlineMapSwitches(IOnlineMapSwitches* switches) { mCollaborators.onlineMapSwitches = switches; }
-    void setDownloadCodeChange(IDownloadCodeChange* change) { mCollaborators.downloadCodeChange = change; }
-    void setAutoDownloadItem(IAutoDownloadItem* item) { mCollaborators.autoDownloadItem = item; }
-    void setVehicleMatcher(IVehicleMatcher* matcher) { mCollaborators.vehicleMatcher = matcher; }
-    void setDriveQueries(IDriveQueries* drives) { mCollaborators.drives = drives; }
-    void setCopyEngine(ICopyEngine* engine) { mCollaborators.copyEngine = engine; }
-    void setCopyListener(ICopyListener* listener) { mCollaborators.copyListener = listener; }
-    void setRunScreens(IRunScreens* screens) { mCollaborators.runScreens = screens; }
-    void setErrorLog(IDownloadErrorLog* errorLog) { mCollaborators.errorLog = errorLog; }
-    void setUnzipRun(IUnzipRun* unzipRun) { mCollaborators.unzipRun = unzipRun; }
+    // The program's side of the collaborators, made after the service (the program's managers are
+    // made on the facade that owns it): installed once at start-up before the first request.
+    void bindProgram(IAutoDownloadItem* autoDownloadItem, IVehicleMatcher* vehicleMatcher)
+    {
+        mCollaborators.autoDownloadItem = autoDownloadItem;
+        mCollaborators.vehicleMatcher = vehicleMatcher;
+    }
     DownloadCollaborators const& collaborators() const { return mCollaborators; }
 
     // The parts, for the facade's calls.
@@ -60,8 +57,8 @@ public:
     // Reports to the listener on the publish thread; returns at once. Dropped once the service is
     // being destroyed, and when another run has begun before the listener is called.
     void publish(eHUpdateManagerState const& state, long long received, long long total, float speed, int progress,
-                 int remain);
-    void publish(UpdateError const& error);
+                 int remain) override;
+    void publish(UpdateError const& error) override;
 
     // One step of splitting `text` at `delimiter` from `position` (start at 0): the next piece in
     // `token`; false at the end of the text (then `position` is -1).
@@ -76,13 +73,13 @@ public:
     // run and its restarts follow the plan until the next start.
     void startDownloadThreadFunction(DownloadRunPlan plan);
     // Also reports the TLS connection failures counted since the last stop request.
-    void stopDownloadThreadFunction();
+    void stopDownloadThreadFunction() override;
     // A stop, the end of the unpacking run and a start of the same plan. A stop asked
     // for since the run's start was asked for wins over the restart: the restart does nothing, and
     // its start is dropped when such a stop comes before the start has run.
-    void restartDownload();
+    void restartDownload() override;
     // Stops the run and reports `error` to the listener.
-    void stopWithError(UpdateError const& error);
+    void stopWithError(UpdateError const& error) override;
     // The copy engine has finished: the run's end, once every byte is copied, is announced at once rather
     // than on the next tick. Returns at once.
     void copyEngineFinished();
@@ -114,6 +111,8 @@ private:
     void startDownloadThreadFunctionInternal(eDiskInfo disk, bool restart, unsigned long long stopsSeen);
     // The stop task: the pool's stop. Runs on the control thread only.
     void stopDownloadThreadFunctionInternal();
+    // Reports that the run's folder has less free space than the run needs (both in GB).
+    void publishSpaceShort(double neededSpace, double freeSpace);
     // Whether a report made in run `run` comes too late: another run has begun (logged with
     // `state`, an error as its negative type).
     bool isEarlierRun(unsigned long long run, int state) const;

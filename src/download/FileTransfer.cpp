@@ -7,7 +7,7 @@
 #include "core/log/Log.h"
 #include "core/log/LogText.h"
 #include "download/DownloadCollaborators.h"
-#include "download/DownloadService.h"
+#include "download/IRunControl.h"
 #include "download/RunState.h"
 #include "download/TransferPool.h"
 
@@ -44,9 +44,9 @@ DownloadFile::CrcCheck DownloadFile::checkCRC() const
     }
 }
 
-FileTransfer::FileTransfer(TransferPool& pool, DownloadService& service, RunState& run,
+FileTransfer::FileTransfer(TransferPool& pool, IRunControl& control, RunState& run,
                            DownloadCollaborators const& collaborators, DownloadTiming const& timing, DownloadFile& file)
-    : mPool(pool), mService(service), mRun(run), mCollaborators(collaborators), mTiming(timing), mFile(file),
+    : mPool(pool), mControl(control), mRun(run), mCollaborators(collaborators), mTiming(timing), mFile(file),
       mShortUrl(logtext::lastUrl(file.url)), mShortFile(logtext::lastFileName(file.filePath))
 {
 }
@@ -162,7 +162,7 @@ bool FileTransfer::get()
     mSession.setReplyCallback([this](long status, http::Header const& header) { return onReply(status, header); });
     mSession.setWriteCallback([this](char const* data, size_t size) { return onBody(data, size); });
     mRun.calcDatas = false;
-    mService.publish(UpdateStateDownloadRequest, 0, 0, 0, 0, 0);
+    mControl.publish(UpdateStateDownloadRequest, 0, 0, 0, 0, 0);
     __brdebug(
         LOG_DEBUG, FUNCTION,
         "[DOWNLOAD][THREAD][FILE][URL][REMAIN][SIZE][CONTINUE] url(%s) file(%s), fileLength: %lld < nRequestSize: "
@@ -321,9 +321,7 @@ bool FileTransfer::complete()
         if (mFile.spanIndex == numSpan) {
             __brdebug(LOG_INFO, FUNCTION, "[DOWNLOAD][THREAD][FILE][ZIP] url(%s), file(%s), numSpan(%d)",
                       mShortUrl.c_str(), mShortFile.c_str(), numSpan);
-            mPool.runThread().post([&monitor = mService.monitor(), archivePath = mFile.filePath] {
-                monitor.requestDownloadUnzipCheck(archivePath, false);
-            });
+            mPool.archiveReceived(mFile.filePath);
         }
         return true;
     }
@@ -372,7 +370,7 @@ bool FileTransfer::stopWithError(UpdateError const& error, std::string const& er
 {
     mWriter.close();
     mCollaborators.recordTransferFailure(mFile.filePath, errorKind, reason, tail);
-    mService.stopWithError(error);
+    mControl.stopWithError(error);
     return false;
 }
 

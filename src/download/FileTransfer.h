@@ -8,7 +8,7 @@
 
 #include <string>
 
-class DownloadService;
+class IRunControl;
 class RunState;
 class TransferPool;
 struct DownloadCollaborators;
@@ -17,7 +17,7 @@ struct DownloadCollaborators;
 class FileTransfer {
 public:
     // Each argument (not owned) outlives the transfer.
-    FileTransfer(TransferPool& pool, DownloadService& service, RunState& run,
+    FileTransfer(TransferPool& pool, IRunControl& control, RunState& run,
                  DownloadCollaborators const& collaborators, DownloadTiming const& timing, DownloadFile& file);
     FileTransfer(const FileTransfer&) = delete;
     FileTransfer& operator=(const FileTransfer&) = delete;
@@ -47,7 +47,7 @@ private:
     void discard();
 
     TransferPool& mPool;
-    DownloadService& mService;
+    IRunControl& mControl;
     RunState& mRun;
     DownloadCollaborators const& mCollaborators;
     DownloadTiming const& mTiming;

@@ -7,7 +7,7 @@
 
 // The unattended download mode's current item as the download engine fills it: besides what every
 // service records, the run's figures and the dealers' item control. The program implements it
-// above this library and installs it at start-up (DownloadService::setAutoDownloadItem).
+// above this library and installs it at start-up (DownloadService::bindProgram).
 class IAutoDownloadItem : public IUnattendedRun {
 public:
     // Dealer mode: true, once, when the item's one-shot skip flag was set (it is cleared).

@@ -7,7 +7,7 @@ class CopyBlockInfo;
 
 // What the download engine needs of the copy engine: set it up for a run, make blocks of files,
 // fill them and hand them over. The program implements it above this library (the facade, over
-// the copy service) and installs it at start-up (DownloadService::setCopyEngine). Called on the
+// the copy service) and hands it to the service at its construction. Called on the
 // service's control and pool threads; the engine does its own locking.
 class ICopyEngine {
 public:

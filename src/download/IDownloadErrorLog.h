@@ -5,7 +5,7 @@ struct ErrorLog;
 }
 
 // The error log as the download engine writes to it. The program implements it above this
-// library (the facade) and installs it at start-up (DownloadService::setErrorLog). Called on the
+// library (the facade) and hands it to the service at its construction. Called on the
 // service's control thread and on the threads that ask for a stop.
 class IDownloadErrorLog {
 public:

@@ -13,3 +13,5 @@ void IDownloadListener::onDownloadState(eHUpdateManagerState const& state, long 
 }
 
 void IDownloadListener::onDownloadError(UpdateError const&) {}
+
+void IDownloadListener::onDownloadSpaceShort(double, double) {}

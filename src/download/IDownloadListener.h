@@ -11,4 +11,6 @@ public:
     virtual void onDownloadState(eHUpdateManagerState const& state, long long bytesReceived, long long bytesTotal,
                                  float speed, int progress, int remain);
     virtual void onDownloadError(UpdateError const& error);
+    // A run did not start: its folder has `freeSpace` GB free and the run needs `neededSpace` GB.
+    virtual void onDownloadSpaceShort(double neededSpace, double freeSpace);
 };

@@ -1,8 +1,8 @@
 #pragma once
 
 // The archive service's unpacking run as a restart of the download ends it. The program
-// implements it above this library (the facade) and installs it at start-up
-// (DownloadService::setUnzipRun). Called on the thread that asks for the restart.
+// implements it above this library (the facade) and hands it to the service at its construction.
+// Called on the thread that asks for the restart.
 class IUnzipRun {
 public:
     virtual ~IUnzipRun() = default;

@@ -8,7 +8,7 @@ class VersionFileControl;
 
 // The vehicle manager's rule that matches a version file with a vehicle (software version,
 // names, brand, model code). The program implements it above this library and installs it at
-// start-up (DownloadService::setVehicleMatcher).
+// start-up (DownloadService::bindProgram).
 class IVehicleMatcher {
 public:
     virtual ~IVehicleMatcher() = default;

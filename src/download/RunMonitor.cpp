@@ -9,7 +9,7 @@
 #include "core/log/LogText.h"
 #include "download/DescriptorClient.h"
 #include "download/DownloadCollaborators.h"
-#include "download/DownloadService.h"
+#include "download/IRunControl.h"
 #include "download/InternetService.h"
 #include "download/ResumePlanner.h"
 #include "download/RunState.h"
@@ -71,10 +71,10 @@ std::string folded(std::string path)
 
 } // namespace
 
-RunMonitor::RunMonitor(DownloadService& service, TransferPool& pool, DescriptorClient& descriptors,
+RunMonitor::RunMonitor(IRunControl& control, TransferPool& pool, DescriptorClient& descriptors,
                        ResumePlanner& planner, RunState& run, DownloadCollaborators const& collaborators,
                        DownloadTiming timing)
-    : mService(service), mPool(pool), mDescriptors(descriptors), mPlanner(planner), mRun(run),
+    : mControl(control), mPool(pool), mDescriptors(descriptors), mPlanner(planner), mRun(run),
       mCollaborators(collaborators), mTiming(timing), mSpeedSampleInterval(timing.speedSampleInterval)
 {
 }
@@ -137,8 +137,8 @@ RunMonitor::TickEnd RunMonitor::checkDownloadPhase()
         const TransferPool::Activity workers = mPool.activity();
         if (workers.allRetrying && !requestNetworkState()) {
             mCollaborators.recordTransferFailure("", "download empty", "mThreadState error", ",mThreadState error");
-            mService.publish(UpdateError{UpdateStateNetworkError, "", "1000", "", ""});
-            mService.stopDownloadThreadFunction();
+            mControl.publish(UpdateError{UpdateStateNetworkError, "", "1000", "", ""});
+            mControl.stopDownloadThreadFunction();
             return TickEnd::Stop;
         }
         if (workers.queueEmpty) {
@@ -158,7 +158,7 @@ RunMonitor::TickEnd RunMonitor::checkDownloadPhase()
                               static_cast<unsigned long long>(mRun.downloadReceivedBytes.load()),
                               static_cast<unsigned long long>(mRun.downloadTotalBytes.load()));
                 }
-                mService.publish(UpdateStateAllDownloadComplete, 0, 0, 0, 0, 0);
+                mControl.publish(UpdateStateAllDownloadComplete, 0, 0, 0, 0, 0);
                 mRun.downloadFinished = true;
                 mNextSpeedSampleTime = 0;
                 mLastSampleTime = 0;
@@ -176,8 +176,8 @@ RunMonitor::TickEnd RunMonitor::checkDownloadPhase()
     if (mNetworkErrorCount++ < 2) return TickEnd::Go;
     mCollaborators.recordTransferFailure("", "Network Error", "countOfNetworkError over 3 counts",
                                          ",countOfNetworkError over 3 counts", true);
-    mService.publish(UpdateError{UpdateStateNetworkError, "", "1000", "", ""});
-    mService.stopDownloadThreadFunction();
+    mControl.publish(UpdateError{UpdateStateNetworkError, "", "1000", "", ""});
+    mControl.stopDownloadThreadFunction();
     mNetworkErrorCount = 0;
     return TickEnd::Stop;
 }
@@ -205,12 +205,12 @@ RunMonitor::TickEnd RunMonitor::restartForMissingBytes()
         mCollaborators.recordTransferFailure("", "FILE_SIZE", reason, "," + reason);
         mRestartsWithoutProgress = 0;
         mRestartReceivedBytes = -1;
-        mService.stopWithError(UpdateError{UpdateStateDownloadError, savePath(), "RESTART_LIMIT",
+        mControl.stopWithError(UpdateError{UpdateStateDownloadError, savePath(), "RESTART_LIMIT",
                                            std::to_string(static_cast<long long>(mRun.downloadTotalBytes)),
                                            std::to_string(received)});
         return TickEnd::Stop;
     }
-    mService.restartDownload();
+    mControl.restartDownload();
     return TickEnd::Stop;
 }
 
@@ -237,7 +237,7 @@ RunMonitor::TickEnd RunMonitor::checkUnzipEnd()
         __brdebug(LOG_ERROR | LOG_QE_RS_ERR, "loopForCheckingState",
                   "[DOWNLOAD][THREAD][UNZIP][FINISH][VER][CHECK] savePath(%s), The contents of the verFile not matched",
                   logtext::lastFileName(savePath()).c_str());
-        mService.stopWithError(UpdateError{UpdateStateDownloadFileSizeError, failedVerFile, "VER_FILE_CHK", "", ""});
+        mControl.stopWithError(UpdateError{UpdateStateDownloadFileSizeError, failedVerFile, "VER_FILE_CHK", "", ""});
         return TickEnd::Stop;
     }
     if (!mDescriptors.getINFFileDataList().empty()) {
@@ -269,16 +269,16 @@ RunMonitor::TickEnd RunMonitor::checkUnzipEnd()
 
     const int diskIndex = mRun.plan().driveIndex;
     if (diskIndex < 1)
-        mService.publish(ArchiveStateProgress, mRun.archiveBytes / MIB_BYTES, mRun.archiveTotalBytes / MIB_BYTES, 0,
+        mControl.publish(ArchiveStateProgress, mRun.archiveBytes / MIB_BYTES, mRun.archiveTotalBytes / MIB_BYTES, 0,
                          100, 0);
     if (diskIndex != 0) {
-        mService.publish(FileCopyStateStarted, 0, mRun.copyTotalBytes / MIB_BYTES, 0, 0, 0);
+        mControl.publish(FileCopyStateStarted, 0, mRun.copyTotalBytes / MIB_BYTES, 0, 0, 0);
         return TickEnd::Go;
     }
-    mService.stopDownloadThreadFunction();
-    mService.publish(UpdateStateAllUnZipComplete, 0, 0, 0, 0, 0);
-    mService.publish(FileCopyStateFinish, 0, 0, 0, 0, 0);
-    mService.publish(DealerthreadFinish, 0, 0, 0, 0, 0);
+    mControl.stopDownloadThreadFunction();
+    mControl.publish(UpdateStateAllUnZipComplete, 0, 0, 0, 0, 0);
+    mControl.publish(FileCopyStateFinish, 0, 0, 0, 0, 0);
+    mControl.publish(DealerthreadFinish, 0, 0, 0, 0, 0);
     logUnzipReport();
     return TickEnd::Stop;
 }
@@ -292,8 +292,8 @@ RunMonitor::TickEnd RunMonitor::checkCopyEnd()
                   "[DOWNLOAD][THREAD][UNZIP][COPY][ALL][FINISH] copy ended, savePath(%s)",
                   logtext::lastFileName(savePath()).c_str());
     }
-    mService.publish(FileCopyStateFinish, 0, 0, 0, 0, 0);
-    mService.stopDownloadThreadFunction();
+    mControl.publish(FileCopyStateFinish, 0, 0, 0, 0, 0);
+    mControl.stopDownloadThreadFunction();
     logCopyReport();
     return TickEnd::Stop;
 }
@@ -301,7 +301,7 @@ RunMonitor::TickEnd RunMonitor::checkCopyEnd()
 void RunMonitor::publishProgress(int64_t now, int64_t previousTick)
 {
     if (mRun.calcDatas) {
-        mService.publish(UpdateStateDownloadCalcDatas, 0, 0, 0, 0, 0);
+        mControl.publish(UpdateStateDownloadCalcDatas, 0, 0, 0, 0, 0);
         return;
     }
     // The remaining time covers the whole run; the percentage is the phase's own, as its amounts.
@@ -324,14 +324,14 @@ void RunMonitor::publishProgress(int64_t now, int64_t previousTick)
                 std::accumulate(mSpeedSamples.end() - static_cast<long>(count), mSpeedSamples.end(), 0.0f) /
                 static_cast<float>(count);
             if (speed != 0 && total != 0)
-                mService.publish(UpdateStateDownloading, mRun.downloadReceivedBytes / MIB_BYTES, 0, speed,
+                mControl.publish(UpdateStateDownloading, mRun.downloadReceivedBytes / MIB_BYTES, 0, speed,
                                  percentOf(mRun.downloadReceivedBytes, mRun.downloadTotalBytes), mRemainSeconds);
         }
     } else if (!mRun.unzipFinished) {
         weight = 1.2;
         phaseBytes = mRun.archiveBytes;
         if (total != 0)
-            mService.publish(ArchiveStateProgress, mRun.archiveBytes / MIB_BYTES, mRun.archiveTotalBytes / MIB_BYTES,
+            mControl.publish(ArchiveStateProgress, mRun.archiveBytes / MIB_BYTES, mRun.archiveTotalBytes / MIB_BYTES,
                              static_cast<float>(mRun.archiveBytes / MIB_BYTES),
                              percentOf(mRun.archiveBytes, mRun.archiveTotalBytes), mRemainSeconds);
     } else {
@@ -345,7 +345,7 @@ void RunMonitor::publishProgress(int64_t now, int64_t previousTick)
                       "[DOWNLOAD][THREAD][CALC][SIZE] getTotalBytes==0, Please Check Ver file !!!, savePath(%s)",
                       logtext::lastFileName(savePath()).c_str());
         else if (mRun.copyTotalBytes > 0 && mRun.copyBytes < mRun.copyTotalBytes)
-            mService.publish(FileCopyStateProgress, mRun.copyBytes / MIB_BYTES, 0,
+            mControl.publish(FileCopyStateProgress, mRun.copyBytes / MIB_BYTES, 0,
                              static_cast<float>(mRun.copySpeedBytes / MIB),
                              percentOf(mRun.copyBytes, mRun.copyTotalBytes), mRemainSeconds);
     }
@@ -462,7 +462,7 @@ void RunMonitor::requestDownloadUnzipCheck(std::string archivePath, bool isLastC
                       "[DOWNLOAD][THREAD][REQUEST][UNZIP][CHECK] zip file down finished %s, count:%d, maxspawn: %d",
                       archivePath.c_str(), count, std::max(numSpan, 0));
             if (count == std::max(numSpan, 0) && sum == data->getAgZIPSize(d)) {
-                mService.publish(UpdateStateDownloadComplete, d, 0, 0, 0, 0);
+                mControl.publish(UpdateStateDownloadComplete, d, 0, 0, 0, 0);
                 return;
             }
             break;
@@ -493,7 +493,7 @@ void RunMonitor::requestDownloadUnzipCheck(std::string archivePath, bool isLastC
                           "formed but downloads has been done",
                           archivePath.c_str());
                 mPool.runThread().clear();
-                mService.stopWithError(UpdateError{UpdateStateDownloadRenameError, archivePath, "ZIP_DIFF", "", ""});
+                mControl.stopWithError(UpdateError{UpdateStateDownloadRenameError, archivePath, "ZIP_DIFF", "", ""});
                 return;
             }
         }

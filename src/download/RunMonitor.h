@@ -8,7 +8,7 @@
 #include <vector>
 
 class DescriptorClient;
-class DownloadService;
+class IRunControl;
 class ResumePlanner;
 class RunState;
 class TransferPool;
@@ -22,7 +22,7 @@ struct DownloadCollaborators;
 class RunMonitor {
 public:
     // Each argument (not owned) outlives the monitor.
-    RunMonitor(DownloadService& service, TransferPool& pool, DescriptorClient& descriptors, ResumePlanner& planner,
+    RunMonitor(IRunControl& control, TransferPool& pool, DescriptorClient& descriptors, ResumePlanner& planner,
                RunState& run, DownloadCollaborators const& collaborators, DownloadTiming timing);
 
     // One tick: phase changes, network loss, missing bytes, progress, speed and remaining time;
@@ -73,7 +73,7 @@ private:
     void logCopyReport() const;
     std::string savePath() const;
 
-    DownloadService& mService;
+    IRunControl& mControl;
     TransferPool& mPool;
     DescriptorClient& mDescriptors;
     ResumePlanner& mPlanner;

@@ -11,9 +11,9 @@
 #include "core/log/LogText.h"
 #include "download/DescriptorClient.h"
 #include "download/DownloadCollaborators.h"
-#include "download/DownloadService.h"
 #include "download/FileTransfer.h"
 #include "download/ICopyEngine.h"
+#include "download/IRunControl.h"
 #include "download/RunState.h"
 
 #include <algorithm>
@@ -42,10 +42,17 @@ std::string driveFile(std::string const& driveRoot, INFFileData const& data, int
 
 } // namespace
 
-TransferPool::TransferPool(DownloadService& service, DescriptorClient& descriptors, RunState& run,
-                           DownloadCollaborators const& collaborators, DownloadTiming timing)
-    : mService(service), mDescriptors(descriptors), mRun(run), mCollaborators(collaborators), mTiming(timing)
+TransferPool::TransferPool(IRunControl& control, DescriptorClient& descriptors, RunState& run,
+                           DownloadCollaborators const& collaborators, DownloadTiming timing,
+                           ArchiveReceived archiveReceived)
+    : mControl(control), mDescriptors(descriptors), mRun(run), mCollaborators(collaborators), mTiming(timing),
+      mArchiveReceived(std::move(archiveReceived))
 {
+}
+
+void TransferPool::archiveReceived(std::string archivePath)
+{
+    mInnerHandler.post([this, path = std::move(archivePath)] { mArchiveReceived(path); });
 }
 
 TransferPool::~TransferPool()
@@ -223,7 +230,7 @@ void TransferPool::retryTransfer(DownloadFile file, bool progressed)
                   file.attemptsWithoutProgress);
         mCollaborators.recordTransferFailure(
             file.filePath, "Retry Error", "attempts : " + std::to_string(file.attemptsWithoutProgress), "," + file.url);
-        mService.stopWithError(UpdateError{UpdateStateDownloadError, file.url, "RETRY_LIMIT", "", ""});
+        mControl.stopWithError(UpdateError{UpdateStateDownloadError, file.url, "RETRY_LIMIT", "", ""});
         return;
     }
     // The first retry goes at once; a file that keeps failing waits longer each time.
@@ -246,7 +253,7 @@ void TransferPool::setRetryFlag(bool retry)
 bool TransferPool::requestDownloadAndSaveMapDatas(DownloadFile&& file, bool)
 {
     DownloadFile job = std::move(file);
-    return FileTransfer(*this, mService, mRun, mCollaborators, mTiming, job).run();
+    return FileTransfer(*this, mControl, mRun, mCollaborators, mTiming, job).run();
 }
 
 void TransferPool::flagDownloaded(std::string const& filePath)

@@ -19,7 +19,7 @@
 #include <vector>
 
 class DescriptorClient;
-class DownloadService;
+class IRunControl;
 class RunState;
 struct DownloadCollaborators;
 
@@ -36,9 +36,12 @@ public:
         bool allRetrying = false; // every worker's last transfer was handed back for a retry
     };
 
+    // What the run thread does with a split archive whose last part is stored.
+    using ArchiveReceived = std::function<void(std::string const& archivePath)>;
+
     // Each argument (not owned) outlives the pool.
-    TransferPool(DownloadService& service, DescriptorClient& descriptors, RunState& run,
-                 DownloadCollaborators const& collaborators, DownloadTiming timing);
+    TransferPool(IRunControl& control, DescriptorClient& descriptors, RunState& run,
+                 DownloadCollaborators const& collaborators, DownloadTiming timing, ArchiveReceived archiveReceived);
     ~TransferPool();
     TransferPool(const TransferPool&) = delete;
     TransferPool& operator=(const TransferPool&) = delete;
@@ -47,6 +50,8 @@ public:
     static size_t workerCount(eDiskInfo disk);
     // The thread of the run: it exists from a start until the stop.
     HandlerSlot& runThread() { return mInnerHandler; }
+    // Hands the split archive whose last part `archivePath` is stored to the run thread.
+    void archiveReceived(std::string archivePath);
     // The pool takes jobs from now on.
     void open() { mbStopped = false; }
     // Adds `count` workers that take jobs until the stop.
@@ -105,11 +110,12 @@ private:
     // A worker runs a job or a transfer waits for its retry. Called with mJobMutex held.
     bool isPoolBusy() const;
 
-    DownloadService& mService;
+    IRunControl& mControl;
     DescriptorClient& mDescriptors;
     RunState& mRun;
     DownloadCollaborators const& mCollaborators;
     const DownloadTiming mTiming;
+    const ArchiveReceived mArchiveReceived;
     std::vector<std::future<void>> mDownloadThreads;
     std::map<std::thread::id, WorkerState> mThreadState;
     std::deque<std::function<void()>> mDownloadJobs;

@@ -1,11 +1,8 @@
 #include "platform/HPlatformInterface.h"
 
-#include "domain/SceneIds.h"
-
 #include "core/log/Log.h"
 #include "core/log/LogText.h"
 #include "domain/ApplicationContext.h"
-#include "domain/SceneIds.h"
 #include "download/DownloadService.h"
 #include "download/IAutoDownloadItem.h"
 #include "download/SignInImages.h"
@@ -57,18 +54,22 @@ HPlatformInterface::HPlatformInterface(std::unique_ptr<IDriveBackend> drives, Do
     : mRegistration(this), mConfigScript(std::make_unique<ConfigScript>()),
       mArchive(std::make_unique<ArchiveService>(this, this)),
       mAuthentication(std::make_unique<AuthenticationService>(this, std::make_unique<SignInImages>())),
-      mDownload(std::make_unique<DownloadService>(this, timing)), mCopy(std::make_unique<CopyService>(this, this)),
-      mLiveUpdate(std::make_unique<LiveUpdateService>(*mConfigScript)),
-      mStorage(std::make_unique<StorageService>(this, std::move(drives))), mSystem(std::make_unique<SystemService>()),
-      mErrorLog(std::make_unique<ErrorLogRepository>())
+      mStorage(std::make_unique<StorageService>(this, std::move(drives))),
+      mDownload(std::make_unique<DownloadService>(this, engineCollaborators(), timing)),
+      mCopy(std::make_unique<CopyService>(this, this)), mLiveUpdate(std::make_unique<LiveUpdateService>(*mConfigScript)),
+      mSystem(std::make_unique<SystemService>()), mErrorLog(std::make_unique<ErrorLogRepository>())
 {
-    mDownload.call([this](DownloadService& download) {
-        download.setDriveQueries(mStorage.get());
-        download.setCopyEngine(this);
-        download.setCopyListener(this);
-        download.setErrorLog(this);
-        download.setUnzipRun(this);
-    });
+}
+
+DownloadCollaborators HPlatformInterface::engineCollaborators()
+{
+    DownloadCollaborators collaborators;
+    collaborators.drives = mStorage.get();
+    collaborators.copyEngine = this;
+    collaborators.copyListener = this;
+    collaborators.errorLog = this;
+    collaborators.unzipRun = this;
+    return collaborators;
 }
 
 HPlatformInterface::~HPlatformInterface()
@@ -142,11 +143,7 @@ void HPlatformInterface::setCollaborators(PlatformCollaborators const& collabora
     mServerScreens = collaborators.serverScreens;
     mSystem->setSystemScreens(collaborators.systemScreens);
     mDownload.call([&](DownloadService& download) {
-        download.setOnlineMapSwitches(collaborators.onlineMapSwitches);
-        download.setDownloadCodeChange(collaborators.downloadCodeChange);
-        download.setAutoDownloadItem(collaborators.autoDownloadItem);
-        download.setVehicleMatcher(collaborators.vehicleMatcher);
-        download.setRunScreens(collaborators.runScreens);
+        download.bindProgram(collaborators.autoDownloadItem, collaborators.vehicleMatcher);
     });
 }
 
@@ -202,9 +199,7 @@ void HPlatformInterface::onReplyCode(IServerResponse const& reply)
     IServerReplyScreens* screens = mServerReplyScreens.load();
     if (!screens) return;
     screens->setPubErrCode(reply.systemFailure ? reply.respCode : 0);
-    if (reply.systemFailure)
-        screens->sendCurrentViewMode(reply.requestType == AuthenticationConstants::regionCheck ? SCENE_LOGIN_SYSTEM_ERROR_QUIT
-                                                                                             : SCENE_LOGIN_SYSTEM_ERROR);
+    if (reply.systemFailure) screens->showSystemFailure(reply.requestType);
 }
 
 void HPlatformInterface::onDealerCheck(bool dealer)
@@ -246,6 +241,11 @@ void HPlatformInterface::onDownloadState(eHUpdateManagerState const& state, long
 void HPlatformInterface::onDownloadError(UpdateError const& error)
 {
     forward(PE_DOWNLOAD, [&](IHPlatformListener& listener) { listener.onDownloadError(error); });
+}
+
+void HPlatformInterface::onDownloadSpaceShort(double neededSpace, double freeSpace)
+{
+    forward(PE_DOWNLOAD, [&](IHPlatformListener& listener) { listener.onDownloadSpaceShort(neededSpace, freeSpace); });
 }
 
 void HPlatformInterface::onFileCopyState(eHUpdateManagerState const& state, int const& index, long long const& copied,

@@ -46,10 +46,7 @@ class CopyService;
 class DownloadService;
 class ErrorLogRepository;
 class IAutoDownloadItem;
-class IDownloadCodeChange;
 class IDriveBackend;
-class IOnlineMapSwitches;
-class IRunScreens;
 class IVehicleMatcher;
 class LiveUpdateService;
 class StorageService;
@@ -64,11 +61,8 @@ struct ErrorLog;
 // What the program above this library installs once at start-up, before the first request, for
 // the download and unpack runs (not owned; each outlives the facade). Any may be null.
 struct PlatformCollaborators {
-    IOnlineMapSwitches* onlineMapSwitches = nullptr;
-    IDownloadCodeChange* downloadCodeChange = nullptr;
     IAutoDownloadItem* autoDownloadItem = nullptr;
     IVehicleMatcher* vehicleMatcher = nullptr;
-    IRunScreens* runScreens = nullptr;
     ISystemScreens* systemScreens = nullptr;
     IServerReplyScreens* serverReplyScreens = nullptr;
     IServerScreens* serverScreens = nullptr;
@@ -139,6 +133,7 @@ public:
     void onDownloadState(eHUpdateManagerState const& state, long long bytesReceived, long long bytesTotal, float speed,
                          int progress, int remain) override;
     void onDownloadError(UpdateError const& error) override;
+    void onDownloadSpaceShort(double neededSpace, double freeSpace) override;
     void onFileCopyState(eHUpdateManagerState const& state, int const& index, long long const& copied,
                          long long const& total, long long const& speed, int const& progress, int const& remain,
                          std::string const& fileName) override;
@@ -212,9 +207,9 @@ public:
     void selectMapSubRegion(std::string const& number, DescriptorChoices const& choices);
     // Copies descriptor `index` into `out`: 1, or 0 (out unchanged) when there is none.
     int getINFFileDataList(int index, INFFileData& out) override;
-    bool requestINFFileDownload(VehicleInfo const& vehicle, DescriptorChoices const& choices) override;
-    bool requestDealerINFFileParser(std::string unused, VehicleInfo const& vehicle, long long& size,
-                                    DescriptorChoices const& choices);
+    DescriptorLoad requestINFFileDownload(VehicleInfo const& vehicle, DescriptorChoices const& choices) override;
+    DescriptorLoad requestDealerINFFileParser(std::string unused, VehicleInfo const& vehicle, long long& size,
+                                              DescriptorChoices const& choices);
     void removeOldDownladedData(INFFileData const& descriptor, std::string const& dir) override;
     bool checkDownloadArchiveLast(INFFileData const& descriptor, std::string const& verFilePath) override;
     bool checkStorageMapData(std::string& verFilePath);
@@ -342,6 +337,8 @@ public:
 
 private:
     HPlatformInterface(std::unique_ptr<IDriveBackend> drives, DownloadTiming timing);
+    // What the download engine works with of the facade and its services.
+    DownloadCollaborators engineCollaborators();
 
     // Calls `deliver` for every listener whose mask has `event`, in ascending address order.
     template <typename Deliver>
@@ -350,6 +347,9 @@ private:
     // What a request takes from the screens now (the stand-in values without installed screens)
     // and whether an unattended run is under way.
     RequestContext requestContext() const;
+    // The sign-in takes a moved descriptor's new path; without a vehicle of the sign-in to take
+    // it, the move is dropped from `load` (the screens keep their path).
+    void takeMovedCode(DescriptorLoad& load);
     int needForSend(bool fromScreen, bool terms, bool consignment, bool fourth);
     bool compareTermsVersion(E_REGION_ID region, int brand, bool damagedAnswer, const char* tag);
     void replayPendingConsentCheck();
@@ -371,10 +371,11 @@ private:
     const std::unique_ptr<ConfigScript> mConfigScript;
     ReleasableService<ArchiveService> mArchive;
     ReleasableService<AuthenticationService> mAuthentication;
+    // Before the download service, which asks it for the drives.
+    std::unique_ptr<StorageService> mStorage;
     ReleasableService<DownloadService> mDownload;
     std::unique_ptr<CopyService> mCopy;
     std::unique_ptr<LiveUpdateService> mLiveUpdate;
-    std::unique_ptr<StorageService> mStorage;
     std::unique_ptr<SystemService> mSystem;
     std::unique_ptr<ErrorLogRepository> mErrorLog;
 

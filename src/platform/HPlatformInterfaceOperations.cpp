@@ -262,18 +262,38 @@ int HPlatformInterface::getINFFileDataList(int index, INFFileData& out)
     });
 }
 
-bool HPlatformInterface::requestINFFileDownload(VehicleInfo const& vehicle, DescriptorChoices const& choices)
+DescriptorLoad HPlatformInterface::requestINFFileDownload(VehicleInfo const& vehicle, DescriptorChoices const& choices)
 {
-    return mDownload.callOr(
-        false, [&](DownloadService& s) { return s.descriptors().requestINFFileDownload(vehicle, choices); });
+    DescriptorLoad load = mDownload.callOr(
+        DescriptorLoad(), [&](DownloadService& s) { return s.descriptors().requestINFFileDownload(vehicle, choices); });
+    takeMovedCode(load);
+    return load;
 }
 
-bool HPlatformInterface::requestDealerINFFileParser(std::string unused, VehicleInfo const& vehicle, long long& size,
-                                                    DescriptorChoices const& choices)
+DescriptorLoad HPlatformInterface::requestDealerINFFileParser(std::string unused, VehicleInfo const& vehicle,
+                                                              long long& size, DescriptorChoices const& choices)
 {
-    return mDownload.callOr(false, [&](DownloadService& s) {
+    return mDownload.callOr(DescriptorLoad(), [&](DownloadService& s) {
         return s.descriptors().requestDealerINFFileParser(std::move(unused), vehicle, size, choices);
     });
+}
+
+void HPlatformInterface::takeMovedCode(DescriptorLoad& load)
+{
+    if (!load.found.movedCode) return;
+    const DescriptorFindings::MovedCode& moved = *load.found.movedCode;
+    if (!changeDownloadCode(moved.mcode, moved.infDownloadPath)) {
+        load.found.movedCode.reset();
+        return;
+    }
+    for (const VehicleInfo& vehicle : getLoginInfo()) {
+        if (vehicle.mcode != moved.mcode) continue;
+        __brdebug(LOG_INFO, "InfReload",
+                  "[VTL_003][INF][RELOAD][URL][CODE][CHANGE] downloadcode Changed : Name(%s), mcode(%s), "
+                  "downloadCode(%s)",
+                  moved.mcode.c_str(), vehicle.mcode.c_str(), vehicle.infDownloadPath.c_str());
+        break;
+    }
 }
 
 void HPlatformInterface::removeOldDownladedData(INFFileData const& kept, std::string const& folder)

@@ -19,14 +19,15 @@ public:
 };
 
 // What the server's replies change on the screens: the public error code (0 after a reply, the
-// number of a server's system failure), the system-error page the facade picks for that failure,
-// and whether the signed-in account is a dealer's. The program implements it above this library
-// and installs it at start-up (HPlatformInterface::setCollaborators). Called on the request thread.
+// number of a server's system failure), a server's system failure for a request of `requestType`
+// (an AuthenticationConstants request type; the screens choose its page), and whether the
+// signed-in account is a dealer's. The program implements it above this library and installs it
+// at start-up (HPlatformInterface::setCollaborators). Called on the request thread.
 class IServerReplyScreens {
 public:
     virtual ~IServerReplyScreens() = default;
     virtual void setPubErrCode(int code) = 0;
-    virtual void sendCurrentViewMode(int sceneId) = 0;
+    virtual void showSystemFailure(int requestType) = 0;
     virtual void setDealerCheck(bool dealer) = 0;
 };
 

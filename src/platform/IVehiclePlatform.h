@@ -3,6 +3,7 @@
 #include "catalogue/INFFileData.h"
 #include "domain/AuthenticationConstants.h"
 #include "domain/VehicleInfo.h"
+#include "download/DescriptorFindings.h"
 #include "platform/IPlatformErrorLog.h"
 #include "platform/IPlatformEvents.h"
 #include "platform/IPlatformSettings.h"
@@ -34,8 +35,10 @@ public:
     virtual void getRemovableStorageNavigationVersionInfo(VersionFileControl& out, std::string const& path) = 0;
     // Asks for another brand's car list; the request id, the answer comes through the server events.
     virtual int requestVehicleList(AuthenticationConstants::eBrand brand) = 0;
-    // Loads the vehicle's package descriptor (blocking) with the screens' `choices`; false when that failed.
-    virtual bool requestINFFileDownload(VehicleInfo const& vehicle, DescriptorChoices const& choices) = 0;
+    // Loads the vehicle's package descriptor (blocking) with the screens' `choices`: whether it is
+    // loaded, and what it found for the screens, which the caller applies (also when it failed).
+    // The sign-in takes a moved descriptor's new path itself.
+    virtual DescriptorLoad requestINFFileDownload(VehicleInfo const& vehicle, DescriptorChoices const& choices) = 0;
     // The result code of the last descriptor reply.
     virtual int getInfRespCode() = 0;
     // The loaded package descriptors; empty when none is loaded.

@@ -51,14 +51,11 @@ ProgramWiring::~ProgramWiring()
 PlatformCollaborators ProgramWiring::collaborators()
 {
     PlatformCollaborators collaborators;
-    collaborators.onlineMapSwitches = &mScenes;
-    collaborators.downloadCodeChange = &mScenes;
     collaborators.autoDownloadItem = AutoDownload::getInstance();
     collaborators.vehicleMatcher = &mVehicles.vehicleMatcher();
     collaborators.systemScreens = &mScenes;
     collaborators.serverReplyScreens = &mScenes;
     collaborators.serverScreens = &mScenes;
-    mRun.addCollaborators(collaborators);
     return collaborators;
 }
 

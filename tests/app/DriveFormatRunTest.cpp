@@ -203,7 +203,7 @@ TEST_F(DriveFormatRunTest, APackageLargerThanTheDriveShowsBothSizesAndErasesNoth
 {
     // The package of the loaded descriptor: about 18.6 GiB, for an 8 GiB drive.
     sServer->setDescriptor({{"code", "DL1"}, {"set", {{"data.files.0.fileSize", "20000000000"}}}});
-    ASSERT_TRUE(mFacade->requestINFFileDownload(downloadtest::packageVehicle("DL1"), DescriptorChoices()));
+    ASSERT_TRUE(mFacade->requestINFFileDownload(downloadtest::packageVehicle("DL1"), DescriptorChoices()).loaded);
     plugInAndSelect("exfat", false);
     mFlow->requestFormat();
     ASSERT_TRUE(eventually([&] { return mScenes.getSceneID() == SCENE_PORTABLE_DEVICE_LACK_OF_SPACE_INFO; }));

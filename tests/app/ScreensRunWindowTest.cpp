@@ -81,7 +81,7 @@ TEST_F(ScreensRunWindowTest, StartOnTheCopyPageAndTheDriveIsUpdated)
 {
     addPackage({{"sw.img", {{"drip", sPackage->sw.size() - 700}}}});
     // What the vehicle manager and the drive's format did: the descriptor, then the copy page.
-    ASSERT_TRUE(mFacade->requestINFFileDownload(mScreen.vehicle, mScreen.descriptorChoices()));
+    ASSERT_TRUE(mFacade->requestINFFileDownload(mScreen.vehicle, mScreen.descriptorChoices()).loaded);
     SceneController::getInstance()->sendCurrentViewMode(SCENE_PORTABLE_DEVICE_COPY);
     ASSERT_TRUE(QTest::qWaitFor([&] { return topPage() && topPage()->objectName() == "page65"; }));
     grab("run_copy_ready");
@@ -102,7 +102,7 @@ TEST_F(ScreensRunWindowTest, ChooseTheFolderOnTheSaveFolderPageAndTheDownloadEnd
     scenes.setSelectedDiskIndex(0);
     scenes.setSelectedStorageType(0);
     addPackage();
-    ASSERT_TRUE(mFacade->requestINFFileDownload(mScreen.vehicle, mScreen.descriptorChoices()));
+    ASSERT_TRUE(mFacade->requestINFFileDownload(mScreen.vehicle, mScreen.descriptorChoices()).loaded);
     mRunningShot = "run_in_progress_folder";
     scenes.sendCurrentViewMode(SCENE_UPDATE_SAVE_PATH);
     ASSERT_TRUE(QTest::qWaitFor([&] { return topPage() && topPage()->objectName() == "page6"; }));

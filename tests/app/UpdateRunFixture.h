@@ -122,9 +122,6 @@ public:
             mRun = std::make_unique<UpdateRun>(*mFacade, mScreen, mScreen.pages, mVehicle);
         mDriveFlow.removableTotalSize = packageBytes();
         mRun->manager().setDriveFlow(&mDriveFlow);
-        PlatformCollaborators collaborators;
-        mRun->addCollaborators(collaborators);
-        mFacade->setCollaborators(collaborators);
         plugDrive();
     }
     void TearDown() override
@@ -259,7 +256,7 @@ public:
     // What the vehicle manager and the download screen do: the descriptor, then the start.
     void startRun()
     {
-        ASSERT_TRUE(mFacade->requestINFFileDownload(mScreen.vehicle, mScreen.descriptorChoices()));
+        ASSERT_TRUE(mFacade->requestINFFileDownload(mScreen.vehicle, mScreen.descriptorChoices()).loaded);
         mScreen.clearChanges();
         mRun->manager().onUpdateSceneState(UpdateStateDownloadStart, 20);
     }

@@ -313,7 +313,7 @@ TEST_F(ProgramScreensRunTest, TheUpdatePagesFollowTheRunAndKeepWhatTheCompletion
     QObject::connect(&pages, &UpdateSceneController::updateStatusChanged, &receiver,
                      [&] { statuses.push_back(pages.getUpdateStatus()); });
     addPackage({{"sw.img", {{"drip", sPackage->sw.size() - 700}}}});
-    ASSERT_TRUE(mFacade->requestINFFileDownload(mScreen.vehicle, scenes.descriptorChoices()));
+    ASSERT_TRUE(mFacade->requestINFFileDownload(mScreen.vehicle, scenes.descriptorChoices()).loaded);
     pages.sendDownloadStart(0);
     ASSERT_TRUE(eventually([&] { return scenes.getSceneID() == SCENE_UPDATE_DOWNLOAD_COMPLETE; }))
         << scenes.getSceneID();

@@ -57,11 +57,8 @@ protected:
         FileUtils::mkpath(at("dl/CARX").c_str());
         FileUtils::mkpath(at("usb").c_str());
         service.descriptors().setDownloadSavePath(dl());
-        service.setCopyEngine(&engine);
-        service.setAutoDownloadItem(&autoItem);
         autoItem.started = false;
         target.drivePath = at("usb");
-        service.setDriveQueries(&target);
     }
     std::string dl() const { return at("dl"); }
     std::string verPath() const { return at("dl/CARX/CARX.ver"); }
@@ -120,7 +117,13 @@ protected:
     downloadtest::FakeTarget target;
     downloadtest::FakeCopyEngine engine;
     downloadtest::FakeAutoDownloadItem autoItem;
-    DownloadService service{nullptr};
+    DownloadService service{nullptr, [this] {
+        DownloadCollaborators c;
+        c.copyEngine = &engine;
+        c.autoDownloadItem = &autoItem;
+        c.drives = &target;
+        return c;
+    }()};
 };
 
 } // namespace

@@ -18,7 +18,6 @@ protected:
         target.diskIndex = 1;
         service.descriptors().setDownloadSavePath(target.storageFolder);
         service.run().setPlan(target.plan());
-        service.setCopyEngine(&engine);
         first.setVehicleInfo(cataloguetest::sampleVehicle());
         second.setVehicleInfo(cataloguetest::sampleVehicle());
         service.descriptors().setINFFileDataList({&first});
@@ -30,7 +29,11 @@ protected:
     downloadtest::FakeCopyEngine engine;
     INFFileData first;
     INFFileData second;
-    DownloadService service{nullptr};
+    DownloadService service{nullptr, [this] {
+        DownloadCollaborators c;
+        c.copyEngine = &engine;
+        return c;
+    }()};
 };
 
 } // namespace

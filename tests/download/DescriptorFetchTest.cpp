@@ -24,28 +24,26 @@ protected:
         useAsApiServer();
         checkAuthorization();
         testsupport::clearLog();
-        service.setOnlineMapSwitches(&screens);
-        service.setDownloadCodeChange(&codeChange);
         vehicle.commonInfoName = "CARX.inf";
         vehicle.mcode = "MC01";
         vehicle.infDownloadPath = "DL1";
-        codeChange.vehicles = {vehicle};
         ApplicationContext::getInstance()->setInfResultCode(UNSET);
     }
 
     bool fetch(const std::string& code)
     {
         vehicle.infDownloadPath = code;
-        return service.descriptors().requestINFFileDownload(vehicle, context);
+        const DescriptorLoad load = service.descriptors().requestINFFileDownload(vehicle, context);
+        screens.take(load.found);
+        return load.loaded;
     }
     static int resultCode() { return ApplicationContext::getInstance()->getInfResultCode(); }
     static bool logged(const std::string& text) { return testsupport::readLog().find(text) != std::string::npos; }
 
     DescriptorChoices context;
     downloadtest::FakeScreens screens{context};
-    downloadtest::FakeDownloadCodeChange codeChange;
     // Shorter than the slow reply's delay (2 s), long enough for a loaded machine's fake server.
-    DownloadService service{nullptr, DownloadTiming{std::chrono::milliseconds(1500)}};
+    DownloadService service{nullptr, DownloadCollaborators(), DownloadTiming{std::chrono::milliseconds(1500)}};
     VehicleInfo vehicle;
 };
 
@@ -225,10 +223,11 @@ TEST_F(DescriptorFetchTest, AMovedDescriptorIsFollowedAndTheDownloadCodeChanged)
                                                "/api/v3/car/download/P~2"}));
     EXPECT_EQ(sServer->requestsTo("/api/v3/car/download/P")[0]["query"], "version=1");
     EXPECT_EQ(sServer->requestsTo("/api/v3/car/download/P~2")[0]["query"], "");
-    EXPECT_EQ(codeChange.changes, (std::vector<std::pair<std::string, std::string>>{{"MC01", "P~2"}}));
-    EXPECT_EQ(codeChange.selectedPath, "P~2");
+    // The new path goes back with the descriptor, for the sign-in and the screens.
+    ASSERT_TRUE(screens.movedCode.has_value());
+    EXPECT_EQ(screens.movedCode->mcode, "MC01");
+    EXPECT_EQ(screens.movedCode->infDownloadPath, "P~2");
     EXPECT_EQ(ApplicationContext::getInstance()->getInfDownloadPath(), "P~2");
-    EXPECT_TRUE(logged("downloadcode Changed : Name(MC01), mcode(MC01), downloadCode(P~2)"));
     EXPECT_EQ(INFFileData::getInstance().getVectorDownloadInfo().size(), 3u);
 }
 
@@ -241,7 +240,7 @@ TEST_F(DescriptorFetchTest, AChainLongerThanTheBudgetEndsAfterFiveReloads)
                                                           "/api/v3/car/download/P~2", "/api/v3/car/download/P~3",
                                                           "/api/v3/car/download/P~4", "/api/v3/car/download/P~5"}));
     EXPECT_TRUE(logged("url(P?version=1) resStr empty"));
-    EXPECT_TRUE(codeChange.changes.empty());
+    EXPECT_FALSE(screens.movedCode.has_value());
 
     // A reload that answers success without the new path is refused as well.
     sServer->reset();

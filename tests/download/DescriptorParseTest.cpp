@@ -19,8 +19,6 @@ protected:
     void SetUp() override
     {
         testsupport::clearLog();
-        service.setOnlineMapSwitches(&screens);
-        service.setAutoDownloadItem(&autoDownload);
         vehicle.commonInfoName = "CARX.inf";
         vehicle.mcode = "MC01";
         ApplicationContext::getInstance()->setInfResultCode(1);
@@ -44,7 +42,12 @@ protected:
         base.update(environment);
         return {{"respCode", code}, {"respMsg", "ok"}, {"data", {{"environment", base}, {"files", files}}}};
     }
-    bool parse(const json& body) { return service.descriptors().requestINFFileParser(body.dump(), vehicle, context); }
+    bool parse(const json& body)
+    {
+        const DescriptorLoad load = service.descriptors().requestINFFileParser(body.dump(), vehicle, context);
+        screens.take(load.found);
+        return load.loaded;
+    }
     static const INFFileData& descriptor() { return INFFileData::getInstance(); }
     static std::string global(const char* key) { return descriptor().getDownloadVehicleInfoVar(key); }
     static int resultCode() { return ApplicationContext::getInstance()->getInfResultCode(); }
@@ -52,7 +55,11 @@ protected:
     DescriptorChoices context;
     downloadtest::FakeScreens screens{context};
     downloadtest::FakeAutoDownloadItem autoDownload;
-    DownloadService service{nullptr};
+    DownloadService service{nullptr, [this] {
+        DownloadCollaborators c;
+        c.autoDownloadItem = &autoDownload;
+        return c;
+    }()};
     VehicleInfo vehicle;
 };
 
@@ -91,7 +98,7 @@ TEST_F(DescriptorParseTest, ValueTextsFollowTheirRules)
 
 TEST_F(DescriptorParseTest, OnlineMapModeIsSetOnTheCallingThreadBeforeTheFilesAreRead)
 {
-    screens.selectDownloadSW = true;
+    context.selectDownloadSW = true;
     ASSERT_TRUE(parse(reply({{"isOnlineNavi", "Y"}}, {file("sw.img"), file("map1.bin", "eu", "eu010"),
                                                       file("map2.bin", nullptr, "EU011"), file("sw2.img", "", "")})));
     EXPECT_EQ(screens.threads, std::set<std::thread::id>{std::this_thread::get_id()});
@@ -169,7 +176,7 @@ TEST_F(DescriptorParseTest, RefusedDescriptorsAreRecordedOnceInTheUnattendedMode
 TEST_F(DescriptorParseTest, TheDealerVariantParsesTheKeptDescriptor)
 {
     long long size = -1;
-    EXPECT_FALSE(service.descriptors().requestDealerINFFileParser("", vehicle, size, context));
+    EXPECT_FALSE(service.descriptors().requestDealerINFFileParser("", vehicle, size, context).loaded);
     EXPECT_EQ(size, 0);
     EXPECT_TRUE(testsupport::readLog().find("inf Info error: infName(CARX.inf)") != std::string::npos);
 
@@ -193,7 +200,7 @@ TEST_F(DescriptorParseTest, TheDealerVariantParsesTheKeptDescriptor)
         ApplicationContext::getInstance()->clearMapInfFiles();
         ApplicationContext::getInstance()->setInfResultCode(1);
         ApplicationContext::getInstance()->addMapInfFile(vehicle.commonInfoName, c.text);
-        EXPECT_EQ(service.descriptors().requestDealerINFFileParser("", vehicle, size, context), c.loaded);
+        EXPECT_EQ(service.descriptors().requestDealerINFFileParser("", vehicle, size, context).loaded, c.loaded);
         EXPECT_EQ(resultCode(), c.code);
         EXPECT_EQ(autoDownload.failures.size(), c.failures);
     }

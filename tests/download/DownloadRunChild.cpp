@@ -28,9 +28,10 @@ int main(int argc, char** argv)
     DownloadTiming timing;
     // A slow part stays in flight until the kill.
     timing.lowSpeedTime = std::chrono::seconds(120);
-    DownloadService service(&listener, timing);
-    service.setDriveQueries(&target);
-    if (!service.descriptors().requestINFFileDownload(downloadtest::packageVehicle(argv[2]), DescriptorChoices()))
+    DownloadCollaborators collaborators;
+    collaborators.drives = &target;
+    DownloadService service(&listener, collaborators, timing);
+    if (!service.descriptors().requestINFFileDownload(downloadtest::packageVehicle(argv[2]), DescriptorChoices()).loaded)
         return 3;
     service.descriptors().setDownloadSavePath(argv[3]);
     service.startDownloadThreadFunction(target.plan());

@@ -6,7 +6,6 @@
 #include "download/DownloadRunPlan.h"
 #include "download/ICopyEngine.h"
 #include "download/IDownloadErrorLog.h"
-#include "download/IRunScreens.h"
 #include "download/IUnzipRun.h"
 #include "download/InternetService.h"
 #include "server/errorlog/ErrorLog.h"
@@ -133,24 +132,6 @@ public:
     bool drivePresent = true;
     std::atomic<int> driveLooks{0};
     double freeGB = 1000;
-};
-
-class FakeRunScreens : public IRunScreens {
-public:
-    void sendCurrentViewMode(int sceneId) override
-    {
-        std::lock_guard<std::mutex> lock(mLock);
-        scenes.emplace_back(sceneId, std::this_thread::get_id());
-    }
-    std::vector<std::pair<int, std::thread::id>> shown()
-    {
-        std::lock_guard<std::mutex> lock(mLock);
-        return scenes;
-    }
-
-private:
-    std::mutex mLock;
-    std::vector<std::pair<int, std::thread::id>> scenes;
 };
 
 class FakeErrorLog : public IDownloadErrorLog {

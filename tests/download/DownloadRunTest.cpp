@@ -176,14 +176,15 @@ protected:
     {
         service.reset();
         listener = std::make_unique<ManagerListener>();
-        service = std::make_unique<DownloadService>(listener.get(), shortTiming());
+        DownloadCollaborators collaborators;
+        collaborators.drives = &target;
+        collaborators.unzipRun = &unzipRun;
+        service = std::make_unique<DownloadService>(listener.get(), collaborators, shortTiming());
         listener->service = service.get();
         listener->folder = dl();
         choices.userType = userType;
-        service->setDriveQueries(&target);
-        service->setUnzipRun(&unzipRun);
         ASSERT_TRUE(
-            service->descriptors().requestINFFileDownload(downloadtest::packageVehicle("DL1"), DescriptorChoices()));
+            service->descriptors().requestINFFileDownload(downloadtest::packageVehicle("DL1"), DescriptorChoices()).loaded);
         service->descriptors().setDownloadSavePath(dl());
         service->startDownloadThreadFunction(target.plan(DiskInfo::SSD, &choices));
     }

@@ -4,9 +4,8 @@
 #include "domain/CSubRegion.h"
 #include "download/DownloadService.h"
 #include "download/IAutoDownloadItem.h"
-#include "download/IDownloadCodeChange.h"
 #include "download/IDownloadListener.h"
-#include "download/IOnlineMapSwitches.h"
+#include "download/DescriptorFindings.h"
 #include "download/IVehicleMatcher.h"
 
 #include <algorithm>
@@ -106,6 +105,24 @@ public:
         std::lock_guard<std::mutex> lock(mLock);
         return mErrors;
     }
+    // A run refused for want of space: the needed and the free GB and the reporting thread.
+    struct SpaceShort {
+        double needed;
+        double free;
+        std::thread::id thread;
+    };
+    void onDownloadSpaceShort(double needed, double free) override
+    {
+        std::lock_guard<std::mutex> lock(mLock);
+        mSpaceShort.push_back({needed, free, std::this_thread::get_id()});
+        mArrived.notify_all();
+    }
+    std::vector<SpaceShort> spaceShort(std::chrono::milliseconds limit = std::chrono::seconds(10))
+    {
+        std::unique_lock<std::mutex> lock(mLock);
+        mArrived.wait_for(lock, limit, [&] { return !mSpaceShort.empty(); });
+        return mSpaceShort;
+    }
     // The states reported so far, in order.
     std::vector<int> states()
     {
@@ -130,59 +147,34 @@ private:
     std::condition_variable mArrived;
     std::vector<Call> mCalls;
     std::vector<UpdateError> mErrors;
+    std::vector<SpaceShort> mSpaceShort;
 };
 
-// The screens as the app sets them up: the parse sets the switches of `choices`, at once on the
-// calling thread.
-class FakeScreens : public IOnlineMapSwitches {
+// The screens as the app sets them up: they take what the parse found, at once on the calling
+// thread, into the switches of `choices`.
+class FakeScreens {
 public:
     explicit FakeScreens(DescriptorChoices& choices) : mContext(choices) {}
 
-    void setSupportOnlineMap(bool on) override
+    void take(DescriptorFindings const& found)
     {
         threads.insert(std::this_thread::get_id());
-        mContext.supportOnlineMap = on;
+        if (found.onlineMap) {
+            mContext.supportOnlineMap = found.onlineMap->supportOnlineMap;
+            if (found.onlineMap->downloadSW) mContext.downloadSW = true;
+            downloadMap = found.onlineMap->downloadMap;
+        }
+        if (found.subRegions) found.subRegions->rebuild(subRegions);
+        if (found.movedCode) movedCode = *found.movedCode;
     }
-    void setDownloadSW(bool on) override
-    {
-        threads.insert(std::this_thread::get_id());
-        mContext.downloadSW = on;
-    }
-    void setDownloadMap(bool on) override
-    {
-        threads.insert(std::this_thread::get_id());
-        downloadMap = on;
-    }
-    bool isSelectDownloadSWSubRegion() const override { return selectDownloadSW; }
-    CSubRegion& subRegionList() override { return subRegions; }
 
     bool downloadMap = false;
-    bool selectDownloadSW = false;
     CSubRegion subRegions;
+    std::optional<DescriptorFindings::MovedCode> movedCode;
     std::set<std::thread::id> threads;
 
 private:
     DescriptorChoices& mContext;
-};
-
-class FakeDownloadCodeChange : public IDownloadCodeChange {
-public:
-    bool changeDownloadCode(const std::string& mcode, const std::string& path) override
-    {
-        changes.emplace_back(mcode, path);
-        for (VehicleInfo& vehicle : vehicles)
-            if (vehicle.mcode == mcode) {
-                vehicle.infDownloadPath = path;
-                return true;
-            }
-        return false;
-    }
-    void setSelectedVehicleDownloadPath(const std::string& path) override { selectedPath = path; }
-    std::vector<VehicleInfo> getLoginVehicleInfo() const override { return vehicles; }
-
-    std::vector<VehicleInfo> vehicles;
-    std::vector<std::pair<std::string, std::string>> changes;
-    std::string selectedPath;
 };
 
 class FakeAutoDownloadItem : public IAutoDownloadItem {

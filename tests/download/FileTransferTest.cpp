@@ -104,9 +104,10 @@ protected:
 
     void start(DownloadTiming timing = shortTiming())
     {
-        service = std::make_unique<DownloadService>(listener.get(), timing);
-        service->setDriveQueries(&target);
-        service->setErrorLog(&errorLog);
+        DownloadCollaborators collaborators;
+        collaborators.drives = &target;
+        collaborators.errorLog = &errorLog;
+        service = std::make_unique<DownloadService>(listener.get(), collaborators, timing);
         service->descriptors().setINFFileDataList({&data});
         service->descriptors().setDownloadSavePath(dl());
         service->startDownloadThreadFunction(target.plan());

@@ -30,9 +30,6 @@ protected:
         FileUtils::mkpath(dl().c_str());
         target.storageFolder = dl();
         target.drivePath = at("usb");
-        service.setDriveQueries(&target);
-        service.setCopyEngine(&engine);
-        service.setCopyListener(&copyListener);
         data.setVehicleInfo(cataloguetest::sampleVehicle());
         data.addDownloadVehicleInfo("UPDATE_VERSION", "2025.1");
         data.addDownloadVehicleInfo("ROOT_URL", "http://h/files/2022.1/");
@@ -64,7 +61,13 @@ protected:
     downloadtest::FakeCopyListener copyListener;
     downloadtest::RecordingDownloadListener listener;
     INFFileData data;
-    DownloadService service{&listener, quickDrivePolls()};
+    DownloadService service{&listener, [this] {
+        DownloadCollaborators c;
+        c.drives = &target;
+        c.copyEngine = &engine;
+        c.copyListener = &copyListener;
+        return c;
+    }(), quickDrivePolls()};
 };
 
 } // namespace

@@ -31,7 +31,6 @@ protected:
         FileTest::SetUp();
         FileUtils::mkpath(at("dl/CARX").c_str());
         service.descriptors().setDownloadSavePath(dl());
-        service.setVehicleMatcher(&matcher);
     }
     std::string dl() const { return at("dl"); }
     std::string verPath() const { return at("dl/CARX/CARX.ver"); }
@@ -57,7 +56,11 @@ protected:
 
     DescriptorChoices context;
     downloadtest::FakeVehicleMatcher matcher;
-    DownloadService service{nullptr};
+    DownloadService service{nullptr, [this] {
+        DownloadCollaborators c;
+        c.vehicleMatcher = &matcher;
+        return c;
+    }()};
 };
 
 } // namespace

@@ -49,13 +49,19 @@ protected:
         target.storageFolder = dl();
         setUpService(service);
     }
-    // The target, the unattended item and the descriptor of this test for `download`.
+    // The descriptor of this test for `download`.
     void setUpService(DownloadService& download)
     {
-        download.setDriveQueries(&target);
-        download.setAutoDownloadItem(&autoItem);
         download.descriptors().setINFFileDataList({&data});
         download.descriptors().setDownloadSavePath(dl());
+    }
+    // The target and the unattended item of this test.
+    DownloadCollaborators collaborators()
+    {
+        DownloadCollaborators c;
+        c.drives = &target;
+        c.autoDownloadItem = &autoItem;
+        return c;
     }
     // Ticks a minute apart.
     static DownloadTiming slowTicks()
@@ -110,7 +116,7 @@ protected:
     downloadtest::RecordingDownloadListener listener;
     downloadtest::FakeAutoDownloadItem autoItem;
     INFFileData data;
-    DownloadService service{&listener, quickTicks()};
+    DownloadService service{&listener, collaborators(), quickTicks()};
 };
 
 } // namespace
@@ -149,7 +155,7 @@ TEST_F(RunMonitorTest, ASplitArchiveIsAnnouncedOnlyWithAllItsPartsAtTheirSize)
 
 TEST_F(RunMonitorTest, WhileTransfersGoOnAnArchiveIsAnnouncedSoonAfterItsLastPartWithoutWaitingForATick)
 {
-    DownloadService slow{&listener, slowTicks()};
+    DownloadService slow{&listener, collaborators(), slowTicks()};
     setUpService(slow);
     downloadtest::startRun(slow);
     ASSERT_TRUE(slow.pool().enqueueJob(false, [] {}));
@@ -287,7 +293,7 @@ TEST_F(RunMonitorTest, TheCopyEnginesFinishEndsTheRunWithoutWaitingForATick)
     completeDownload();
     target.diskIndex = 1;
     // The run's end can only come from the engine's finish.
-    DownloadService slow{&listener, slowTicks()};
+    DownloadService slow{&listener, collaborators(), slowTicks()};
     setUpService(slow);
     slow.run().setPlan(target.plan());
     slow.pool().runThread().create();
@@ -357,11 +363,8 @@ TEST_F(RunMonitorTest, ALineThatNeverGetsItsFlagHoldsTheUnpackingsEndOnlyForTheB
 {
     DownloadTiming timing = quickTicks();
     timing.verFlagWait = std::chrono::milliseconds(0);
-    DownloadService quick{&listener, timing};
-    quick.setDriveQueries(&target);
-    quick.setAutoDownloadItem(&autoItem);
-    quick.descriptors().setINFFileDataList({&data});
-    quick.descriptors().setDownloadSavePath(dl());
+    DownloadService quick{&listener, collaborators(), timing};
+    setUpService(quick);
     completeDownload();
     ASSERT_TRUE(data.setVerFileVectorFlag(dl(), "CARX\\MAP", "map.bin", '0'));
     downloadtest::setDownload(quick.run(), 510, 510);

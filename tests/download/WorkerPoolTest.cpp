@@ -4,8 +4,6 @@
 #include "download/DownloadTestSupport.h"
 #include "support/Eventually.h"
 
-#include <QCoreApplication>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,9 +27,6 @@ protected:
         FileTest::SetUp();
         FileUtils::mkpath(at("dl").c_str());
         target.storageFolder = at("dl");
-        service.setDriveQueries(&target);
-        service.setRunScreens(&screens);
-        service.setUnzipRun(&unzipRun);
         data.setVehicleInfo(cataloguetest::sampleVehicle());
         service.descriptors().setINFFileDataList({&data});
         service.descriptors().setDownloadSavePath(at("dl"));
@@ -45,11 +40,15 @@ protected:
     static size_t processorPool() { return std::max<size_t>(3, std::thread::hardware_concurrency()); }
 
     downloadtest::FakeTarget target;
-    downloadtest::FakeRunScreens screens;
     downloadtest::FakeUnzipRun unzipRun;
     downloadtest::RecordingDownloadListener listener;
     INFFileData data;
-    DownloadService service{&listener, noTicks()};
+    DownloadService service{&listener, [this] {
+        DownloadCollaborators c;
+        c.drives = &target;
+        c.unzipRun = &unzipRun;
+        return c;
+    }(), noTicks()};
 };
 
 } // namespace
@@ -98,7 +97,7 @@ TEST_F(WorkerPoolTest, OnlyTheLaterOfTwoPendingStartsRunsAndAStartWhileRunningOn
     EXPECT_EQ(service.pool().workers(), 3u);
 }
 
-TEST_F(WorkerPoolTest, TooLittleFreeSpaceShowsItsSceneOnTheGuiThread)
+TEST_F(WorkerPoolTest, TooLittleFreeSpaceIsReportedWithItsFiguresAndNothingElse)
 {
     target.freeGB = 2.0; // the reserve alone needs 2.5
     start(DiskInfo::SSD);
@@ -106,16 +105,14 @@ TEST_F(WorkerPoolTest, TooLittleFreeSpaceShowsItsSceneOnTheGuiThread)
     EXPECT_FALSE(service.isRunning());
     EXPECT_EQ(service.pool().workers(), 0u);
     EXPECT_TRUE(logged("Disk place small Fail!: 2.500000, 2.000000"));
-    // The control thread hands the call over; it runs when the GUI thread takes its events.
-    EXPECT_TRUE(screens.shown().empty());
-    ASSERT_TRUE(eventually([&] {
-        QCoreApplication::processEvents();
-        return !screens.shown().empty();
-    }));
-    const auto shown = screens.shown();
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].first, 56);
-    EXPECT_EQ(shown[0].second, std::this_thread::get_id());
+    // The listener hears of it on the publish thread, with the needed and the free space.
+    const auto reported = listener.spaceShort();
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_DOUBLE_EQ(reported[0].needed, 2.5);
+    EXPECT_DOUBLE_EQ(reported[0].free, 2.0);
+    EXPECT_NE(reported[0].thread, std::this_thread::get_id());
+    // No error is reported.
+    EXPECT_TRUE(listener.errors().empty());
 }
 
 TEST_F(WorkerPoolTest, ARestartStopsEndsTheUnpackingAndStartsForTheDisk)

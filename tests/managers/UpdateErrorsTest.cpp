@@ -76,6 +76,20 @@ TEST_F(UpdateErrorsTest, EachDownloadErrorStopsTheRunShowsItsPageAndWritesItsRec
     }
 }
 
+// The engine reports a run it would not start for want of space with its figures; the manager
+// picks the page.
+TEST_F(UpdateErrorsTest, ARunShortOfSpaceShowsTheFreeSpacePopupAndNothingElse)
+{
+    startRun();
+    const uint32_t phase = mManager->getPhase();
+    const size_t recordsBefore = mPlatform.records().size();
+    mManager->onDownloadSpaceShort(12.5, 3.0);
+    EXPECT_EQ(mScreen.changes(), std::vector<std::string>{"scene " + std::to_string(SCENE_HARDDISK_FREESIZE_ERROR)});
+    EXPECT_THAT(mPlatform.calls(), IsEmpty());
+    EXPECT_EQ(mPlatform.records().size(), recordsBefore);
+    EXPECT_EQ(mManager->getPhase(), phase);
+}
+
 TEST_F(UpdateErrorsTest, ADownloadErrorWhilePausedOrCancelledOnlyWritesItsRecord)
 {
     mManager->onUpdatePageSceneState(SCENE_UPDATE_DOWNLOAD, 41);

@@ -74,6 +74,10 @@ public:
             sceneId = id;
         });
     }
+    void applyDescriptorFindings(DescriptorFindings const& found) override
+    {
+        change([&] { appliedFindings.push_back(found); });
+    }
     void selectBrand(int value) override { change([&] { selectedBrands.push_back(value); }); }
     void setVehicleInfoList(std::vector<VehicleInfo> const& list) override
     {
@@ -176,6 +180,7 @@ public:
 
     // Changed by the manager.
     std::vector<int> scenes;
+    std::vector<DescriptorFindings> appliedFindings;
     std::vector<int> selectedBrands;
     std::vector<VehicleInfo> vehicleList;
     std::vector<VehicleInfo> dealerList;
@@ -230,7 +235,7 @@ public:
         vehicleListRequests.push_back(brand);
         return ++lastRequestId;
     }
-    bool requestINFFileDownload(VehicleInfo const& vehicle, DescriptorChoices const& choices) override
+    DescriptorLoad requestINFFileDownload(VehicleInfo const& vehicle, DescriptorChoices const& choices) override
     {
         std::lock_guard<std::mutex> lock(mStateLock);
         descriptorRequests.push_back(vehicle.mcode);
@@ -240,7 +245,7 @@ public:
             loaded.setVehicleInfo(vehicle);
             descriptors = {loaded};
         }
-        return descriptorRequestResult;
+        return DescriptorLoad{descriptorRequestResult, descriptorFindings};
     }
     int getInfRespCode() override { return read(infRespCode); }
     std::vector<INFFileData> getINFFileDataList() override { return read(descriptors); }
@@ -281,6 +286,8 @@ public:
     int infRespCode = 200;
     std::vector<INFFileData> descriptors;
     bool descriptorRequestResult = true;
+    // What a descriptor request finds for the screens.
+    DescriptorFindings descriptorFindings;
     bool descriptorRequestLoads = true;
     VehicleNoticeResult notice;
     bool network = true;

@@ -218,6 +218,26 @@ TEST_F(VehicleSelectionTest, VehicleOutsideTheLoginListLoadsItsDescriptor)
     EXPECT_EQ(screen.scene(), SCENE_LOGIN_SYSTEM_ERROR);
 }
 
+// What a descriptor request found reaches the screens, also when the descriptor did not load: the
+// online-map switches the parse read before it failed, and a moved descriptor's path.
+TEST_F(VehicleSelectionTest, TheScreensTakeWhatTheDescriptorFound)
+{
+    platform.loginList = {car("LM", "999", "Other")};
+    platform.descriptorRequestResult = false;
+    platform.infRespCode = 9999;
+    platform.descriptorFindings.onlineMap = DescriptorFindings::OnlineMap{true, true, true};
+    platform.descriptorFindings.movedCode = DescriptorFindings::MovedCode{"301", "NEW"};
+    press(VMA_StartRequestUpdateLimited);
+    const std::vector<DescriptorFindings> applied = screen.read(screen.appliedFindings);
+    ASSERT_EQ(applied.size(), 1u);
+    ASSERT_TRUE(applied[0].onlineMap.has_value());
+    EXPECT_TRUE(applied[0].onlineMap->supportOnlineMap);
+    EXPECT_TRUE(applied[0].onlineMap->downloadSW);
+    ASSERT_TRUE(applied[0].movedCode.has_value());
+    EXPECT_EQ(applied[0].movedCode->infDownloadPath, "NEW");
+    EXPECT_FALSE(applied[0].subRegions.has_value());
+}
+
 TEST_F(VehicleSelectionTest, RemovableDriveChecksRunInOrder)
 {
     selected.userAuth = "";

@@ -135,7 +135,7 @@ TEST_F(FacadeExitTest, AfterReleaseTheReleasedServicesAnswerTheirFixedValuesAndT
     EXPECT_TRUE(facade->getINFFileDataList().empty());
     INFFileData descriptor;
     EXPECT_EQ(facade->getINFFileDataList(0, descriptor), 0);
-    EXPECT_FALSE(facade->requestINFFileDownload(VehicleInfo(), DescriptorChoices()));
+    EXPECT_FALSE(facade->requestINFFileDownload(VehicleInfo(), DescriptorChoices()).loaded);
     EXPECT_FALSE(facade->requestNetworkState());
     EXPECT_FALSE(facade->isCopyState());
     EXPECT_FALSE(facade->requestUrlResposeStatus(sServer->httpUrl() + "/"));

@@ -1,5 +1,5 @@
-// What the facade shows of the server's replies: the public error code, the system-error page it
-// picks for a server's system failure, and the dealer flag of a car list.
+// What the facade shows of the server's replies: the public error code, a server's system failure
+// (the screens pick its page), and the dealer flag of a car list.
 #include "app/scenecontroller/SceneController.h"
 #include "domain/ApplicationContext.h"
 #include "domain/SceneIds.h"

@@ -30,33 +30,40 @@ protected:
 TEST_F(ProgramWiringTest, NoCollaboratorOfTheFacadeOrTheEngineIsNull)
 {
     const PlatformCollaborators facade = wiring->facade().collaborators();
-    EXPECT_NE(facade.onlineMapSwitches, nullptr);
-    EXPECT_NE(facade.downloadCodeChange, nullptr);
     EXPECT_NE(facade.autoDownloadItem, nullptr);
     EXPECT_NE(facade.vehicleMatcher, nullptr);
-    EXPECT_NE(facade.runScreens, nullptr);
     EXPECT_NE(facade.systemScreens, nullptr);
     EXPECT_NE(facade.serverReplyScreens, nullptr);
 
     const DownloadCollaborators engine = wiring->facade().downloadCollaborators();
-    EXPECT_NE(engine.onlineMapSwitches, nullptr);
-    EXPECT_NE(engine.downloadCodeChange, nullptr);
     EXPECT_NE(engine.autoDownloadItem, nullptr);
     EXPECT_NE(engine.vehicleMatcher, nullptr);
     EXPECT_NE(engine.drives, nullptr);
     EXPECT_NE(engine.copyEngine, nullptr);
     EXPECT_NE(engine.copyListener, nullptr);
-    EXPECT_NE(engine.runScreens, nullptr);
     EXPECT_NE(engine.errorLog, nullptr);
     EXPECT_NE(engine.unzipRun, nullptr);
 
-    // The engine's switches are the scene controller's own properties.
+}
+
+// What a descriptor found lands in the scene controller's own properties and sub-region list.
+TEST_F(ProgramWiringTest, TheScreensTakeWhatADescriptorFound)
+{
     SceneController& scenes = *SceneController::getInstance();
-    engine.onlineMapSwitches->setDownloadMap(false);
-    EXPECT_FALSE(scenes.getDownloadMap());
-    engine.onlineMapSwitches->setDownloadMap(true);
+    DescriptorFindings found;
+    found.onlineMap = DescriptorFindings::OnlineMap{true, false, true};
+    found.subRegions = DescriptorFindings::SubRegions{"EU", {}};
+    scenes.applyDescriptorFindings(found);
+    EXPECT_TRUE(scenes.isSupportOnlineMap());
     EXPECT_TRUE(scenes.getDownloadMap());
-    EXPECT_EQ(&engine.onlineMapSwitches->subRegionList(), &scenes.subRegionList());
+    EXPECT_FALSE(scenes.subRegionList().GetRegion().empty());
+
+    found.onlineMap = DescriptorFindings::OnlineMap{};
+    found.subRegions = DescriptorFindings::SubRegions{"KR", {}};
+    scenes.applyDescriptorFindings(found);
+    EXPECT_FALSE(scenes.isSupportOnlineMap());
+    EXPECT_FALSE(scenes.getDownloadMap());
+    EXPECT_TRUE(scenes.subRegionList().GetRegion().empty());
 }
 
 TEST_F(ProgramWiringTest, TheDeveloperFilesResponseCodeReachesTheDownloadEngine)

@@ -3,6 +3,8 @@
 #include "core/log/Log.h"
 #include "core/thread/GuiThread.h"
 #include "app/scenecontroller/QmlSceneController.h"
+#include "domain/AuthenticationConstants.h"
+#include "domain/SceneIds.h"
 
 #include <QCoreApplication>
 
@@ -26,6 +28,12 @@ SceneController* SceneController::getInstance()
 void SceneController::setPubErrCode(int code)
 {
     runOnGuiThread(*this, [this, code] { mPubErrCode = code; });
+}
+
+void SceneController::showSystemFailure(int requestType)
+{
+    sendCurrentViewMode(requestType == AuthenticationConstants::regionCheck ? SCENE_LOGIN_SYSTEM_ERROR_QUIT
+                                                                           : SCENE_LOGIN_SYSTEM_ERROR);
 }
 
 void SceneController::setBrandType(Brand brand)

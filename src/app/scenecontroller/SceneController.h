@@ -11,8 +11,7 @@
 #include "domain/Brand.h"
 #include "domain/CSubRegion.h"
 #include "domain/VehicleInfo.h"
-#include "download/IDownloadCodeChange.h"
-#include "download/IOnlineMapSwitches.h"
+#include "download/DescriptorFindings.h"
 #include "managers/liveupdate/ILiveUpdateScreen.h"
 #include "managers/login/ILoginScreen.h"
 #include "managers/login/LoginConstants.h"
@@ -68,9 +67,7 @@ class SceneController : public QObject,
                         public ILoginScreen,
                         public ISettingScreen,
                         public ILiveUpdateScreen,
-                        public ISystemScreens,
-                        public IOnlineMapSwitches,
-                        public IDownloadCodeChange {
+                        public ISystemScreens {
     Q_OBJECT
     VTL_SCENE_CONTROLLER_PROPERTIES
 
@@ -533,6 +530,8 @@ public:
     static std::string getRegionName(int region);
 
     void setDealerCheck(bool dealer) override;
+    // A server's system failure: its system-error page, the quitting one for the region check.
+    void showSystemFailure(int requestType) override;
 
     // The settings manager's and the self-update check's forms of the setters above.
     void setNaviSoftwareLicenseCheck(Brand brand, bool agreed, bool force) override
@@ -541,16 +540,15 @@ public:
     }
     // The system service's unsupported-region list (strUnsupportedRegions).
     void setUnsupportedRegions(std::string const& regions) override;
-    // The download engine's online-map switches (nSupportOnlineMap, nDownloadSW, nDownloadMap),
-    // the user's software choice (nSelectDownloadSWSubRegion) and the sub-region catalogue; made
-    // on the GUI thread, where the descriptor is asked for.
-    bool isSelectDownloadSWSubRegion() const override { return getSelectDownloadSWSubRegion(); }
-    CSubRegion& subRegionList() override { return mSubRegions; }
-    // A moved descriptor (respCode 9004): the sign-in's vehicle of `mcode` and the selected vehicle
-    // take the new path; the login list is the vehicle manager's.
-    bool changeDownloadCode(const std::string& mcode, const std::string& infDownloadPath) override;
-    void setSelectedVehicleDownloadPath(const std::string& infDownloadPath) override;
-    std::vector<VehicleInfo> getLoginVehicleInfo() const override;
+    // What a package descriptor found: the online-map switches (nSupportOnlineMap, nDownloadSW,
+    // nDownloadMap), the sub-region catalogue and a moved descriptor's path for the selected
+    // vehicle; applied on the GUI thread, where the descriptor is asked for, before the call returns.
+    void applyDescriptorFindings(DescriptorFindings const& found) override;
+    // Loads the package descriptor of `vehicle` (the dealer downloader's kept one, with the sum of
+    // its file sizes in `size`) through `facade` and applies what it found; whether it is loaded.
+    bool loadDescriptor(HPlatformInterface& facade, VehicleInfo const& vehicle);
+    bool loadDealerDescriptor(HPlatformInterface& facade, VehicleInfo const& vehicle, long long& size);
+    CSubRegion& subRegionList() { return mSubRegions; }
 
     // The server's platform table: replaced whole at each sign-in start.
     void setPlfDataMap(std::map<int, stPlfData> table);

@@ -5,7 +5,6 @@
 
 #include "app/UpdateSceneController.h"
 #include "app/VehicleNames.h"
-#include "core/file/FileUtils.h"
 #include "core/log/Log.h"
 #include "domain/ApplicationContext.h"
 #include "managers/update/UpdateManager.h"
@@ -50,7 +49,7 @@ void SceneController::setVehiclePlatformModelList(QString searchModel)
             mAutoDownloadForceCompleted = false;
         }
         HPlatformInterface* facade = mFacade;
-        if (facade && facade->requestINFFileDownload(vehicle, descriptorChoices())) {
+        if (facade && loadDescriptor(*facade, vehicle)) {
             if (UpdateManager* manager = mUpdateManager) {
                 DownloadCheckInfo& report = *manager->dealerDownloadCheckInfo();
                 report.brand = vehicle.brand;
@@ -81,9 +80,7 @@ qlonglong SceneController::getDealerSelectedDeivceName(QString deviceName)
         break;
     }
     long long size = 0;
-    if (HPlatformInterface* facade = mFacade)
-        facade->requestDealerINFFileParser(FileUtils::infsPath() + vehicle.commonInfoName, vehicle, size,
-                                           descriptorChoices());
+    if (HPlatformInterface* facade = mFacade) loadDealerDescriptor(*facade, vehicle, size);
     __brdebug(LOG_INFO, "getDealerSelectedDeivceName",
               "[VEHICLE][DEVICE][NAME][SELECT][DEALER][SIZE] deviceName[%s], plarform[%s], vehicle[%s], totSize[%lld]",
               wanted.c_str(), vehicle.platformCode.c_str(), vehicle.systemInfoName.c_str(), size);

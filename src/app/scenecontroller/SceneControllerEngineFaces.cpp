@@ -1,9 +1,8 @@
-// What the managers and the download engine change of the screens beyond the QML properties: the
-// system service's region list and a moved descriptor's new path.
+// What the managers and the facade change of the screens beyond the QML properties: the system
+// service's region list and what a package descriptor found.
 #include "app/scenecontroller/SceneController.h"
 
-#include "core/log/Log.h"
-#include "managers/vehicle/VehicleManager.h"
+#include "core/file/FileUtils.h"
 #include "platform/HPlatformInterface.h"
 
 void SceneController::setUnsupportedRegions(std::string const& regions)
@@ -11,21 +10,36 @@ void SceneController::setUnsupportedRegions(std::string const& regions)
     setUnsupportedRegions(QString::fromStdString(regions));
 }
 
-bool SceneController::changeDownloadCode(const std::string& mcode, const std::string& infDownloadPath)
+void SceneController::applyDescriptorFindings(DescriptorFindings const& found)
 {
-    HPlatformInterface* facade = mFacade;
-    return facade && facade->changeDownloadCode(mcode, infDownloadPath);
+    if (found.movedCode) {
+        std::lock_guard<std::mutex> lock(mLock);
+        mSelectedVehicle.infDownloadPath = found.movedCode->infDownloadPath;
+    }
+    if (found.onlineMap) {
+        const DescriptorFindings::OnlineMap& switches = *found.onlineMap;
+        setSupportOnlineMap(false);
+        setDownloadMap(false);
+        if (switches.supportOnlineMap) {
+            setSupportOnlineMap(true);
+            if (switches.downloadSW) setDownloadSW(true);
+            setDownloadMap(switches.downloadMap);
+        }
+    }
+    if (found.subRegions) found.subRegions->rebuild(mSubRegions);
 }
 
-void SceneController::setSelectedVehicleDownloadPath(const std::string& infDownloadPath)
+bool SceneController::loadDescriptor(HPlatformInterface& facade, VehicleInfo const& vehicle)
 {
-    std::lock_guard<std::mutex> lock(mLock);
-    mSelectedVehicle.infDownloadPath = infDownloadPath;
+    const DescriptorLoad load = facade.requestINFFileDownload(vehicle, descriptorChoices());
+    applyDescriptorFindings(load.found);
+    return load.loaded;
 }
 
-std::vector<VehicleInfo> SceneController::getLoginVehicleInfo() const
+bool SceneController::loadDealerDescriptor(HPlatformInterface& facade, VehicleInfo const& vehicle, long long& size)
 {
-    std::vector<VehicleInfo> vehicles;
-    if (VehicleManager* manager = mVehicleManager) manager->getLoginVehicleInfo(vehicles);
-    return vehicles;
+    const DescriptorLoad load = facade.requestDealerINFFileParser(FileUtils::infsPath() + vehicle.commonInfoName,
+                                                                  vehicle, size, descriptorChoices());
+    applyDescriptorFindings(load.found);
+    return load.loaded;
 }

@@ -186,6 +186,7 @@ DescriptorChoices SceneController::descriptorChoices() const
     DescriptorChoices choices;
     choices.supportOnlineMap = isSupportOnlineMap();
     choices.downloadSW = getDownloadSW();
+    choices.selectDownloadSW = getSelectDownloadSWSubRegion();
     choices.dealerBatch = UpdateSceneController::getInstance()->getDealerModeJoin() == DM_Batch;
     choices.region = getRegionType();
     return choices;

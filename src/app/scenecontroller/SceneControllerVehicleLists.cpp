@@ -20,7 +20,7 @@ bool SceneController::sendSelectVehicleInfo()
         return false;
     }
     const VehicleInfo selected = getSelectedVehicle();
-    if (facade->requestINFFileDownload(selected, descriptorChoices())) return true;
+    if (loadDescriptor(*facade, selected)) return true;
     facade->addState(std::move(errorlog::ErrorLog(1, 2)
                                    .addArgument(errorlog::_ProcessState("1"))
                                    .addArgument(errorlog::_ErrorDetail("1000"))

@@ -168,8 +168,12 @@ QVariantList SceneController::getVehicleModelAllList() const
         // The list's parse records no refusal as the unattended item's failure; a parse that does not
         // reach the refusal leaves the flag set, so it ends here and not in the next model's parse.
         AutoDownload::getInstance()->m_skipDescriptorFailure = true;
-        const bool parsed = facade && facade->requestDealerINFFileParser(FileUtils::infsPath() + vehicle.commonInfoName,
-                                                                         vehicle, size, descriptorChoices());
+        // Only whether it parses counts: the list leaves the screens' online-map switches alone.
+        const bool parsed =
+            facade && facade
+                          ->requestDealerINFFileParser(FileUtils::infsPath() + vehicle.commonInfoName, vehicle, size,
+                                                       descriptorChoices())
+                          .loaded;
         AutoDownload::getInstance()->m_skipDescriptorFailure = false;
         const std::string state = parsed ? vehicle.serviceYn : "20";
         entry["platform"] = QString::fromStdString(vehicle.platformCode);

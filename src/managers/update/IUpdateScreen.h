@@ -3,7 +3,6 @@
 #include "catalogue/DescriptorChoices.h"
 #include "core/region/Region.h"
 #include "domain/VehicleInfo.h"
-#include "download/IRunScreens.h"
 #include "managers/login/LoginConstants.h"
 #include "managers/scene/EnumList.h"
 #include "managers/scene/ISceneEvents.h"
@@ -29,10 +28,10 @@ enum eDealerMode { VTL_DEALER_MODES(VTL_ENUMERATOR) };
 enum eRemovableStatus { VTL_REMOVABLE_STATUSES(VTL_ENUMERATOR) };
 
 // What the update manager reads and changes of the scene controller, which implements it (the
-// update pages are IUpdatePages); the download engine shows its screens through the same object
-// (IRunScreens). The getters may be called from any thread; the manager makes every change on the
-// GUI thread, in the order of its changes, where each property change emits its change signal.
-class IUpdateScreen : public ISceneEvents, public IRunScreens {
+// update pages are IUpdatePages). The getters may be called from any thread; the manager makes
+// every change on the GUI thread, in the order of its changes, where each property change emits
+// its change signal.
+class IUpdateScreen : public ISceneEvents {
 public:
     // nSceneID: the scene shown.
     virtual int getSceneID() const = 0;
@@ -71,7 +70,9 @@ public:
     // Whether a region skips the save-path step.
     virtual bool is3depthProcessRegion(int region) const = 0;
 
-    // Scene controller changes (and sendCurrentViewMode of IRunScreens).
+    // Scene controller changes.
+    // Shows the screen or popup `sceneId`.
+    virtual void sendCurrentViewMode(int sceneId) = 0;
     virtual void setVehicleImagesPath(QString const& path) = 0;
     // The flag that the next download screen consumes to start the run.
     virtual void setStartDownloadPending(bool pending) = 0;

@@ -95,6 +95,8 @@ public:
     void onDownloadState(eHUpdateManagerState const& state, long long bytesReceived, long long bytesTotal, float speed,
                          int progress, int remain) override;
     void onDownloadError(UpdateError const& error) override;
+    // A run that did not start for want of space shows the free-space popup.
+    void onDownloadSpaceShort(double neededSpace, double freeSpace) override;
     void onFileCopyState(eHUpdateManagerState const& state, int const& index, long long const& copied,
                          long long const& total, long long const& speed, int const& progress, int const& remain,
                          std::string const& fileName) override;

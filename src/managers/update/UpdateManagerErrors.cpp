@@ -82,6 +82,11 @@ void UpdateManager::recordDownloadError(UpdateError const& error)
     }
 }
 
+void UpdateManager::onDownloadSpaceShort(double, double)
+{
+    show(SCENE_HARDDISK_FREESIZE_ERROR);
+}
+
 void UpdateManager::onDownloadError(UpdateError const& error)
 {
     const std::string path = logtext::lastFileName(error.path);

@@ -40,13 +40,13 @@ bool VehicleManager::checkDownloadfileInVersion(std::string folder)
 
     std::vector<INFFileData> descriptors = mPlatform.getINFFileDataList();
     if (descriptors.empty()) {
-        if (!mPlatform.requestINFFileDownload(selected, mScreen.descriptorChoices())) return false;
+        if (!loadDescriptor(selected)) return false;
     } else {
         const std::string loadedName = descriptors.front().getVehicleName();
         __brdebug(LOG_INFO, __func__,
                   "[VEHICLE][MANAGER][DOWNLOAD][FILE][IN][VERSION] selectedVehicleInfoVehicleName: %s,infFileData.getVehicleName: %s",
                   selectedName.c_str(), loadedName.c_str());
-        if (selectedName != loadedName && !mPlatform.requestINFFileDownload(selected, mScreen.descriptorChoices()))
+        if (selectedName != loadedName && !loadDescriptor(selected))
             return false;
     }
     descriptors = mPlatform.getINFFileDataList();

@@ -4,6 +4,7 @@
 #include "core/region/Region.h"
 #include "domain/Brand.h"
 #include "domain/VehicleInfo.h"
+#include "download/DescriptorFindings.h"
 #include "managers/login/LoginConstants.h"
 #include "managers/scene/ISceneEvents.h"
 #include "storage/StorageDeviceInfo.h"
@@ -25,6 +26,9 @@ public:
     virtual E_REGION_ID getRegion() const = 0;
     // The choices a package descriptor works with (see IUpdateScreen::descriptorChoices).
     virtual DescriptorChoices descriptorChoices() const = 0;
+    // Takes what a package descriptor found (its online-map switches, sub-regions and a moved
+    // path for the selected vehicle), on the thread that asked for the descriptor.
+    virtual void applyDescriptorFindings(DescriptorFindings const& found) = 0;
     virtual Brand getBrandType() const = 0;
     // Regions that skip the save-path step (KR, US, EU).
     virtual bool is3depthProcessRegion(int region) const = 0;

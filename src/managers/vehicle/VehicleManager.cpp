@@ -158,6 +158,13 @@ void VehicleManager::brandLoadDataInitialize()
         mBrandChecked[brand] = false;
 }
 
+bool VehicleManager::loadDescriptor(VehicleInfo const& vehicle)
+{
+    const DescriptorLoad load = mPlatform.requestINFFileDownload(vehicle, mScreen.descriptorChoices());
+    mScreen.applyDescriptorFindings(load.found);
+    return load.loaded;
+}
+
 void VehicleManager::getLoginVehicleInfo(std::vector<VehicleInfo>& out)
 {
     out = loginInfo();
@@ -512,7 +519,7 @@ void VehicleManager::onVehicleMatched()
     const int scene = mScreen.getSceneID();
     const bool onVehiclePages = scene == SCENE_VEHICLE_SELECT || scene == SCENE_VEHICLE_SELECT_INFO;
     if (mOwnBrandSearch) {
-        mPlatform.requestINFFileDownload(matchingVehicleInfo, mScreen.descriptorChoices());
+        loadDescriptor(matchingVehicleInfo);
         if (isThreeStepRegion() || !onVehiclePages) {
             checkTopModelVehicle(loginVehicleInfoList, matchingVehicleInfo);
         } else {

@@ -143,6 +143,9 @@ private:
     void runStartChecks(int action);
     void onRemovableMediaSelect();
     void showDescriptorError();
+    // Loads the package descriptor of `vehicle` with the screens' choices and hands the screens
+    // what it found; whether it is loaded.
+    bool loadDescriptor(VehicleInfo const& vehicle);
 
     std::vector<VehicleInfo> loginInfo();
     std::string readIni(int key);

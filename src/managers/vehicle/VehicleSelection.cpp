@@ -127,7 +127,7 @@ void VehicleManager::runVehicleNoticeCheck()
     const std::vector<VehicleInfo> list = loginInfo();
     const bool inLoginList =
         std::any_of(list.begin(), list.end(), [&](VehicleInfo const& v) { return v.mcode == selected.mcode; });
-    if (!inLoginList && !mPlatform.requestINFFileDownload(selected, mScreen.descriptorChoices())) {
+    if (!inLoginList && !loadDescriptor(selected)) {
         showDescriptorError();
         return;
     }
@@ -257,7 +257,7 @@ void VehicleManager::checkNewVersionForUpdate()
                   "equal with selectedVehicleInfo(%s)",
                   loaded.c_str(), selected.commonInfoName.c_str());
     }
-    const bool loadedNow = mPlatform.requestINFFileDownload(selected, mScreen.descriptorChoices());
+    const bool loadedNow = loadDescriptor(selected);
     __brdebug(LOG_INFO, __func__, "[VEHICLE][MANAGER][NEW][VERSION][INF][CHECK] requestINFFileDownload %s",
               loadedNow ? "success" : "failed");
 }
