@@ -157,8 +157,9 @@ void CopyFileService::copyFile(CopyFileInfo& file)
         case Step::SizeCheck: step = checkSize(file, root, tries); break;
         case Step::Retry: step = retry(file, root, tries); break;
         case Step::Done:
+            // The size found on the drive is the one counted.
             __brdebug(LOG_INFO, __func__, "[COPY][FILE][THREAD][FINISH] %s is copied: %d, %lld / %lld",
-                      logPath(file.dstFile).c_str(), file.idx, root.fileSize(file.dstFile), file.fileTotalBytes);
+                      logPath(file.dstFile).c_str(), file.idx, mFileCopyedBytes, file.fileTotalBytes);
             mCopyService.addNumCopiedFiles(1);
             return;
         }
@@ -217,7 +218,9 @@ CopyFileService::Step CopyFileService::copyContents(const CopyFileInfo& file, co
     const DriveRoot::Place place = root.locate(file.dstFile);
     if (!place.found()) return folderFailed(file, root, tries);
     struct stat existing {};
-    if (::fstatat(place.folder.get(), place.name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
+    // A link at the name is no copy: it is replaced, never written through.
+    if (::fstatat(place.folder.get(), place.name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(existing.st_mode)) {
         __brdebug(LOG_DEBUG, __func__, "[COPY][FILE][THREAD][RUN][WARNING] %s is exist already: %lld",
                   logPath(file.dstFile).c_str(), static_cast<long long>(existing.st_size));
         if (existing.st_size == file.fileTotalBytes) {
