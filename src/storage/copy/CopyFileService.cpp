@@ -11,6 +11,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -21,8 +22,10 @@ namespace {
 // Files above this size are copied block-wise with progress; smaller ones in one call.
 constexpr long long kBlockCopyThreshold = 104857600;
 constexpr int kMaxTries = 5;
-// The part of a source read ahead while the worker waits for its turn to write.
+// The part of a source read before the worker waits for its turn to write (the whole of most
+// files), in pieces of this size.
 constexpr long long kPrefetchBytes = 8 * 1048576;
+constexpr size_t kPrefetchPiece = 1048576;
 
 unsigned long long address(const void* object)
 {
@@ -299,10 +302,19 @@ CopyFileService::Step CopyFileService::driveFull(const CopyFileInfo& file, const
 
 void CopyFileService::prefetchSource(const CopyFileInfo& file)
 {
-    // While another worker writes, the disk can already read the start of this worker's source.
+    // Read here, by every worker at once, the start of the source is in memory when this worker's
+    // turn to write comes: the one writer never waits for the source's disk.
     const FileDescriptor source(::open(file.srcFile.c_str(), O_RDONLY | O_CLOEXEC));
-    if (source.isOpen())
-        ::posix_fadvise(source.get(), 0, std::min(file.fileTotalBytes, kPrefetchBytes), POSIX_FADV_WILLNEED);
+    if (!source.isOpen()) return;
+    const long long wanted = std::min(file.fileTotalBytes, kPrefetchBytes);
+    ::posix_fadvise(source.get(), 0, wanted, POSIX_FADV_WILLNEED);
+    mPrefetchBuffer.resize(kPrefetchPiece);
+    for (long long done = 0; done < wanted;) {
+        const ssize_t got = ::pread(source.get(), mPrefetchBuffer.data(),
+                                    static_cast<size_t>(std::min<long long>(wanted - done, kPrefetchPiece)), done);
+        if (got <= 0) return; // the copy finds out
+        done += got;
+    }
 }
 
 CopyFileService::Step CopyFileService::checkSize(const CopyFileInfo& file, const DriveRoot& root, int& tries)
