@@ -1,0 +1,12 @@
+#include "app/scenecontroller/QmlSceneController.h"
+
+#include "core/log/Log.h"
+
+#include <QtQml>
+
+int QmlSceneController::registerOnQML()
+{
+    const int result = qmlRegisterType<QmlSceneController>("QmlSceneController", 1, 0, "QmlSceneController");
+    __brdebug(LOG_INFO, "registerOnQML", "[SYSTEM] qmlRegisterType(QmlSceneController) result: %d", result);
+    return result;
+}
