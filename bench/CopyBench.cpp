@@ -3,7 +3,9 @@
 // copies it onto a folder of the same disk in paired rounds, the engine (which syncs the drive and
 // verifies it before it announces the finish) and cp with sync one right after the other, with the
 // package's pages dropped from the cache before every run. Prints every round's ratio, their
-// spread, and the processor share the engine takes while it waits after its runs.
+// spread, where each run's time went (the engine: copying and the sync before its verification, then
+// the verification, the version file and the finish; cp: the copy, then the sync), and the
+// processor share the engine takes while it waits after its runs.
 //
 //     copy_bench [work folder] [megabytes] [rounds]
 #include "catalogue/CopyFileInfo.h"
@@ -38,6 +40,12 @@
 namespace {
 
 constexpr long long MB = 1 << 20;
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start, Clock::time_point end)
+{
+    return std::chrono::duration<double>(end - start).count();
+}
 
 long long fileSize(const std::string& path)
 {
@@ -55,13 +63,15 @@ std::vector<PackageFile> makePackage(const std::string& folder, long long total)
 }
 
 // Stands in for the facade: the verification stats every file of the package on the drive, as the
-// check against the .ver file does.
+// check against the .ver file does. Notes when the first verification of a run begins: the engine
+// has copied and synced everything but the version file by then.
 class BenchPlatform : public ICopyPlatform {
 public:
     explicit BenchPlatform(const std::vector<PackageFile>& files) : mFiles(files) {}
     eVerifyCopiedFiles verifyCopiedFiles(std::string& downloadDir, std::string& destDir, CopyBlockInfo& block,
                                          bool) override
     {
+        if (!mVerified) mVerified = Clock::now();
         block.clearCopyBlockInfo();
         for (const PackageFile& file : mFiles)
             if (fileSize(destDir + "/" + file.name) != file.size) {
@@ -74,9 +84,13 @@ public:
     // The bench's package is complete before the copy starts.
     bool isDownloadRunning() override { return false; }
     void addCopySizeError(long long, long long, std::string const&) override {}
+    // A new run: its first verification is still to come.
+    void startRun() { mVerified.reset(); }
+    std::optional<Clock::time_point> verified() const { return mVerified; }
 
 private:
     const std::vector<PackageFile>& mFiles;
+    std::optional<Clock::time_point> mVerified;
 };
 
 // Waits for the finish or an error.
@@ -151,23 +165,43 @@ int main(int argc, char** argv)
     FinishWaiter waiter;
     CopyService engine(&waiter, &platform);
     bool dropped = true;
-    // Each run starts on an empty drive folder with the package's pages out of the cache.
-    const auto timed = [&](const std::function<bool()>& copy) -> std::optional<double> {
+    // The first part of each run: the engine's copy and sync up to its verification, cp's copy.
+    std::vector<double> engineCopied;
+    std::vector<double> cpCopied;
+    // Each run starts on an empty drive folder with the package's pages out of the cache; `copy`
+    // answers when its first part ended, or nothing when it failed.
+    const auto timed = [&](const std::function<std::optional<Clock::time_point>()>& copy,
+                           std::vector<double>& firstPart) -> std::optional<double> {
         QDir(QString::fromStdString(drive)).removeRecursively();
         QDir().mkpath(QString::fromStdString(drive));
         dropped = dropCachedPages(source) && dropped;
-        QElapsedTimer timer;
-        timer.start();
-        if (!copy()) return std::nullopt;
-        return static_cast<double>(timer.nsecsElapsed()) / 1e9;
+        const Clock::time_point start = Clock::now();
+        const std::optional<Clock::time_point> partEnd = copy();
+        if (!partEnd) return std::nullopt;
+        firstPart.push_back(secondsSince(start, *partEnd));
+        return secondsSince(start, Clock::now());
     };
     const std::vector<std::vector<double>> seconds = runPairedRounds(
-        rounds, {[&] { return timed([&] { return copyWithEngine(engine, waiter, files, source, drive, total); }); },
+        rounds, {[&] {
+                     return timed(
+                         [&]() -> std::optional<Clock::time_point> {
+                             platform.startRun();
+                             if (!copyWithEngine(engine, waiter, files, source, drive, total)) return std::nullopt;
+                             return platform.verified();
+                         },
+                         engineCopied);
+                 },
                  [&] {
-                     return timed([&] {
-                         return runTool("cp", {"-r", QString::fromStdString(source + "/."), QString::fromStdString(drive)}) &&
-                                runTool("sync", {});
-                     });
+                     return timed(
+                         [&]() -> std::optional<Clock::time_point> {
+                             if (!runTool("cp", {"-r", QString::fromStdString(source + "/."),
+                                                 QString::fromStdString(drive)}))
+                                 return std::nullopt;
+                             const Clock::time_point copied = Clock::now();
+                             if (!runTool("sync", {})) return std::nullopt;
+                             return copied;
+                         },
+                         cpCopied);
                  }});
     if (seconds.empty()) return 1;
     // After its runs the engine waits for the next one: the processor time it takes meanwhile.
@@ -188,6 +222,16 @@ int main(int argc, char** argv)
     std::printf("copy engine (syncs, verifies): median %6.2f s  %7.1f MiB/s\n", engineTime.median,
                 size / engineTime.median);
     std::printf("cp -r + sync:                  median %6.2f s  %7.1f MiB/s\n", cpTime.median, size / cpTime.median);
+    std::vector<double> engineRest;
+    std::vector<double> cpRest;
+    for (size_t round = 0; round < seconds[0].size(); ++round) {
+        engineRest.push_back(seconds[0][round] - engineCopied[round]);
+        cpRest.push_back(seconds[1][round] - cpCopied[round]);
+    }
+    std::printf("  engine: copy and sync until the verification median %.2f s, verification, version file "
+                "and finish median %.2f s\n",
+                spreadOf(engineCopied).median, spreadOf(engineRest).median);
+    std::printf("  cp: copy median %.2f s, sync median %.2f s\n", spreadOf(cpCopied).median, spreadOf(cpRest).median);
     printRoundRatios("engine / cp throughput per round (goal: at least 1.00)", seconds[1], seconds[0]);
     std::printf("engine idle after its runs: %.2f %% of a core (goal: under 0.5 %%)\n", idleShare * 100.0);
     return 0;

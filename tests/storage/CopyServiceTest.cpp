@@ -783,23 +783,57 @@ TEST_F(CopyServiceTest, AFileTooLargeForTheFileSystemIsWrittenOnceAndNamesTheFil
     EXPECT_EQ(namesBelow(dst("maps")), std::vector<std::string>{}) << "a piece of the copy was left";
 }
 
+// Links planted on the drive between files lead nowhere: one at a file's name (as long as the file,
+// so that it could pass for its copy) is replaced by the copy, and one in place of a folder is
+// refused; nothing is written where they point.
+TEST_F(CopyServiceTest, LinksPlantedOnTheDriveBetweenFilesAreNeverFollowed)
+{
+    const std::string outside = mTemp.path().toStdString() + "/outside";
+    const std::string target = outside + "/target.bin";
+    writePattern(target, 100, 600);
+    const long long linkSize = static_cast<long long>(target.size());
+    const long long total = make({{"maps/a/1", 3000}, {"maps/b/1", 3000}, {"maps/b/2", linkSize}, {"maps/a/3", 3000}});
+    mEngine->initCopyService(mDownload, mDrive, total, false, mVersionFile);
+    submit({"maps/a/1", "maps/b/1"});
+    ASSERT_TRUE(waitCopied(6000));
+
+    ASSERT_EQ(::symlink(target.c_str(), dst("maps/b/2").c_str()), 0);
+    submit({"maps/b/2"});
+    ASSERT_TRUE(waitCopied(6000 + linkSize));
+    struct stat copied {};
+    ASSERT_EQ(::lstat(dst("maps/b/2").c_str(), &copied), 0);
+    EXPECT_TRUE(S_ISREG(copied.st_mode)) << "the link was taken for the copy";
+    expectCopies({"maps/b/2"});
+
+    ASSERT_EQ(::rename(dst("maps/a").c_str(), dst("maps/a.away").c_str()), 0);
+    ASSERT_EQ(::symlink(outside.c_str(), dst("maps/a").c_str()), 0);
+    submit({"maps/a/3"});
+    ASSERT_TRUE(mEvents.waitForState(FileCopyStateDirectoryExistError));
+    ASSERT_NO_FATAL_FAILURE(abortRun());
+    EXPECT_EQ(namesBelow(outside), std::vector<std::string>{"target.bin"}) << "the copy went through the link";
+    EXPECT_EQ(fileSize(target), 100);
+    EXPECT_FALSE(exists(dst("maps/a.away/3")));
+}
+
 // The AppleDouble companions the copy clears are those of the files and folders on the drive; the
 // drive folder's own companion and those of the folders above lie outside the drive.
 TEST_F(CopyServiceTest, OnlyCompanionsOnTheDriveAreCleared)
 {
     const std::string base = mTemp.path().toStdString();
     const std::vector<std::string> outside = {base + "/._run", base + "/run/._drive"};
-    const std::vector<std::string> inside = {dst("._maps"), dst("maps/._a"), dst("maps/a/._file.bin")};
-    make({{"maps/a/file.bin", 3000}});
+    // Each file's own companion goes, also when its folder's were cleared for another file.
+    const std::vector<std::string> inside = {dst("._maps"), dst("maps/._a"), dst("maps/a/._file.bin"),
+                                             dst("maps/a/._second.bin")};
+    make({{"maps/a/file.bin", 3000}, {"maps/a/second.bin", 2000}});
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(dst("maps/a"))));
     for (const auto& group : {outside, inside})
         for (const std::string& path : group)
             std::ofstream(path) << "junk";
 
-    mEngine->initCopyService(mDownload, mDrive, 3000, false, mVersionFile);
-    submit({"maps/a/file.bin"});
+    mEngine->initCopyService(mDownload, mDrive, 5000, false, mVersionFile);
+    submit({"maps/a/file.bin", "maps/a/second.bin"});
     ASSERT_TRUE(mEvents.waitForState(FileCopyStateFinish));
-    expectCopies({"maps/a/file.bin"});
+    expectCopies({"maps/a/file.bin", "maps/a/second.bin"});
     for (const std::string& path : inside)
         EXPECT_FALSE(exists(path)) << path;
     for (const std::string& path : outside)

@@ -115,6 +115,15 @@ TEST_F(DriveRootTest, MakesFoldersOnlyBelowTheRoot)
     ASSERT_EQ(::symlink(outside.c_str(), (mDrive + "/link").c_str()), 0);
     EXPECT_FALSE(root.makeFolders(mDrive + "/link/x"));
     EXPECT_FALSE(isFolder(outside + "/x"));
+    std::ofstream(outside + "/file") << "123";
+    ASSERT_TRUE(root.makeFolders(mDrive + "/a/b"));
+    ASSERT_EQ(::symlink(outside.c_str(), (mDrive + "/a/b/inner").c_str()), 0);
+    for (const std::string& through : {mDrive + "/link/file", mDrive + "/a/b/inner/file"}) {
+        EXPECT_FALSE(root.locate(through).found()) << through;
+        EXPECT_EQ(root.fileSize(through), -1) << through;
+        EXPECT_FALSE(root.removeFile(through)) << through;
+    }
+    EXPECT_TRUE(std::ifstream(outside + "/file").good());
 }
 
 TEST_F(DriveRootTest, APulledDriveIsNoLongerTheOneChosen)

@@ -87,7 +87,9 @@ public:
                           unsigned long flags);
     // copyFileEx into the folder open as `folder` (O_PATH is enough) under `name`, so that the copy
     // goes where that folder is even when another takes its path. The copy takes the name only when
-    // `commit` (if set) still agrees at the end. No companion is cleared. -1 leaves errno set:
+    // `commit` (if set) still agrees at the end. The pieces of a file of more than one start on their
+    // way to the device once written (a drive's sync at the end then has less left). No companion
+    // is cleared. -1 leaves errno set:
     // EFBIG when the destination's file system refused the size, ECANCELED when `commit` refused.
     static int copyFileAt(const char* src, int folder, const char* name, CopyProgressRoutine routine, void* data,
                           const std::function<bool()>& commit);

@@ -99,9 +99,10 @@ size_t dottedNumberBefore(const std::string& text, size_t end)
 // through a temporary file beside the destination that takes its name only when complete and when
 // `commit` (if set) agrees. 0 when done or stopped (a stopped copy leaves the destination as it
 // was); -1 with errno set on a failure, which is logged under the caller's name and also leaves
-// the destination as it was.
+// the destination as it was. With `writeBack` every piece of a file of more than one piece starts
+// on its way to the device as soon as it is written, so that a sync at the end finds less to write.
 int copyContents(const char* function, const char* src, int folder, const char* name, const AfterPiece& afterPiece,
-                 const std::function<bool()>& commit)
+                 const std::function<bool()>& commit, bool writeBack)
 {
     if (!src || !name) {
         __brdebug(LOG_ERROR, function, "[FILE][COPY][ERROR] src or dst is nullptr");
@@ -158,6 +159,10 @@ int copyContents(const char* function, const char* src, int folder, const char* 
         bool readFailed = false;
         if (!copyPiece(in.get(), out.get(), piece, inKernel, buffer, readFailed))
             return readFailed ? fail("READ", src, errno) : fail("WRITE", name, errno);
+        // Asks for nothing but an early start: a file system that cannot gives no error here. Small
+        // files are left to the sync at the end, which writes many of them at once.
+        if (writeBack && source.st_size > kCopyPiece)
+            ::sync_file_range(out.get(), source.st_size - remaining, piece, SYNC_FILE_RANGE_WRITE);
         remaining -= piece;
         if (afterPiece && afterPiece(openedSize(out.get()))) {
             discard();
@@ -195,7 +200,7 @@ constexpr const char* kCompanionPrefix = "._";
 
 int FileUtils::copyFile(const char* src, const char* dst)
 {
-    const int result = copyContents(__func__, src, AT_FDCWD, dst, {}, {});
+    const int result = copyContents(__func__, src, AT_FDCWD, dst, {}, {}, false);
     macDoubleFileJunkClear(dst, kCompanionPrefix);
     return result;
 }
@@ -204,7 +209,7 @@ int FileUtils::copyFileEx(const char* src, const char* dst, CopyProgressRoutine 
                           unsigned long)
 {
     __brdebug(LOG_DEBUG, __func__, "[FILE][COPY][EX] copy progress cp src: %s dst: %s", src ? src : "", dst ? dst : "");
-    const int result = copyContents(__func__, src, AT_FDCWD, dst, routineAfterPiece(routine, data), {});
+    const int result = copyContents(__func__, src, AT_FDCWD, dst, routineAfterPiece(routine, data), {}, false);
     macDoubleFileJunkClear(dst, kCompanionPrefix);
     return result;
 }
@@ -214,7 +219,7 @@ int FileUtils::copyFileAt(const char* src, int folder, const char* name, CopyPro
 {
     __brdebug(LOG_DEBUG, __func__, "[FILE][COPY][EX] copy progress cp src: %s dst: %s", src ? src : "",
               name ? name : "");
-    return copyContents(__func__, src, folder, name, routineAfterPiece(routine, data), commit);
+    return copyContents(__func__, src, folder, name, routineAfterPiece(routine, data), commit, true);
 }
 
 bool FileUtils::macDoubleFileJunkClear(const char* path, const char* prefix)

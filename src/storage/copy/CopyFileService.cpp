@@ -11,6 +11,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -21,8 +22,10 @@ namespace {
 // Files above this size are copied block-wise with progress; smaller ones in one call.
 constexpr long long kBlockCopyThreshold = 104857600;
 constexpr int kMaxTries = 5;
-// The part of a source read ahead while the worker waits for its turn to write.
+// The part of a source read before the worker waits for its turn to write (the whole of most
+// files), in pieces of this size.
 constexpr long long kPrefetchBytes = 8 * 1048576;
+constexpr size_t kPrefetchPiece = 1048576;
 
 unsigned long long address(const void* object)
 {
@@ -157,8 +160,9 @@ void CopyFileService::copyFile(CopyFileInfo& file)
         case Step::SizeCheck: step = checkSize(file, root, tries); break;
         case Step::Retry: step = retry(file, root, tries); break;
         case Step::Done:
+            // The size found on the drive is the one counted.
             __brdebug(LOG_INFO, __func__, "[COPY][FILE][THREAD][FINISH] %s is copied: %d, %lld / %lld",
-                      logPath(file.dstFile).c_str(), file.idx, root.fileSize(file.dstFile), file.fileTotalBytes);
+                      logPath(file.dstFile).c_str(), file.idx, mFileCopyedBytes, file.fileTotalBytes);
             mCopyService.addNumCopiedFiles(1);
             return;
         }
@@ -217,7 +221,9 @@ CopyFileService::Step CopyFileService::copyContents(const CopyFileInfo& file, co
     const DriveRoot::Place place = root.locate(file.dstFile);
     if (!place.found()) return folderFailed(file, root, tries);
     struct stat existing {};
-    if (::fstatat(place.folder.get(), place.name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
+    // A link at the name is no copy: it is replaced, never written through.
+    if (::fstatat(place.folder.get(), place.name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(existing.st_mode)) {
         __brdebug(LOG_DEBUG, __func__, "[COPY][FILE][THREAD][RUN][WARNING] %s is exist already: %lld",
                   logPath(file.dstFile).c_str(), static_cast<long long>(existing.st_size));
         if (existing.st_size == file.fileTotalBytes) {
@@ -296,10 +302,19 @@ CopyFileService::Step CopyFileService::driveFull(const CopyFileInfo& file, const
 
 void CopyFileService::prefetchSource(const CopyFileInfo& file)
 {
-    // While another worker writes, the disk can already read the start of this worker's source.
+    // Read here, by every worker at once, the start of the source is in memory when this worker's
+    // turn to write comes: the one writer never waits for the source's disk.
     const FileDescriptor source(::open(file.srcFile.c_str(), O_RDONLY | O_CLOEXEC));
-    if (source.isOpen())
-        ::posix_fadvise(source.get(), 0, std::min(file.fileTotalBytes, kPrefetchBytes), POSIX_FADV_WILLNEED);
+    if (!source.isOpen()) return;
+    const long long wanted = std::min(file.fileTotalBytes, kPrefetchBytes);
+    ::posix_fadvise(source.get(), 0, wanted, POSIX_FADV_WILLNEED);
+    mPrefetchBuffer.resize(kPrefetchPiece);
+    for (long long done = 0; done < wanted;) {
+        const ssize_t got = ::pread(source.get(), mPrefetchBuffer.data(),
+                                    static_cast<size_t>(std::min<long long>(wanted - done, kPrefetchPiece)), done);
+        if (got <= 0) return; // the copy finds out
+        done += got;
+    }
 }
 
 CopyFileService::Step CopyFileService::checkSize(const CopyFileInfo& file, const DriveRoot& root, int& tries)

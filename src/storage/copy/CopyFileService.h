@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 class CopyService;
 class DriveRoot;
@@ -57,7 +58,7 @@ private:
     Step tooLarge(const CopyFileInfo& file, const DriveRoot& root, int& tries);
     // The drive has no room left: reported at once.
     Step driveFull(const CopyFileInfo& file, const DriveRoot& root, int& tries);
-    static void prefetchSource(const CopyFileInfo& file);
+    void prefetchSource(const CopyFileInfo& file);
     Step checkSize(const CopyFileInfo& file, const DriveRoot& root, int& tries);
     Step retry(const CopyFileInfo& file, const DriveRoot& root, int& tries);
     // Holds while the engine is paused; false when end or stop came first.
@@ -68,6 +69,7 @@ private:
     CopyService& mCopyService;
     long long mFileCopyedBytes = 0; // bytes of the file in hand already counted by the engine
     Clock::time_point mSourceRetryDeadline{};
+    std::vector<char> mPrefetchBuffer;
     std::thread mCopyFileThread;
 
     std::mutex mCopyFileServiceMutex; // guards the hand-over of the file and the end and stop flags

@@ -7,8 +7,10 @@
 
 #include <fcntl.h>
 #include <linux/magic.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
@@ -18,6 +20,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -29,6 +32,30 @@ std::string withoutEndSeparators(std::string path)
     while (path.size() > 1 && path.back() == '/')
         path.pop_back();
     return path;
+}
+
+// The names of `relative` ("/" separates, empty names drop out); false when one is "." or "..".
+bool namesOf(const std::string& relative, std::vector<std::string>& names)
+{
+    names.clear();
+    for (size_t begin = 0; begin < relative.size();) {
+        const size_t end = std::min(relative.find('/', begin), relative.size());
+        std::string name = relative.substr(begin, end - begin);
+        begin = end + 1;
+        if (name == "." || name == "..") return false;
+        if (!name.empty()) names.push_back(std::move(name));
+    }
+    return true;
+}
+
+// Opens the folder `relative` below `folder` in one call that passes no link and never leaves
+// `folder`; -1 with errno set (ENOSYS where the kernel cannot).
+int openFolderBeneath(int folder, const std::string& relative)
+{
+    struct open_how how {};
+    how.flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS;
+    return static_cast<int>(::syscall(SYS_openat2, folder, relative.c_str(), &how, sizeof how));
 }
 
 // Whether the folder at `path` (on `device`) is the root of a file system.
@@ -101,6 +128,8 @@ DriveRoot::DriveRoot(std::string path) : mPath(withoutEndSeparators(std::move(pa
     mRoot = std::move(root);
     mChosen = true;
     mMountPoint = isMountPoint(mPath, mIdentity.device, mIdentity.inode);
+    struct statfs info {};
+    if (::fstatfs(mRoot->get(), &info) == 0 && info.f_type == MSDOS_SUPER_MAGIC) mLargestFile = kFatLargestFile;
 }
 
 bool DriveRoot::isMounted() const
@@ -129,25 +158,28 @@ bool DriveRoot::relativeOf(const std::string& path, std::string& relative) const
 FileDescriptor DriveRoot::openBelow(const std::string& relative, bool create, const std::string& shown) const
 {
     if (!isMounted()) return FileDescriptor();
+    std::vector<std::string> names;
+    if (!namesOf(relative, names)) {
+        __brdebug(LOG_ERROR, "makeFolders", "[COPY][DRIVE][FOLDER][ERROR] %s leaves the drive",
+                  logtext::lastFileName(shown).c_str());
+        return FileDescriptor();
+    }
+    if (names.empty()) return FileDescriptor(::openat(mRoot->get(), ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    // Most folders exist already: one call reaches them. Otherwise (a folder to make, a link on the
+    // way, an older kernel) the walk below decides, name by name.
+    FileDescriptor direct(openFolderBeneath(mRoot->get(), relative));
+    if (direct.isOpen()) return direct;
     FileDescriptor current(::openat(mRoot->get(), ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
-    for (size_t begin = 0; current.isOpen() && begin < relative.size();) {
-        const size_t end = std::min(relative.find('/', begin), relative.size());
-        const std::string piece = relative.substr(begin, end - begin);
-        begin = end + 1;
-        if (piece.empty()) continue;
-        if (piece == "." || piece == "..") {
-            __brdebug(LOG_ERROR, "makeFolders", "[COPY][DRIVE][FOLDER][ERROR] %s leaves the drive",
-                      logtext::lastFileName(shown).c_str());
-            return FileDescriptor();
-        }
+    for (size_t i = 0; current.isOpen() && i < names.size(); ++i) {
+        const char* piece = names[i].c_str();
         // A link on the drive is not followed: it could lead off the drive. A folder is made only
         // when it is missing (most files go into folders made before).
         const auto open = [&] {
-            return FileDescriptor(::openat(current.get(), piece.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            return FileDescriptor(::openat(current.get(), piece, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         };
         FileDescriptor next = open();
         if (!next.isOpen() && create && errno == ENOENT) {
-            if (::mkdirat(current.get(), piece.c_str(), 0755) != 0 && errno != EEXIST) {
+            if (::mkdirat(current.get(), piece, 0755) != 0 && errno != EEXIST) {
                 __brdebug(LOG_ERROR, "makeFolders", "[COPY][DRIVE][FOLDER][ERROR] %s: %s",
                           logtext::lastFileName(shown).c_str(), std::strerror(errno));
                 return FileDescriptor();
@@ -198,7 +230,21 @@ bool DriveRoot::removeFile(const std::string& file) const
 bool DriveRoot::clearCompanions(const std::string& file) const
 {
     std::string relative;
-    return relativeOf(file, relative) && isMounted() && FileUtils::macDoubleFileJunkClearAll(mRoot->get(), relative);
+    if (!relativeOf(file, relative) || relative.empty()) return false;
+    const size_t separator = relative.rfind('/');
+    const std::string folder = separator == std::string::npos ? std::string() : relative.substr(0, separator);
+    {
+        std::lock_guard<std::mutex> lock(mClearedFolders->lock);
+        if (mClearedFolders->names.count(folder) == 0) {
+            // The folders' companions once per run, with the file's own.
+            if (!isMounted() || !FileUtils::macDoubleFileJunkClearAll(mRoot->get(), relative)) return false;
+            mClearedFolders->names.insert(folder);
+            return true;
+        }
+    }
+    const FileDescriptor opened = openBelow(folder, false, file);
+    return opened.isOpen() &&
+           FileUtils::macDoubleFileJunkClearAll(opened.get(), relative.substr(separator == std::string::npos ? 0 : separator + 1));
 }
 
 int DriveRoot::removeLeftoverCopies() const
@@ -250,9 +296,3 @@ std::string DriveRoot::fileSystemName() const
     return {};
 }
 
-long long DriveRoot::largestFileSize() const
-{
-    struct statfs info {};
-    if (!mChosen || ::fstatfs(mRoot->get(), &info) != 0) return -1;
-    return info.f_type == MSDOS_SUPER_MAGIC ? kFatLargestFile : -1;
-}

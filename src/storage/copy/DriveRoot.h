@@ -5,6 +5,8 @@
 #include <sys/types.h>
 
 #include <memory>
+#include <mutex>
+#include <set>
 #include <string>
 
 // The folder a copy run writes to, held open from the moment the run is prepared. Every write of
@@ -42,7 +44,8 @@ public:
     // is not the one held: nothing is removed then.
     bool removeFile(const std::string& file) const;
     // Removes the AppleDouble companions of `file` and of its folders below the root (never the
-    // root's own, which lies outside the drive).
+    // root's own, which lies outside the drive); those of a folder once for the root's copies,
+    // those of a file every time.
     bool clearCompanions(const std::string& file) const;
     // Removes the temporary files that copies of other processes left in the folders below the
     // root (a copy killed mid-file), so that they take no space; links are not followed and other
@@ -57,7 +60,7 @@ public:
     // The root's file system as the mount table names it ("vfat", "fuseblk", ...); empty when unknown.
     std::string fileSystemName() const;
     // The largest file the root's file system can hold; -1 when it sets no limit this side knows.
-    long long largestFileSize() const;
+    long long largestFileSize() const { return mLargestFile; }
 
 private:
     // Device, inode, mount and, where the file system keeps it, birth time of a folder.
@@ -85,4 +88,11 @@ private:
     Identity mIdentity;
     // Shared by the copies of the root; closed with the last one, when the run is over.
     std::shared_ptr<const FileDescriptor> mRoot;
+    long long mLargestFile = -1;
+    // The folders (relative to the root) whose companions are cleared, shared by the copies.
+    struct ClearedFolders {
+        std::mutex lock;
+        std::set<std::string> names;
+    };
+    std::shared_ptr<ClearedFolders> mClearedFolders = std::make_shared<ClearedFolders>();
 };
