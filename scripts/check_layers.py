@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Fails when the libraries of src/ break their order.
 
-The order, lowest first, is the one in the README's Development section; app and scenes are one
-library. The program itself (src/program, target vantello) stands above every library and
-connects them at start-up. The self-update program (updater, with its own library) is a program
-too: it stands above the libraries up to platform, and no other folder may reach it.
+The order, lowest first, is the one of the README's "Map of the code" (listed there highest
+first); app and scenes are one library. The program itself (src/program, target vantello) stands
+above every library and connects them at start-up. The self-update program (updater, with its own
+library) is a program too: it stands above the libraries up to platform, and no other folder may
+reach it.
 
 Three rules, each line found is printed and the exit status is 1 when there is one:
 - no library includes or links a library above it;
@@ -222,7 +223,7 @@ def main(argv):
     for line in found:
         print(line)
     if found:
-        print(f"{len(found)} breaks of the library order; the order is in the README's Development section",
+        print(f"{len(found)} breaks of the library order; the order is in the README's 'Map of the code'",
               file=sys.stderr)
         return 1
     return 0

@@ -1,14 +1,17 @@
 #!/usr/bin/env python3
 """scripts/check_layers.py on small source trees: a tree that keeps the order passes, and each
 break (an upward include or link, a folder cycle inside a library, a context installed from
-above) fails with its line."""
+above) fails with its line. The README's map of the code lists the same order."""
+import importlib.util
 import os
+import re
 import subprocess
 import sys
 import tempfile
 import unittest
 
 CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "check_layers.py")
+README = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "README.md")
 
 # A tree in order: managers/vehicle includes managers/update one way, scenes includes app, a
 # folder includes its own subfolder and back, and only the program installs the contexts.
@@ -104,6 +107,21 @@ class CheckLayersTest(unittest.TestCase):
                 self.assertEqual(code, 1, report)
                 self.assertIn(expected, report)
                 self.assertEqual(len(report.splitlines()), 1, report)
+
+
+    def test_the_readme_lists_the_same_order(self):
+        spec = importlib.util.spec_from_file_location("check_layers", CHECK)
+        module = importlib.util.module_from_spec(spec)
+        spec.loader.exec_module(module)
+        self.assertEqual(readme_order(), module.ORDER)
+
+
+def readme_order():
+    """The libraries of the README's "Map of the code" (listed highest first), lowest first."""
+    with open(README, encoding="utf-8") as text:
+        section = text.read().split("\n## Map of the code\n", 1)[1].split("\n## ", 1)[0]
+    listed = re.findall(r"^- `([a-z_]+)`", section, re.M)
+    return [name for name in reversed(listed) if name != "program"]
 
 
 if __name__ == "__main__":

@@ -6,8 +6,8 @@
 
 #include <string>
 
-// Walks the entries of one folder in the system's order, "." and ".." included where the system
-// lists them. Belongs to the thread that made it.
+// The Windows form of the folder walk: walks the entries of one folder in the system's order, "."
+// and ".." included where the system lists them. Belongs to the thread that made it.
 class DirIterator {
 public:
     explicit DirIterator(const char* path);
