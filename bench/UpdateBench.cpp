@@ -15,9 +15,9 @@
 // nginx, curl, zip, unzip and 7z: bench/download_bench_setup.sh installs them.
 //
 //     update_bench [work folder] [megabytes] [rounds]
-#include "app/SceneController.h"
 #include "app/UpdateRun.h"
 #include "app/UpdateSceneController.h"
+#include "app/scenecontroller/SceneController.h"
 #include "core/ini/inihelper.h"
 #include "core/settings/ApplicationInfo.h"
 #include "domain/ApplicationContext.h"

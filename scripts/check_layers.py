@@ -2,7 +2,7 @@
 """Fails when the libraries of src/ break their order.
 
 The order, lowest first, is the one of the README's "Map of the code" (listed there highest
-first); app and scenes are one library. The program itself (src/program, target vantello) stands
+first); each top folder is one library. The program itself (src/program, target vantello) stands
 above every library and connects them at start-up. The self-update program (updater, with its own
 library) is a program too: it stands above the libraries up to platform, and no other folder may
 reach it.
@@ -10,8 +10,8 @@ reach it.
 Three rules, each line found is printed and the exit status is 1 when there is one:
 - no library includes or links a library above it;
 - the folders of one library include each other in one direction only: no cycle among sibling
-  folders (app and scenes, managers/update and managers/vehicle, ...); a folder and its own
-  subfolders count as one;
+  folders (managers/update and managers/vehicle, ...); a folder and its own subfolders count as
+  one;
 - only a program installs a process-wide context of a library below it: a library calls no
   installer of a lower library (a static or free function, or a member of a getInstance()
   singleton, that keeps a pointer to an interface `I...` it is handed).
@@ -25,7 +25,6 @@ import sys
 ORDER = ["platform_shims", "core", "guidetables", "domain", "catalogue", "storage", "windows", "server", "download",
          "platform", "managers", "qa", "app"]
 RANK = {name: rank for rank, name in enumerate(ORDER)}
-RANK["scenes"] = RANK["app"]
 # Programs of their own: above what they link, reached by no library.
 PROGRAMS = {"updater": RANK["platform"] + 0.5}
 RANK.update(PROGRAMS)
@@ -49,9 +48,8 @@ FREE_INSTALLER = re.compile(r'^void\s+(\w+)\s*\(\s*I[A-Z]\w*\s*\*\s*\w*\s*\)\s*;
 
 
 def library_of(folder):
-    """The library a folder (relative to the source root) belongs to: app for scenes."""
-    top = folder.split("/", 1)[0]
-    return "app" if top == "scenes" else top
+    """The library a folder (relative to the source root) belongs to: its top folder."""
+    return folder.split("/", 1)[0]
 
 
 def source_files(root):

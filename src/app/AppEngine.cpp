@@ -5,7 +5,7 @@
 #include "app/LocaleFormatting.h"
 #include "app/TermsText.h"
 #include "app/QmlNetworkResponse.h"
-#include "app/SceneController.h"
+#include "app/scenecontroller/SceneController.h"
 #include "app/TopIconStateModel.h"
 #include "app/UpdateSceneController.h"
 #include "app/UserProfile.h"

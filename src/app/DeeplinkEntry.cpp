@@ -1,6 +1,6 @@
 #include "app/DeeplinkEntry.h"
 
-#include "app/SceneController.h"
+#include "app/scenecontroller/SceneController.h"
 #include "core/ini/inihelper.h"
 #include "core/log/Log.h"
 #include "platform/HPlatformInterface.h"

@@ -1,6 +1,6 @@
 #include "app/UpdateSceneController.h"
 
-#include "app/SceneController.h"
+#include "app/scenecontroller/SceneController.h"
 #include "core/file/FileUtils.h"
 #include "core/ini/inihelper.h"
 #include "core/log/Log.h"

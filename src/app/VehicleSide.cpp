@@ -1,7 +1,7 @@
 #include "app/VehicleSide.h"
 
-#include "app/SceneController.h"
 #include "app/UpdateSceneController.h"
+#include "app/scenecontroller/SceneController.h"
 #include "platform/HPlatformInterface.h"
 
 VehicleSide::VehicleSide(HPlatformInterface& facade, SceneController& scenes, UpdateSceneController& pages)

@@ -4,7 +4,7 @@
 #include "app/DeploymentChoices.h"
 #include "app/DerivedQtSingleApplication.h"
 #include "app/QIScenarioTestRunner.h"
-#include "app/SceneController.h"
+#include "app/scenecontroller/SceneController.h"
 #include "app/UpdateSceneController.h"
 #include "core/file/FileUtils.h"
 #include "core/settings/DeploymentCaBundle.h"
@@ -23,7 +23,7 @@
 #include "qa/AutoDownload.h"
 #include "qa/ScenarioTestCompare.h"
 #include "qa/ScenarioTestRunner.h"
-#include "scenes/AutoTestManager.h"
+#include "app/AutoTestManager.h"
 #include "server/ServerConfirm.h"
 
 #include <QDir>

@@ -1,7 +1,8 @@
 #include "program/ProgramWiring.h"
 
-#include "app/SceneController.h"
+#include "app/ScenarioScreens.h"
 #include "app/UpdateSceneController.h"
+#include "app/scenecontroller/SceneController.h"
 #include "catalogue/INFFileData.h"
 #include "domain/ApplicationContext.h"
 #include "platform/HPlatformInterface.h"
@@ -10,7 +11,6 @@
 #include "qa/ScenarioTestCompare.h"
 #include "qa/ScenarioTestRunner.h"
 #include "qa/Screenshot.h"
-#include "scenes/ScenarioScreens.h"
 #include "server/LogReport.h"
 #include "server/ProgramLinks.h"
 #include "server/TempGuidSource.h"

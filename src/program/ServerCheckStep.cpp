@@ -1,7 +1,7 @@
 #include "program/ServerCheckStep.h"
 
-#include "app/SceneController.h"
 #include "app/UpdateSceneController.h"
+#include "app/scenecontroller/SceneController.h"
 #include "core/log/Log.h"
 #include "platform/IPlatformSettings.h"
 #include "server/ServerConfirm.h"

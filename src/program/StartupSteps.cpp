@@ -1,6 +1,6 @@
 #include "program/StartupSteps.h"
 
-#include "app/SceneController.h"
+#include "app/scenecontroller/SceneController.h"
 #include "core/file/FileUtils.h"
 #include "core/ini/INI.h"
 #include "core/log/Log.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "AppTestSupport.h"
-#include "app/SceneController.h"
+#include "app/scenecontroller/SceneController.h"
 #include "domain/ApplicationContext.h"
 #include "platform/HPlatformInterface.h"
 #include "support/Eventually.h"

@@ -1,7 +1,7 @@
 // The dealer's model list, sizes and platform lists from the dealer descriptors the sign-in kept,
 // and the start of one model's download against the fake update server, in and outside an
 // unattended run.
-#include "app/SceneController.h"
+#include "app/scenecontroller/SceneController.h"
 #include "app/UpdateSceneController.h"
 #include "AppTestSupport.h"
 #include "support/Eventually.h"

@@ -1,9 +1,9 @@
 // The drive and folder pages' operations of the scene controller on temporary folders acting as
 // drives: the targets and the confirmed one, the save-folder codes, the removals.
 #include "app/DeploymentChoices.h"
-#include "app/SceneController.h"
 #include "app/StorageTargets.h"
 #include "app/UpdateSceneController.h"
+#include "app/scenecontroller/SceneController.h"
 #include "core/log/LogText.h"
 #include "core/settings/DeploymentSettings.h"
 #include "managers/VehicleFakes.h"

@@ -5,7 +5,7 @@
 #include "AppTestSupport.h"
 #include "support/Eventually.h"
 
-#include "app/SceneController.h"
+#include "app/scenecontroller/SceneController.h"
 #include "app/UpdateSceneController.h"
 #include "domain/SceneIds.h"
 #include "download/DownloadRunFakes.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/SceneController.h"
+#include "app/scenecontroller/SceneController.h"
 #include "domain/ApplicationContext.h"
 #include "download/DownloadRunFakes.h"
 #include "platform/HPlatformInterface.h"

@@ -1,16 +1,16 @@
 // The brands' web links: the account, help and terms links, the guide links and their builders, the
 // one check of links from the server, the hosts-file check and the guide-link compare.
-#include "scenes/GuideLinks.h"
+#include "app/GuideLinks.h"
 #include "AccountScreensFixture.h"
-#include "app/SceneController.h"
+#include "app/scenecontroller/SceneController.h"
 #include "core/log/Log.h"
 #include "core/settings/DeploymentSettings.h"
 #include "domain/SceneIds.h"
 #include "platform/ConfigScript.h"
 #include "qa/ScenarioTestCompare.h"
 #include "qa/ScenarioTestRunner.h"
-#include "scenes/TermsOfUse.h"
-#include "scenes/URL.h"
+#include "app/TermsOfUse.h"
+#include "app/URL.h"
 #include "support/Eventually.h"
 #include "support/LogReader.h"
 

@@ -1,6 +1,6 @@
 // The platform table of the scene controller, fetched from the fake update server at a sign-in
 // start, and the lookups by platform code.
-#include "app/SceneController.h"
+#include "app/scenecontroller/SceneController.h"
 #include "domain/ApplicationContext.h"
 #include "support/FakeServerTest.h"
 #include "support/LogReader.h"

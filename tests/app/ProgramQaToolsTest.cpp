@@ -3,14 +3,14 @@
 // window, and the screen-capture tour that the main page's key sequence starts, every stop a
 // picture of the window, ending the event loop.
 #include "app/AppEngine.h"
-#include "app/SceneController.h"
+#include "app/ScenarioScreens.h"
 #include "app/UpdateSceneController.h"
+#include "app/scenecontroller/SceneController.h"
 #include "platform/HPlatformInterface.h"
 #include "qa/InputRecorder.h"
 #include "qa/ScenarioSteps.h"
 #include "qa/ScenarioTestRunner.h"
 #include "qa/Screenshot.h"
-#include "scenes/ScenarioScreens.h"
 #include "server/LogReport.h"
 
 #include <QCoreApplication>

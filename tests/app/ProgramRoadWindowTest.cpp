@@ -16,8 +16,9 @@
 #include "support/ProgramLog.h"
 
 #include "app/DerivedQtSingleApplication.h"
-#include "app/SceneController.h"
+#include "app/URL.h"
 #include "app/UpdateSceneController.h"
+#include "app/scenecontroller/SceneController.h"
 #include "catalogue/INFFileData.h"
 #include "core/http/CaBundle.h"
 #include "core/http/Session.h"
@@ -27,7 +28,6 @@
 #include "domain/SceneIds.h"
 #include "platform/HPlatformInterface.h"
 #include "program/ProgramStart.h"
-#include "scenes/URL.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,7 +1,7 @@
 // The account screens' operations: sign-in inputs and saved credentials, terms, region and
 // brand change, the screens' error-log records, debug mode and the tuning start.
 #include "AccountScreensFixture.h"
-#include "app/SceneController.h"
+#include "app/scenecontroller/SceneController.h"
 #include "core/log/Log.h"
 #include "domain/ApplicationContext.h"
 #include "platform/HPlatformInterface.h"
@@ -9,7 +9,7 @@
 #include "managers/SettingFakes.h"
 #include "managers/login/LoginManager.h"
 #include "managers/setting/SettingManager.h"
-#include "scenes/AutoTestManager.h"
+#include "app/AutoTestManager.h"
 #include "support/Files.h"
 #include "support/LogReader.h"
 

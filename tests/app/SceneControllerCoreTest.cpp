@@ -1,4 +1,4 @@
-#include "app/SceneController.h"
+#include "app/scenecontroller/SceneController.h"
 #include "domain/SceneIds.h"
 #include "managers/login/LoginConstants.h"
 #include "managers/scene/IHSceneListener.h"
@@ -6,8 +6,8 @@
 #include "managers/vehicle/VehicleManagerStates.h"
 #include "platform/liveupdate/LiveUpdateConstants.h"
 #include "app/BrandTheme.h"
-#include "app/QmlSceneController.h"
 #include "app/UpdateSceneController.h"
+#include "app/scenecontroller/QmlSceneController.h"
 #include "storage/UpdateState.h"
 #include "storage/copy/CopyProcessState.h"
 

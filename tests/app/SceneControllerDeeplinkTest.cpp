@@ -2,12 +2,12 @@
 // link never does (a value read as a key, a logged password or parameter text, an earlier
 // link's member kept).
 #include "AccountScreensFixture.h"
-#include "app/SceneController.h"
+#include "app/Deeplink.h"
+#include "app/scenecontroller/SceneController.h"
 #include "core/crypto/aesutils.h"
 #include "core/log/Log.h"
 #include "domain/ApplicationContext.h"
 #include "platform/HPlatformInterface.h"
-#include "scenes/Deeplink.h"
 #include "support/LogReader.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The scene controller's QML property writes as QML makes them (through the property system):
 // which writes announce, which only on a change, which stay silent, the notification properties
 // that read 0, and the log lines of the logged setters.
-#include "app/SceneController.h"
-#include "app/SceneControllerQmlTable.h"
+#include "app/scenecontroller/SceneController.h"
+#include "app/scenecontroller/SceneControllerQmlTable.h"
 #include "core/region/Region.h"
 #include "support/LogReader.h"
 

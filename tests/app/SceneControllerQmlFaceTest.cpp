@@ -1,7 +1,7 @@
 // The scene controller's meta-object against the one table of its QML face: every property,
 // signal and invokable entry, with nothing missing and nothing extra.
-#include "app/SceneController.h"
-#include "app/SceneControllerQmlTable.h"
+#include "app/scenecontroller/SceneController.h"
+#include "app/scenecontroller/SceneControllerQmlTable.h"
 #include "support/LogReader.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 // A QML document sees the scene controller as the context object "SceneController": it reads
 // its properties, calls its operations with and without their default arguments and hears its
 // signals.
-#include "app/SceneController.h"
+#include "app/scenecontroller/SceneController.h"
 #include "support/LogReader.h"
 
 #include <QQmlComponent>

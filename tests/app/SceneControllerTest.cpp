@@ -1,4 +1,4 @@
-#include "app/SceneController.h"
+#include "app/scenecontroller/SceneController.h"
 #include "domain/SceneIds.h"
 
 #include <QCoreApplication>

@@ -1,5 +1,5 @@
 #include "app/AppTestSupport.h"
-#include "app/SceneController.h"
+#include "app/scenecontroller/SceneController.h"
 #include "managers/scene/IHSceneListener.h"
 #include "support/Eventually.h"
 

@@ -1,8 +1,8 @@
-#include "scenes/ScenePages.h"
+#include "app/ScenePages.h"
 #include "SceneIdList.h"
 #include "core/region/Region.h"
-#include "scenes/OnlineChoices.h"
-#include "scenes/SceneNavigation.h"
+#include "app/OnlineChoices.h"
+#include "app/SceneNavigation.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -4,13 +4,13 @@
 #include "SceneIdList.h"
 #include "ScreensSupport.h"
 
-#include "app/SceneController.h"
+#include "app/ScenePages.h"
+#include "app/URL.h"
+#include "app/scenecontroller/SceneController.h"
 #include "core/region/Region.h"
 #include "domain/SceneIds.h"
 #include "managers/login/LoginConstants.h"
 #include "managers/scene/IHSceneListener.h"
-#include "scenes/ScenePages.h"
-#include "scenes/URL.h"
 #include "support/Eventually.h"
 
 #include <QDirIterator>

@@ -4,8 +4,8 @@
 // fails the test. Keys reach the pages as a user types them.
 #include "ScreensSupport.h"
 
-#include "app/SceneController.h"
 #include "app/UserProfile.h"
+#include "app/scenecontroller/SceneController.h"
 #include "core/region/Region.h"
 #include "domain/SceneIds.h"
 #include "domain/VehicleInfo.h"

@@ -4,7 +4,7 @@
 #include "FacadeServerTest.h"
 #include "support/Eventually.h"
 
-#include "app/SceneController.h"
+#include "app/scenecontroller/SceneController.h"
 #include "domain/ApplicationContext.h"
 #include "domain/SceneIds.h"
 #include "download/DownloadRunFakes.h"

@@ -1,6 +1,6 @@
 // The selected vehicle's platform name and format by the platform table and the code rule, and its
 // software versions, as the pages read them.
-#include "app/SceneController.h"
+#include "app/scenecontroller/SceneController.h"
 
 #include <gtest/gtest.h>
 

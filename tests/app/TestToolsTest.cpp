@@ -2,7 +2,8 @@
 // login list, the file-system choice from a vehicle's descriptor (which leaves the selected
 // vehicle's descriptor alone) and the API-test page's run with its numbered reports.
 #include "FacadeServerTest.h"
-#include "app/SceneController.h"
+#include "app/VehicleTestTools.h"
+#include "app/scenecontroller/SceneController.h"
 #include "catalogue/INFFileData.h"
 #include "core/file/FileUtils.h"
 #include "domain/ApplicationContext.h"
@@ -11,7 +12,6 @@
 #include "platform/HPlatformInterface.h"
 #include "qa/ScenarioTestCompare.h"
 #include "qa/ScenarioTestRunner.h"
-#include "scenes/VehicleTestTools.h"
 #include "server/LogReport.h"
 #include "support/FakeServerTest.h"
 

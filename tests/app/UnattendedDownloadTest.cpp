@@ -1,7 +1,7 @@
 // The unattended download: its switch, the walk over region and brand pairs, the result files, a
 // whole run over two regions and two brands against the fake update server, and a run driven by
 // its start and run pages.
-#include "app/SceneController.h"
+#include "app/scenecontroller/SceneController.h"
 #include "app/UnattendedDownloadWalk.h"
 #include "app/UpdateSceneController.h"
 #include "core/file/FileUtils.h"

@@ -7,7 +7,7 @@
 #include "RunFiles.h"
 #include "support/Eventually.h"
 #include "support/Files.h"
-#include "app/SceneController.h"
+#include "app/scenecontroller/SceneController.h"
 #include "app/UpdateRun.h"
 #include "app/UpdateSceneController.h"
 #include "catalogue/INFFileData.h"

@@ -1,5 +1,5 @@
-#include "app/SceneController.h"
 #include "app/UpdateSceneController.h"
+#include "app/scenecontroller/SceneController.h"
 #include "domain/SceneIds.h"
 #include "managers/UpdateFakes.h"
 #include "managers/update/UpdateManager.h"

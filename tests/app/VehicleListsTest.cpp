@@ -1,12 +1,12 @@
 // The vehicle list page's lists over one small car list: names, search, devices and the
 // version and model matches, in English and Korean order and during a deeplink run.
-#include "app/SceneController.h"
+#include "app/ScenarioScreens.h"
 #include "app/UpdateSceneController.h"
+#include "app/VehicleNames.h"
+#include "app/scenecontroller/SceneController.h"
 #include "domain/ApplicationContext.h"
 #include "domain/SceneIds.h"
 #include "qa/AutoDownload.h"
-#include "scenes/ScenarioScreens.h"
-#include "scenes/VehicleNames.h"
 #include "server/ProgramLinks.h"
 
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "AppTestSupport.h"
 #include "support/Eventually.h"
 
-#include "app/SceneController.h"
+#include "app/scenecontroller/SceneController.h"
 #include "app/UpdateSceneController.h"
 #include "app/VehicleSide.h"
 #include "domain/ApplicationContext.h"

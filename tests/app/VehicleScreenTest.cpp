@@ -1,8 +1,8 @@
 // The vehicle manager and the format flow with the scene controller as their screens: what the
 // managers change from service threads reaches the controllers on the GUI thread, in order.
-#include "app/SceneController.h"
 #include "app/UpdateSceneController.h"
 #include "app/VehicleSide.h"
+#include "app/scenecontroller/SceneController.h"
 #include "domain/SceneIds.h"
 #include "managers/DriveFormatFakes.h"
 #include "managers/VehicleFakes.h"

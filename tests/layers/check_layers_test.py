@@ -13,8 +13,9 @@ import unittest
 CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "check_layers.py")
 README = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "README.md")
 
-# A tree in order: managers/vehicle includes managers/update one way, scenes includes app, a
-# folder includes its own subfolder and back, and only the program installs the contexts.
+# A tree in order: managers/vehicle includes managers/update one way, app/pages includes
+# app/scenecontroller, a folder includes its own subfolder and back, and only the program installs
+# the contexts.
 CLEAN = {
     "catalogue/IDescriptorContext.h": "#pragma once\nclass IDescriptorContext {};\n",
     "catalogue/INFFileData.h": (
@@ -37,13 +38,14 @@ CLEAN = {
     "managers/vehicle/DriveFormatFlow.cpp": (
         "#include \"managers/update/IUpdateRunHandOver.h\"\n#include \"domain/ApplicationContext.h\"\n"
         "void ask() { ApplicationContext::getInstance(); }\n"),
-    "app/SceneController.h": "#pragma once\n#include \"server/ProgramLinks.h\"\n",
+    "app/scenecontroller/SceneController.h": "#pragma once\n#include \"server/ProgramLinks.h\"\n",
     "app/UpdateRun.cpp": (
         "#include \"catalogue/INFFileData.h\"\n#include \"managers/update/UpdateManager.h\"\n"
         "// INFFileData::setDescriptorContext(&context) is the program's.\n"),
-    "scenes/SceneControllerVehicles.cpp": "#include \"app/SceneController.h\"\n",
+    "app/scenecontroller/SceneControllerVehicles.cpp": "#include \"app/scenecontroller/SceneController.h\"\n",
+    "app/pages/ScenePages.cpp": "#include \"app/scenecontroller/SceneController.h\"\n",
     "program/main.cpp": (
-        "#include \"app/SceneController.h\"\n#include \"catalogue/INFFileData.h\"\n"
+        "#include \"app/scenecontroller/SceneController.h\"\n#include \"catalogue/INFFileData.h\"\n"
         "#include \"domain/ApplicationContext.h\"\n"
         "int main()\n{\n    INFFileData::setDescriptorContext(nullptr);\n"
         "    ApplicationContext::getInstance()->setTempGuidSource(nullptr);\n"
@@ -60,10 +62,10 @@ BREAKS = [
      {"managers/update/UpdateManager.cpp": "#include \"managers/vehicle/DriveFormatFlow.h\"\n",
       "managers/vehicle/DriveFormatFlow.h": "#pragma once\n"},
      "folder cycle in library managers: managers/update, managers/vehicle"),
-    ("cycle between app and scenes",
-     {"app/SceneController.h": "#pragma once\n#include \"scenes/PlatformData.h\"\n",
-      "scenes/PlatformData.h": "#pragma once\n"},
-     "folder cycle in library app: app, scenes"),
+    ("cycle between two folders of app",
+     {"app/scenecontroller/SceneController.h": "#pragma once\n#include \"app/pages/ScenePages.h\"\n",
+      "app/pages/ScenePages.h": "#pragma once\n"},
+     "folder cycle in library app: app/pages, app/scenecontroller"),
     ("cycle through three folders",
      {"managers/update/UpdateManager.cpp": "#include \"managers/login/LoginManager.h\"\n",
       "managers/login/LoginManager.h": "#pragma once\n#include \"managers/vehicle/DriveFormatFlow.h\"\n",
@@ -77,8 +79,8 @@ BREAKS = [
       "void start() { ApplicationContext::getInstance()->setTempGuidSource(0); }\n"},
      "src/managers/vehicle/DriveFormatFlow.cpp:1: managers installs a process-wide context of domain"),
     ("free installer called from above",
-     {"scenes/SceneControllerVehicles.cpp": "void connect() { programlinks::installScreens(0); }\n"},
-     "src/scenes/SceneControllerVehicles.cpp:1: app installs a process-wide context of server"),
+     {"app/scenecontroller/SceneControllerVehicles.cpp": "void connect() { programlinks::installScreens(0); }\n"},
+     "src/app/scenecontroller/SceneControllerVehicles.cpp:1: app installs a process-wide context of server"),
 ]
 
 

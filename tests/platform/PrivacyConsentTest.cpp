@@ -1,6 +1,6 @@
 // The facade's privacy-consent record, its postponed check and the GUID store, with the fake
 // update server behind the facade's own authentication service.
-#include "app/SceneController.h"
+#include "app/scenecontroller/SceneController.h"
 #include "core/file/FileUtils.h"
 #include "core/ini/INI.h"
 #include "domain/ApplicationContext.h"

@@ -1,6 +1,6 @@
 // What the facade shows of the server's replies: the public error code, the system-error page it
 // picks for a server's system failure, and the dealer flag of a car list.
-#include "app/SceneController.h"
+#include "app/scenecontroller/SceneController.h"
 #include "domain/ApplicationContext.h"
 #include "domain/SceneIds.h"
 #include "platform/HPlatformInterface.h"

@@ -2,7 +2,7 @@
 // engine call is set, the developer file's HttpResponseCode reaches the download engine, and
 // shutdown takes the managers off the screens.
 #include "program/ProgramWiring.h"
-#include "app/SceneController.h"
+#include "app/scenecontroller/SceneController.h"
 #include "platform/HPlatformInterface.h"
 #include "qa/ScenarioTestCompare.h"
 #include "support/Files.h"

@@ -1,7 +1,7 @@
 // The program's start-up steps: the gate over the running processes, the server check's results,
 // the version check's results, the kept deeplink, the installer clean-up and the public address.
 #include "program/StartupSteps.h"
-#include "app/SceneController.h"
+#include "app/scenecontroller/SceneController.h"
 #include "app/UpdateSceneController.h"
 #include "core/file/FileUtils.h"
 #include "platform/IPlatformSettings.h"

@@ -1,7 +1,0 @@
-#include "scenes/AutoTestManager.h"
-
-AutoTestManager* AutoTestManager::getInstance()
-{
-    static AutoTestManager instance;
-    return &instance;
-}
