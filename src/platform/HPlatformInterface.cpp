@@ -7,6 +7,7 @@
 #include "domain/ApplicationContext.h"
 #include "domain/SceneIds.h"
 #include "download/DownloadService.h"
+#include "download/IAutoDownloadItem.h"
 #include "download/SignInImages.h"
 #include "platform/SystemService.h"
 #include "platform/liveupdate/LiveUpdateService.h"
@@ -14,6 +15,7 @@
 #include "server/ServerResponse.h"
 #include "server/errorlog/ErrorLogRepository.h"
 #include "server/responses/GuidResponse.h"
+#include "server/responses/InfoResponse.h"
 #include "storage/ArchiveService.h"
 #include "storage/copy/CopyService.h"
 #include "storage/drives/StorageService.h"
@@ -137,6 +139,7 @@ void HPlatformInterface::setCollaborators(PlatformCollaborators const& collabora
     }
     mAutoDownloadItem = collaborators.autoDownloadItem;
     mServerReplyScreens = collaborators.serverReplyScreens;
+    mServerScreens = collaborators.serverScreens;
     mSystem->setSystemScreens(collaborators.systemScreens);
     mDownload.call([&](DownloadService& download) {
         download.setOnlineMapSwitches(collaborators.onlineMapSwitches);
@@ -192,6 +195,10 @@ void HPlatformInterface::onError(ErrorResponse const& error)
 
 void HPlatformInterface::onReplyCode(IServerResponse const& reply)
 {
+    IAutoDownloadItem* item = mAutoDownloadItem;
+    if (reply.systemFailure && item && item->isAutoDownloadStarted() && !item->isFailureRecorded())
+        recordUnattendedFailure(*item, std::string(), "Response Error: " + std::to_string(reply.respCode), reply.url,
+                                "," + reply.url);
     IServerReplyScreens* screens = mServerReplyScreens.load();
     if (!screens) return;
     screens->setPubErrCode(reply.systemFailure ? reply.respCode : 0);
@@ -203,6 +210,25 @@ void HPlatformInterface::onReplyCode(IServerResponse const& reply)
 void HPlatformInterface::onDealerCheck(bool dealer)
 {
     if (IServerReplyScreens* screens = mServerReplyScreens.load()) screens->setDealerCheck(dealer);
+}
+
+void HPlatformInterface::onCarList(InfoResponse& carList)
+{
+    carList.resolvePictures(mServerScreens.load());
+}
+
+RequestContext HPlatformInterface::requestContext() const
+{
+    RequestContext context;
+    if (const IServerScreens* screens = mServerScreens.load()) {
+        context.brand = screens->getBrandType();
+        context.appVersion = screens->getAppVersion().toStdString();
+        context.termsAgreed = screens->getTermsAgreeCheck();
+        context.consignmentAgreed = screens->getConsignmentAgreeCheck();
+    }
+    const IAutoDownloadItem* item = mAutoDownloadItem;
+    context.unattendedRun = item && item->isAutoDownloadStarted();
+    return context;
 }
 
 void HPlatformInterface::onDownloadState(eHUpdateManagerState const& state, long long bytesReceived,

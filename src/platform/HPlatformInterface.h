@@ -26,6 +26,7 @@
 #include "platform/liveupdate/LiveUpdateConstants.h"
 #include "server/DownloadCheckInfo.h"
 #include "server/LoginContext.h"
+#include "server/RequestContext.h"
 #include "storage/IArchiveFacade.h"
 #include "storage/StorageDeviceInfo.h"
 #include "storage/copy/ICopyPlatform.h"
@@ -70,6 +71,7 @@ struct PlatformCollaborators {
     IRunScreens* runScreens = nullptr;
     ISystemScreens* systemScreens = nullptr;
     IServerReplyScreens* serverReplyScreens = nullptr;
+    IServerScreens* serverScreens = nullptr;
 };
 
 // The platform facade: creates and owns the back-end services and the developer configuration,
@@ -129,9 +131,11 @@ public:
     void onFinish(std::shared_ptr<IResponse> response) override;
     void onError(ErrorResponse const& error) override;
     // A reply's respCode: the public error code, and for a system failure its page (the quitting
-    // one for the region check).
+    // one for the region check) and its record on a started unattended run.
     void onReplyCode(IServerResponse const& reply) override;
     void onDealerCheck(bool dealer) override;
+    // Resolves the car list's pictures through the screens' platform table.
+    void onCarList(InfoResponse& carList) override;
     void onDownloadState(eHUpdateManagerState const& state, long long bytesReceived, long long bytesTotal, float speed,
                          int progress, int remain) override;
     void onDownloadError(UpdateError const& error) override;
@@ -160,6 +164,7 @@ public:
     int requestNotice(AuthenticationConstants::eBrand brand, Language const& language) override;
     int requestVehicleList(AuthenticationConstants::eBrand brand) override;
     int requestDownloadCheck(DownloadCheckInfo const& info) override;
+    // The consent answers the screens hold now.
     int requestToSendConsentOfUser();
     int requestRegionCheck();
     int requestVehicleNotice(std::string const& vehicleKey);
@@ -342,6 +347,9 @@ private:
     template <typename Deliver>
     void forward(int event, Deliver deliver);
 
+    // What a request takes from the screens now (the stand-in values without installed screens)
+    // and whether an unattended run is under way.
+    RequestContext requestContext() const;
     int needForSend(bool fromScreen, bool terms, bool consignment, bool fourth);
     bool compareTermsVersion(E_REGION_ID region, int brand, bool damagedAnswer, const char* tag);
     void replayPendingConsentCheck();
@@ -374,6 +382,7 @@ private:
     PlatformCollaborators mCollaborators;
     std::atomic<IAutoDownloadItem*> mAutoDownloadItem{nullptr};
     std::atomic<IServerReplyScreens*> mServerReplyScreens{nullptr};
+    std::atomic<IServerScreens*> mServerScreens{nullptr};
 
     // Serialises the consent checks, their file and the postponed check.
     std::mutex mConsentLock;

@@ -7,7 +7,6 @@
 #include "platform/HPlatformInterface.h"
 #include "server/AuthenticationService.h"
 #include "server/IResponse.h"
-#include "server/ProgramLinks.h"
 #include "server/TermsVersions.h"
 
 #include <QSaveFile>
@@ -220,15 +219,15 @@ int HPlatformInterface::needForSend(bool fromScreen, bool collect, bool outsourc
     }
     mPendingConsent = mPendingTerms = mPendingConsignment = mPendingFourth = false;
 
-    const IServerScreens& screens = programlinks::screens();
+    const RequestContext screens = requestContext();
     if (fromScreen) {
-        collect = screens.getTermsAgreeCheck();
-        outsource = screens.getConsignmentAgreeCheck();
+        collect = screens.termsAgreed;
+        outsource = screens.consignmentAgreed;
     }
     const std::string terms = collect ? "Y" : "N";
     const std::string consignment = outsource ? "Y" : "N";
     const E_REGION_ID region = context->getRegion();
-    const int brand = static_cast<int>(screens.getBrandType());
+    const int brand = static_cast<int>(screens.brand);
     const std::string version = getNowTermsVersion(region, brand);
     const bool current = compareTermsVersion(region, brand, false, "[VTL_008][PRIVACY][EQUAL][CHK_PRIVATEV2]");
     const std::string newRecord = record(region, brand, version, terms, consignment);

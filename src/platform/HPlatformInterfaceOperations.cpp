@@ -64,12 +64,17 @@ int HPlatformInterface::requestVehicleList(AuthenticationConstants::eBrand brand
 
 int HPlatformInterface::requestDownloadCheck(DownloadCheckInfo const& info)
 {
-    return mAuthentication.callOr(kNoRequest, [&](AuthenticationService& s) { return s.requestDownloadCheck(info); });
+    const RequestContext context = requestContext();
+    return mAuthentication.callOr(kNoRequest,
+                                  [&](AuthenticationService& s) { return s.requestDownloadCheck(info, context); });
 }
 
 int HPlatformInterface::requestToSendConsentOfUser()
 {
-    return mAuthentication.callOr(kNoRequest, [](AuthenticationService& s) { return s.requestToSendConsentOfUser(); });
+    const RequestContext context = requestContext();
+    return mAuthentication.callOr(kNoRequest, [&](AuthenticationService& s) {
+        return s.requestToSendConsentOfUser(context.termsAgreed, context.consignmentAgreed);
+    });
 }
 
 int HPlatformInterface::requestRegionCheck()
@@ -85,7 +90,9 @@ int HPlatformInterface::requestVehicleNotice(std::string const& vehicleKey)
 
 int HPlatformInterface::requestLogin(LoginContext const& context)
 {
-    return mAuthentication.callOr(kNoRequest, [&](AuthenticationService& s) { return s.requestLogin(context); });
+    const RequestContext request = requestContext();
+    return mAuthentication.callOr(kNoRequest,
+                                  [&](AuthenticationService& s) { return s.requestLogin(context, request); });
 }
 
 void HPlatformInterface::requestToSendVCRM(const std::string& filePath, const std::string& termCode)

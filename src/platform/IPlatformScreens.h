@@ -1,5 +1,10 @@
 #pragma once
 
+#include "domain/Brand.h"
+#include "server/IPlatformPictures.h"
+
+#include <QString>
+
 #include <string>
 
 // What the settings change on the screens: the unsupported-region list and whether the stored
@@ -23,4 +28,18 @@ public:
     virtual void setPubErrCode(int code) = 0;
     virtual void sendCurrentViewMode(int sceneId) = 0;
     virtual void setDealerCheck(bool dealer) = 0;
+};
+
+// The screens' state the server requests take: the facade builds each request's context from it
+// and resolves the car lists' pictures through its platform table. The program implements it
+// above this library and installs it at start-up (HPlatformInterface::setCollaborators). Any
+// thread.
+class IServerScreens : public IPlatformPictures {
+public:
+    virtual Brand getBrandType() const = 0;
+    // The program's version text.
+    virtual QString getAppVersion() const = 0;
+    // The user's agreement to the terms of use and to the consignment of personal data.
+    virtual bool getTermsAgreeCheck() const = 0;
+    virtual bool getConsignmentAgreeCheck() const = 0;
 };

@@ -125,7 +125,8 @@ std::optional<int> ProgramStart::start()
         return mEngine->createSceneMain(kDuplicatePage) ? mEngine->exec() : 1;
 
     const ServerCheckStep serverCheck = ServerCheckStep::of(
-        ServerConfirm(mFacade->getConfigScript()->mServerConfirmUrl).isServerConfirmErr(), mAfterSelfUpdate);
+        ServerConfirm(mScenes->getRegionType(), mFacade->getConfigScript()->mServerConfirmUrl).isServerConfirmErr(),
+        mAfterSelfUpdate);
     serverCheck.apply(*mScenes, *UpdateSceneController::getInstance(), mFacade->settings());
     mScenes->setOnlineNaviEnable(ApplicationContext::getInstance()->isOnlineNaviEnable());
 

@@ -12,15 +12,12 @@
 #include "qa/ScenarioTestRunner.h"
 #include "qa/Screenshot.h"
 #include "server/LogReport.h"
-#include "server/ProgramLinks.h"
 #include "server/TempGuidSource.h"
 
 void ProgramWiring::connectLayers()
 {
     static TempGuidSource tempGuidSource;
     ApplicationContext::getInstance()->setTempGuidSource(&tempGuidSource);
-    programlinks::installScreens(SceneController::getInstance());
-    programlinks::installUnattendedRun(AutoDownload::getInstance());
     AutoDownload::getInstance()->setBrandSource([] { return SceneController::getInstance()->getBrandType(); });
     // The QA tools see the screens through one adapter: the scenario runner and its step handlers,
     // the heads of the QA report lines, the screen-capture tour and the compare file.
@@ -60,6 +57,7 @@ PlatformCollaborators ProgramWiring::collaborators()
     collaborators.vehicleMatcher = &mVehicles.vehicleMatcher();
     collaborators.systemScreens = &mScenes;
     collaborators.serverReplyScreens = &mScenes;
+    collaborators.serverScreens = &mScenes;
     mRun.addCollaborators(collaborators);
     return collaborators;
 }

@@ -3,7 +3,6 @@
 #include "core/log/Log.h"
 #include "core/log/LogText.h"
 #include "domain/ApplicationContext.h"
-#include "server/ProgramLinks.h"
 #include "server/TimezoneCode.h"
 #include "server/VCRM.h"
 #include "server/requests/DownloadCheckRequest.h"
@@ -105,13 +104,14 @@ int AuthenticationService::requestVehicleList(AuthenticationConstants::eBrand br
     return queue(Kind::info, brand);
 }
 
-int AuthenticationService::requestDownloadCheck(DownloadCheckInfo const& info)
+int AuthenticationService::requestDownloadCheck(DownloadCheckInfo const& info, RequestContext const& context)
 {
     __brdebug(LOG_INFO, "requestDownloadCheck", "[REQUEST][DOWNLOAD][CHECK][FILE] file : %s",
               logtext::lastFileName(info.commonInfoName).c_str());
     {
         std::lock_guard<std::mutex> lock(mLock);
         mDownloadCheckInfo = info;
+        mClientVersion = context.appVersion;
     }
     return queue(Kind::downloadCheck);
 }
@@ -126,12 +126,6 @@ int AuthenticationService::requestVehicleNotice(std::string const& vehicleKey)
     return queue(Kind::vehicleNotice, AuthenticationConstants::NONE, vehicleKey);
 }
 
-int AuthenticationService::requestToSendConsentOfUser()
-{
-    const IServerScreens& scenes = programlinks::screens();
-    return requestToSendConsentOfUser(scenes.getTermsAgreeCheck(), scenes.getConsignmentAgreeCheck());
-}
-
 int AuthenticationService::requestToSendConsentOfUser(bool terms, bool consignment)
 {
     {
@@ -144,17 +138,18 @@ int AuthenticationService::requestToSendConsentOfUser(bool terms, bool consignme
     return id;
 }
 
-int AuthenticationService::requestLogin(LoginContext const& context)
+int AuthenticationService::requestLogin(LoginContext const& login, RequestContext const& context)
 {
     {
         std::lock_guard<std::mutex> lock(mLock);
-        mLoginContext = context;
+        mLoginContext = login;
     }
     std::shared_ptr<IHttpRequest> request = createRequest(Kind::login, AuthenticationConstants::NONE, {});
-    if (isDealer(context.userType)) {
+    if (isDealer(login.userType)) {
         mDealerLoginId = request->mId;
         __brdebug(LOG_INFO, "requestLogin", "[LOGIN][REQUEST] delaer");
     }
+    if (context.unattendedRun) mUnattendedLoginId = request->mId;
     const int id = post(std::move(request));
     __brdebug(LOG_INFO, "requestLogin", "[LOGIN][REQUEST] LoginRequest Done");
     return id;
@@ -209,11 +204,13 @@ std::shared_ptr<IHttpRequest> AuthenticationService::createRequest(Authenticatio
     LoginContext login;
     std::string noticeLanguage;
     DownloadCheckInfo check;
+    std::string clientVersion;
     {
         std::lock_guard<std::mutex> lock(mLock);
         login = mLoginContext;
         noticeLanguage = mNoticeLanguage;
         check = mDownloadCheckInfo;
+        clientVersion = mClientVersion;
     }
     const std::string loginBrand = AuthenticationConstants::brandCode(login.brand);
 
@@ -253,7 +250,7 @@ std::shared_ptr<IHttpRequest> AuthenticationService::createRequest(Authenticatio
         report->mDownloadContents = check.downloadContents;
         report->mDownloadCode = check.downloadCode;
         report->mUserAuth = check.userAuth;
-        report->mClientVer = programlinks::screens().getAppVersion().toStdString();
+        report->mClientVer = clientVersion;
         request = report;
         break;
     }
@@ -330,8 +327,10 @@ void AuthenticationService::onFinish(ServerResponse const& reply)
     response->request = reply.request;
     IServerListener* listener = mListener.load();
     if (!listener) return;
-    if (const auto* carList = dynamic_cast<const InfoResponse*>(response.get()))
+    if (auto* carList = dynamic_cast<InfoResponse*>(response.get())) {
+        listener->onCarList(*carList);
         if (carList->mDealer) listener->onDealerCheck(*carList->mDealer);
+    }
 
     switch (reply.requestType) {
     case Kind::guid:
@@ -482,10 +481,9 @@ bool AuthenticationService::changeDownloadCode(std::string mcode, std::string co
 bool AuthenticationService::downloadImages(std::shared_ptr<InfoResponse> const& signIn)
 {
     if (!mFollowUp) return false;
-    const int32_t dealerLoginId = mDealerLoginId;
-    const bool dealer = dealerLoginId != 0 && dealerLoginId == signIn->requestId;
-    const ISignInFollowUp::Result result =
-        mFollowUp->fetch(signIn->mVehicleInfos, dealer || programlinks::unattendedRun().isAutoDownloadStarted());
+    const int32_t id = signIn->requestId;
+    const bool descriptors = id != 0 && (id == mDealerLoginId || id == mUnattendedLoginId);
+    const ISignInFollowUp::Result result = mFollowUp->fetch(signIn->mVehicleInfos, descriptors);
 
     IServerListener* listener = mListener.load();
     if (result.failed && listener) {

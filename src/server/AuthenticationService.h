@@ -9,6 +9,7 @@
 #include "server/IServerListener.h"
 #include "server/ISignInFollowUp.h"
 #include "server/LoginContext.h"
+#include "server/RequestContext.h"
 #include "server/ServerResponse.h"
 
 #include <atomic>
@@ -28,7 +29,7 @@ class InfoResponse;
 // at once; the reply reaches the listener on that thread, parsed (onFinish) or as a failure
 // (onError). Queued requests run one at a time in call order. A sign-in also runs its follow-up
 // (the vehicles' pictures and a dealer's package descriptors) before it is reported; without one
-// it fetches nothing.
+// it fetches nothing. What a request takes from the screens comes with the call (RequestContext).
 class AuthenticationService : public IServerListener {
 public:
     explicit AuthenticationService(IServerListener* listener, std::unique_ptr<ISignInFollowUp> followUp = nullptr);
@@ -42,14 +43,14 @@ public:
     int requestLanguageList();
     int requestNotice(AuthenticationConstants::eBrand brand, Language const& language);
     int requestVehicleList(AuthenticationConstants::eBrand brand);
-    int requestDownloadCheck(DownloadCheckInfo const& info);
+    // Sends the program version of `context` as the client version.
+    int requestDownloadCheck(DownloadCheckInfo const& info, RequestContext const& context);
     int requestRegionCheck();
     int requestVehicleNotice(std::string const& vehicleKey);
-    // The answers as the screens hold them now.
-    int requestToSendConsentOfUser();
-    // The answers as they were recorded.
     int requestToSendConsentOfUser(bool terms, bool consignment);
-    int requestLogin(LoginContext const& context);
+    // The follow-up fetches the package descriptors too for a dealer, or when `context` has an
+    // unattended run under way.
+    int requestLogin(LoginContext const& login, RequestContext const& context);
     // Reads the vehicle data file now and queues its upload; nothing is reported.
     void requestToSendVCRM(std::string const& filePath, std::string const& termCode);
     // Ends the running vehicle-data upload and drops the queued ones (at shutdown); any thread.
@@ -104,10 +105,14 @@ private:
     LoginContext mLoginContext;
     std::string mNoticeLanguage;
     DownloadCheckInfo mDownloadCheckInfo;
+    std::string mClientVersion;
     std::shared_ptr<InfoResponse> mLoginResult;
     std::shared_ptr<IHttpRequest> mRunning;
     bool mStopping = false;
+    // The last sign-ins whose follow-up fetches the package descriptors: a dealer's, and one asked
+    // for during an unattended run.
     std::atomic<int32_t> mDealerLoginId{0};
+    std::atomic<int32_t> mUnattendedLoginId{0};
     // The vehicle-data uploads queued or running (guarded by mLock).
     std::vector<std::weak_ptr<VCRM>> mVcrmJobs;
     // Destroyed first: its thread ends before the members above go.

@@ -6,7 +6,6 @@
 #include "domain/ApplicationContext.h"
 #include "server/ApiSession.h"
 #include "server/JsonText.h"
-#include "server/ProgramLinks.h"
 #include "server/ReplyJson.h"
 #include "server/ServerCodes.h"
 
@@ -221,12 +220,10 @@ std::shared_ptr<IServerResponse> IHttpRequest::reply(const std::string& url, con
             __brdebug(LOG_INFO, function,
                       mRequestType == Kind::regionCheck ? "[SCENE][CHANGE][ERROR] SCENE_LOGIN_SYSTEM_ERROR_QUIT"
                                                         : "[SCENE][CHANGE][ERROR] SCENE_LOGIN_SYSTEM_ERROR");
-        IUnattendedRun& run = programlinks::unattendedRun();
-        if (run.isAutoDownloadStarted() && !run.isFailureRecorded())
-            recordUnattendedFailure(run, std::string(), "Response Error: " + std::to_string(respCode), url, "," + url);
         std::shared_ptr<IServerResponse> failed = error(9999);
         failed->respCode = respCode;
         failed->systemFailure = true;
+        failed->url = url;
         return failed;
     }
 

@@ -3,9 +3,9 @@
 #include <string>
 
 // The current item (one vehicle) of the QA tools' unattended download mode, as the services fill
-// it when something fails. The tools implement it above the services; the program installs it at
-// start-up (programlinks::installUnattendedRun; the download engine takes its wider form,
-// IAutoDownloadItem).
+// it when something fails. The tools implement it above the services; the program installs its
+// wider form (IAutoDownloadItem) on the facade at start-up, which records the server's system
+// failures on it and hands it to the download engine.
 class IUnattendedRun {
 public:
     virtual ~IUnattendedRun() = default;

@@ -5,7 +5,6 @@
 #include "core/http/Session.h"
 #include "core/log/Log.h"
 #include "core/log/LogText.h"
-#include "server/ProgramLinks.h"
 
 #include <QString>
 #include <QTemporaryFile>
@@ -22,7 +21,10 @@ constexpr size_t kShortestUrl = 10;
 
 } // namespace
 
-ServerConfirm::ServerConfirm(std::string configuredUrl) : mConfiguredUrl(std::move(configuredUrl)) {}
+ServerConfirm::ServerConfirm(Region region, std::string configuredUrl)
+    : mRegion(std::move(region)), mConfiguredUrl(std::move(configuredUrl))
+{
+}
 
 int ServerConfirm::isServerConfirmErr()
 {
@@ -85,9 +87,8 @@ int ServerConfirm::readStatus(const std::string& path)
 
 int ServerConfirm::GetServerRegion()
 {
-    const Region regionType = programlinks::screens().getRegionType();
-    const int region = regionType;
+    const int region = mRegion;
     __brdebug(LOG_INFO, "GetServerRegion", "[VERSION][SERVER][CHECK][REGION] Apply RegionId [ %s ]",
-              static_cast<std::string>(regionType).c_str());
+              static_cast<std::string>(mRegion).c_str());
     return region == REGION_EU || region == REGION_RU || region == REGION_TR;
 }

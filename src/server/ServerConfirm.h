@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/region/Region.h"
 #include "core/settings/DeploymentSettings.h"
 #include "core/settings/DeploymentValue.h"
 
@@ -22,19 +23,20 @@ public:
     static constexpr DeploymentValue UPDATE_HOST{DeploymentSettings::UPDATE_HOST};
     static inline const std::string SERVER_CHECK_PATH = "/update_program_download/server_check/servercheck.xml";
 
-    // `configuredUrl`: the developer configuration's ServerConfirmUrl, used in place of the
-    // built-in address when it is longer than ten characters.
-    explicit ServerConfirm(std::string configuredUrl = std::string());
+    // `region`: the screens' region. `configuredUrl`: the developer configuration's
+    // ServerConfirmUrl, used in place of the built-in address when it is longer than ten characters.
+    explicit ServerConfirm(Region region, std::string configuredUrl = std::string());
     virtual ~ServerConfirm() = default;
 
     // Downloads and reads the status file; blocks for up to 60 s. Only ERROR_ASIA, ERROR_EUROPE
     // and ERROR_ALL mean out of service.
     int isServerConfirmErr();
-    // True when the screens' region belongs to the European server group (EU, RU, TR).
+    // True when the region belongs to the European server group (EU, RU, TR).
     int GetServerRegion();
 
 private:
     int readStatus(const std::string& path);
 
+    const Region mRegion;
     const std::string mConfiguredUrl;
 };

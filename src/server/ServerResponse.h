@@ -20,6 +20,8 @@ struct IServerResponse {
     // The server reported a system failure (9001, 9002 or 9999) for a request kind that shows
     // the system-error page; the record is then an ErrorResponse with code 9999.
     bool systemFailure = false;
+    // The address of an exchange that ended in a system failure.
+    std::string url;
 };
 
 // An accepted reply, to be parsed: `body` is the reply text exactly as received.

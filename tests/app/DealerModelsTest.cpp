@@ -9,7 +9,6 @@
 #include "domain/SceneIds.h"
 #include "platform/HPlatformInterface.h"
 #include "qa/AutoDownload.h"
-#include "server/ProgramLinks.h"
 #include "support/FakeServerTest.h"
 
 #include <QSignalSpy>
@@ -82,7 +81,6 @@ protected:
     {
         AutoDownload::getInstance()->m_enabled = false;
         AutoDownload::getInstance()->m_autoDnStarted = false;
-        programlinks::installUnattendedRun(nullptr);
         mScenes.setPlatform(nullptr);
         UpdateSceneController::getInstance()->setPlatform(nullptr);
         if (mFacade) mFacade->release();
@@ -97,7 +95,6 @@ protected:
     }
     static void startUnattendedRun()
     {
-        programlinks::installUnattendedRun(AutoDownload::getInstance());
         AutoDownload::getInstance()->m_enabled = true;
         AutoDownload::getInstance()->m_autoDnStarted = true;
     }

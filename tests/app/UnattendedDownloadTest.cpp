@@ -10,7 +10,6 @@
 #include "qa/AutoDownload.h"
 #include "server/ApiSession.h"
 #include "server/IServerListener.h"
-#include "server/ProgramLinks.h"
 #include "server/requests/InfoRequest.h"
 #include "server/ReplyJson.h"
 #include "server/ServerResponse.h"
@@ -387,14 +386,12 @@ TEST_F(UnattendedRunTest, ThePagesDriveTheWalkAndEachModelsRow)
     PlatformCollaborators collaborators;
     collaborators.autoDownloadItem = &engine;
     program.facade().setCollaborators(collaborators);
-    programlinks::installUnattendedRun(&engine);
     engine.setBrandSource([&scenes] { return scenes.getBrandType(); });
     struct Unwire {
         SceneController& scenes;
         HPlatformInterface& facade;
         ~Unwire()
         {
-            programlinks::installUnattendedRun(nullptr);
             facade.setCollaborators(PlatformCollaborators());
             scenes.setPlatform(nullptr);
             UpdateSceneController::getInstance()->setPlatform(nullptr);

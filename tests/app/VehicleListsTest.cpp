@@ -7,7 +7,6 @@
 #include "domain/ApplicationContext.h"
 #include "domain/SceneIds.h"
 #include "qa/AutoDownload.h"
-#include "server/ProgramLinks.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -339,7 +338,6 @@ TEST_F(VehicleListsTest, ListSettersShowTheListPageOrTheUnattendedRunsPage)
 
     // In a started unattended run the run's page instead, with the vehicle manager's list (none
     // here: the list given stays).
-    programlinks::installUnattendedRun(AutoDownload::getInstance());
     AutoDownload::getInstance()->m_enabled = true;
     AutoDownload::getInstance()->m_autoDnStarted = true;
     EXPECT_TRUE(scenes.isAutoDownload());
@@ -352,7 +350,6 @@ TEST_F(VehicleListsTest, ListSettersShowTheListPageOrTheUnattendedRunsPage)
     EXPECT_EQ(listed.count(), 2);
     AutoDownload::getInstance()->m_enabled = false;
     AutoDownload::getInstance()->m_autoDnStarted = false;
-    programlinks::installUnattendedRun(nullptr);
     EXPECT_FALSE(scenes.isAutoDownload());
 }
 

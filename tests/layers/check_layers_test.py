@@ -26,9 +26,9 @@ CLEAN = {
         "    static ApplicationContext* getInstance();\n"
         "    void setTempGuidSource(ITempGuidSource* source) { mSource = source; }\n"
         "private:\n    ITempGuidSource* mSource = nullptr;\n};\n"),
-    "server/ProgramLinks.h": (
-        "#pragma once\nclass IServerScreens;\nnamespace programlinks {\n"
-        "void installScreens(IServerScreens* screens);\n} // namespace programlinks\n"),
+    "core/log/LogSink.h": (
+        "#pragma once\nclass ILogSink;\nnamespace logsink {\n"
+        "void installSink(ILogSink* sink);\n} // namespace logsink\n"),
     "server/IResponse.h": "#pragma once\nclass IResponse {};\n",
     "server/requests/LoginRequest.h": "#pragma once\n#include \"server/IResponse.h\"\n",
     "server/AuthenticationService.cpp": "#include \"server/requests/LoginRequest.h\"\n",
@@ -38,7 +38,7 @@ CLEAN = {
     "managers/vehicle/DriveFormatFlow.cpp": (
         "#include \"managers/update/IUpdateRunHandOver.h\"\n#include \"domain/ApplicationContext.h\"\n"
         "void ask() { ApplicationContext::getInstance(); }\n"),
-    "app/scenecontroller/SceneController.h": "#pragma once\n#include \"server/ProgramLinks.h\"\n",
+    "app/scenecontroller/SceneController.h": "#pragma once\n#include \"core/log/LogSink.h\"\n",
     "app/UpdateRun.cpp": (
         "#include \"catalogue/INFFileData.h\"\n#include \"managers/update/UpdateManager.h\"\n"
         "// INFFileData::setDescriptorContext(&context) is the program's.\n"),
@@ -49,7 +49,7 @@ CLEAN = {
         "#include \"domain/ApplicationContext.h\"\n"
         "int main()\n{\n    INFFileData::setDescriptorContext(nullptr);\n"
         "    ApplicationContext::getInstance()->setTempGuidSource(nullptr);\n"
-        "    programlinks::installScreens(nullptr);\n}\n"),
+        "    logsink::installSink(nullptr);\n}\n"),
 }
 
 # Each break: the files it adds to (or replaces in) the clean tree and a text its report holds.
@@ -79,8 +79,8 @@ BREAKS = [
       "void start() { ApplicationContext::getInstance()->setTempGuidSource(0); }\n"},
      "src/managers/vehicle/DriveFormatFlow.cpp:1: managers installs a process-wide context of domain"),
     ("free installer called from above",
-     {"app/scenecontroller/SceneControllerVehicles.cpp": "void connect() { programlinks::installScreens(0); }\n"},
-     "src/app/scenecontroller/SceneControllerVehicles.cpp:1: app installs a process-wide context of server"),
+     {"app/scenecontroller/SceneControllerVehicles.cpp": "void connect() { logsink::installSink(0); }\n"},
+     "src/app/scenecontroller/SceneControllerVehicles.cpp:1: app installs a process-wide context of core"),
 ]
 
 

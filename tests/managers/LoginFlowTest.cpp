@@ -38,7 +38,7 @@ public:
     {
         return mService->requestNotice(brand, language);
     }
-    int requestLogin(LoginContext const& context) override { return mService->requestLogin(context); }
+    int requestLogin(LoginContext const& context) override { return mService->requestLogin(context, {}); }
     int requestLanguageList() override { return mService->requestLanguageList(); }
     int chkPrivateV2_NeedForSend(bool, bool, bool, bool) override { return 1; }
 

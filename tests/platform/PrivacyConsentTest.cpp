@@ -5,7 +5,6 @@
 #include "core/ini/INI.h"
 #include "domain/ApplicationContext.h"
 #include "platform/HPlatformInterface.h"
-#include "server/ProgramLinks.h"
 #include "server/responses/GuidResponse.h"
 #include "support/FakeServerTest.h"
 #include "support/Files.h"
@@ -93,13 +92,19 @@ protected:
         if (HasFatalFailure()) return;
         useAsApiServer();
         QFile::remove(QString::fromStdString(recordFile()));
-        programlinks::installScreens(SceneController::getInstance());
         SceneController::getInstance()->setBrandType(Brand(BRAND_CV));
         HPlatformInterface* facade = HPlatformInterface::getInstance();
+        PlatformCollaborators collaborators;
+        collaborators.serverScreens = SceneController::getInstance();
+        facade->setCollaborators(collaborators);
         facade->setEventListener(&listener);
         facade->subscribeEvent(PE_SERVER, &listener);
     }
-    void TearDown() override { HPlatformInterface::getInstance()->subscribeEvent(0, &listener); }
+    void TearDown() override
+    {
+        HPlatformInterface::getInstance()->setCollaborators({});
+        HPlatformInterface::getInstance()->subscribeEvent(0, &listener);
+    }
 
     static size_t requestsTo(const std::string& path) { return sServer->requestCount(path); }
     static bool waitForRequests(const std::string& path, size_t count) { return sServer->waitForRequests(path, count); }

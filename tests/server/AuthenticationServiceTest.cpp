@@ -5,8 +5,6 @@
 #include "core/log/Log.h"
 #include "domain/ApplicationContext.h"
 #include "download/SignInImages.h"
-#include "qa/AutoDownload.h"
-#include "server/ProgramLinks.h"
 #include "server/ProtectedField.h"
 #include "server/requests/NoticeRequest.h"
 #include "server/responses/DownloadCheckResponse.h"
@@ -17,7 +15,6 @@
 #include "server/responses/RegionCheckResponse.h"
 #include "server/responses/UserDataConsentResponse.h"
 #include "server/responses/VehicleNoticeResponse.h"
-#include "support/FakeServerScreens.h"
 #include "support/FakeServerTest.h"
 #include "support/RecordingListener.h"
 
@@ -71,7 +68,6 @@ protected:
         context->setRegion("KR");
         context->setLanguage("ko_KR");
         context->addGUID("KR", kGuid);
-        programlinks::installUnattendedRun(AutoDownload::getInstance());
         QDir(QString::fromStdString(FileUtils::vehicleImagesPath())).removeRecursively();
         service = std::make_unique<AuthenticationService>(&listener, std::make_unique<SignInImages>());
     }
@@ -150,7 +146,6 @@ protected:
         EXPECT_EQ(sServer->paths(), sentBefore);
     }
 
-    testsupport::FakeServerScreens screens;
     RecordingListener listener;
     std::unique_ptr<AuthenticationService> service;
 };
@@ -170,8 +165,8 @@ struct KindCase {
 
 TEST_F(AuthenticationServiceTest, EveryKindIsSentAndItsReplyTyped)
 {
-    screens.setAppVersion("1.2.3");
-    screens.setAgreements(true, false);
+    RequestContext screens;
+    screens.appVersion = "1.2.3";
     const std::string images = sServer->httpUrl() + "/images/";
     const KindCase cases[] = {
         {"guid", [](AuthenticationService& s) { return s.requestGuid(); }, "GET", "/api/v3/guid/KR", "", false,
@@ -215,15 +210,15 @@ TEST_F(AuthenticationServiceTest, EveryKindIsSentAndItsReplyTyped)
          [](const IResponse& r) {
              EXPECT_TRUE(static_cast<const VehicleNoticeResponse&>(r).mVehicleNotice.serviceState());
          }},
-        {"consent", [](AuthenticationService& s) { return s.requestToSendConsentOfUser(); }, "POST",
+        {"consent", [](AuthenticationService& s) { return s.requestToSendConsentOfUser(true, false); }, "POST",
          "/api/v3/user/privacy/policy",
          R"({"brand":"CV","collAgreeYn":"Y","guid":"{guid}","provAgreeYn":"N","region":"KR","useAgreeYn":"Y",)"
          R"("userId":"{empty}","userLocalTime":"20250131235959","ver":"1.1"})",
          false, Kind::userDataConsent, [](const IResponse&) {}},
         {"downloadCheck",
-         [](AuthenticationService& s) {
+         [&screens](AuthenticationService& s) {
              DownloadCheckInfo info{"CV", "Unit 1", "DEST1.inf", "MC0001", "all", "M", "DL0001", "20250130101010"};
-             return s.requestDownloadCheck(info);
+             return s.requestDownloadCheck(info, screens);
          },
          "POST", "/api/v3/statistics/download/car",
          R"({"brand":"CV","carName":"Unit 1","clientVer":"1.2.3","downloadCode":"DL0001","downloadContents":"all",)"
@@ -231,17 +226,18 @@ TEST_F(AuthenticationServiceTest, EveryKindIsSentAndItsReplyTyped)
          R"("region":"KR","timezoneCode":"UTC+5.5","userAuth":"M","userId":"{empty}",)"
          R"("userLocalTime":"20250131235959","userType":"1"})",
          false, Kind::downloadCheck, [](const IResponse&) {}},
-        {"memberSignIn", [](AuthenticationService& s) { return s.requestLogin(member()); }, "POST", "/api/v3/car/list",
+        {"memberSignIn", [](AuthenticationService& s) { return s.requestLogin(member(), {}); }, "POST",
+         "/api/v3/car/list",
          R"({"brand":"TV","guid":"{guid}","region":"KR","userId":"{me}","userPw":"{pw}","userType":"U"})", true,
          Kind::info,
          [](const IResponse& r) { EXPECT_EQ(static_cast<const InfoResponse&>(r).mVehicleInfos.size(), 2u); }},
         {"guestSignIn",
-         [](AuthenticationService& s) { return s.requestLogin(member(AuthenticationConstants::eUserType::none)); },
+         [](AuthenticationService& s) { return s.requestLogin(member(AuthenticationConstants::eUserType::none), {}); },
          "POST", "/api/v3/car/list",
          R"({"brand":"TV","guid":"{guid}","region":"KR","userId":"","userPw":"","userType":"U"})", true, Kind::info,
          [](const IResponse&) {}},
         {"downloadCheckAfterSignIn",
-         [](AuthenticationService& s) { return s.requestDownloadCheck(DownloadCheckInfo{}); }, "POST",
+         [](AuthenticationService& s) { return s.requestDownloadCheck(DownloadCheckInfo{}, {}); }, "POST",
          "/api/v3/statistics/download/car", nullptr, false, Kind::downloadCheck,
          [](const IResponse& r) {
              const json sent = json::parse(lastRequestTo("/api/v3/statistics/download/car")["body"].get<std::string>());
@@ -315,7 +311,7 @@ struct BadReplyCase {
 TEST_F(AuthenticationServiceTest, BadRepliesReachTheListenerWithTheirCodes)
 {
     auto guid = [](AuthenticationService& s) { return s.requestGuid(); };
-    auto signIn = [](AuthenticationService& s) { return s.requestLogin(member()); };
+    auto signIn = [](AuthenticationService& s) { return s.requestLogin(member(), {}); };
     const BadReplyCase cases[] = {
         {"guidWithoutData",
          guid,
@@ -387,7 +383,7 @@ TEST_F(AuthenticationServiceTest, BadRepliesReachTheListenerWithTheirCodes)
          9999,
          true},
         {"statisticsRefusedAsText",
-         [](AuthenticationService& s) { return s.requestDownloadCheck({}); },
+         [](AuthenticationService& s) { return s.requestDownloadCheck({}, {}); },
          "/api/v3/statistics/download/car",
          {{"status", 200}, {"body", R"({"respCode":"9002"})"}},
          false,
@@ -395,7 +391,7 @@ TEST_F(AuthenticationServiceTest, BadRepliesReachTheListenerWithTheirCodes)
          200,
          true},
         {"consentHttp404",
-         [](AuthenticationService& s) { return s.requestToSendConsentOfUser(); },
+         [](AuthenticationService& s) { return s.requestToSendConsentOfUser(false, false); },
          "/api/v3/user/privacy/policy",
          {{"status", 404}, {"body", "{}"}},
          true,
@@ -477,7 +473,7 @@ TEST_F(AuthenticationServiceTest, SignInFetchesThePicturesBeforeItIsReported)
                                fileHas(folder + "unit12.png", "IMG:navi/unit12.png:") &&
                                fileHas(folder + "map12.png", "IMG:map/map12.png:");
     });
-    const int id = service->requestLogin(member());
+    const int id = service->requestLogin(member(), {});
     const auto events = listener.waitFor(1);
     ASSERT_EQ(events.size(), 1u);
     ASSERT_FALSE(events[0].isError());
@@ -500,7 +496,7 @@ TEST_F(AuthenticationServiceTest, SignInFetchesThePicturesBeforeItIsReported)
     // Pictures already present are kept.
     listener.setOnEvent({});
     sServer->reset();
-    service->requestLogin(member());
+    service->requestLogin(member(), {});
     ASSERT_EQ(listener.waitFor(2).size(), 2u);
     EXPECT_EQ(sServer->paths(), std::vector<std::string>{"/api/v3/car/list"});
 }
@@ -508,7 +504,7 @@ TEST_F(AuthenticationServiceTest, SignInFetchesThePicturesBeforeItIsReported)
 TEST_F(AuthenticationServiceTest, WithoutAFollowUpTheSignInIsReportedAtOnce)
 {
     service = std::make_unique<AuthenticationService>(&listener);
-    service->requestLogin(member(AuthenticationConstants::eUserType::dealer));
+    service->requestLogin(member(AuthenticationConstants::eUserType::dealer), {});
     const auto events = listener.waitFor(1);
     ASSERT_EQ(events.size(), 1u);
     EXPECT_FALSE(events[0].isError());
@@ -528,7 +524,7 @@ TEST_F(AuthenticationServiceTest, DealerSignInFetchesTheDescriptorsFirst)
     ApplicationContext* context = ApplicationContext::getInstance();
     std::string kept = "old";
     context->addMapInfFile("STALE.inf", kept);
-    service->requestLogin(member(AuthenticationConstants::eUserType::dealer));
+    service->requestLogin(member(AuthenticationConstants::eUserType::dealer), {});
     const auto events = listener.waitFor(1);
     ASSERT_EQ(events.size(), 1u);
     ASSERT_FALSE(events[0].isError());
@@ -550,11 +546,10 @@ TEST_F(AuthenticationServiceTest, DealerSignInFetchesTheDescriptorsFirst)
 
 TEST_F(AuthenticationServiceTest, AnUnattendedRunFetchesTheDescriptorsOfAMemberToo)
 {
-    AutoDownload* unattended = AutoDownload::getInstance();
-    unattended->m_enabled = unattended->m_autoDnStarted = true;
-    service->requestLogin(member());
+    RequestContext unattended;
+    unattended.unattendedRun = true;
+    service->requestLogin(member(), unattended);
     const auto events = listener.waitFor(1);
-    unattended->m_enabled = unattended->m_autoDnStarted = false;
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(sServer->requestCount("/api/v3/car/download/DL0001"), 1u);
     EXPECT_EQ(sServer->requestCount("/api/v3/car/download/DL0002"), 1u);
@@ -571,7 +566,7 @@ TEST_F(AuthenticationServiceTest, HostileFileNamesWriteNothingOutsideTheirFolder
         {{"platformCode", "23"}, {"platformImgName", "fine.png"}, {"mapImgName", "."}},
     };
     sServer->addFault("/api/v3/car/list", {{"status", 200}, {"body", carList(origin, cars, platforms, "D").dump()}});
-    service->requestLogin(member(AuthenticationConstants::eUserType::dealer));
+    service->requestLogin(member(AuthenticationConstants::eUserType::dealer), {});
 
     const auto events = listener.waitFor(2);
     ASSERT_EQ(events.size(), 2u);
@@ -605,7 +600,7 @@ TEST_F(AuthenticationServiceTest, FailedPicturesAreReportedAndTheSignInStillSucc
     json reply = carList(unreachable, {car("11", "DEST1", "DL1")},
                          {{{"platformCode", "11"}, {"platformImgName", "unit11.png"}, {"mapImgName", "map11.png"}}});
     sServer->addFault("/api/v3/car/list", {{"status", 200}, {"body", reply.dump()}});
-    service->requestLogin(member());
+    service->requestLogin(member(), {});
     auto events = listener.waitFor(2);
     ASSERT_EQ(events.size(), 2u);
     ASSERT_TRUE(events[0].isError());
@@ -620,7 +615,7 @@ TEST_F(AuthenticationServiceTest, FailedPicturesAreReportedAndTheSignInStillSucc
     sServer->reset();
     sServer->addFault("/images/navi/unit11.png", {{"status", 404}, {"body", "missing"}});
     sServer->addFault("/images/map/map11.png", {{"status", 500}, {"body", "broken"}});
-    service->requestLogin(member());
+    service->requestLogin(member(), {});
     events = listener.waitFor(4);
     ASSERT_EQ(events.size(), 4u);
     ASSERT_TRUE(events[2].isError());
@@ -639,7 +634,7 @@ TEST_F(AuthenticationServiceTest, DestroyingWithARequestInFlightReturnsPromptlyA
     sServer->addFault("/api/v3/guid/KR", {{"delay", 10}});
     service->requestGuid();
     service->requestLanguageList();
-    service->requestLogin(member());
+    service->requestLogin(member(), {});
     service->requestRegionCheck();
     ASSERT_TRUE(sServer->waitForRequests("/api/v3/guid/KR", 1));
     expectPromptSilentDestruction({"/api/v3/guid/KR"});
@@ -648,7 +643,7 @@ TEST_F(AuthenticationServiceTest, DestroyingWithARequestInFlightReturnsPromptlyA
 TEST_F(AuthenticationServiceTest, DestroyingDuringThePicturesReturnsPromptlyAndReportsNothing)
 {
     sServer->addFault("/images/navi/unit11.png", {{"delay", 10}});
-    service->requestLogin(member());
+    service->requestLogin(member(), {});
     service->requestGuid();
     ASSERT_TRUE(sServer->waitForRequests("/images/navi/unit11.png", 1));
     expectPromptSilentDestruction({"/api/v3/car/list", "/images/navi/unit11.png"});

@@ -1,6 +1,5 @@
 // The reply classes and the request paths of the update-server client, without a server.
 #include "domain/ApplicationContext.h"
-#include "support/FakeServerScreens.h"
 #include "server/requests/GuidRequest.h"
 #include "server/requests/NoticeRequest.h"
 #include "server/requests/RegionCheckRequest.h"
@@ -12,6 +11,7 @@
 #include "server/responses/NoticeResponse.h"
 #include "server/responses/RegionCheckResponse.h"
 #include "server/responses/VehicleNoticeResponse.h"
+#include "support/FakePlatformPictures.h"
 #include "support/LogReader.h"
 
 #include <nlohmann/json.hpp>
@@ -124,7 +124,15 @@ json carList(json cars, json platforms = json::array(), const std::string& userA
 
 class InfoResponseTest : public ::testing::Test {
 protected:
-    testsupport::FakeServerScreens screens;
+    // The car list as its listener leaves it: its pictures resolved through the screens' table.
+    InfoResponse resolved(const std::string& body) const
+    {
+        InfoResponse response(body);
+        response.resolvePictures(&screens);
+        return response;
+    }
+
+    testsupport::FakePlatformPictures screens;
 };
 
 TEST_F(InfoResponseTest, CarsBecomeRecordsWithTheirPictures)
@@ -135,7 +143,7 @@ TEST_F(InfoResponseTest, CarsBecomeRecordsWithTheirPictures)
                             json::object()};
     json body = carList({car("1", "11"), car("2", "99")}, platforms, "D");
     body["naviFileDownloadPath"] = "http://host/navi /";
-    const InfoResponse response(reply(body));
+    const InfoResponse response = resolved(reply(body));
     ASSERT_EQ(response.resultCode, 200);
     ASSERT_EQ(response.mVehicleInfos.size(), 2u);
 
@@ -165,7 +173,7 @@ TEST_F(InfoResponseTest, ThePlatformTableWinsOverTheReply)
     // The screens' table gives a name only for an address with "/".
     screens.setPictures(11, {"head.png", "https://cdn/plf/head.png"}, {"", "no-slash"});
     const json platforms = {{{"platformCode", "11"}, {"platformImgName", "unit11.png"}, {"mapImgName", "map11.png"}}};
-    const InfoResponse response(reply(carList({car("1", "11")}, platforms)));
+    const InfoResponse response = resolved(reply(carList({car("1", "11")}, platforms)));
     ASSERT_EQ(response.mVehicleInfos.size(), 1u);
     EXPECT_EQ(response.mVehicleInfos[0].deviceImageName, "head.png");
     EXPECT_EQ(response.mVehicleInfos[0].deviceImageUrl, "https://cdn/plf/head.png");
@@ -192,11 +200,15 @@ TEST_F(InfoResponseTest, MemberTextsOfOddCars)
 
 TEST_F(InfoResponseTest, NoCarGivesThePlaceholder)
 {
-    const InfoResponse response(reply(carList(json::array(), json::array(), "N")));
+    // The placeholder is no car: even a table entry for code 0 gives it no picture.
+    screens.setPictures(0, {"head.png", "https://cdn/plf/head.png"}, {"map.png", "https://cdn/map/map.png"});
+    const InfoResponse response = resolved(reply(carList(json::array(), json::array(), "N")));
     EXPECT_EQ(response.resultCode, 200);
     ASSERT_EQ(response.mVehicleInfos.size(), 1u);
     EXPECT_EQ(response.mVehicleInfos[0].serviceYn, "N");
     EXPECT_EQ(response.mVehicleInfos[0].commonInfoName, "");
+    EXPECT_EQ(response.mVehicleInfos[0].deviceImageUrl, "");
+    EXPECT_EQ(response.mVehicleInfos[0].mapImageName, "");
     EXPECT_EQ(response.mDealer, false);
 }
 
@@ -428,7 +440,7 @@ TEST_F(InfoResponseTest, HostileRepliesAreReadWithoutExhaustingTheStack)
     const json platforms = {{{"platformCode", "11"},
                              {"platformImgName", "a" + std::string(100000, ' ') + "b.png"},
                              {"mapImgName", std::string(100000, ' ')}}};
-    const InfoResponse spaces(reply(carList({car("1", "11")}, platforms)));
+    const InfoResponse spaces = resolved(reply(carList({car("1", "11")}, platforms)));
     ASSERT_EQ(spaces.mVehicleInfos.size(), 1u);
     EXPECT_EQ(spaces.mVehicleInfos[0].deviceImageUrl, "http://host/navi/ab.png");
     EXPECT_EQ(spaces.mVehicleInfos[0].mapImageUrl, "http://host/map/");

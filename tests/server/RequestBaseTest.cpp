@@ -1,14 +1,9 @@
 #include "core/http/CaBundle.h"
 #include "core/log/Log.h"
 #include "domain/ApplicationContext.h"
-#include "qa/AutoDownload.h"
 #include "server/IHttpRequest.h"
-#include "server/ProgramLinks.h"
 #include "support/FakeServerTest.h"
 #include "support/LogReader.h"
-
-#include <QDir>
-#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -58,7 +53,6 @@ protected:
         checkAuthorization();
         http::setCaBundle(sServer->caBundle());
         ApplicationContext::getInstance()->setRegion("KR");
-        programlinks::installUnattendedRun(AutoDownload::getInstance());
         testsupport::clearLog();
     }
     void TearDown() override { http::setCaBundle({}); }
@@ -248,39 +242,16 @@ TEST_P(RequestBaseTest, GetExchangeSendsParametersAndAcceptsOnly200)
     EXPECT_EQ(code(exchangeOnWorker(slow, true)), 905);
 }
 
-TEST_P(RequestBaseTest, SystemFailureIsRecordedOnceForTheUnattendedDownload)
+// What the facade needs to record the failure on an unattended run: the code and the address.
+TEST_P(RequestBaseTest, SystemFailureCarriesItsCodeAndAddress)
 {
-    const QString results = QDir::homePath() + "/Applications/Vantello/auto_dn";
-    QDir(results).removeRecursively();
-    AutoDownload* autoDownload = AutoDownload::getInstance();
-    autoDownload->m_enabled = true;
-    autoDownload->m_autoDnStarted = true;
-    autoDownload->m_rowWritten = false;
-    autoDownload->m_downloadSucc = true;
-    autoDownload->m_region = "KR";
-    autoDownload->m_platform = "11";
-    autoDownload->m_modelName = "Model 1A";
     sServer->addFault("/api/v3/car/list", {{"status", 200}, {"body", R"({"respCode":"9002"})"}});
-    TestRequest first(Kind::info, "/api/v3/car/list");
-    TestRequest second(Kind::info, "/api/v3/car/list");
-    testing::internal::CaptureStdout();
-    exchangeOnWorker(first);
-    exchangeOnWorker(second);
-    const std::string printed = testing::internal::GetCapturedStdout();
-    autoDownload->m_enabled = autoDownload->m_autoDnStarted = false;
-
-    const std::string url = (GetParam() ? sServer->httpsUrl() : sServer->httpUrl()) + "/api/v3/car/list";
-    EXPECT_EQ(printed, "KR,,11,Model 1A," + url + "\n\n");
-    EXPECT_TRUE(autoDownload->m_rowWritten);
-    EXPECT_FALSE(autoDownload->m_downloadSucc);
-    EXPECT_EQ(autoDownload->m_errorKind, "Response Error: 9002");
-    EXPECT_EQ(autoDownload->m_reason, url);
-    QFile csv(results + "/KR_DN_INFO.csv");
-    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
-    const QStringList lines = QString::fromUtf8(csv.readAll()).split('\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), 3);
-    EXPECT_TRUE(lines[2].endsWith(QString::fromStdString(",\"fail\",\"\",\"Response Error: 9002\",\"" + url + "\"")))
-        << lines[2].toStdString();
+    TestRequest request(Kind::info, "/api/v3/car/list");
+    const auto response = exchangeOnWorker(request);
+    ASSERT_EQ(code(response), 9999);
+    EXPECT_TRUE(response->systemFailure);
+    EXPECT_EQ(response->respCode, 9002);
+    EXPECT_EQ(response->url, (GetParam() ? sServer->httpsUrl() : sServer->httpUrl()) + "/api/v3/car/list");
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, RequestBaseTest, ::testing::Values(false, true),

@@ -1,6 +1,5 @@
 #include "server/ServerConfirm.h"
 #include "core/settings/DeploymentSettings.h"
-#include "support/FakeServerScreens.h"
 #include "support/FakeServerTest.h"
 #include "support/LogReader.h"
 #include "support/ScopedEnv.h"
@@ -36,12 +35,13 @@ protected:
         static std::string url;
         return url;
     }
-    void region(const char* code) { mScreens.setRegion(Region(code)); }
-    static int check() { return ServerConfirm(configuredUrl()).isServerConfirmErr(); }
+    void region(const char* code) { mRegion = Region(code); }
+    int check() const { return ServerConfirm(mRegion, configuredUrl()).isServerConfirmErr(); }
     static size_t serverCheckRequests() { return sServer->requestCount(ServerConfirm::SERVER_CHECK_PATH); }
     QStringList tempEntries() const { return QDir(mTemp.path()).entryList(QDir::Files | QDir::Hidden); }
 
-    testsupport::FakeServerScreens mScreens;
+    // The screens' region the check is given.
+    Region mRegion;
     // The check's temporary folder, with a trailing slash that must not double.
     QTemporaryDir mTemp;
     testsupport::ScopedEnv mTmpDir{"TMPDIR", (mTemp.path() + "/").toUtf8().constData()};

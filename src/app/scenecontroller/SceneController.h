@@ -22,7 +22,6 @@
 #include "managers/vehicle/IDriveFormatScreen.h"
 #include "managers/vehicle/IVehicleScreen.h"
 #include "platform/IPlatformScreens.h"
-#include "server/IServerScreens.h"
 #include "server/responses/NoticeResponse.h"
 #include "storage/StorageDeviceInfo.h"
 
@@ -52,8 +51,9 @@ class VehicleManager;
 
 // The QML-facing controller of the screens, one per process. It lives on the GUI thread; its
 // setters may be called from any thread and make their change there (as a queued call). The
-// services below read it as their screens (IServerScreens), installed at start-up; the facade
-// shows the server replies' parts on it (IServerReplyScreens); the managers use it as their screens
+// facade builds the server requests' context from it and resolves the car lists' pictures through
+// its platform table (IServerScreens), and shows the server replies' parts on it
+// (IServerReplyScreens), both installed at start-up; the managers use it as their screens
 // (IUpdateScreen, IVehicleScreen, IDriveFormatScreen).
 //
 // What QML sees comes first: the properties and signals (generated from their table by

@@ -5,13 +5,13 @@
 #include "domain/ApplicationContext.h"
 #include "domain/SceneIds.h"
 #include "platform/HPlatformInterface.h"
-#include "server/ProgramLinks.h"
+#include "qa/AutoDownload.h"
 
 #include <QVariantMap>
 
 bool SceneController::isAutoDnStarted() const
 {
-    return programlinks::unattendedRun().isAutoDownloadStarted();
+    return AutoDownload::getInstance()->isAutoDownloadStarted();
 }
 
 void SceneController::emitVehicleInfoChanged()

@@ -2,7 +2,7 @@
 
 #include "core/log/Log.h"
 #include "server/CarListText.h"
-#include "server/ProgramLinks.h"
+#include "server/IPlatformPictures.h"
 #include "server/ServerCodes.h"
 
 #include <cstdlib>
@@ -12,17 +12,6 @@ namespace {
 
 using replyjson::Json;
 
-// One entry of the reply's own picture table.
-struct PlatformImageInfo {
-    std::string platformCode;
-    std::string platformImgName;
-    std::string mapImgName;
-};
-using PlatformImages = std::map<std::string, PlatformImageInfo>;
-
-// One picture of the scene controller's platform table.
-using PlatformLookup = void (IServerScreens::*)(int, std::string&, std::string&) const;
-
 // "http..." or "www..." addresses only; any other message gives the empty text.
 std::string webAddress(const std::string& message)
 {
@@ -31,27 +20,38 @@ std::string webAddress(const std::string& message)
     return head == "http" || head == "www." ? message : std::string();
 }
 
-// One car's picture: the scene controller's platform table first, then the reply's own entry
-// (its file name after the reply's address prefix, white space removed).
-void resolvePicture(const VehicleInfo& car, PlatformLookup lookup, const PlatformImages& images,
-                    std::string PlatformImageInfo::*imageName, const std::string& prefix, const char* logLine,
-                    std::string& name, std::string& url)
+} // namespace
+
+// One car's picture: the platform table first, then the reply's own entry (its file name after
+// the reply's address prefix, white space removed).
+void InfoResponse::resolvePicture(const VehicleInfo& car, const IPlatformPictures* table, PictureLookup lookup,
+                                  std::string PlatformImageInfo::*imageName, const std::string& prefix,
+                                  const char* logLine, std::string& name, std::string& url) const
 {
     std::string tableName, tableUrl;
-    (programlinks::screens().*lookup)(std::atoi(car.platformCode.c_str()), tableName, tableUrl);
+    if (table) (table->*lookup)(std::atoi(car.platformCode.c_str()), tableName, tableUrl);
     if (!tableName.empty()) {
         name = tableName;
         url = tableUrl;
         return;
     }
-    const auto entry = images.find(car.platformCode);
-    if (entry == images.end()) return;
+    const auto entry = mPlatformImages.find(car.platformCode);
+    if (entry == mPlatformImages.end()) return;
     name = entry->second.*imageName;
     url = carlisttext::pictureUrl(prefix, name);
     __brdebug(LOG_DEBUG, "parse", logLine, url.c_str());
 }
 
-} // namespace
+void InfoResponse::resolvePictures(const IPlatformPictures* table)
+{
+    for (size_t i = 0; i < mCarsRead && i < mVehicleInfos.size(); ++i) {
+        VehicleInfo& car = mVehicleInfos[i];
+        resolvePicture(car, table, &IPlatformPictures::getPlf_plfImgUrl, &PlatformImageInfo::platformImgName, mNaviPath,
+                       "[VTL_002][CAR][LIST][PARSE] devicePlfImgUrl (%s)", car.deviceImageName, car.deviceImageUrl);
+        resolvePicture(car, table, &IPlatformPictures::getPlf_mapImgUrl, &PlatformImageInfo::mapImgName, mMapPath,
+                       "[VTL_002][CAR][LIST][PARSE] deviceMapImgUrl (%s)", car.mapImageName, car.mapImageUrl);
+    }
+}
 
 InfoResponse::InfoResponse(const std::string& body) : IResponse(AuthenticationConstants::info)
 {
@@ -124,7 +124,7 @@ void InfoResponse::parse(const std::string& body)
             cars.push_back(std::move(info));
         }
 
-        PlatformImages images;
+        std::map<std::string, PlatformImageInfo> images;
         for (const Json& element : replyjson::elements(replyjson::member(data.value, "platforms"))) {
             if (element.is_null() || ((element.is_object() || element.is_array()) && element.empty())) continue;
             replyjson::Document platform;
@@ -142,13 +142,12 @@ void InfoResponse::parse(const std::string& body)
             car.userKind = carlisttext::userKindOf(userAuth);
             car.commonInfoName = car.destPath + ".inf";
             car.userAuth = userAuth;
-            resolvePicture(car, &IServerScreens::getPlf_plfImgUrl, images, &PlatformImageInfo::platformImgName,
-                           naviPath, "[VTL_002][CAR][LIST][PARSE] devicePlfImgUrl (%s)", car.deviceImageName,
-                           car.deviceImageUrl);
-            resolvePicture(car, &IServerScreens::getPlf_mapImgUrl, images, &PlatformImageInfo::mapImgName, mapPath,
-                           "[VTL_002][CAR][LIST][PARSE] deviceMapImgUrl (%s)", car.mapImageName, car.mapImageUrl);
             records.push_back(std::move(car));
         }
+        mCarsRead = records.size();
+        mPlatformImages = std::move(images);
+        mNaviPath = naviPath;
+        mMapPath = mapPath;
         if (records.empty()) {
             VehicleInfo placeholder;
             placeholder.serviceYn = "N";
