@@ -2,7 +2,7 @@
 // mode; the four chords Ctrl+Shift+Alt+F5, F9, F3, F7, in this order and on the home scene, open
 // the developer menu. A chord out of order starts the sequence again.
 import QtQuick 2.15
-import "components"
+import QmlSceneController 1.0
 
 Item {
     id: keys
@@ -19,9 +19,9 @@ Item {
             if (pressed !== (1 << (index + 1)) - 1) pressed = 0
             return
         }
-        if (pressed === 15 && SceneController.nSceneID === SystemInfo.scene_HOME) {
+        if (pressed === 15 && SceneController.nSceneID === SceneIds.SCENE_HOME) {
             log("enter hidden menu")
-            SceneController.sendCurrentViewMode(SystemInfo.scene_HIDDEN_MENU)
+            SceneController.sendCurrentViewMode(SceneIds.SCENE_HIDDEN_MENU)
         } else {
             log("hidden menu: the current scene is not the home scene")
         }

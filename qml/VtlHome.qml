@@ -4,6 +4,7 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Window 2.15
+import QmlSceneController 1.0
 import "components"
 import "components/Palette.js" as Palette
 import "components/RunControl.js" as RunControl
@@ -37,7 +38,7 @@ Window {
     onClosing: {
         if (RunControl.running(UpdateSceneController.nUpdateStatus)) {
             close.accepted = false
-            SceneController.sendCurrentViewMode(SystemInfo.scene_CLOSE_PROGRAM)
+            SceneController.sendCurrentViewMode(SceneIds.SCENE_CLOSE_PROGRAM)
             return
         }
         if (UpdateSceneController.nTempFileDeleteCheck)
@@ -76,7 +77,7 @@ Window {
         // A popup shown again takes the place of its earlier self; the loading popup gives way to
         // whatever comes after it.
         for (var i = popups.length - 1; i >= 0; --i) {
-            if (popups[i].sceneId === id || popups[i].sceneId === 11) {
+            if (popups[i].sceneId === id || popups[i].sceneId === SceneIds.SCENE_LOADING) {
                 popups[i].destroy()
                 popups.splice(i, 1)
             }
@@ -132,8 +133,8 @@ Window {
     function showScene() {
         var id = SceneController.nSceneID
         var url = SceneController.nSceneQmlAddress
-        if (id === 0) {
-            SceneController.sendBeforeSceneViewMode(0)
+        if (id === SceneIds.SCENE_HOME) {
+            SceneController.sendBeforeSceneViewMode(SceneIds.SCENE_HOME)
             clearPages()
             return
         }
@@ -154,17 +155,17 @@ Window {
     function goBack() {
         var target = SceneController.nGotoBack
         var id = SceneController.nSceneID
-        if (target === 0 || target === 1) {
-            SceneController.sendBeforeSceneViewMode(0)
+        if (target === SceneIds.SCENE_HOME || target === SceneIds.SCENE_LOGIN) {
+            SceneController.sendBeforeSceneViewMode(SceneIds.SCENE_HOME)
             clearPages()
         } else if (id === target) {
             log("Same Scene Back Key Press")
-        } else if (id === 10) {
-            SceneController.sendBeforeSceneViewMode(10)
+        } else if (id === SceneIds.SCENE_SETTINGS) {
+            SceneController.sendBeforeSceneViewMode(SceneIds.SCENE_SETTINGS)
             settingsLayer.close()
-        } else if (id === 99) {
-            SceneController.sendBeforeSceneViewMode(99)
-            if (SceneController.nBeforeSceneID === 0) clearPages()
+        } else if (id === SceneIds.SCENE_CLOSE_PROGRAM) {
+            SceneController.sendBeforeSceneViewMode(SceneIds.SCENE_CLOSE_PROGRAM)
+            if (SceneController.nBeforeSceneID === SceneIds.SCENE_HOME) clearPages()
             else closeTopPopup()
         } else if (SceneController.nSceneQmlAddress.indexOf("popup") >= 0) {
             openPopup(SceneController.nSceneQmlAddress, target)
@@ -180,10 +181,10 @@ Window {
             return
         }
         var id = SceneController.nSceneID
-        if (id === 99) {
-            if (SceneController.nBeforeSceneID === 0) clearPages()
+        if (id === SceneIds.SCENE_CLOSE_PROGRAM) {
+            if (SceneController.nBeforeSceneID === SceneIds.SCENE_HOME) clearPages()
             else closeTopPopup()
-        } else if (id === 34 || id === 35) {
+        } else if (id === SceneIds.SCENE_TEMPFILE_DELETE || id === SceneIds.SCENE_TEMPFILE_DELETE_INFO) {
             closeTopPopup()
         } else {
             SceneController.sendGotoBack(id)
@@ -204,23 +205,23 @@ Window {
         function onNetworkStateChanged() {
             home.networkChecked = true
             if (SceneController.nNetworkState === 1) {
-                SceneController.sendCurrentViewMode(10)
+                SceneController.sendCurrentViewMode(SceneIds.SCENE_SETTINGS)
             } else {
                 SceneController.settingErrorLogE1()
-                SceneController.sendCurrentViewMode(33)
+                SceneController.sendCurrentViewMode(SceneIds.SCENE_NETWORK_ERROR)
             }
         }
-        function onSelectedVehicleinfoChanged() { home.showNotice(3) }
-        function onLoginVehicleInfoListChanged() { home.showNotice(2) }
-        function onOtherBrandVehicleinfoChanged() { home.showNotice(46) }
-        function onNewMapChanged() { home.showNotice(47) }
-        function onSearchVersionChanged() { home.showNotice(44) }
-        function onTopVehicleInfoChanged() { home.showNotice(45) }
-        function onNetworkInfoChanged() { home.showNotice(48) }
-        function onDownloadInfoChanged() { home.showNotice(49) }
-        function onAuthenticatedVehicleChanged() { home.showNotice(41) }
-        function onStoragePathChanged() { home.showNotice(42) }
-        function onLicenseChanged() { home.showNotice(43) }
+        function onSelectedVehicleinfoChanged() { home.showNotice(SceneIds.SCENE_VEHICLE_SELECT_INFO) }
+        function onLoginVehicleInfoListChanged() { home.showNotice(SceneIds.SCENE_VEHICLE_SELECT) }
+        function onOtherBrandVehicleinfoChanged() { home.showNotice(SceneIds.SCENE_OTHER_BRAND_VEHICLE_INFO) }
+        function onNewMapChanged() { home.showNotice(SceneIds.SCENE_NEW_MAP) }
+        function onSearchVersionChanged() { home.showNotice(SceneIds.SCENE_SEARCH_VERSION) }
+        function onTopVehicleInfoChanged() { home.showNotice(SceneIds.SCENE_TOP_MODEL_VEHICLE) }
+        function onNetworkInfoChanged() { home.showNotice(SceneIds.SCENE_NETWORK_INFO) }
+        function onDownloadInfoChanged() { home.showNotice(SceneIds.SCENE_DOWNLOAD_INFO) }
+        function onAuthenticatedVehicleChanged() { home.showNotice(SceneIds.SCENE_AUTHENTICATED_VEHICLE) }
+        function onStoragePathChanged() { home.showNotice(SceneIds.SCENE_STORAGE_PATH) }
+        function onLicenseChanged() { home.showNotice(SceneIds.SCENE_LICENSE) }
     }
 
     Item {

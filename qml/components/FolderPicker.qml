@@ -3,7 +3,6 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import Qt.labs.platform 1.1 as Platform
-import FontFamilies 1.0
 import "Palette.js" as Palette
 
 FocusScope {
@@ -34,8 +33,7 @@ FocusScope {
             width: parent.width - chooseButton.width - parent.spacing
             height: parent.height
             focus: true
-            font.family: FontFamilies.family(SceneController.nFontInfo)
-            font.pixelSize: 15
+            font: Fonts.body
             color: Palette.text
             selectByMouse: true
             LayoutMirroring.enabled: false

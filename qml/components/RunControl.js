@@ -1,3 +1,5 @@
+.import QmlSceneController 1.0 as Controller
+
 // The update run as the root page and the run pages see it: whether one is on, and its stop.
 
 // Whether a run is on by the update pages' status: started, downloading, paused, unpacking or
@@ -10,5 +12,7 @@ function running(status) {
 // manager stops the download, the unpacking and the copy. `copyPage` when the run goes onto a drive.
 function stop(copyPage) {
     UpdateSceneController.sendDownloadCancel()
-    UpdateSceneController.onUpdatePageSceneState(copyPage ? 65 : 7, 43)
+    UpdateSceneController.onUpdatePageSceneState(copyPage ? Controller.SceneIds.SCENE_PORTABLE_DEVICE_COPY
+                                                          : Controller.SceneIds.SCENE_UPDATE_DOWNLOAD,
+                                                 Controller.QmlSceneController.UMA_PortableFileCopyAbort)
 }

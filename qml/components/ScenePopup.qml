@@ -65,7 +65,7 @@ PopupFrame {
             SceneController.closePopup()
             SceneController.nTempFileDeletingStatus = 0
             SceneController.sendTempFileDelete()
-            SceneController.sendCurrentViewMode(SystemInfo.scene_TEMPFILE_DELETE_INFO)
+            SceneController.sendCurrentViewMode(SceneIds.SCENE_TEMPFILE_DELETE_INFO)
             break
         case "openStorageFolder":
             SceneController.sendDownloadFolderOpen(SceneController.nStorageFolder, true)

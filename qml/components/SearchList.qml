@@ -2,7 +2,6 @@
 // goes on to the page (its primary action); a sentence says what to do when the list is empty.
 import QtQuick 2.15
 import QtQuick.Controls 2.15
-import FontFamilies 1.0
 import "Palette.js" as Palette
 
 FocusScope {
@@ -37,8 +36,7 @@ FocusScope {
         height: visible ? 44 : 0
         focus: search.searchShown
         placeholderText: search.placeholder
-        font.family: FontFamilies.family(SceneController.nFontInfo)
-        font.pixelSize: 15
+        font: Fonts.body
         color: Palette.text
         selectByMouse: true
         onTextEdited: search.edited(text)

@@ -2,7 +2,6 @@
 // or go on as a guest, with the choice to skip this guide for 30 days.
 import QtQuick 2.15
 import QtQuick.Controls 2.15
-import FontFamilies 1.0
 import LoginConstants 1.0
 import QmlSceneController 1.0
 import "../components"
@@ -35,7 +34,6 @@ PopupFrame {
         objectName: "registrationSkip"
         width: parent.width
         text: idString.LID_PC_20800_03
-        font.family: FontFamilies.family(SceneController.nFontInfo)
-        font.pixelSize: 15
+        font: Fonts.body
     }
 }

@@ -2,8 +2,9 @@
 // the download for the computer's folder.
 import QtQuick 2.15
 import QtQuick.Controls 2.15
-import FontFamilies 1.0
+import QmlSceneController 1.0
 import "../components"
+import "../components/FolderCheck.js" as FolderCheck
 
 PopupFrame {
     id: popup
@@ -12,26 +13,22 @@ PopupFrame {
     title: idString.LID_PC_20800_01
     acceptText: idString.LID_PC_10000_14
     rejectText: idString.LID_PC_10000_10
-    readonly property var folderErrors: ({ 1: 55, 2: 54, 3: 56, 4: 200, 5: 201 })
 
     function goOn() {
         SceneController.sendAllowSDCardInfo(hide.checked)
         SceneController.sendSaveAllowSDCardInfo()
         if (SceneController.getSelectedDiskIndex() > 0) {
-            SceneController.sendCurrentViewMode(5)
+            SceneController.sendCurrentViewMode(SceneIds.SCENE_UPDATE_SD_CARD_FORMAT_INFO)
         } else if ([0, 1, 3].indexOf(SceneController.nRegionType) < 0) {
-            SceneController.sendCurrentViewMode(6)
+            SceneController.sendCurrentViewMode(SceneIds.SCENE_UPDATE_SAVE_PATH)
         } else {
             var code = SceneController.sendSaveFolderCheck(SceneController.nStorageFolder, false)
-            if (code !== 0) {
-                SceneController.sendCurrentViewMode(folderErrors[code])
-                return
-            }
+            if (!FolderCheck.downloadFolderPasses(code)) return
             SceneController.sendSystemInfoUrl()
             SceneController.sendSelectSavePathInfo(SceneController.nStorageFolder)
             UpdateSceneController.setLastMode()
             SceneController.setStartDownloadScene()
-            SceneController.sendCurrentViewMode(7)
+            SceneController.sendCurrentViewMode(SceneIds.SCENE_UPDATE_DOWNLOAD)
         }
     }
     onAccepted: goOn()
@@ -49,8 +46,7 @@ PopupFrame {
             objectName: "sdGuideHide"
             checked: SceneController.getAllowSDCardInfoValue()
             text: idString.LID_PC_20800_03
-            font.family: FontFamilies.family(SceneController.nFontInfo)
-            font.pixelSize: 15
+            font: Fonts.body
         }
     }
 }

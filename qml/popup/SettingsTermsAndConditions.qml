@@ -2,7 +2,6 @@
 // waits for the box; while a region change is answered, the terms stand for the region's licence too.
 import QtQuick 2.15
 import QtQuick.Controls 2.15
-import FontFamilies 1.0
 import "../components"
 
 ScenePopup {
@@ -23,8 +22,7 @@ ScenePopup {
             id: terms
             objectName: "termsCheck"
             width: parent.width
-            font.family: FontFamilies.family(SceneController.nFontInfo)
-            font.pixelSize: 15
+            font: Fonts.body
             text: idString.LID_PC_50200_02
             checked: SceneController.nTermsAgreeCheck
         }

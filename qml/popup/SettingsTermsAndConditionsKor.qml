@@ -3,7 +3,6 @@
 // waits for both boxes.
 import QtQuick 2.15
 import QtQuick.Controls 2.15
-import FontFamilies 1.0
 import "../components"
 
 ScenePopup {
@@ -18,8 +17,7 @@ ScenePopup {
     Binding { target: popup.acceptButton; property: "enabled"; value: licence.checked && terms.checked }
     component Answer: CheckBox {
         width: parent.width
-        font.family: FontFamilies.family(SceneController.nFontInfo)
-        font.pixelSize: 15
+        font: Fonts.body
     }
     Column {
         width: parent.width

@@ -1,7 +1,7 @@
 // API test (developer file): every server request of one region, or of all regions.
 import QtQuick 2.15
 import QtQuick.Controls 2.15
-import FontFamilies 1.0
+import QmlSceneController 1.0
 import "../components"
 import "../components/Palette.js" as Palette
 import "SettingsChoices.js" as Choices
@@ -28,7 +28,7 @@ PageFrame {
     }
     onPrimaryClicked: all.checked ? SceneController.startAPITest()
                                   : SceneController.startAPITest(Choices.languages[0].locale, "ALL", "", "")
-    onSecondaryClicked: SceneController.sendCurrentViewMode(SystemInfo.scene_HIDDEN_MENU)
+    onSecondaryClicked: SceneController.sendCurrentViewMode(SceneIds.SCENE_HIDDEN_MENU)
 
     Column {
         width: Math.min(parent.width, 480)
@@ -39,16 +39,14 @@ PageFrame {
             width: parent.width
             height: 44
             enabled: !all.checked
-            font.family: FontFamilies.family(SceneController.nFontInfo)
-            font.pixelSize: 15
+            font: Fonts.body
             model: page.codes
             onActivated: page.chooseRegion()
         }
         CheckBox {
             id: all
             objectName: "apiAllRegions"
-            font.family: FontFamilies.family(SceneController.nFontInfo)
-            font.pixelSize: 15
+            font: Fonts.body
             text: idString.LID_PC_80000_06
             onToggled: page.chooseRegion()
         }

@@ -1,7 +1,6 @@
 // Unattended download (developer file): the dealer account and the regions to walk through.
 import QtQuick 2.15
 import QtQuick.Controls 2.15
-import FontFamilies 1.0
 import "../components"
 import "../components/Palette.js" as Palette
 
@@ -30,8 +29,7 @@ PageFrame {
     component Field: TextField {
         width: parent.width
         height: 44
-        font.family: FontFamilies.family(SceneController.nFontInfo)
-        font.pixelSize: 15
+        font: Fonts.body
         selectByMouse: true
         onAccepted: if (page.primaryEnabled) page.start()
     }
@@ -45,8 +43,7 @@ PageFrame {
         CheckBox {
             id: all
             objectName: "autoDownloadAll"
-            font.family: FontFamilies.family(SceneController.nFontInfo)
-            font.pixelSize: 15
+            font: Fonts.body
             text: idString.LID_PC_81000_05
             checked: SceneController.isAutoDnAll_Region()
         }

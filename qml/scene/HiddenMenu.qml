@@ -1,5 +1,6 @@
 // The developer menu: the test tools, one button each.
 import QtQuick 2.15
+import QmlSceneController 1.0
 import "../components"
 
 PageFrame {
@@ -22,19 +23,19 @@ PageFrame {
             objectName: "apiTestButton"
             role: "secondary"
             text: idString.LID_PC_82000_03
-            onClicked: SceneController.sendCurrentViewMode(SystemInfo.scene_API_TEST)
+            onClicked: SceneController.sendCurrentViewMode(SceneIds.SCENE_API_TEST)
         }
         AppButton {
             objectName: "scenarioTestButton"
             role: "secondary"
             text: idString.LID_PC_82000_05
-            onClicked: SceneController.sendCurrentViewMode(SystemInfo.scene_SCENARIO_TEST_LOGIN)
+            onClicked: SceneController.sendCurrentViewMode(SceneIds.SCENE_SCENARIO_TEST_LOGIN)
         }
         AppButton {
             objectName: "autoDownloadButton"
             role: "secondary"
             text: idString.LID_PC_82000_06
-            onClicked: SceneController.sendCurrentViewMode(SystemInfo.scene_AUTO_DOWNLOAD_LOGIN)
+            onClicked: SceneController.sendCurrentViewMode(SceneIds.SCENE_AUTO_DOWNLOAD_LOGIN)
         }
     }
 }

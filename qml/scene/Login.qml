@@ -1,7 +1,6 @@
 // Sign-in: the brand, then an account's e-mail and password, or on as a guest.
 import QtQuick 2.15
 import QtQuick.Controls 2.15
-import FontFamilies 1.0
 import LoginConstants 1.0
 import QmlSceneController 1.0
 import "../components"
@@ -61,8 +60,7 @@ PageFrame {
             text: SceneController.nUserID
             placeholderText: idString.LID_PC_10001_01
             inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
-            font.family: FontFamilies.family(SceneController.nFontInfo)
-            font.pixelSize: 15
+            font: Fonts.body
             selectByMouse: true
             onAccepted: password.forceActiveFocus()
         }
@@ -74,8 +72,7 @@ PageFrame {
             height: 44
             echoMode: TextInput.Password
             placeholderText: idString.LID_PC_10001_03
-            font.family: FontFamilies.family(SceneController.nFontInfo)
-            font.pixelSize: 15
+            font: Fonts.body
             selectByMouse: true
             onAccepted: if (page.primaryEnabled) page.signIn()
         }
@@ -85,8 +82,7 @@ PageFrame {
             anchors.left: parent.left
             checked: SceneController.nSaveUserInfo
             text: idString.LID_PC_10002_01
-            font.family: FontFamilies.family(SceneController.nFontInfo)
-            font.pixelSize: 15
+            font: Fonts.body
             onToggled: SceneController.sendSaveUserInfo(checked)
         }
     }

@@ -3,6 +3,7 @@
 import QtQuick 2.15
 import QmlSceneController 1.0
 import "../components"
+import "../components/FolderCheck.js" as FolderCheck
 import "../components/Palette.js" as Palette
 
 PageFrame {
@@ -12,16 +13,11 @@ PageFrame {
     message: idString.LID_PC_10501_04
     primaryText: idString.LID_PC_10000_09
     primaryEnabled: folder.text.trim() !== ""
-    readonly property var folderErrors: ({ 1: 73, 2: 72, 4: 500, 5: 501 })
 
     function accept() {
         var path = folder.text.trim()
         SceneController.nTempStorageFolder = path
-        var code = SceneController.sendSaveFolderCheck("file://" + path, true, true)
-        if (code !== 0 && code !== 3) {
-            SceneController.sendCurrentViewMode(folderErrors[code])
-            return
-        }
+        if (!FolderCheck.storageFolderPasses(SceneController.sendSaveFolderCheck("file://" + path, true, true))) return
         SceneController.sendSaveFolder("file://" + path)
         SceneController.sendSaveFolderINI()
         SceneController.onSceneState(QmlSceneController.VEHICLEM,

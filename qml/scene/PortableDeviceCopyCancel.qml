@@ -1,5 +1,6 @@
 // The question before a run onto a drive stops.
 import QtQuick 2.15
+import QmlSceneController 1.0
 import "../components"
 import "../components/RunControl.js" as RunControl
 
@@ -13,6 +14,6 @@ PageFrame {
     onPrimaryClicked: SceneController.sendBeforeSceneViewMode(sceneId)
     onSecondaryClicked: {
         RunControl.stop(true)
-        SceneController.sendCurrentViewMode(76)
+        SceneController.sendCurrentViewMode(SceneIds.SCENE_UPDATE_DOWNLOAD_ABORT_INFO)
     }
 }

@@ -1,5 +1,6 @@
 // Scenario test (developer file): plays the scripted scenarios and writes their report.
 import QtQuick 2.15
+import QmlSceneController 1.0
 import "../components"
 
 PageFrame {
@@ -11,5 +12,5 @@ PageFrame {
         SceneController.setTrueAllScenarioStarted()
         SceneController.setTrueScenarioStarted()
     }
-    onSecondaryClicked: SceneController.sendCurrentViewMode(SystemInfo.scene_HIDDEN_MENU)
+    onSecondaryClicked: SceneController.sendCurrentViewMode(SceneIds.SCENE_HIDDEN_MENU)
 }

@@ -1,6 +1,7 @@
 // Online maps (US and EU): the map area kept on the car for driving without a connection. The list
 // filters as the user types; the area saved last time is highlighted.
 import QtQuick 2.15
+import QmlSceneController 1.0
 import "../components"
 
 PageFrame {
@@ -25,7 +26,7 @@ PageFrame {
         SceneController.nSelectSubRegionNumber = String(item.subRegionNumber)
         SceneController.setDownloadMapFileList()
         SceneController.setSelectedSubRegionCode(item.subRegionCode, false)
-        SceneController.sendCurrentViewMode(SystemInfo.scene_VEHICLE_SELECT_INFO)
+        SceneController.sendCurrentViewMode(SceneIds.SCENE_VEHICLE_SELECT_INFO)
     }
     onPrimaryClicked: confirm()
     onSecondaryClicked: SceneController.sendGotoBack(sceneId)

@@ -5,6 +5,7 @@ import QtQuick.Controls 2.15
 import QmlSceneController 1.0
 import LocaleFormat 1.0
 import "../components"
+import "../components/FolderCheck.js" as FolderCheck
 import "../components/Palette.js" as Palette
 
 PageFrame {
@@ -21,8 +22,6 @@ PageFrame {
     // The selected vehicle as the controller has it, read again each time the page is shown.
     readonly property var vehicle: shownCount, readVehicle()
     readonly property string picture: SceneController.strVehicleImagesPath + vehicle.mapImage
-    // Each save-folder code and its popup.
-    readonly property var folderErrors: ({ 1: 55, 2: 54, 3: 56, 4: 200, 5: 201 })
 
     function readVehicle() {
         return {
@@ -49,10 +48,7 @@ PageFrame {
         if (SceneController.getSelectedDiskIndex() > 0) {
             var code = SceneController.sendSaveFolderCheck(SceneController.nStorageFolder, false)
             UpdateSceneController.setMapFolderError(sceneId, code)
-            if (code !== 0) {
-                SceneController.sendCurrentViewMode(folderErrors[code])
-                return
-            }
+            if (!FolderCheck.downloadFolderPasses(code)) return
         }
         SceneController.setSelectedSubRegionCode("", true)
         SceneController.onSceneState(QmlSceneController.VEHICLEM,

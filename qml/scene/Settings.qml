@@ -4,7 +4,9 @@
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import QtQuick.Window 2.15
+import QmlSceneController 1.0
 import "../components"
+import "../components/FolderCheck.js" as FolderCheck
 import "../components/Palette.js" as Palette
 import "SettingsChoices.js" as Choices
 
@@ -18,14 +20,12 @@ PageFrame {
     initialFocus: language
 
     readonly property var brandNames: [idString.LID_PC_10100_01, idString.LID_PC_10100_02, idString.LID_PC_10100_03]
-    // The save-folder check's codes and their popups.
-    readonly property var folderErrors: ({ 1: 73, 2: 72, 4: 500, 5: 501 })
     readonly property int chosenRegion: Choices.regions[region.currentIndex].number
     readonly property string chosenLanguage: Choices.languages[language.currentIndex].locale
 
     // Back to the page the settings were opened from (home empties the stack).
     function leave() {
-        SceneController.sendBeforeSceneViewMode(SystemInfo.scene_SETTINGS)
+        SceneController.sendBeforeSceneViewMode(SceneIds.SCENE_SETTINGS)
     }
 
     // A changed folder is checked first; a failing check shows its popup and saves nothing.
@@ -35,14 +35,10 @@ PageFrame {
         var url = "file://" + path
         SceneController.nTempStorageFolder = url
         if (SceneController.isRemovalDisk(url)) {
-            SceneController.sendCurrentViewMode(SystemInfo.scene_SETTING_HARDDISK_MAP_SAVEPATH_ERROR)
+            SceneController.sendCurrentViewMode(SceneIds.SCENE_SETTING_HARDDISK_MAP_SAVEPATH_ERROR)
             return false
         }
-        var code = SceneController.sendSaveFolderCheck(url, true, true)
-        if (code !== 0 && code !== 3) {
-            SceneController.sendCurrentViewMode(folderErrors[code])
-            return false
-        }
+        if (!FolderCheck.storageFolderPasses(SceneController.sendSaveFolderCheck(url, true, true))) return false
         SceneController.sendSaveFolder(url)
         SceneController.sendSaveFolderINI()
         return true
@@ -50,24 +46,8 @@ PageFrame {
 
     function save() {
         if (!folderAccepted()) return
-        var regionChanged = chosenRegion !== SceneController.nRegionType
-        UpdateSceneController.nTempFileDeleteCheck = deleteOnClose.checked
-        if (chosenLanguage !== SceneController.nCurrentLanguage)
-            SceneController.sendCurrentLanguage(chosenLanguage)
-        if (chosenRegion === Choices.korea) {
-            SceneController.setTermsOptionChange()
-            SceneController.deleteIdPassword()
-        }
-        SceneController.sendAutoLogin(autoLogin.checked, true)
-        SceneController.nSettingDefaultRegion = false
-        SceneController.sendSettingsSave(chosenRegion, brand.currentIndex)
-        if (regionChanged && !SceneController.isInstallIniEqualTermsVersion())
-            SceneController.setNaviSoftwareLicenseCheckFromExtern(false)
-        leave()
-        if (regionChanged && SceneController.nRegionInfoShow)
-            SceneController.sendCurrentViewMode(SystemInfo.scene_SETTINGS_REGION_CHANGE_INFO)
-        else if (SceneController.nBrandInfoShow)
-            SceneController.sendCurrentViewMode(SystemInfo.scene_SETTINGS_BRAND_CHANGE_INFO)
+        SceneController.saveSettings(chosenLanguage, chosenRegion, brand.currentIndex, autoLogin.checked,
+                                     deleteOnClose.checked)
     }
     function cancel() {
         SceneController.sendSettingsCancel()
@@ -173,7 +153,7 @@ PageFrame {
                         objectName: "licenceButton"
                         role: "text"
                         text: idString.LID_PC_50000_09
-                        onClicked: SceneController.sendCurrentViewMode(SystemInfo.scene_SETTINGS_LICENSE)
+                        onClicked: SceneController.sendCurrentViewMode(SceneIds.SCENE_SETTINGS_LICENSE)
                     }
                     AppText {
                         anchors.verticalCenter: parent.verticalCenter
@@ -190,7 +170,7 @@ PageFrame {
                         objectName: "termsButton"
                         role: "text"
                         text: idString.LID_PC_50000_10
-                        onClicked: SceneController.sendCurrentViewMode(SystemInfo.scene_SETTINGS_TERMS)
+                        onClicked: SceneController.sendCurrentViewMode(SceneIds.SCENE_SETTINGS_TERMS)
                     }
                     AppText {
                         anchors.verticalCenter: parent.verticalCenter
@@ -227,7 +207,7 @@ PageFrame {
                     anchors.left: parent.left
                     role: "secondary"
                     text: idString.LID_PC_50000_16
-                    onClicked: SceneController.sendCurrentViewMode(SystemInfo.scene_TEMPFILE_DELETE)
+                    onClicked: SceneController.sendCurrentViewMode(SceneIds.SCENE_TEMPFILE_DELETE)
                 }
                 Check {
                     id: deleteOnClose

@@ -1,8 +1,8 @@
-// The run's page: the download (scene 7) and its pause (71), and, as the copy page, the run onto a
-// drive (65) and its pause (79): phase, progress, amounts, speed and time left, with pause, resume
-// and stop. A deferred download starts once the page is on show; the copy page starts its run on
-// the user's word.
+// The run's page: the download and its pause, and, as the copy page, the run onto a drive and its
+// pause: phase, progress, amounts, speed and time left, with pause, resume and stop. A deferred
+// download starts once the page is on show; the copy page starts its run on the user's word.
 import QtQuick 2.15
+import QmlSceneController 1.0
 import "../components"
 import "../components/Palette.js" as Palette
 import "UpdateTexts.js" as UpdateTexts
@@ -11,7 +11,8 @@ PageFrame {
     id: page
     step: 3
     property bool copyPage: false
-    readonly property bool paused: sceneId === 71 || sceneId === 79 || status === UpdateTexts.STATUS_PAUSE
+    readonly property bool paused: sceneId === SceneIds.SCENE_UPDATE_PAUSE || sceneId === SceneIds.SCENE_PORTABLE_DEVICE_PAUSE
+                                   || status === UpdateTexts.STATUS_PAUSE
     // Paused or waiting for the server, the page shows that in place of a speed and a time.
     readonly property bool waiting: !paused && UpdateTexts.waitsForServer(status, UpdateSceneController.nDownloadSpeed)
     // The copy page waits for Start until its run has begun.
@@ -82,24 +83,28 @@ PageFrame {
     function pause() {
         if (copyPage) {
             if (UpdateSceneController.nCopyPauseState) return
-            UpdateSceneController.onUpdatePageSceneState(65, 41)
-            SceneController.sendCurrentViewMode(79)
+            UpdateSceneController.onUpdatePageSceneState(SceneIds.SCENE_PORTABLE_DEVICE_COPY,
+                                                         QmlSceneController.UMA_PortableFileCopyPause)
+            SceneController.sendCurrentViewMode(SceneIds.SCENE_PORTABLE_DEVICE_PAUSE)
         } else {
             UpdateSceneController.sendDownloadPause()
-            SceneController.sendCurrentViewMode(71)
+            SceneController.sendCurrentViewMode(SceneIds.SCENE_UPDATE_PAUSE)
         }
     }
     function resume() {
         if (toDrive && !SceneController.existSelectedDrive()) {
-            SceneController.sendCurrentViewMode(86)
+            SceneController.sendCurrentViewMode(SceneIds.SCENE_PORTABLE_DEVICE_COPY_REMOVE_ERROR)
             return
         }
-        if (copyPage) UpdateSceneController.onUpdatePageSceneState(65, 42)
+        if (copyPage)
+            UpdateSceneController.onUpdatePageSceneState(SceneIds.SCENE_PORTABLE_DEVICE_COPY,
+                                                         QmlSceneController.UMA_PortableFileCopyResume)
         if (!copyPage || status < UpdateTexts.STATUS_DOWNLOAD_DONE) {
             UpdateSceneController.sendDownloadResume()
             SceneController.setStartDownloadCrateAtTime()
         }
-        SceneController.sendCurrentViewMode(copyPage ? 65 : 7)
+        SceneController.sendCurrentViewMode(copyPage ? SceneIds.SCENE_PORTABLE_DEVICE_COPY
+                                                     : SceneIds.SCENE_UPDATE_DOWNLOAD)
     }
     onPrimaryClicked: {
         if (ready) {
@@ -112,8 +117,9 @@ PageFrame {
         }
     }
     onSecondaryClicked: {
-        if (ready) SceneController.sendGotoBack(3)
-        else SceneController.sendCurrentViewMode(copyPage ? 70 : 25)
+        if (ready) SceneController.sendGotoBack(SceneIds.SCENE_VEHICLE_SELECT_INFO)
+        else SceneController.sendCurrentViewMode(copyPage ? SceneIds.SCENE_PORTABLE_DEVICE_COPY_CANCEL
+                                                          : SceneIds.SCENE_UPDATE_STOP_CHECK)
     }
     onStatusChanged: {
         showProgress(UpdateSceneController.nDownloadPrograss)

@@ -1,18 +1,19 @@
-// The question before a run stops (scene 25) and the notices that share the page (12, 13, 24):
-// each shows the texts and buttons of its own scene.
+// The question before a run stops and the notices that share the page (dealer mode, update
+// information, input error): each shows the texts and buttons of its own scene.
 import QtQuick 2.15
+import QmlSceneController 1.0
 import "../components"
 import "../components/RunControl.js" as RunControl
 
 PageFrame {
     id: page
     step: 3
-    readonly property bool stopQuestion: sceneId === 25
+    readonly property bool stopQuestion: sceneId === SceneIds.SCENE_UPDATE_STOP_CHECK
     readonly property var texts: ({
-        12: [idString.LID_PC_30100_01, idString.LID_PC_30100_02],
-        13: [idString.LID_PC_30100_03, idString.LID_PC_30100_04],
-        24: [idString.LID_PC_30300_09, idString.LID_PC_30300_10],
-        25: [idString.LID_PC_30001_01, idString.LID_PC_30001_02]
+        [SceneIds.SCENE_DEALER_MODE]: [idString.LID_PC_30100_01, idString.LID_PC_30100_02],
+        [SceneIds.SCENE_UPDATE_INFO]: [idString.LID_PC_30100_03, idString.LID_PC_30100_04],
+        [SceneIds.SCENE_INPUT_INFO_ERROR]: [idString.LID_PC_30300_09, idString.LID_PC_30300_10],
+        [SceneIds.SCENE_UPDATE_STOP_CHECK]: [idString.LID_PC_30001_01, idString.LID_PC_30001_02]
     })
     readonly property var shown: texts[sceneId] !== undefined ? texts[sceneId] : ["", ""]
 
@@ -24,6 +25,6 @@ PageFrame {
     onPrimaryClicked: SceneController.sendBeforeSceneViewMode(sceneId)
     onSecondaryClicked: {
         RunControl.stop(false)
-        SceneController.sendCurrentViewMode(76)
+        SceneController.sendCurrentViewMode(SceneIds.SCENE_UPDATE_DOWNLOAD_ABORT_INFO)
     }
 }

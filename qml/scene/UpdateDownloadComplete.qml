@@ -1,5 +1,6 @@
 // The finished update: where it is, whether the drive may be removed, and the way to its files.
 import QtQuick 2.15
+import QmlSceneController 1.0
 import "../components"
 import "../components/Palette.js" as Palette
 
@@ -20,7 +21,7 @@ PageFrame {
 
     function openFiles() {
         if (!SceneController.sendDownloadFolderOpen(filesFolder))
-            SceneController.sendCurrentViewMode(40106)
+            SceneController.sendCurrentViewMode(SceneIds.SCENE_UPDATE_COMPLETE_SAVE_PATH_ERROR)
     }
     onPrimaryClicked: SceneController.sendFinishComplete()
     onSecondaryClicked: openFiles()

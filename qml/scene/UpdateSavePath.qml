@@ -1,8 +1,10 @@
 // The download folder on this computer: the update is downloaded and unpacked there, typed or
 // picked with the system's folder dialog. Download checks the folder and opens the download page.
 import QtQuick 2.15
+import QmlSceneController 1.0
 import LocaleFormat 1.0
 import "../components"
+import "../components/FolderCheck.js" as FolderCheck
 import "../components/Palette.js" as Palette
 
 PageFrame {
@@ -13,23 +15,18 @@ PageFrame {
     primaryText: idString.LID_PC_20500_03
     secondaryText: idString.LID_PC_10000_13
     primaryEnabled: folder.text.trim() !== ""
-    readonly property var folderErrors: ({ 1: 55, 2: 54, 3: 56, 4: 200, 5: 201 })
 
     function download() {
         var path = folder.text.trim()
         SceneController.nTempStorageFolder = path
-        var code = SceneController.sendSaveFolderCheck(path, false)
-        if (code !== 0) {
-            SceneController.sendCurrentViewMode(folderErrors[code])
-            return
-        }
+        if (!FolderCheck.downloadFolderPasses(SceneController.sendSaveFolderCheck(path, false))) return
         if (path !== SceneController.nStorageFolder) SceneController.sendSaveDownloadFolder("file://" + path)
         SceneController.sendSystemInfoUrl()
         SceneController.sendSelectSavePathInfo(SceneController.nStorageFolder)
         UpdateSceneController.setLastMode()
         SceneController.setSelectedSubRegionCode("", true)
         SceneController.setStartDownloadScene()
-        SceneController.sendCurrentViewMode(7)
+        SceneController.sendCurrentViewMode(SceneIds.SCENE_UPDATE_DOWNLOAD)
     }
     onPrimaryClicked: download()
     onSecondaryClicked: SceneController.sendGotoBack(sceneId)

@@ -82,7 +82,7 @@ PageFrame {
     function backHandler() {
         if (SceneController.nVehicleInfoChangeMode) {
             SceneController.nVehicleInfoChangeMode = false
-            SceneController.sendCurrentViewMode(3)
+            SceneController.sendCurrentViewMode(SceneIds.SCENE_VEHICLE_SELECT_INFO)
         } else {
             SceneController.sendGotoBack(sceneId)
         }

@@ -2,7 +2,6 @@
 // download folder.
 import QtQuick 2.15
 import QtQuick.Controls 2.15
-import FontFamilies 1.0
 import "../components"
 import "../components/Palette.js" as Palette
 
@@ -54,8 +53,7 @@ PageFrame {
             delegate: CheckBox {
                 objectName: "model" + index
                 width: ListView.view.width
-                font.family: FontFamilies.family(SceneController.nFontInfo)
-                font.pixelSize: 15
+                font: Fonts.body
                 text: modelData
                 onToggled: page.toggle(modelData, checked)
             }

@@ -6,11 +6,13 @@
 #include "managers/vehicle/VehicleManagerStates.h"
 #include "platform/liveupdate/LiveUpdateConstants.h"
 #include "app/BrandTheme.h"
+#include "app/UpdateSceneController.h"
 #include "app/scenecontroller/QmlSceneController.h"
 #include "storage/UpdateState.h"
 #include "storage/copy/CopyProcessState.h"
 
 #include <QCoreApplication>
+#include <QString>
 #include <QMetaEnum>
 
 #include <gtest/gtest.h>
@@ -336,6 +338,73 @@ TEST_F(SceneControllerCoreTest, SettingsSaveSetsTheBrandOutsideKorea)
     EXPECT_EQ(controller.getSettingBrandType(), 1);
     EXPECT_EQ(log.names, (std::vector<std::string>{"fontStyle", "fontInfo", "boldFontInfo", "brandColor",
                                                    "settingBrand", "brand"}));
+}
+
+// The settings page's Save in one call: the choices applied, then back to the scene the settings
+// were opened from, with the region's notice after a region change or else the brand's notice.
+TEST_F(SceneControllerCoreTest, SaveSettingsAppliesTheChoicesAndShowsTheNoticeDue)
+{
+    struct Case {
+        const char* name;
+        int region;
+        bool regionNotice;
+        bool brandNotice;
+        int shown;
+    };
+    const Case cases[] = {
+        {"same region, brand notice", REGION_US, true, true, SCENE_SETTINGS_BRAND_CHANGE_INFO},
+        {"same region, no notice", REGION_US, true, false, SCENE_VEHICLE_SELECT},
+        {"other region, region notice", REGION_EU, true, true, SCENE_SETTINGS_REGION_CHANGE_INFO},
+        {"other region, brand notice", REGION_EU, false, true, SCENE_SETTINGS_BRAND_CHANGE_INFO},
+        {"other region, no notice", REGION_EU, false, false, SCENE_VEHICLE_SELECT},
+    };
+    UpdateSceneController& updates = *UpdateSceneController::getInstance();
+    std::vector<QString> languages;
+    const QMetaObject::Connection engine =
+        QObject::connect(&controller, &SceneController::languageChanged, [this, &languages](QString language) {
+            languages.push_back(language);
+            controller.setCurrentLanguage(language);
+        });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        inRegion("US");
+        controller.sendCurrentLanguage("en_US");
+        controller.selectBrand(0);
+        showFrom(SCENE_LOGIN, SCENE_VEHICLE_SELECT);
+        controller.sendCurrentViewMode(SCENE_SETTINGS);
+        controller.setRegionInfoShow(c.regionNotice);
+        controller.setBrandInfoShow(c.brandNotice);
+        controller.setSettingDefaultRegion(true);
+        updates.setTempFileDeleteCheck(false);
+        languages.clear();
+
+        int licenceAnswers = 0;
+        const QMetaObject::Connection licence =
+            QObject::connect(&controller, &SceneController::naviSoftwareLicenseCheckChanged,
+                             [&licenceAnswers] { ++licenceAnswers; });
+        controller.saveSettings("de_DE", c.region, 2, true, true);
+        QObject::disconnect(licence);
+        EXPECT_EQ(languages, std::vector<QString>{"de_DE"});
+        EXPECT_EQ(controller.getBrandNumber(), 2);
+        EXPECT_FALSE(controller.getSettingDefaultRegion());
+        EXPECT_TRUE(updates.getTempFileDeleteCheck());
+        // Another region's licence is asked again (no installed terms here): its answer is cleared.
+        EXPECT_EQ(licenceAnswers, c.region == REGION_US ? 0 : 1);
+        EXPECT_EQ(controller.getSceneID(), c.shown);
+        if (c.shown != SCENE_VEHICLE_SELECT) {
+            EXPECT_EQ(controller.getBeforeSceneID(), SCENE_VEHICLE_SELECT);
+        }
+
+        // The language already on is not sent again.
+        languages.clear();
+        controller.saveSettings("de_DE", REGION_US, 2, false, false);
+        EXPECT_TRUE(languages.empty());
+        EXPECT_FALSE(updates.getTempFileDeleteCheck());
+    }
+    QObject::disconnect(engine);
+    controller.sendCurrentLanguage("en_US");
+    controller.setRegionInfoShow(false);
+    controller.setBrandInfoShow(false);
 }
 
 TEST_F(SceneControllerCoreTest, LanguageMirroringAndFonts)

@@ -15,7 +15,7 @@
 
 #include <QDirIterator>
 #include <QFile>
-#include <QMetaProperty>
+#include <QFont>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -381,31 +382,58 @@ TEST_F(ScreensTest, TheGuestGuideGoesOnAsAGuest)
     EXPECT_EQ(Warnings::take(), "");
 }
 
-TEST_F(ScreensTest, ThePagesConstantsAreTheControllers)
+// The pages name the scene ids by the controller's own list (the popup table, a script library,
+// too) and the web pages' site numbers by the controller's numbers.
+TEST_F(ScreensTest, ThePagesNameTheControllersScenesAndSites)
 {
     QQmlComponent component(engine());
-    component.setData("import QtQuick 2.15\nimport \"qrc:/qml/components\"\nQtObject { property var info: SystemInfo }",
-                      QUrl("qrc:/qml/SystemInfoProbe.qml"));
+    component.setData(
+        "import QtQuick 2.15\n"
+        "import QmlSceneController 1.0\n"
+        "import \"qrc:/qml/components\"\n"
+        "import \"qrc:/qml/components/SceneTexts.js\" as SceneTexts\n"
+        "QtObject {\n"
+        "    property var info: SystemInfo\n"
+        "    function scene(name) { return SceneIds[name] }\n"
+        "    function popupTitle(id) { var entry = SceneTexts.entry(id); return entry ? entry.title : '' }\n"
+        "}",
+        QUrl("qrc:/qml/SystemInfoProbe.qml"));
     std::unique_ptr<QObject> probe(component.create());
     ASSERT_TRUE(probe) << component.errorString().toStdString();
+    const auto scene = [&probe](const char* name) {
+        QVariant id;
+        EXPECT_TRUE(QMetaObject::invokeMethod(probe.get(), "scene", Q_RETURN_ARG(QVariant, id),
+                                              Q_ARG(QVariant, QString::fromLatin1(name))));
+        return id;
+    };
+    const std::pair<const char*, int> scenes[] = {
+#define VTL_SCENE_ROW(name, id) {#name, id},
+        VTL_SCENE_IDS(VTL_SCENE_ROW)
+#undef VTL_SCENE_ROW
+        {"SCENE_SUBREGION_ONLINE_VEHICLE_SELECT_INFO", SCENE_SUBREGION_ONLINE_VEHICLE_SELECT_INFO},
+        {"SCENE_SCENARIO_TEST_LOGIN", SCENE_SCENARIO_TEST_LOGIN},
+        {"SCENE_API_TEST", SCENE_API_TEST},
+    };
+    EXPECT_EQ(std::size(scenes), sceneIds().size() + 3);
+    for (const auto& [name, id] : scenes) {
+        const QVariant value = scene(name);
+        EXPECT_TRUE(value.isValid()) << name;
+        EXPECT_EQ(value.toInt(), id) << name;
+    }
+    EXPECT_FALSE(scene("SCENE_CANCEL").isValid()) << "only the list's names exist";
+    // The popup table is keyed by the named ids.
+    const auto popupTitle = [&probe](int id) {
+        QVariant title;
+        EXPECT_TRUE(
+            QMetaObject::invokeMethod(probe.get(), "popupTitle", Q_RETURN_ARG(QVariant, title), Q_ARG(QVariant, id)));
+        return title.toString().toStdString();
+    };
+    EXPECT_EQ(popupTitle(SCENE_LOGIN_NETWORK_ERROR), "LID_PC_10200_01");
+    EXPECT_EQ(popupTitle(SCENE_SETTINGS_REGION_TERMS_CHANGE_INFO), "LID_PC_50620_05");
+    EXPECT_EQ(popupTitle(SCENE_HOME), "");
+
     QObject* info = probe->property("info").value<QObject*>();
     ASSERT_TRUE(info);
-    int scenesNamed = 0;
-    const QMetaObject* meta = info->metaObject();
-    for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
-        const QString name = QString::fromLatin1(meta->property(i).name());
-        if (!name.startsWith("scene_")) continue;
-        const int id = meta->property(i).read(info).toInt();
-        const std::string logName = SceneController::getSceneNameStr(id);
-        if (logName == std::to_string(id)) {
-            // The three ids without a log name.
-            EXPECT_TRUE(id == 100 || id == 60000 || id == 70000) << name.toStdString();
-        } else {
-            EXPECT_EQ("SCENE_" + name.mid(6).toStdString(), logName);
-            ++scenesNamed;
-        }
-    }
-    EXPECT_EQ(scenesNamed, static_cast<int>(sceneIds().size()));
     // The web pages' site numbers.
     const std::pair<const char*, int> sites[] = {
         {"siteUpdateGuide", URL::siteUpdateGuide},
@@ -422,6 +450,37 @@ TEST_F(ScreensTest, ThePagesConstantsAreTheControllers)
         EXPECT_TRUE(value.isValid()) << name;
         EXPECT_EQ(value.toInt(), number) << name;
     }
+    EXPECT_EQ(Warnings::take(), "");
+}
+
+// The controls that draw their own text take the theme's body font from one place, the font they
+// had when each of them named the language's face and the body size.
+TEST_F(ScreensTest, ControlsTakeTheThemesBodyFont)
+{
+    QQmlComponent component(engine());
+    component.setData("import QtQuick 2.15\n"
+                      "import QtQuick.Controls 2.15\n"
+                      "import FontFamilies 1.0\n"
+                      "import \"qrc:/qml/components\"\n"
+                      "Item {\n"
+                      "    TextField { objectName: 'themed'; font: Fonts.body }\n"
+                      "    TextField {\n"
+                      "        objectName: 'spelled'\n"
+                      "        font.family: FontFamilies.family(SceneController.nFontInfo)\n"
+                      "        font.pixelSize: 15\n"
+                      "    }\n"
+                      "}",
+                      QUrl("qrc:/qml/FontProbe.qml"));
+    std::unique_ptr<QObject> probe(component.create());
+    ASSERT_TRUE(probe) << component.errorString().toStdString();
+    const auto font = [&probe](const char* name) {
+        QObject* field = probe->findChild<QObject*>(name);
+        return field ? field->property("font").value<QFont>() : QFont();
+    };
+    EXPECT_FALSE(font("themed").family().isEmpty());
+    EXPECT_EQ(font("themed").pixelSize(), 15);
+    EXPECT_EQ(font("themed"), font("spelled"));
+    EXPECT_EQ(font("themed").resolve(), font("spelled").resolve());
     EXPECT_EQ(Warnings::take(), "");
 }
 

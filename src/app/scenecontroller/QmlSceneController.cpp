@@ -8,5 +8,7 @@ int QmlSceneController::registerOnQML()
 {
     const int result = qmlRegisterType<QmlSceneController>("QmlSceneController", 1, 0, "QmlSceneController");
     __brdebug(LOG_INFO, "registerOnQML", "[SYSTEM] qmlRegisterType(QmlSceneController) result: %d", result);
+    qmlRegisterUncreatableMetaObject(QmlSceneIds::staticMetaObject, "QmlSceneController", 1, 0, "SceneIds",
+                                     QStringLiteral("SceneIds only names the scene ids"));
     return result;
 }

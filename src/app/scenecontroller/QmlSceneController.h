@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/SceneIds.h"
 #include "managers/scene/IHSceneListener.h"
 #include "managers/update/IUpdateScreen.h"
 #include "managers/update/UpdateNames.h"
@@ -25,6 +26,21 @@ public:
     enum eDealerMode { VTL_DEALER_MODES(VTL_ENUMERATOR) };
     Q_ENUM(eDealerMode)
 
-    // Registers the type as "QmlSceneController" 1.0 and logs the type id it gets.
+    // Registers the type as "QmlSceneController" 1.0 and logs the type id it gets; registers
+    // QmlSceneIds in the same module.
     static int registerOnQML();
+};
+
+// The scene ids, for QML: the pages that import QmlSceneController 1.0 name them as
+// SceneIds.SCENE_HOME and so on.
+class QmlSceneIds {
+    Q_GADGET
+public:
+    enum eSceneId {
+        VTL_SCENE_IDS(VTL_ENUMERATOR)
+        SCENE_SUBREGION_ONLINE_VEHICLE_SELECT_INFO = ::SCENE_SUBREGION_ONLINE_VEHICLE_SELECT_INFO,
+        SCENE_SCENARIO_TEST_LOGIN = ::SCENE_SCENARIO_TEST_LOGIN,
+        SCENE_API_TEST = ::SCENE_API_TEST
+    };
+    Q_ENUM(eSceneId)
 };

@@ -116,6 +116,10 @@ public slots:
     void setLocationName(int region);
     void sendSettingsSave(int region, int brand);
     void sendSettingsCancel();
+    // The settings page's Save: applies the language, region and brand, the automatic sign-in and
+    // the deletion of the downloaded files at closing, returns to the scene the settings were
+    // opened from and shows the region's or the brand's change notice where one is due.
+    void saveSettings(QString language, int region, int brand, bool autoLogin, bool deleteTempFilesOnClose);
     void changeBrand(int brand);
     void changeRegion(QString region) override;
 

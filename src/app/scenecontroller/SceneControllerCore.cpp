@@ -2,9 +2,11 @@
 // brand theme and the names of states and actions in log lines.
 #include "app/scenecontroller/SceneController.h"
 
+#include "app/UpdateSceneController.h"
 #include "core/log/Log.h"
 #include "core/thread/GuiThread.h"
 #include "domain/ApplicationContext.h"
+#include "domain/SceneIds.h"
 #include "managers/login/LoginConstants.h"
 #include "managers/scene/IHSceneListener.h"
 #include "managers/setting/SettingManager.h"
@@ -124,6 +126,27 @@ void SceneController::sendSettingsSave(int region, int brand)
 void SceneController::sendSettingsCancel()
 {
     if (SettingManager* settings = mSettingManager) settings->sendPlatformSettingCancel();
+}
+
+void SceneController::saveSettings(QString language, int region, int brand, bool autoLogin, bool deleteTempFilesOnClose)
+{
+    const bool regionChanged = region != getRegionNumber();
+    UpdateSceneController::getInstance()->setTempFileDeleteCheck(deleteTempFilesOnClose);
+    if (language != getCurrentLanguage()) sendCurrentLanguage(language);
+    if (region == REGION_KR) {
+        setTermsOptionChange();
+        deleteIdPassword();
+    }
+    sendAutoLogin(autoLogin, true);
+    setSettingDefaultRegion(false);
+    sendSettingsSave(region, brand);
+    // The terms of another region are agreed again unless the installed ones are that region's.
+    if (regionChanged && !isInstallIniEqualTermsVersion()) setNaviSoftwareLicenseCheckFromExtern(false);
+    sendBeforeSceneViewMode(SCENE_SETTINGS);
+    if (regionChanged && getRegionInfoShow())
+        sendCurrentViewMode(SCENE_SETTINGS_REGION_CHANGE_INFO);
+    else if (getBrandInfoShow())
+        sendCurrentViewMode(SCENE_SETTINGS_BRAND_CHANGE_INFO);
 }
 
 void SceneController::sendNetworkChecking()
