@@ -288,6 +288,8 @@ TEST_F(DownloadRunTest, APackageGoesFromTheDescriptorToTheRunsEnd)
     EXPECT_EQ(INFFileData::getInstance().getVerFileHeaderFlag(dl()), '1');
     expectIntact(crcs);
     EXPECT_FALSE(exists(local("DATA_ROOT.txt")));
+    // The stop that follows the run's end runs on the control thread.
+    downloadtest::waitForControl(*service);
     EXPECT_TRUE(service->pool().isStopped());
 }
 
