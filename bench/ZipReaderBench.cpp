@@ -151,7 +151,9 @@ int main(int argc, char** argv)
     const qint64 bytes = makeData(work + "/data/MAPDATA.BIN", megabytes * MB);
     const QString archive = work + "/archive/split.zip";
     QDir().mkpath(work + "/archive");
-    if (bytes < 0 || !runTool("zip", {"-q", "-s", "200m", archive, "MAPDATA.BIN"}, work + "/data")) return 1;
+    // Two parts: `zip -s 0` loses data of an entry that runs through more than two.
+    const QString partSize = QString::number(megabytes / 2 + 1) + "m";
+    if (bytes < 0 || !runTool("zip", {"-q", "-s", partSize, archive, "MAPDATA.BIN"}, work + "/data")) return 1;
     QDir(work + "/data").removeRecursively();
     INFFileData descriptor;
     if (!describePackage(archive, descriptor)) return 1;
