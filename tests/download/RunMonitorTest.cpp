@@ -313,6 +313,8 @@ TEST_F(RunMonitorTest, TheCopyEnginesFinishEndsTheRunWithoutWaitingForATick)
     slow.run().setCopyBytes(3 * 1048576);
     slow.copyEngineFinished();
     ASSERT_TRUE(eventually([&] { return countOf(listener.states(), FileCopyStateFinish) == 1; }, 10s));
+    // The report is logged on the run thread after the finish is published.
+    downloadtest::waitForQueued(slow.pool().runThread());
     EXPECT_TRUE(contains(testsupport::readLog(), "[DOWNLOAD][THREAD][UNZIP][COPY][ALL][FINISH][REPORT] >>> Copy"));
     slow.pool().runThread().release();
 }
