@@ -226,7 +226,8 @@ TEST_F(DriveFormatFlowTest, FailingFormatIsTriedFiveTimesOnItsWorkerThenShowsThe
     platform.formatResults = {false};
     screen.sceneId = SCENE_PORTABLE_DEVICE_COPY;
     flow->requestFormat();
-    ASSERT_TRUE(until([&] { return screen.scene() == SCENE_PORTABLE_DEVICE_FORMAT_ERROR; }));
+    // The page is shown before the worker writes the record.
+    ASSERT_TRUE(until([&] { return screen.scene() == SCENE_PORTABLE_DEVICE_FORMAT_ERROR && !platform.records().empty(); }));
 
     EXPECT_EQ(platform.read(platform.formatRequests).size(), 5u);
     const auto threads = platform.read(platform.formatThreads);
@@ -261,7 +262,8 @@ TEST_F(DriveFormatFlowTest, DriveGoneForEveryAttemptEndsOnTheFormatErrorPage)
     platform.failedLookups = 1000;
     screen.sceneId = SCENE_SAVE_PATH_REMOVABLEDISK_FORMAT_COMFIRMATION;
     flow->requestFormat();
-    ASSERT_TRUE(until([&] { return screen.scene() == SCENE_PORTABLE_DEVICE_FORMAT_ERROR; }, std::chrono::seconds(40)));
+    ASSERT_TRUE(until([&] { return screen.scene() == SCENE_PORTABLE_DEVICE_FORMAT_ERROR && !platform.records().empty(); },
+                      std::chrono::seconds(40)));
     EXPECT_EQ(platform.lookups, 5 * kLookupsOfOneAttempt);
     EXPECT_TRUE(platform.formatRequests.empty());
     EXPECT_EQ(platform.records(), Strings{"E:9 VN:U,UF:exFAT,UCS:32768,ED:Format failed."});
