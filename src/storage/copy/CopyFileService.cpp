@@ -209,16 +209,50 @@ CopyFileService::Step CopyFileService::folderFailed(const CopyFileInfo& file, co
 CopyFileService::Step CopyFileService::copyContents(const CopyFileInfo& file, const DriveRoot& root, int& tries)
 {
     prefetchSource(file);
+    // Looked up before this worker's turn to write, as its source is read: only writing waits.
+    DriveRoot::Place place = root.locate(file.dstFile);
+    const Step written = writeContents(file, root, place, tries);
+    if (written != Step::SizeCheck) return written;
+    // After the turn: reading the copy back and removing companions write no file.
+    root.clearCompanions(file.dstFile);
+    struct stat copied {};
+    if (::fstatat(place.folder.get(), place.name.c_str(), &copied, AT_SYMLINK_NOFOLLOW) != 0) {
+        __brdebug(LOG_ERROR, __func__, "[COPY][FILE][THREAD][ERROR] copyFileEx dstPath(%s) retry:%d is not exist",
+                  logPath(file.dstFile).c_str(), tries);
+        if (tries == kMaxTries) report(FileCopyStateCopyingError, file);
+        return Step::Retry;
+    }
+    const long long size = copied.st_size;
+    if (size != mFileCopyedBytes) {
+        if (file.fileTotalBytes > kBlockCopyThreshold)
+            __brdebug(LOG_ERROR, __func__,
+                      "[COPY][FILE][THREAD][ERROR] dstFile:%s, copy file callback copied bytes error: %lld, %lld",
+                      logPath(file.dstFile).c_str(), size, mFileCopyedBytes);
+        else
+            __brdebug(LOG_DEBUG, __func__, "[COPY][FILE][THREAD] copy file no callback: %lld, %lld", size,
+                      mFileCopyedBytes);
+        mCopyService.addCopyedBytes(size - mFileCopyedBytes);
+        mFileCopyedBytes = size;
+    }
+    return Step::SizeCheck;
+}
+
+CopyFileService::Step CopyFileService::writeContents(const CopyFileInfo& file, const DriveRoot& root,
+                                                     DriveRoot::Place& place, int& tries)
+{
     // One file is written at a time; a paused worker keeps the others waiting here.
     std::lock_guard<std::mutex> writer(mCopyService.fileCopyMutex());
     const bool blockWise = file.fileTotalBytes > kBlockCopyThreshold;
-    if (!blockWise && (!waitWhilePaused() || endOrStop())) {
-        __brdebug(LOG_INFO, __func__, "[COPY][FILE][THREAD] copyFileService is stopped");
-        return Step::Copy; // the flags end the file
+    if (!blockWise) {
+        const bool paused = mCopyService.isPaused();
+        if (!waitWhilePaused() || endOrStop()) {
+            __brdebug(LOG_INFO, __func__, "[COPY][FILE][THREAD] copyFileService is stopped");
+            return Step::Copy; // the flags end the file
+        }
+        // Looked up again after a pause: a drive pulled or replaced meanwhile gets nothing, and
+        // the copy goes into the folder found here whatever comes to its path later.
+        if (paused) place = root.locate(file.dstFile);
     }
-    // Looked up after the waits: a drive pulled or replaced meanwhile gets nothing, and the copy
-    // goes into the folder found here whatever comes to its path later.
-    const DriveRoot::Place place = root.locate(file.dstFile);
     if (!place.found()) return folderFailed(file, root, tries);
     struct stat existing {};
     // A link at the name is no copy: it is replaced, never written through.
@@ -250,26 +284,6 @@ CopyFileService::Step CopyFileService::copyContents(const CopyFileInfo& file, co
                   logPath(file.dstFile).c_str(), tries);
         if (tries == kMaxTries) report(FileCopyStateCopyingError, file);
         return Step::Retry;
-    }
-    root.clearCompanions(file.dstFile);
-    struct stat copied {};
-    if (::fstatat(place.folder.get(), place.name.c_str(), &copied, AT_SYMLINK_NOFOLLOW) != 0) {
-        __brdebug(LOG_ERROR, __func__, "[COPY][FILE][THREAD][ERROR] copyFileEx dstPath(%s) retry:%d is not exist",
-                  logPath(file.dstFile).c_str(), tries);
-        if (tries == kMaxTries) report(FileCopyStateCopyingError, file);
-        return Step::Retry;
-    }
-    const long long size = copied.st_size;
-    if (size != mFileCopyedBytes) {
-        if (blockWise)
-            __brdebug(LOG_ERROR, __func__,
-                      "[COPY][FILE][THREAD][ERROR] dstFile:%s, copy file callback copied bytes error: %lld, %lld",
-                      logPath(file.dstFile).c_str(), size, mFileCopyedBytes);
-        else
-            __brdebug(LOG_DEBUG, __func__, "[COPY][FILE][THREAD] copy file no callback: %lld, %lld", size,
-                      mFileCopyedBytes);
-        mCopyService.addCopyedBytes(size - mFileCopyedBytes);
-        mFileCopyedBytes = size;
     }
     return Step::SizeCheck;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/CopyFileInfo.h"
+#include "storage/copy/DriveRoot.h"
 
 #include <atomic>
 #include <chrono>
@@ -11,7 +12,6 @@
 #include <vector>
 
 class CopyService;
-class DriveRoot;
 
 // One of the copy engine's workers: on its own thread it copies the file the dispatcher hands it
 // onto the drive, checks the copy's size and tries up to five times; after the fifth failure it
@@ -53,6 +53,9 @@ private:
     // folder is missing (reported at the fifth try).
     Step folderFailed(const CopyFileInfo& file, const DriveRoot& root, int& tries);
     Step copyContents(const CopyFileInfo& file, const DriveRoot& root, int& tries);
+    // The part of the copy that writes, one worker at a time: into `place`, looked up again when
+    // a pause came before this worker's turn.
+    Step writeContents(const CopyFileInfo& file, const DriveRoot& root, DriveRoot::Place& place, int& tries);
     // The file is larger than the drive's file system takes: reported at once, naming that file
     // system, and not tried again until the user resumes.
     Step tooLarge(const CopyFileInfo& file, const DriveRoot& root, int& tries);
