@@ -115,10 +115,13 @@ TEST(ProgramRoadKillTest, KilledBetweenTheRewrittenStateFileAndItsDeletionsTheNe
     const std::string vehicle = homePath + "/Downloads/Vtl/DESTMAP";
     const std::string texas = vehicle + "/MAP/US/US007.map";
     const std::string keptHome = "VTL_ROAD_HOME=" + homePath;
+    // The killed start cannot remove its temporary folders: they go with the home folder.
+    ASSERT_TRUE(QDir(home.path()).mkpath("tmp"));
+    const std::string temporaries = "TMPDIR=" + homePath + "/tmp";
 
     {
         Child first({VTL_ROAD_PROGRAM, "--gtest_filter=*OnlineMap*Changed*"},
-                    {keptHome, "LD_PRELOAD=" VTL_STOP_SHIM, "VTL_STOP_BEFORE_UNLINK=" + texas});
+                    {keptHome, temporaries, "LD_PRELOAD=" VTL_STOP_SHIM, "VTL_STOP_BEFORE_UNLINK=" + texas});
         ASSERT_TRUE(first.started());
         int status = 0;
         ASSERT_TRUE(first.wait(std::chrono::seconds(40), status)) << "the first start neither stopped nor ended";
@@ -132,7 +135,7 @@ TEST(ProgramRoadKillTest, KilledBetweenTheRewrittenStateFileAndItsDeletionsTheNe
         EXPECT_TRUE(WIFSIGNALED(killed) && WTERMSIG(killed) == SIGKILL) << killed;
     }
 
-    Child again({VTL_ROAD_PROGRAM, "--gtest_filter=*OnlineMap*AgainAfterAKill*"}, {keptHome});
+    Child again({VTL_ROAD_PROGRAM, "--gtest_filter=*OnlineMap*AgainAfterAKill*"}, {keptHome, temporaries});
     ASSERT_TRUE(again.started());
     int status = 0;
     ASSERT_TRUE(again.wait(std::chrono::seconds(40), status)) << "the second start did not end";
