@@ -1,6 +1,6 @@
 // One whole update run against the chain of standard tools. Makes a package of at least 2 GB (three
-// large files, each in a split archive of parts of 256 MiB, four small ones in archives of one
-// part, and a double-compressed MAP.EXE holding about 3,800 small files), serves it and its
+// or more large files, each in a split archive of parts of 256 MiB, four small ones in archives of
+// one part, and a double-compressed MAP.EXE holding about 3,800 small files), serves it and its
 // descriptor from an nginx instance of its own on 127.0.0.1, and puts it onto a folder that stands
 // for the drive in paired rounds (each way one right after the other, the order turning each
 // round): with the update manager over the platform facade (from the
@@ -99,9 +99,10 @@ bool packRecord(const std::string& folder, const std::string& fileName, const st
     return true;
 }
 
-// Three large files of mixed data (each compressed to less than two parts, as `zip -s 0` drops
-// data of an entry that runs through more than two), four of 4 MiB, and MAP.EXE: an archive of
-// small files in nested folders that the run unpacks twice.
+// Large files of mixed data (three, or more of at most 600 MiB, so that each compresses to less
+// than two parts, as `zip -s 0` drops data of an entry that runs through more than two), four of
+// 4 MiB, and MAP.EXE: an archive of at most 400 MiB of small files in nested folders that the run
+// unpacks twice (packed, it too fits in two parts).
 Package makePackage(const std::string& work, long long megabytes)
 {
     const std::string source = work + "/source";
@@ -109,10 +110,12 @@ Package makePackage(const std::string& work, long long megabytes)
     QDir().mkpath(QString::fromStdString(source));
     QDir().mkpath(QString::fromStdString(served));
     Package package;
-    const long long inner = megabytes * 2 / 11 * MIB;
+    const long long inner = std::min(megabytes * 2 / 11, 400LL) * MIB;
     const long long small = 4 * MIB;
-    const long long large = (megabytes * MIB - inner - 4 * small) / 3;
-    for (int i = 0; i < 3; ++i) {
+    const long long largeBytes = megabytes * MIB - inner - 4 * small;
+    const long long largeCount = std::max(3LL, (largeBytes + 600 * MIB - 1) / (600 * MIB));
+    const long long large = largeBytes / largeCount;
+    for (int i = 0; i < largeCount; ++i) {
         const std::string name = "MAPDATA" + std::to_string(i) + ".BIN";
         if (makeData(QString::fromStdString(source + "/" + name), large, i + 1) < 0 ||
             !packRecord(source, name, "MAPDATA", served, package.records))
@@ -124,13 +127,13 @@ Package makePackage(const std::string& work, long long megabytes)
             !packRecord(source, name, "INFO", served, package.records))
             return {};
     }
-    package.bytes = 3 * large + 4 * small + inner;
+    package.bytes = largeCount * large + 4 * small + inner;
     const std::vector<PackageFile> tree = makeFileTree(source + "/inner", inner, 0);
     if (tree.empty() || !runTool("zip", {"-q", "-r", QString::fromStdString(source + "/MAP.EXE"), "."},
                                  QString::fromStdString(source + "/inner")))
         return {};
     if (!packRecord(source, "MAP.EXE", "", served, package.records)) return {};
-    package.files = 7 + static_cast<int>(tree.size());
+    package.files = static_cast<int>(largeCount) + 4 + static_cast<int>(tree.size());
     QDir(QString::fromStdString(source)).removeRecursively();
     return package;
 }
