@@ -209,8 +209,7 @@ CopyFileService::Step CopyFileService::folderFailed(const CopyFileInfo& file, co
 CopyFileService::Step CopyFileService::copyContents(const CopyFileInfo& file, const DriveRoot& root, int& tries)
 {
     prefetchSource(file);
-    // Looked up before this worker's turn to write, as its source is read: only writing waits.
-    DriveRoot::Place place = root.locate(file.dstFile);
+    DriveRoot::Place place;
     const Step written = writeContents(file, root, place, tries);
     if (written != Step::SizeCheck) return written;
     // After the turn: reading the copy back and removing companions write no file.
@@ -240,19 +239,20 @@ CopyFileService::Step CopyFileService::copyContents(const CopyFileInfo& file, co
 CopyFileService::Step CopyFileService::writeContents(const CopyFileInfo& file, const DriveRoot& root,
                                                      DriveRoot::Place& place, int& tries)
 {
+    const unsigned long long pauses = mCopyService.pauseCount();
+    // Looked up before this worker's turn to write: only the writing waits for it.
+    place = root.locate(file.dstFile);
     // One file is written at a time; a paused worker keeps the others waiting here.
     std::lock_guard<std::mutex> writer(mCopyService.fileCopyMutex());
     const bool blockWise = file.fileTotalBytes > kBlockCopyThreshold;
-    if (!blockWise) {
-        const bool paused = mCopyService.isPaused();
-        if (!waitWhilePaused() || endOrStop()) {
-            __brdebug(LOG_INFO, __func__, "[COPY][FILE][THREAD] copyFileService is stopped");
-            return Step::Copy; // the flags end the file
-        }
-        // Looked up again after a pause: a drive pulled or replaced meanwhile gets nothing, and
-        // the copy goes into the folder found here whatever comes to its path later.
-        if (paused) place = root.locate(file.dstFile);
+    const bool paused = mCopyService.isPaused();
+    if (!blockWise && (!waitWhilePaused() || endOrStop())) {
+        __brdebug(LOG_INFO, __func__, "[COPY][FILE][THREAD] copyFileService is stopped");
+        return Step::Copy; // the flags end the file
     }
+    // Looked up again after a pause: a drive pulled or replaced meanwhile gets nothing, and the
+    // copy goes into the folder found here whatever comes to its path later.
+    if (paused || mCopyService.pauseCount() != pauses) place = root.locate(file.dstFile);
     if (!place.found()) return folderFailed(file, root, tries);
     struct stat existing {};
     // A link at the name is no copy: it is replaced, never written through.

@@ -53,8 +53,8 @@ private:
     // folder is missing (reported at the fifth try).
     Step folderFailed(const CopyFileInfo& file, const DriveRoot& root, int& tries);
     Step copyContents(const CopyFileInfo& file, const DriveRoot& root, int& tries);
-    // The part of the copy that writes, one worker at a time: into `place`, looked up again when
-    // a pause came before this worker's turn.
+    // The part of the copy that writes, one worker at a time, into the folder it looks up as
+    // `place` (again when a pause came before this worker's turn).
     Step writeContents(const CopyFileInfo& file, const DriveRoot& root, DriveRoot::Place& place, int& tries);
     // The file is larger than the drive's file system takes: reported at once, naming that file
     // system, and not tried again until the user resumes.

@@ -273,6 +273,7 @@ void CopyService::setDecompressCompleted(bool completed)
 void CopyService::pauseCopyService()
 {
     if (!runUnderWay()) return;
+    ++mPauseCount;
     mPauseCopyService = true;
     mResumeCopyService = false;
     __brdebug(LOG_INFO, __func__, "[COPY][FILE][PAUSE] CopyService paused");

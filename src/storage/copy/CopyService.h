@@ -80,6 +80,8 @@ public:
     ICopyPlatform* platform() const { return mPlatform; }
     std::mutex& fileCopyMutex() { return mFileCopyMutex; }
     bool isPaused() const { return mPauseCopyService; }
+    // How many pauses the engine has had: a worker finds out whether one came while it waited.
+    unsigned long long pauseCount() const { return mPauseCount; }
     // The run's drive folder, as remembered when the run was prepared.
     DriveRoot driveRoot() const;
     std::string sourceDirPath() const;
@@ -152,6 +154,7 @@ private:
     // Counts the resets, so that the monitor notices one even when it missed the stop before it.
     std::atomic<unsigned long long> mRunGeneration{0};
     std::atomic<bool> mPauseCopyService{false};
+    std::atomic<unsigned long long> mPauseCount{0};
     std::atomic<bool> mResumeCopyService{false};
     std::atomic<bool> mCopyErrorReported{false};
     std::atomic<bool> mOneBinary{false};
