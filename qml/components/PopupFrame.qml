@@ -56,10 +56,13 @@ FocusScope {
             x: 24; y: 24
             width: parent.width - 48
             spacing: 16
+            // A long title goes on to a second line rather than being cut.
             AppText {
                 objectName: "popupTitle"
                 width: parent.width
                 role: "subtitle"
+                wrapMode: Text.WordWrap
+                maximumLineCount: 2
                 text: popup.title
                 color: popup.isError ? Palette.error : Palette.text
             }

@@ -32,8 +32,8 @@ LOCALES = ["ar_ME", "bg_BG", "cs_CZ", "da_DK", "de_DE", "el_GR", "en_UK", "en_US
            "uk_UA"]
 ID_FORM = re.compile(r"LID_P[CI]_\d{5}_\d+$")
 TRANSLATION_ONLY = "translation-only"
-# A locale file's list of the ids its language words as English does (check_translations.py).
-SAME_AS_ENGLISH = "_same_as_english"
+# The terms of each locale, beside the locale files (check_translations.py reads it).
+GLOSSARY = "glossary.json"
 
 HEADER = """#pragma once
 // Made by resources/translations/make_translations.py from resources/translations/text_ids.txt.
@@ -93,12 +93,13 @@ def read_wording(ids):
     known = set(ids)
     wording = {locale: {} for locale in LOCALES}
     for path in sorted(glob.glob(os.path.join(HERE, "*.json"))):
+        if os.path.basename(path) == GLOSSARY:
+            continue
         locale = os.path.basename(path)[:-len(".json")]
         if locale not in wording:
             fail("%s: not a locale the program carries" % os.path.basename(path))
         with open(path, encoding="utf-8") as f:
             data = json.load(f)
-        data.pop(SAME_AS_ENGLISH, None)
         for key, text in data.items():
             if key not in known:
                 fail("%s: %s is not in text_ids.txt" % (os.path.basename(path), key))

@@ -1,7 +1,7 @@
 // The root window on a real display (Xvfb): each page of the main road in the brand themes, in
-// English, Korean, German, Japanese and a right-to-left locale (Arabic), grabbed as PNG files into
-// the build folder ("screens/"); a blank picture, a QML warning or a text that does not fit its box
-// fails the test. Keys reach the pages as a user types them.
+// English, Korean, German, Japanese, French, Italian and a right-to-left locale (Arabic), grabbed
+// as PNG files into the build folder ("screens/"); a blank picture, a QML warning or a text that
+// does not fit its box fails the test. Keys reach the pages as a user types them.
 #include "ScreensSupport.h"
 
 #include "app/UserProfile.h"
@@ -211,6 +211,27 @@ protected:
         return texts ? texts->property(id).toString() : QString();
     }
 
+    // Each page of the main road in each of `profiles`, grabbed into "screens/": none blank, none
+    // with a QML warning or a text that does not fit.
+    void grabMainRoad(std::vector<Profile> const& profiles)
+    {
+        const QString folder = shotFolder();
+        for (const Profile& profile : profiles) {
+            use(profile);
+            for (const int scene : kMainRoad) {
+                show(scene);
+                const QImage shot = mWindow->grabWindow();
+                const QString file = QString("%1/%2_%3.png").arg(folder, profile.name).arg(scene, 2, 10, QChar('0'));
+                ASSERT_FALSE(shot.isNull()) << file.toStdString();
+                EXPECT_TRUE(shot.save(file)) << file.toStdString();
+                EXPECT_GT(colourCount(shot), 8) << file.toStdString() << " looks blank";
+                EXPECT_EQ(Warnings::take(), "") << profile.name << " " << scene;
+                const std::vector<std::string> cut = screenstest::cutTexts(mWindow);
+                EXPECT_TRUE(cut.empty()) << file.toStdString() << ":\n" << ::testing::PrintToString(cut);
+            }
+        }
+    }
+
     static screenstest::ProfileEngine* sEngine;
     Warnings mWarnings;
     std::unique_ptr<QObject> mRoot;
@@ -221,21 +242,13 @@ screenstest::ProfileEngine* ScreensWindowTest::sEngine = nullptr;
 
 TEST_F(ScreensWindowTest, EveryMainRoadPageIsGrabbedInEachProfile)
 {
-    const QString folder = shotFolder();
-    for (const Profile& profile : kProfiles) {
-        use(profile);
-        for (const int scene : kMainRoad) {
-            show(scene);
-            const QImage shot = mWindow->grabWindow();
-            const QString file = QString("%1/%2_%3.png").arg(folder, profile.name).arg(scene, 2, 10, QChar('0'));
-            ASSERT_FALSE(shot.isNull()) << file.toStdString();
-            EXPECT_TRUE(shot.save(file)) << file.toStdString();
-            EXPECT_GT(colourCount(shot), 8) << file.toStdString() << " looks blank";
-            EXPECT_EQ(Warnings::take(), "") << profile.name << " " << scene;
-            const std::vector<std::string> cut = screenstest::cutTexts(mWindow);
-            EXPECT_TRUE(cut.empty()) << file.toStdString() << ":\n" << ::testing::PrintToString(cut);
-        }
-    }
+    grabMainRoad({std::begin(kProfiles), std::end(kProfiles)});
+}
+
+// French and Italian, whose long words a narrower language hides (a test of its own, for time).
+TEST_F(ScreensWindowTest, TheMainRoadIsGrabbedInFrenchAndItalian)
+{
+    grabMainRoad({{"tev_fr_EU", 1, "fr_EU", false}, {"lumeris_it_IT", 0, "it_IT", false}});
 }
 
 TEST_F(ScreensWindowTest, EveryOtherPageIsGrabbed)

@@ -152,12 +152,12 @@ TEST_F(QuillonScreensTest, TextsFollowTheLanguageAndFallBackToEnglish)
         const char* message; // LID_PC_60100_14
     };
     const Case cases[] = {
-        {"en_US", "Failed to Update Program", "Vantello has failed to update."},
-        {"ko_KR", "프로그램 업데이트 실패", "Vantello 업데이트를 하지 못했습니다."},
+        {"en_US", "Program Update Failed", "Vantello could not be updated."},
+        {"ko_KR", "프로그램 업데이트 실패", "Vantello를 업데이트하지 못했습니다."},
         {"de_DE", "Programm-Update fehlgeschlagen", "Vantello konnte nicht aktualisiert werden."},
         {"de_DE", "Programm-Update fehlgeschlagen", "Vantello konnte nicht aktualisiert werden."},
         // No translation at all.
-        {"xx_XX", "Failed to Update Program", "Vantello has failed to update."},
+        {"xx_XX", "Program Update Failed", "Vantello could not be updated."},
     };
     writeProfile({"US", "LM", "en_US"});
     Window window;
