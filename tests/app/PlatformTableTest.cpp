@@ -2,6 +2,8 @@
 // start, and the lookups by platform code.
 #include "app/scenecontroller/SceneController.h"
 #include "domain/ApplicationContext.h"
+#include "managers/vehicle/DriveFormatFlow.h"
+#include "managers/vehicle/VehicleStartCheck.h"
 #include "support/FakeServerTest.h"
 #include "support/LogReader.h"
 
@@ -20,7 +22,9 @@ const std::string kPath = "/api/v3/car/platform/CV/US";
 
 json plf(json code, json format = "exFAT")
 {
-    json entry = {{"plfCode", code}, {"plfImgUrl", "http://h/i/unit.png"}, {"mapImgUrl", "http://h/m/"},
+    json entry = {{"plfCode", code},
+                  {"plfImgUrl", "http://h/i/unit.png"},
+                  {"mapImgUrl", "http://h/m/"},
                   {"lang", json::array({{{"langCode", "EN"}, {"plfName", "Name"}}})}};
     if (!format.is_null()) entry["plfFmt"] = format;
     return entry;
@@ -110,8 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ReplyCase{"Status200", 200, body({plf(10), plf("11")}), {10, 11}},
         ReplyCase{"Status499", 499, body({plf(10), plf("11")}), {10, 11}},
-        ReplyCase{"Status500", 500, body({plf(10)}), {}},
-        ReplyCase{"Status404", 404, body({plf(10)}), {}},
+        ReplyCase{"Status500", 500, body({plf(10)}), {}}, ReplyCase{"Status404", 404, body({plf(10)}), {}},
         ReplyCase{"Code9002", 200, body({plf(10)}, "9002"), {10}},
         ReplyCase{"Code9001", 200, body({plf(10)}, "9001"), {}},
         ReplyCase{"Code9003", 200, body({plf(10)}, "9003"), {}},
@@ -126,8 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{"DuplicateCodes", 200, body({plf(10, "FAT32"), plf("10", "exFAT"), plf(12)}), {10, 12}},
         // A null element ends the walk; what came before stays.
         ReplyCase{"NullThirdPlatform", 200, body({plf(10), plf(11), nullptr, plf(12)}), {10, 11}},
-        ReplyCase{"NullLanguage", 200,
-                  body({plf(10), {{"plfCode", 11}, {"lang", json::array({nullptr})}}, plf(12)}), {10}},
+        ReplyCase{
+            "NullLanguage", 200, body({plf(10), {{"plfCode", 11}, {"lang", json::array({nullptr})}}, plf(12)}), {10}},
         ReplyCase{"NumberElement", 200, body({plf(10), 5, plf(12)}), {10}},
         ReplyCase{"MissingCode", 200, body({{{"plfFmt", "exFAT"}}}), {0}}),
     [](const ::testing::TestParamInfo<ReplyCase>& param) { return std::string(param.param.name); });
@@ -170,6 +173,30 @@ TEST_F(PlatformTableTest, FormatLookups)
     mScenes.getPlf_mapImgUrl(10, file, url);
     EXPECT_EQ(file, "");
     EXPECT_EQ(url, "http://h/m/");
+}
+
+// The table's file-system text comes in with blanks, tabs and line ends around it: every later step
+// (the start check, the format) sees "exFAT" or "FAT32".
+TEST_F(PlatformTableTest, TheFileSystemTextIsTakenByTheNameRule)
+{
+    sServer->addFault({{"path", kPath},
+                       {"status", 200},
+                       {"body", body({plf(14, " exFAT\r"), plf(15, "exFAT\t"), plf(16, "\tFAT32\r\n"), plf(17, "exfat"),
+                                      plf(18, " NTFS "), plf(19, 32)})},
+                       {"times", 1}});
+    mScenes.setPlfCodeData();
+    struct Case {
+        int code;
+        const char* format;
+        bool fat32;
+    } cases[] = {{14, "exFAT", false}, {15, "exFAT", false}, {16, "FAT32", true},
+                 {17, "exFAT", false}, {18, "NTFS", true},   {19, "32", true}};
+    for (const Case& c : cases) {
+        const std::string format = mScenes.getPlf_plfFmt(c.code);
+        EXPECT_EQ(format, c.format) << c.code;
+        EXPECT_EQ(vehiclestart::isFat32Platform(std::to_string(c.code), format), c.fat32) << c.code;
+        EXPECT_EQ(chooseFormatFileSystem(std::to_string(c.code), format), c.format) << c.code;
+    }
 }
 
 TEST_F(PlatformTableTest, SupportedPlatforms)
