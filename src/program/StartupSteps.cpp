@@ -30,7 +30,7 @@ void applyDevelopMode()
 {
     const QString flag = QStandardPaths::locate(QStandardPaths::DocumentsLocation, QStringLiteral("develop"));
     const bool develop = !flag.isEmpty() && trustedfile::check(QFile::encodeName(flag).toStdString(),
-                                                                "applyDevelopMode") == trustedfile::Outcome::Trusted;
+                                                               "applyDevelopMode") == trustedfile::Outcome::Trusted;
     ApplicationContext::getInstance()->setIsDevelopMode(develop);
 }
 

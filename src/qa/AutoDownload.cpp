@@ -40,8 +40,7 @@ void AutoDownload::verifyConfigInfo_AutoDownload()
     }
     tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
     m_enabled = false;
-    if (xmlfile::loadTrusted(document, m_configFile, "verifyConfigInfo_AutoDownload") != tinyxml2::XML_SUCCESS)
-        return;
+    if (xmlfile::loadTrusted(document, m_configFile, "verifyConfigInfo_AutoDownload") != tinyxml2::XML_SUCCESS) return;
     const tinyxml2::XMLElement* root = document.FirstChildElement();
     const tinyxml2::XMLElement* group = root ? root->FirstChildElement("AutoDownload") : nullptr;
     const tinyxml2::XMLElement* enable = group ? group->FirstChildElement("AutoDownloadEnable") : nullptr;

@@ -110,7 +110,9 @@ bool ScenarioTestRunner::ScenarioModeEnableCheck()
         log_printf("FIND.\n");
         tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
         const tinyxml2::XMLElement* root =
-            xmlfile::loadTrusted(document, m_strConfigPath, "ScenarioModeEnableCheck") == tinyxml2::XML_SUCCESS ? document.RootElement() : nullptr;
+            xmlfile::loadTrusted(document, m_strConfigPath, "ScenarioModeEnableCheck") == tinyxml2::XML_SUCCESS
+                ? document.RootElement()
+                : nullptr;
         const tinyxml2::XMLElement* mode = root ? root->FirstChildElement("ScenarioMode") : nullptr;
         if (mode) {
             on = xmlElementToText(mode->FirstChildElement("ScenarioModeEnable")) == "true";

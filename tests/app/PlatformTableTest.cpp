@@ -22,9 +22,7 @@ const std::string kPath = "/api/v3/car/platform/CV/US";
 
 json plf(json code, json format = "exFAT")
 {
-    json entry = {{"plfCode", code},
-                  {"plfImgUrl", "http://h/i/unit.png"},
-                  {"mapImgUrl", "http://h/m/"},
+    json entry = {{"plfCode", code}, {"plfImgUrl", "http://h/i/unit.png"}, {"mapImgUrl", "http://h/m/"},
                   {"lang", json::array({{{"langCode", "EN"}, {"plfName", "Name"}}})}};
     if (!format.is_null()) entry["plfFmt"] = format;
     return entry;
@@ -114,7 +112,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ReplyCase{"Status200", 200, body({plf(10), plf("11")}), {10, 11}},
         ReplyCase{"Status499", 499, body({plf(10), plf("11")}), {10, 11}},
-        ReplyCase{"Status500", 500, body({plf(10)}), {}}, ReplyCase{"Status404", 404, body({plf(10)}), {}},
+        ReplyCase{"Status500", 500, body({plf(10)}), {}},
+        ReplyCase{"Status404", 404, body({plf(10)}), {}},
         ReplyCase{"Code9002", 200, body({plf(10)}, "9002"), {10}},
         ReplyCase{"Code9001", 200, body({plf(10)}, "9001"), {}},
         ReplyCase{"Code9003", 200, body({plf(10)}, "9003"), {}},
@@ -129,8 +128,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{"DuplicateCodes", 200, body({plf(10, "FAT32"), plf("10", "exFAT"), plf(12)}), {10, 12}},
         // A null element ends the walk; what came before stays.
         ReplyCase{"NullThirdPlatform", 200, body({plf(10), plf(11), nullptr, plf(12)}), {10, 11}},
-        ReplyCase{
-            "NullLanguage", 200, body({plf(10), {{"plfCode", 11}, {"lang", json::array({nullptr})}}, plf(12)}), {10}},
+        ReplyCase{"NullLanguage", 200,
+                  body({plf(10), {{"plfCode", 11}, {"lang", json::array({nullptr})}}, plf(12)}), {10}},
         ReplyCase{"NumberElement", 200, body({plf(10), 5, plf(12)}), {10}},
         ReplyCase{"MissingCode", 200, body({{{"plfFmt", "exFAT"}}}), {0}}),
     [](const ::testing::TestParamInfo<ReplyCase>& param) { return std::string(param.param.name); });

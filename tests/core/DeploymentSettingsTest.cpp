@@ -1,6 +1,6 @@
+#include "core/settings/DeploymentSettings.h"
 #include "core/http/CaBundle.h"
 #include "core/settings/DeploymentCaBundle.h"
-#include "core/settings/DeploymentSettings.h"
 #include "support/Files.h"
 #include "support/LogReader.h"
 

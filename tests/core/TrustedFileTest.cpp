@@ -77,7 +77,8 @@ TEST_F(TrustedFileTest, ALinkAFolderAnotherUsersFileAndAMissingFile)
     if (::chown(foreign.c_str(), 65534, 65534) != 0 || ::chown(at("foreignFolder").c_str(), 65534, 65534) != 0)
         GTEST_SKIP() << "files cannot be given to another user here";
     EXPECT_EQ(trustedfile::read(foreign, text, "test"), Outcome::Refused);
-    EXPECT_TRUE(contains(testsupport::readLog(), "foreign/configInfo.xml is ignored: it belongs to another user (uid 65534)\n"));
+    EXPECT_TRUE(contains(testsupport::readLog(),
+                         "foreign/configInfo.xml is ignored: it belongs to another user (uid 65534)\n"));
     EXPECT_EQ(trustedfile::check(foreignFolder, "test"), Outcome::Refused);
     EXPECT_TRUE(contains(testsupport::readLog(),
                          "foreignFolder/configInfo.xml is ignored: its folder belongs to another user (uid 65534)\n"));

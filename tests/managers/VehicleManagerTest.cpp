@@ -1,7 +1,7 @@
 #include "VehicleManagerFixture.h"
 
-#include "domain/SceneIds.h"
 #include "managers/login/LoginConstants.h"
+#include "domain/SceneIds.h"
 #include "server/ServerResponse.h"
 #include "server/responses/InfoResponse.h"
 #include "support/Eventually.h"
@@ -72,8 +72,7 @@ TEST_F(VehicleManagerTest, MatchInAThreeStepRegionEndsOnTheVehicleList)
 TEST_F(VehicleManagerTest, MatchedModelOfASharedUpdateOffersTheTopModel)
 {
     // 181 heads the group 181, 182, 183 of the built-in table.
-    platform.loginList = {car("LM", "181", "Top"), swCar("LM", "183", "Third", "AB.CD.12*"),
-                          car("LM", "182", "Second")};
+    platform.loginList = {car("LM", "181", "Top"), swCar("LM", "183", "Third", "AB.CD.12*"), car("LM", "182", "Second")};
     addDrive("AB.CD.1234.00.11");
     signIn();
 
@@ -269,30 +268,15 @@ INSTANTIATE_TEST_SUITE_P(
     Pages, VehicleManagerPageTest,
     ::testing::Values(
         PageCase{"NoDriveSearchVersion", {car("LM", "301", "A")}, kRun, "", REGION_CA, false, SCENE_SEARCH_VERSION, ""},
-        PageCase{
-            "DriveWithoutVersionFile", {car("LM", "301", "A")}, kRun, "", REGION_CA, true, SCENE_SEARCH_VERSION, ""},
+        PageCase{"DriveWithoutVersionFile", {car("LM", "301", "A")}, kRun, "", REGION_CA, true, SCENE_SEARCH_VERSION, ""},
         PageCase{"ThreeStepRegionList", {car("LM", "301", "A")}, kRun, "", REGION_EU, false, SCENE_VEHICLE_SELECT, ""},
-        PageCase{"Unregistered",
-                 {car("CV", "301", "A", false)},
-                 kRun,
-                 "",
-                 REGION_CA,
-                 false,
-                 SCENE_AUTHENTICATED_VEHICLE,
-                 ""},
+        PageCase{"Unregistered", {car("CV", "301", "A", false)}, kRun, "", REGION_CA, false, SCENE_AUTHENTICATED_VEHICLE, ""},
         PageCase{"FirstRun", {car("LM", "301", "A")}, "", "", REGION_CA, false, SCENE_STORAGE_PATH, ""},
-        PageCase{
-            "GuestFirstRun", {car("LM", "301", "A", false, "guest")}, "", "", REGION_CA, false, SCENE_STORAGE_PATH, ""},
+        PageCase{"GuestFirstRun", {car("LM", "301", "A", false, "guest")}, "", "", REGION_CA, false, SCENE_STORAGE_PATH, ""},
         PageCase{"LastVehicle",
                  {car("LM", "301", "A"), car("LM", "302", "B"), car("LM", "303", "C")},
-                 kRun,
-                 "303",
-                 REGION_CA,
-                 false,
-                 SCENE_VEHICLE_SELECT,
-                 "D:3 NAME:C"},
-        PageCase{
-            "UnknownLastVehicle", {car("LM", "301", "A")}, kRun, "999", REGION_CA, false, SCENE_SEARCH_VERSION, ""}),
+                 kRun, "303", REGION_CA, false, SCENE_VEHICLE_SELECT, "D:3 NAME:C"},
+        PageCase{"UnknownLastVehicle", {car("LM", "301", "A")}, kRun, "999", REGION_CA, false, SCENE_SEARCH_VERSION, ""}),
     [](const ::testing::TestParamInfo<PageCase>& param) { return std::string(param.param.name); });
 
 TEST_F(VehicleManagerTest, PageChoicesSetTheirMatchStates)

@@ -94,10 +94,10 @@ TEST_F(TrustedSettingsTest, APlantedFileInAFolderOthersCanWriteIsIgnoredByEveryR
                                        "</AutoDownload></c>");
         testsupport::writeFile(develop, "");
         testsupport::writeFile(scripts + "/vtl_script.vtls.list", "road.vtls\n");
-        testsupport::writeFile(scripts + "/road.vtls", "@ENV {\n title: \"Road\"\n scene: \"HOME\"\n}\n@SCENE {\n HOME = 0,\n}\n"
-                                                  "@BODY {\n #ACTION( \"a1\" ) {\n }\n}\n");
-        for (const std::string& file :
-             {config, develop, scripts + "/vtl_script.vtls.list", scripts + "/road.vtls"})
+        testsupport::writeFile(scripts + "/road.vtls",
+                               "@ENV {\n title: \"Road\"\n scene: \"HOME\"\n}\n@SCENE {\n HOME = 0,\n}\n"
+                               "@BODY {\n #ACTION( \"a1\" ) {\n }\n}\n");
+        for (const std::string& file : {config, develop, scripts + "/vtl_script.vtls.list", scripts + "/road.vtls"})
             ASSERT_EQ(::chmod(file.c_str(), c.fileMode), 0);
         for (const std::string& folder : {home("Applications/Vantello"), home("Documents"), scripts})
             ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);

@@ -13,15 +13,12 @@ TEST(FileSystemNameTest, NamesCompareWithoutCaseAndSurroundingBlanks)
         bool same;
         bool contains; // a contains b
     } cases[] = {
-        {"exFAT", "exFAT", true, true},       {"exfat", "exFAT", true, true},
-        {"EXFAT", "exFAT", true, true},       {"FAT32", "fat32", true, true},
-        {"exFAT", "FAT32", false, false},     {"exFAT ", "exFAT", true, true},
-        {"NTFS", "ntfs", true, true},         {"HFS+", "HFS", false, true},
-        {"hfsplus", "HFS", false, true},      {"", "", true, true},
-        {"", "NTFS", false, false},           {"FAT", "FAT32", false, false},
-        {" exFAT", "exFAT", true, true},      {"exFAT\r", "EXFAT", true, true},
-        {"\tFAT32\r\n", "fat32", true, true}, {" ", "", true, true},
-        {"ex FAT", "exFAT", false, false},
+        {"exFAT", "exFAT", true, true}, {"exfat", "exFAT", true, true},   {"EXFAT", "exFAT", true, true},
+        {"FAT32", "fat32", true, true}, {"exFAT", "FAT32", false, false}, {"exFAT ", "exFAT", true, true},
+        {"NTFS", "ntfs", true, true},   {"HFS+", "HFS", false, true},     {"hfsplus", "HFS", false, true},
+        {"", "", true, true},           {"", "NTFS", false, false},       {"FAT", "FAT32", false, false},
+        {" exFAT", "exFAT", true, true}, {"exFAT\r", "EXFAT", true, true}, {"\tFAT32\r\n", "fat32", true, true},
+        {" ", "", true, true},           {"ex FAT", "exFAT", false, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(apple::sameFileSystemName(c.a, c.b), c.same) << c.a << " " << c.b;

@@ -21,8 +21,8 @@ using nlohmann::json;
 std::string valueText(json const& object, const char* key)
 {
     const auto found = object.find(key);
-    std::string text =
-        found == object.end() ? std::string("null") : found->dump(-1, ' ', false, json::error_handler_t::replace);
+    std::string text = found == object.end() ? std::string("null")
+                                             : found->dump(-1, ' ', false, json::error_handler_t::replace);
     return ApplicationContext::replaceDlbQuot(text);
 }
 

@@ -56,8 +56,10 @@ FileDescriptor openChecked(std::string const& path, std::string& problem)
     if (!(problem = problemOf(info, true)).empty()) return FileDescriptor();
     FileDescriptor opened(::openat(folder.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!opened.isOpen()) {
-        if (errno == ELOOP) problem = "it is a link";
-        else if (errno != ENOENT) problem = "it cannot be opened: " + std::generic_category().message(errno);
+        if (errno == ELOOP)
+            problem = "it is a link";
+        else if (errno != ENOENT)
+            problem = "it cannot be opened: " + std::generic_category().message(errno);
         return FileDescriptor();
     }
     if (::fstat(opened.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -68,8 +70,7 @@ FileDescriptor openChecked(std::string const& path, std::string& problem)
     return opened;
 }
 
-Outcome outcomeOf(FileDescriptor const& file, std::string const& path, std::string const& problem,
-                  const char* function)
+Outcome outcomeOf(FileDescriptor const& file, std::string const& path, std::string const& problem, const char* function)
 {
     if (file.isOpen()) return Outcome::Trusted;
     if (problem.empty()) return Outcome::Missing;

@@ -49,8 +49,8 @@ bool DeploymentSettings::load(const QString& path)
     // The file names the servers, their certificates and the text-protection keys: only the
     // user's own file counts.
     std::string text;
-    const bool readable = trustedfile::read(QFile::encodeName(path).toStdString(), text, "load") ==
-                          trustedfile::Outcome::Trusted;
+    const bool readable =
+        trustedfile::read(QFile::encodeName(path).toStdString(), text, "load") == trustedfile::Outcome::Trusted;
     if (!readable) __brdebug(LOG_ERROR, "load", "[SYSTEM][DEPLOYMENT] cannot read %s", path.toUtf8().constData());
     std::map<std::string, std::string> values =
         readable ? parseSettings(QByteArray::fromStdString(text)) : decltype(values)();
