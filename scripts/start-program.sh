@@ -87,7 +87,8 @@ if [ -n "${VANTELLO_DEPLOYMENT:-}" ] || grep -Eq '^\s*hostCommon\s*=\s*\S' "$shi
   run_program "$@"
 fi
 
-mkdir -p "$data"
+# The demo's folder holds the deployment file: the program takes it only when it is the user's alone.
+(umask 077 && mkdir -p "$data")
 if demo_running; then
   echo "The demo server is running: its program is handed the start" >&2
   export VANTELLO_DEPLOYMENT="$data/deployment.ini"

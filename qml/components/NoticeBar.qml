@@ -1,5 +1,5 @@
 // The server's notices, one at a time, each for a few seconds, with a button to the notice's page
-// (opened through the controller's link rule); hidden when there are none.
+// when the controller's link rule would open it; hidden when there are none.
 import QtQuick 2.15
 import "Palette.js" as Palette
 
@@ -42,7 +42,7 @@ Rectangle {
         anchors.rightMargin: 16
         anchors.verticalCenter: parent.verticalCenter
         height: 32
-        visible: bar.notice.length > 2 && bar.notice[2] !== ""
+        visible: bar.notice.length > 2 && SceneController.isWebLink(bar.notice[2])
         text: idString.LID_PC_10509_07
         onClicked: SceneController.sendOpenUrlRequest(bar.notice[2])
     }

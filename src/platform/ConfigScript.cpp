@@ -39,7 +39,7 @@ std::string ConfigScript::defaultPath()
 bool ConfigScript::parseInfoXml(std::string const& path)
 {
     tinyxml2::XMLDocument document;
-    const tinyxml2::XMLError result = xmlfile::load(document, path);
+    const tinyxml2::XMLError result = xmlfile::loadTrusted(document, path, "parseInfoXml");
     const tinyxml2::XMLElement* root = document.RootElement();
     if (result != tinyxml2::XML_SUCCESS || !root) {
         __brdebug(LOG_ERROR, "parseInfoXml", "[SYSTEM][SCRIPT][XML][PARSE] cannot read %s: %s", path.c_str(),

@@ -2,11 +2,13 @@
 
 #include "app/scenecontroller/SceneController.h"
 #include "core/file/FileUtils.h"
+#include "core/file/TrustedFile.h"
 #include "core/ini/INI.h"
 #include "core/log/Log.h"
 #include "domain/ApplicationContext.h"
 #include "platform/HPlatformInterface.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -26,8 +28,9 @@ std::string takeKeptDeeplink(IPlatformSettings& settings, QStringList const& arg
 
 void applyDevelopMode()
 {
-    const bool develop =
-        !QStandardPaths::locate(QStandardPaths::DocumentsLocation, QStringLiteral("develop")).isEmpty();
+    const QString flag = QStandardPaths::locate(QStandardPaths::DocumentsLocation, QStringLiteral("develop"));
+    const bool develop = !flag.isEmpty() && trustedfile::check(QFile::encodeName(flag).toStdString(),
+                                                               "applyDevelopMode") == trustedfile::Outcome::Trusted;
     ApplicationContext::getInstance()->setIsDevelopMode(develop);
 }
 

@@ -16,7 +16,8 @@ namespace startup {
 // in every case. The caller hands it to the screens once the managers exist.
 std::string takeKeptDeeplink(IPlatformSettings& settings, QStringList const& arguments);
 
-// Develop mode: on when a file "develop" lies in the user's documents folder.
+// Develop mode: on when a file "develop" of the user's own (core/file/TrustedFile) lies in the
+// user's documents folder.
 void applyDevelopMode();
 
 // The first start after an installation (the first-run INI file exists): the file is deleted and

@@ -1,12 +1,13 @@
 #include "qa/AutoDownload.h"
 
+#include "catalogue/XmlFile.h"
 #include "core/file/FileUtils.h"
+#include "core/file/PrivateFolder.h"
 #include "core/log/Log.h"
 #include "domain/ApplicationContext.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDir>
 
 #include <tinyxml2.h>
 
@@ -39,7 +40,7 @@ void AutoDownload::verifyConfigInfo_AutoDownload()
     }
     tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
     m_enabled = false;
-    if (document.LoadFile(m_configFile.c_str()) != tinyxml2::XML_SUCCESS) return;
+    if (xmlfile::loadTrusted(document, m_configFile, "verifyConfigInfo_AutoDownload") != tinyxml2::XML_SUCCESS) return;
     const tinyxml2::XMLElement* root = document.FirstChildElement();
     const tinyxml2::XMLElement* group = root ? root->FirstChildElement("AutoDownload") : nullptr;
     const tinyxml2::XMLElement* enable = group ? group->FirstChildElement("AutoDownloadEnable") : nullptr;
@@ -127,7 +128,7 @@ void AutoDownload::getRegionBrandFileName(std::string& fileName, std::string& re
     std::string prefix;
     if (!QCoreApplication::applicationDirPath().isEmpty()) {
         const std::string folder = FileUtils::homePath() + "/Applications/Vantello/auto_dn";
-        QDir().mkpath(QString::fromStdString(folder));
+        PrivateFolder::makeFolders(folder);
         prefix = folder + "/";
     }
     region = static_cast<std::string>(ApplicationContext::getInstance()->getRegion());

@@ -1,10 +1,10 @@
 #include "qa/ScenarioTestCompare.h"
 
 #include "core/file/FileUtils.h"
+#include "core/file/PrivateFolder.h"
 #include "qa/AutoDownload.h"
 
 #include <QCoreApplication>
-#include <QDir>
 
 #include <algorithm>
 #include <cctype>
@@ -32,7 +32,7 @@ void scenarioTestCompare::getRegionBrandLangFileName(std::string& region, std::s
     std::string prefix;
     if (!m_appDirPath.isEmpty()) {
         const std::string folder = FileUtils::homePath() + "/Applications/Vantello/test_compare";
-        QDir().mkpath(QString::fromStdString(folder));
+        PrivateFolder::makeFolders(folder);
         prefix = folder + "/";
     }
     if (m_source) {

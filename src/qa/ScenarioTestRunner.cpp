@@ -2,6 +2,7 @@
 
 #include "catalogue/XmlFile.h"
 #include "core/file/FileUtils.h"
+#include "core/file/TrustedFile.h"
 #include "core/log/Log.h"
 #include "core/thread/GuiThread.h"
 #include "qa/IScenarioScreens.h"
@@ -15,7 +16,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
-#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -109,7 +110,9 @@ bool ScenarioTestRunner::ScenarioModeEnableCheck()
         log_printf("FIND.\n");
         tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
         const tinyxml2::XMLElement* root =
-            xmlfile::load(document, m_strConfigPath) == tinyxml2::XML_SUCCESS ? document.RootElement() : nullptr;
+            xmlfile::loadTrusted(document, m_strConfigPath, "ScenarioModeEnableCheck") == tinyxml2::XML_SUCCESS
+                ? document.RootElement()
+                : nullptr;
         const tinyxml2::XMLElement* mode = root ? root->FirstChildElement("ScenarioMode") : nullptr;
         if (mode) {
             on = xmlElementToText(mode->FirstChildElement("ScenarioModeEnable")) == "true";
@@ -147,12 +150,13 @@ bool ScenarioTestRunner::loadScriptList(QString const& folder)
     const std::string dir = folder.isEmpty() ? m_strConfigScriptListPath : folder.toStdString();
     const std::string listPath = dir + "vtl_script.vtls.list";
     log_printf("Try to Script list %s file open.", listPath.c_str());
-    std::ifstream list(listPath);
-    if (!list) {
+    std::string listText;
+    if (trustedfile::read(listPath, listText, "loadScriptList") != trustedfile::Outcome::Trusted) {
         log_printf("Script list file open failed.");
         return false;
     }
     log_printf("Script list file open succes.");
+    std::istringstream list(listText);
     for (std::string line; std::getline(list, line);) {
         line.resize(std::min(line.find_first_of("\r\n"), line.size()));
         if (line.size() < 3) break;

@@ -1,6 +1,7 @@
 #include "qa/ScenarioTestScripter.h"
 
 #include "core/file/FileUtils.h"
+#include "core/file/TrustedFile.h"
 #include "core/log/Log.h"
 
 #include <algorithm>
@@ -8,8 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string_view>
 
 namespace {
@@ -280,13 +279,13 @@ bool VTL_ScenarioTestScripter::LoadVTLScript(std::string const& path, ST_VTL_SCR
         return false;
     }
     loadLog("[SCENARIO][LOAD] " + path + " file size " + std::to_string(size) + " bytes.");
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    // What the file holds now, whatever its size said. A script drives the program: only the
+    // user's own file counts.
+    std::string text;
+    if (trustedfile::read(path, text, "LoadVTLScript") != trustedfile::Outcome::Trusted) {
         loadLog("[SCENARIO][LOAD] " + path + " file open failed.");
         return false;
     }
-    // What the file holds now, whatever its size said.
-    std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     const bool parsed = VTL_ScriptRead(std::move(text), target);
     target.strPath = path;
     if (!parsed) loadLog("[SCENARIO][LOAD] " + path + " file not interpreted.");

@@ -1,12 +1,13 @@
 #include "qa/Screenshot.h"
 
+#include "core/file/PrivateFolder.h"
 #include "core/log/Log.h"
 #include "domain/Language.h"
 #include "qa/IScreenshotScenes.h"
 #include "qa/ScenarioTestRunner.h"
 
 #include <QCoreApplication>
-#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
@@ -80,7 +81,7 @@ void Screenshot::makeChildPath()
             .arg(QString::fromStdString(static_cast<std::string>(region)), QString::fromStdString(language.code()),
                  QString::fromStdString(static_cast<std::string>(m_scenes->currentBrand())));
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/" + m_childPath;
-    if (!QDir().mkpath(folder))
+    if (!PrivateFolder::makeFolders(QFile::encodeName(folder).toStdString()))
         __brdebug(LOG_ERROR, "makeChildPath", "[SCREENSHOT] %s cannot be made", folder.toUtf8().constData());
 }
 

@@ -1,6 +1,7 @@
 #include "server/LogReport.h"
 
 #include "core/file/FileUtils.h"
+#include "core/file/PrivateFolder.h"
 #include "core/log/Log.h"
 #include "core/thread/GuiThread.h"
 
@@ -129,7 +130,7 @@ ReportFile applyKind(logReport& record)
 std::string settleFolder(ReportContext& context)
 {
     if (context.logPath.size() < 3) context.logPath = FileUtils::homePath() + "/Applications/Vantello/logReport";
-    if (!QDir().mkpath(QString::fromStdString(context.logPath)))
+    if (!PrivateFolder::makeFolders(context.logPath))
         __logutil_log(LOG_ERROR, "mkdir", ("Unable to create directory " + context.logPath).c_str());
     return context.logPath;
 }

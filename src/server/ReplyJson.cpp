@@ -83,6 +83,17 @@ std::string memberString(const Json& object, const char* name)
     return value.get<std::string>();
 }
 
+std::string requiredText(const Json& object, const char* name)
+{
+    const Json& value = member(object, name);
+    if (!value.is_string())
+        throw ReplyTypeError(
+            std::string("member \"") + name + "\" is " +
+            (value.is_null() ? std::string("missing or null") : std::string("a ") + value.type_name()) +
+            ", not a text");
+    return text(value);
+}
+
 Document nested(const Json& value)
 {
     return Document{true, value};

@@ -56,6 +56,10 @@ std::string optionalMemberText(const Json& object, const char* name);
 
 // The content of a member that must be a JSON string; throws ReplyTypeError otherwise.
 std::string memberString(const Json& object, const char* name);
+// The member text of a value the program relies on (a GUID, a region, a folder name, a code it
+// sends back): the member must be a JSON string, so a missing or null member is a bad reply
+// (ReplyTypeError), never the text "null".
+std::string requiredText(const Json& object, const char* name);
 
 // A value as a document of its own.
 Document nested(const Json& value);

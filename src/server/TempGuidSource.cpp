@@ -21,7 +21,8 @@ bool TempGuidSource::fetchTempGuid(std::string const& url, std::string& guid)
         return false;
     }
     if (!data.is_object()) return false;
-    const std::string issued = replyjson::memberText(data, "guid");
+    const replyjson::Json& member = replyjson::member(data, "guid");
+    const std::string issued = member.is_string() ? replyjson::text(member) : std::string();
     if (issued.empty()) {
         __brdebug(LOG_ERROR, "getTempGuid", "[GUID][GET][ERROR] guid error");
         return false;

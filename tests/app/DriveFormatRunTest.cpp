@@ -7,6 +7,7 @@
 
 #include "app/scenecontroller/SceneController.h"
 #include "app/UpdateSceneController.h"
+#include "domain/ApplicationContext.h"
 #include "domain/SceneIds.h"
 #include "download/DownloadRunFakes.h"
 #include "managers/vehicle/DriveFormatFlow.h"
@@ -182,6 +183,32 @@ TEST_F(DriveFormatRunTest, TheChosenDriveIsErasedThenTheRunStartsAndPullingItSto
     EXPECT_TRUE(eventually([&] { return mScenes.getSceneID() == SCENE_PORTABLE_DEVICE_COPY_REMOVE_ERROR; }));
     EXPECT_THAT(mRun.events(), Contains("stop download"));
     EXPECT_THAT(mRun.events(), Contains("phase 5"));
+    EXPECT_EQ(errorLog(), "");
+}
+
+// The server's platform table names the file system with blanks and a line end around it: the drive
+// is erased as exFAT all the same.
+TEST_F(DriveFormatRunTest, ThePlatformTablesPaddedFileSystemIsErasedAsExFat)
+{
+    ApplicationContext::getInstance()->setRegion("US");
+    mScenes.setBrandType(Brand(BRAND_CV));
+    sServer->addFault(
+        {{"path", "/api/v3/car/platform/CV/US"},
+         {"status", 200},
+         {"body", R"({"respCode":"0000","respMsg":"success","data":[{"plfCode":11,"plfFmt":" exFAT\r"}]})"},
+         {"times", 1}});
+    mScenes.setPlfCodeData();
+    ASSERT_EQ(mScenes.getPlf_plfFmt(11), "exFAT");
+    plugInAndSelect("vfat", false);
+    mFlow->requestFormat();
+    ASSERT_TRUE(eventually([&] {
+        const auto events = mRun.events();
+        return std::find(events.begin(), events.end(), "scene state 5,0") != events.end() && mPages.getFormatState();
+    }));
+    EXPECT_TRUE(oldFileGone());
+    const StorageDeviceList selected = mScenes.getSelectDiskInfo();
+    ASSERT_EQ(selected.size(), 1u);
+    EXPECT_EQ(selected.front().second.fileSystemName, "EXFAT");
     EXPECT_EQ(errorLog(), "");
 }
 

@@ -2,6 +2,8 @@
 // start, and the lookups by platform code.
 #include "app/scenecontroller/SceneController.h"
 #include "domain/ApplicationContext.h"
+#include "managers/vehicle/DriveFormatFlow.h"
+#include "managers/vehicle/VehicleStartCheck.h"
 #include "support/FakeServerTest.h"
 #include "support/LogReader.h"
 
@@ -170,6 +172,30 @@ TEST_F(PlatformTableTest, FormatLookups)
     mScenes.getPlf_mapImgUrl(10, file, url);
     EXPECT_EQ(file, "");
     EXPECT_EQ(url, "http://h/m/");
+}
+
+// The table's file-system text comes in with blanks, tabs and line ends around it: every later step
+// (the start check, the format) sees "exFAT" or "FAT32".
+TEST_F(PlatformTableTest, TheFileSystemTextIsTakenByTheNameRule)
+{
+    sServer->addFault({{"path", kPath},
+                       {"status", 200},
+                       {"body", body({plf(14, " exFAT\r"), plf(15, "exFAT\t"), plf(16, "\tFAT32\r\n"), plf(17, "exfat"),
+                                      plf(18, " NTFS "), plf(19, 32)})},
+                       {"times", 1}});
+    mScenes.setPlfCodeData();
+    struct Case {
+        int code;
+        const char* format;
+        bool fat32;
+    } cases[] = {{14, "exFAT", false}, {15, "exFAT", false}, {16, "FAT32", true},
+                 {17, "exFAT", false}, {18, "NTFS", true},   {19, "32", true}};
+    for (const Case& c : cases) {
+        const std::string format = mScenes.getPlf_plfFmt(c.code);
+        EXPECT_EQ(format, c.format) << c.code;
+        EXPECT_EQ(vehiclestart::isFat32Platform(std::to_string(c.code), format), c.fat32) << c.code;
+        EXPECT_EQ(chooseFormatFileSystem(std::to_string(c.code), format), c.format) << c.code;
+    }
 }
 
 TEST_F(PlatformTableTest, SupportedPlatforms)

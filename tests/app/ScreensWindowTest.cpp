@@ -483,8 +483,8 @@ TEST_F(ScreensWindowTest, TheFocusedDriveCardLooksApartFromTheCheckedOne)
     EXPECT_EQ(Warnings::take(), "");
 }
 
-// The notice bar's button opens the notice's page through the controller's link rule: a web
-// address opens, anything else does not.
+// The notice bar's button opens the notice's page through the controller's link rule: it is
+// offered for a web address only.
 TEST_F(ScreensWindowTest, TheNoticeBarOpensTheNoticesPageThroughTheLinkRule)
 {
     use(kProfiles[0]);
@@ -502,7 +502,13 @@ TEST_F(ScreensWindowTest, TheNoticeBarOpensTheNoticesPageThroughTheLinkRule)
         scenes.setNotices({notice});
         // On the first screen: the bar is above every page.
         show(SCENE_HOME);
-        ASSERT_TRUE(view.click("noticeDetails")) << link;
+        if (std::string(link).rfind("https:", 0) == 0) {
+            ASSERT_TRUE(view.click("noticeDetails")) << link;
+        } else {
+            QQuickItem* details = view.find("noticeDetails");
+            ASSERT_TRUE(details);
+            EXPECT_FALSE(details->isVisible()) << link;
+        }
         QTest::qWait(50);
     }
     scenes.setUrlOpener(nullptr);

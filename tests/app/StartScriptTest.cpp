@@ -174,6 +174,28 @@ TEST_F(StartScriptTest, ASecondStartUsesTheRunningDemoAndItsFilesStay)
     EXPECT_TRUE(stateOf(demo + "/tls/ca.pem") == authority) << "the authority was made again";
 }
 
+// The program takes a deployment file and its certificate authority only when nobody else may write
+// them or their folders: under umask 000 the demo's still are the user's alone.
+TEST_F(StartScriptTest, UnderUmask000TheDemosDeploymentIsTheUsersAlone)
+{
+    QProcessEnvironment environment = bare();
+    environment.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/vtl-test-bus");
+    environment.insert("XDG_DATA_HOME", mOut.filePath("data"));
+    const QString demo = mOut.filePath("data/Vantello/demo");
+    const mode_t before = ::umask(0);
+    QProcess& run = start({}, environment);
+    ::umask(before);
+    ASSERT_TRUE(run.waitForFinished(50000));
+    EXPECT_EQ(run.exitCode(), 0);
+    ASSERT_EQ(starts().size(), 1);
+    EXPECT_EQ(starts()[0][1], demo + "/deployment.ini");
+    for (const QString& path : {demo, demo + "/deployment.ini", demo + "/tls", demo + "/tls/ca.pem"}) {
+        struct stat info {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0) << path.toStdString();
+        EXPECT_EQ(info.st_mode & 022, 0u) << path.toStdString();
+    }
+}
+
 // Without a session bus the program gets one of its own; when the program ends, so does the bus and
 // what was started on it.
 TEST_F(StartScriptTest, APrivateSessionBusEndsWithTheProgramAndWhatRunsOnIt)

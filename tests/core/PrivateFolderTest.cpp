@@ -25,6 +25,26 @@ TEST_F(PrivateFolderTest, CreatesTheFolderForItsOwnerOnly)
     EXPECT_EQ(modeOf(at("data/deeper/Vtl")), 0700u);
 }
 
+// Under umask 000 the folders made on the way were 0777: another user could swap what lies in them.
+TEST_F(PrivateFolderTest, FoldersMadeOnTheWayAreTheOwnersAloneWhateverTheUmask)
+{
+    ASSERT_EQ(::mkdir(at("home").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(at("home/Library").c_str(), 0755), 0);
+    for (const mode_t mask : {0000, 0022, 0277}) {
+        SCOPED_TRACE(mask);
+        const std::string top = "home/Library/Application Support" + std::to_string(mask);
+        const mode_t before = ::umask(mask);
+        const PrivateFolder folder(at(top + "/deeper/Vantello"));
+        ::umask(before);
+        ASSERT_TRUE(folder.isOpen()) << folder.error();
+        EXPECT_EQ(modeOf(at(top)), 0700u);
+        EXPECT_EQ(modeOf(at(top + "/deeper")), 0700u);
+        EXPECT_EQ(modeOf(at(top + "/deeper/Vantello")), 0700u);
+    }
+    EXPECT_EQ(modeOf(at("home/Library")), 0755u) << "a folder that was there keeps its mode";
+    EXPECT_EQ(modeOf(at("home")), 0755u);
+}
+
 TEST_F(PrivateFolderTest, TakesAwayOthersPermissionsOnAFolderOfItsOwner)
 {
     ASSERT_EQ(::mkdir(at("Vtl").c_str(), 0777), 0);

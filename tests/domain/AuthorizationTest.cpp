@@ -105,9 +105,9 @@ TEST_F(AuthorizationTest, BadClockWithoutServerGivesNoValue)
 TEST_F(AuthorizationTest, GuidWithoutTimeGivesNoValue)
 {
     setClock("1999-12-31 23:00:00");
-    guidReply(200, R"({"respCode":"0000","data":{}})");
+    guidReply(200, R"({"respCode":"0000","data":{"guid":"KRab"}})");
     EXPECT_EQ(ApplicationContext::getInstance()->getAuthorizedLocalTime(), "");
-    EXPECT_NE(testsupport::readLog().find("authorization case2 strCurrTime(null)"), std::string::npos);
+    EXPECT_NE(testsupport::readLog().find("authorization case2 strCurrTime(KRab)"), std::string::npos);
 }
 
 struct GuidCase {
@@ -123,8 +123,10 @@ const std::string kLongGuidBody = R"({"data":{"guid":"KR)" + std::string(63, '7'
 const GuidCase kGuidCases[] = {
     {"ok", 200, R"({"data":{"guid":"KR1234"}})", "KR1234", nullptr},
     {"partial", 499, R"({"data":{"guid":"EU99"}})", "EU99", nullptr},
-    {"number", 200, R"({"data":{"guid":123}})", "123", nullptr},
-    {"missing", 200, R"({"data":{"x":1}})", "null", nullptr},
+    // A GUID that is missing, null or no text is none (never the GUID "null").
+    {"number", 200, R"({"data":{"guid":123}})", nullptr, "[GUID][GET][ERROR] guid error"},
+    {"missing", 200, R"({"data":{"x":1}})", nullptr, "[GUID][GET][ERROR] guid error"},
+    {"nullGuid", 200, R"({"data":{"guid":null}})", nullptr, "[GUID][GET][ERROR] guid error"},
     {"notFound", 404, R"({"data":{"guid":"KR1"}})", nullptr, nullptr},
     {"serverError", 500, "", nullptr, nullptr},
     {"notJson", 200, "<html>", nullptr, "[GUID][GET][ERROR] json_root parse error"},

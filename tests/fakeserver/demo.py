@@ -46,6 +46,8 @@ _LOCK = []
 def claim(folder):
     """Takes folder/demo.lock for as long as this process runs; False when another demo holds it."""
     os.makedirs(folder, mode=0o700, exist_ok=True)
+    # A folder left open by an earlier start (another umask) is made the user's alone again.
+    os.chmod(folder, 0o700)
     lock = open(os.path.join(folder, "demo.lock"), "a", encoding="ascii")  # held until the process ends
     try:
         fcntl.flock(lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
@@ -321,6 +323,9 @@ def _deployment(keys, origin, host, ca, drive):
 def start(folder, https_port, ca, rate=RATE):
     """Sets the server up for the demo and writes folder/deployment.ini."""
     os.makedirs(folder, mode=0o700, exist_ok=True)
+    # Kept certificates of an earlier start may have been left open to others.
+    os.chmod(os.path.dirname(ca), 0o700)
+    os.chmod(ca, 0o600)
     keys = _keys(folder)
     manifest = _make_packages(folder)
     host = "127.0.0.1:%d" % https_port

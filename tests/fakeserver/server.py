@@ -210,6 +210,9 @@ def main():
     parser.add_argument("--verbose", action="store_true")
     args = parser.parse_args()
     if args.demo:
+        # The demo's deployment file and certificates steer the program, which reads them only when
+        # they are the user's alone: whatever the umask, nobody else may write what the demo makes.
+        os.umask(0o077)
         if not demo.claim(args.demo):
             # Another demo serves from this folder: its files stay as they are.
             print("BUSY", flush=True)

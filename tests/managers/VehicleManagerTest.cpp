@@ -27,7 +27,8 @@ std::shared_ptr<IResponse> carListReply(int id, std::string const& brand, std::s
         R"({"respCode":"0000","respMsg":"success","data":{"userAuth":"M","naviFileDownloadPath":"n/",)"
         R"("mapFileDownloadPath":"m/","platforms":[],"cars":[{"brand":")" +
         brand + R"(","mcode":")" + mcode + R"(","dvcName":"Other )" + mcode +
-        R"(","vclName":"Other","engVclName":"Other","engDvcName":"","registYn":"Y","mediaType":"SD","swVerIdxs":[")" + pattern + R"("],"destPath":"OTHER"}]}})";
+        R"(","vclName":"Other","engVclName":"Other","engDvcName":"","registYn":"Y","mediaType":"SD","swVerIdxs":[")" +
+        pattern + R"("],"destPath":"OTHER","platformCode":"11","downloadCode":"DLOTHER"}]}})";
     auto reply = std::make_shared<InfoResponse>(body);
     reply->requestId = id;
     return reply;

@@ -46,7 +46,10 @@ TEST(GuidResponseTest, RegionLettersAndFailures)
         {R"({"respCode":"0000","data":{"guid":"TR0000ab"}})", 200, "TR0000ab", "TR"},
         {R"({"respCode":"0000","data":{"guid":"7fEU3a"}})", 200, "7fEU3a", "EU"},
         {R"({"respCode":"0000","data":{"guid":"ab12"}})", 200, "ab12", ""},
-        {R"({"respCode":"0000","data":{}})", 200, "null", ""},
+        // A GUID is stored and sent: a missing or null one is a bad reply, never the GUID "null".
+        {R"({"respCode":"0000","data":{}})", kRefused, "", ""},
+        {R"({"respCode":"0000","data":{"guid":null}})", kRefused, "", ""},
+        {R"({"respCode":"0000","data":{"guid":"null"}})", 200, "null", ""},
         {R"({})", kRefused, "", ""},
         {R"({"data":null})", kRefused, "", ""},
         {R"(not json)", kRefused, "", ""},
@@ -62,6 +65,7 @@ TEST(GuidResponseTest, RegionLettersAndFailures)
         EXPECT_EQ(response.mAdditional, c.additional) << c.body;
     }
     EXPECT_TRUE(logged("[VTL_001][GUID][PARSE][ERROR] json_data is null"));
+    EXPECT_TRUE(logged("[VTL_001][PARSE][ERROR] unexpected reply: member \"guid\" is missing or null, not a text"));
     EXPECT_TRUE(logged("[VTL_001][GUID][PARSE][ERROR] mData: ab12"));
 }
 
@@ -77,7 +81,9 @@ TEST(GuidResponseTest, OnlyShortGuidsOfLettersDigitsAndDashesAreTaken)
     const Case cases[] = {
         {longest, longest.c_str()},
         {"KR-7f3a-90AB", "KR-7f3a-90AB"},
-        {123, "123"},
+        {123, nullptr},
+        {true, nullptr},
+        {json::array({"KR1"}), nullptr},
         {"", nullptr},
         {longest + "7", nullptr},
         {"KR" + std::string(200000, 'a'), nullptr},
@@ -93,7 +99,7 @@ TEST(GuidResponseTest, OnlyShortGuidsOfLettersDigitsAndDashesAreTaken)
         const GuidResponse response(reply({{"guid", c.guid}}));
         EXPECT_EQ(response.resultCode, c.data ? 200 : kRefused) << shown;
         EXPECT_EQ(response.mData, c.data ? c.data : "") << shown;
-        EXPECT_EQ(response.mAdditional.empty(), !c.data || c.guid.is_number()) << shown;
+        EXPECT_EQ(response.mAdditional.empty(), !c.data) << shown;
     }
     EXPECT_TRUE(logged("[VTL_001][GUID][PARSE][ERROR] guid refused: 200002 characters"));
 }
@@ -241,6 +247,29 @@ TEST_F(InfoResponseTest, UnreadableRepliesAreRefusedWithNoRecord)
     numberName["cars"][0]["vclName"] = 7;
     json noMapPath = carList({car("1", "11")});
     noMapPath["mapFileDownloadPath"] = json::object();
+    // The values the program names folders with, asks the server with or decides by: a missing,
+    // null or non-text one is a bad reply, never the text "null".
+    std::vector<json> missing;
+    for (const char* name : {"destPath", "downloadCode", "mcode", "platformCode"}) {
+        json body = carList({car("1", "11"), car("2", "12")});
+        body["cars"][1].erase(name);
+        missing.push_back(body);
+        for (const json& value : {json(nullptr), json(11)}) {
+            body["cars"][1][name] = value;
+            missing.push_back(body);
+        }
+    }
+    json noUserAuth = carList({car("1", "11")});
+    noUserAuth.erase("userAuth");
+    missing.push_back(noUserAuth);
+    for (const json& body : missing) {
+        const InfoResponse response(reply(body));
+        EXPECT_EQ(response.resultCode, kRefused) << body.dump();
+        EXPECT_TRUE(response.mVehicleInfos.empty()) << body.dump();
+    }
+    EXPECT_TRUE(logged("unexpected reply: member \"destPath\" is missing or null, not a text"));
+    EXPECT_TRUE(logged("unexpected reply: member \"platformCode\" is a number, not a text"));
+
     const std::string cases[] = {
         reply(nullCar),
         reply(numberName),
@@ -273,7 +302,10 @@ TEST(RegionCheckTest, ServiceOfferedOnlyForY)
         {{{"region", "EU"}, {"serviceYn", "y"}}, 400, "EU"},
         {{{"region", "EU"}, {"serviceYn", "YES"}}, 400, "EU"},
         {{{"region", "EU"}}, 400, "EU"},
-        {{{"serviceYn", "Y"}}, 200, "null"},
+        // The region is taken as the server's: a missing or null one is a bad reply.
+        {{{"serviceYn", "Y"}}, kRefused, ""},
+        {{{"region", nullptr}, {"serviceYn", "Y"}}, kRefused, ""},
+        {{{"region", 7}, {"serviceYn", "Y"}}, kRefused, ""},
         {nullptr, kRefused, ""},
     };
     for (const Case& c : cases) {

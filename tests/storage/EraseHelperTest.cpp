@@ -24,21 +24,27 @@ TEST(EraseArgumentsTest, EveryArgumentIsChecked)
     };
     const Case cases[] = {
         {{"eraseDisk", "exFAT", "MY STICK", "MBRFormat", "sdb", "8:16:9"}, true, "exFAT", "MY STICK", "sdb", "8:16:9"},
-        {{"eraseDisk", "exfat", "A", "MBRFormat", "mmcblk0", "179:0:18446744073709551615"},
+        {{"eraseDisk", "exFAT", "A", "MBRFormat", "mmcblk0", "179:0:18446744073709551615"},
          true,
          "exFAT",
          "A",
          "mmcblk0",
          "179:0:18446744073709551615"},
-        {{"eraseDisk", "Fat32", "ABCDEFGHIJK", "MBRFormat", "sdc", "8:32:0"},
+        {{"eraseDisk", "FAT32", "ABCDEFGHIJK", "MBRFormat", "sdc", "8:32:0"},
          true,
          "FAT32",
          "ABCDEFGHIJK",
          "sdc",
          "8:32:0"},
+        // The helper runs as root: only the names the program sends, never one to trim or fold.
+        {{"eraseDisk", "exfat", "A", "MBRFormat", "sdb", "8:16:9"}, false, "", "", "", ""},
+        {{"eraseDisk", "Fat32", "A", "MBRFormat", "sdb", "8:16:9"}, false, "", "", "", ""},
+        {{"eraseDisk", "exFAT\n", "A", "MBRFormat", "sdb", "8:16:9"}, false, "", "", "", ""},
+        {{"eraseDisk", "FAT32 ", "A", "MBRFormat", "sdb", "8:16:9"}, false, "", "", "", ""},
+        {{"eraseDisk", " exFAT", "A", "MBRFormat", "sdb", "8:16:9"}, false, "", "", "", ""},
+        {{"eraseDisk", "\tFAT32\r\n", "A", "MBRFormat", "sdb", "8:16:9"}, false, "", "", "", ""},
         {{"eraseDisk", "NTFS", "A", "MBRFormat", "sdb", "8:16:9"}, false, "", "", "", ""},
         {{"eraseDisk", "FAT", "A", "MBRFormat", "sdb", "8:16:9"}, false, "", "", "", ""},
-        {{"eraseDisk", "exFAT ", "A", "MBRFormat", "sdb", "8:16:9"}, true, "exFAT", "A", "sdb", "8:16:9"},
         {{"eraseDisk", "ex FAT", "A", "MBRFormat", "sdb", "8:16:9"}, false, "", "", "", ""},
         {{"eraseDisk", "exFAT", "ABCDEFGHIJKL", "MBRFormat", "sdb", "8:16:9"}, false, "", "", "", ""},
         {{"eraseDisk", "exFAT", "my stick", "MBRFormat", "sdb", "8:16:9"}, false, "", "", "", ""},
@@ -192,10 +198,13 @@ TEST(EraseHelperTest, TheHelperRefusesBadArgumentsAndDisksThatAreNotRemovable)
                                         output),
               1);
     EXPECT_NE(output.find("Error: disk must be the kernel name of a whole disk"), std::string::npos) << output;
-    EXPECT_EQ(
-        ProcessUtils::runSyncUnix(VTL_ERASE_HELPER, {"eraseDisk", "ext4", "A", "MBRFormat", "sda", "8:0:1"}, output),
-        1);
-    EXPECT_NE(output.find("Error: file system must be exFAT or FAT32"), std::string::npos) << output;
+    for (const char* fileSystem : {"ext4", "exFAT\n", "FAT32 ", " exFAT", "exfat"}) {
+        EXPECT_EQ(ProcessUtils::runSyncUnix(VTL_ERASE_HELPER,
+                                            {"eraseDisk", fileSystem, "A", "MBRFormat", "sda", "8:0:1"}, output),
+                  1)
+            << fileSystem;
+        EXPECT_NE(output.find("Error: file system must be exFAT or FAT32"), std::string::npos) << output;
+    }
 
     const apple::DiskArbitration disks;
     int tried = 0;

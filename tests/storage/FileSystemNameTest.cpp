@@ -26,4 +26,15 @@ TEST(FileSystemNameTest, NamesCompareWithoutCaseAndSurroundingBlanks)
     }
 }
 
+// Where a name comes in from outside it is kept as the program writes it.
+TEST(FileSystemNameTest, ANameFromOutsideIsKeptInTheProgramsSpelling)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {" exFAT\r", "exFAT"}, {"exfat", "exFAT"}, {"\tFAT32\r\n", "FAT32"}, {"fat32 ", "FAT32"}, {" NTFS ", "NTFS"},
+        {"HFS+", "HFS+"},      {"", ""},           {"ex FAT", "ex FAT"},
+    };
+    for (const auto& [text, name] : cases)
+        EXPECT_EQ(apple::fileSystemName(text), name) << text;
+}
+
 } // namespace

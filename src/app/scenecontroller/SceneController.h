@@ -302,6 +302,8 @@ public slots:
     // The system-guide link sendSystemInfoUrl built last (empty before).
     QString getSystemInfoUrl() const;
     bool checkDevelopWebViewServer();
+    // Whether the link rule (webLink) would open `address`: a page offers a link's button only then.
+    bool isWebLink(QString address) const;
 private slots:
     // Queued by name from the public forms above.
     void sendOpenUrlRequestInternal(int urlType);

@@ -54,6 +54,11 @@ std::string SceneController::savedRegionCode() const
     return upper(region);
 }
 
+bool SceneController::isWebLink(QString address) const
+{
+    return !webLink(address.toStdString()).empty();
+}
+
 bool SceneController::openWebLink(std::string const& link)
 {
     const std::string address = webLink(link);

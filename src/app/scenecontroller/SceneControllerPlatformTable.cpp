@@ -5,6 +5,7 @@
 #include "core/log/Log.h"
 #include "domain/ApplicationContext.h"
 #include "domain/AuthenticationConstants.h"
+#include "platform_shims/apple/FileSystemName.h"
 #include "server/ApiSession.h"
 
 #include <nlohmann/json.hpp>
@@ -25,6 +26,15 @@ std::string valueText(json const& object, const char* key)
     return ApplicationContext::replaceDlbQuot(text);
 }
 
+// The file system of a platform by the file-system name rule: " exFAT\r" is "exFAT". A value that
+// is no text keeps the value rule ("null" when missing).
+std::string formatText(json const& platform)
+{
+    const auto found = platform.find("plfFmt");
+    return found != platform.end() && found->is_string() ? apple::fileSystemName(found->get<std::string>())
+                                                         : valueText(platform, "plfFmt");
+}
+
 // The walk of the reply's platforms: each platform and its language entries, in order, until a
 // null (or otherwise not an object) element stops it. False when it stopped.
 bool readPlatforms(json const& data, std::map<int, stPlfData>& table, std::string const& shownUrl)
@@ -43,7 +53,7 @@ bool readPlatforms(json const& data, std::map<int, stPlfData>& table, std::strin
         }
         stPlfData entry;
         entry.plfCode = std::atoi(valueText(platform, "plfCode").c_str());
-        entry.plfFmt = valueText(platform, "plfFmt");
+        entry.plfFmt = formatText(platform);
         entry.plfImgUrl = valueText(platform, "plfImgUrl");
         entry.mapImgUrl = valueText(platform, "mapImgUrl");
         const auto languages = platform.find("lang");

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <filesystem>
 #include <system_error>
 
 namespace {
@@ -29,7 +28,27 @@ FileDescriptor appendFileIn(int folder, std::string const& path)
     return file;
 }
 
+// Makes the folder `path`, 0700 whatever the umask; false when it was there or cannot be made.
+bool makeOwnFolder(std::string const& path)
+{
+    if (::mkdir(path.c_str(), 0700) != 0) return false;
+    const FileDescriptor made(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (made.isOpen()) ::fchmod(made.get(), 0700);
+    return true;
+}
+
 } // namespace
+
+bool PrivateFolder::makeFolders(std::string const& path)
+{
+    for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+        const std::string folder = path.substr(0, slash);
+        if (!folder.empty() && folder.back() != '/') makeOwnFolder(folder);
+        if (slash == std::string::npos) break;
+    }
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
 
 PrivateFolder::PrivateFolder(std::string path) : mPath(std::move(path))
 {
@@ -38,9 +57,9 @@ PrivateFolder::PrivateFolder(std::string path) : mPath(std::move(path))
         mError = "no folder given";
         return;
     }
-    std::error_code ignored;
-    std::filesystem::create_directories(FileUtils::dirname(mPath.c_str()), ignored);
-    if (::mkdir(mPath.c_str(), 0700) != 0 && errno != EEXIST) {
+    makeFolders(FileUtils::dirname(mPath.c_str()));
+    const bool made = makeOwnFolder(mPath);
+    if (!made && errno != EEXIST) {
         mError = "cannot be created: " + errorText(errno);
         return;
     }

@@ -4,9 +4,9 @@
 
 #include <string>
 
-// A folder that only the user may enter. It is created (mode 0700, missing parents as the umask
-// leaves them) when it is missing; an existing one is used only when it is a real folder, not a
-// symbolic link, owned by the user, and group and others lose their permissions on it. The folder
+// A folder that only the user may enter. It is created (mode 0700, and so are missing parents,
+// whatever the umask) when it is missing; an existing one is used only when it is a real folder,
+// not a symbolic link, owned by the user, and group and others lose their permissions on it. The folder
 // is held open, so files are made in exactly the folder that was checked. Nothing here logs (the
 // log's own folder is one of these).
 class PrivateFolder {
@@ -30,6 +30,10 @@ public:
     bool removeFile(std::string const& name) const;
     // `path()` + "/" + `name`.
     std::string filePath(std::string const& name) const;
+
+    // Makes the missing folders of `path`, each 0700 whatever the umask; folders that are there
+    // keep their mode. True when `path` is a folder afterwards.
+    static bool makeFolders(std::string const& path);
 
 private:
     // True for one path component of an open folder; false with errno EINVAL otherwise.

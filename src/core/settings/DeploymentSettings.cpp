@@ -1,5 +1,6 @@
 #include "core/settings/DeploymentSettings.h"
 
+#include "core/file/TrustedFile.h"
 #include "core/log/Log.h"
 
 #include <QCoreApplication>
@@ -45,10 +46,14 @@ std::map<std::string, std::string> parseSettings(const QByteArray& text)
 
 bool DeploymentSettings::load(const QString& path)
 {
-    QFile file(path);
-    const bool readable = file.open(QIODevice::ReadOnly);
+    // The file names the servers, their certificates and the text-protection keys: only the
+    // user's own file counts.
+    std::string text;
+    const bool readable =
+        trustedfile::read(QFile::encodeName(path).toStdString(), text, "load") == trustedfile::Outcome::Trusted;
     if (!readable) __brdebug(LOG_ERROR, "load", "[SYSTEM][DEPLOYMENT] cannot read %s", path.toUtf8().constData());
-    std::map<std::string, std::string> values = readable ? parseSettings(file.readAll()) : decltype(values)();
+    std::map<std::string, std::string> values =
+        readable ? parseSettings(QByteArray::fromStdString(text)) : decltype(values)();
     std::lock_guard<std::mutex> lock(mLock);
     mLoaded = true;
     mValues = std::move(values);

@@ -37,13 +37,16 @@ std::optional<EraseRequest> parseEraseDiskArguments(const std::vector<std::strin
         error = "usage: eraseDisk exFAT|FAT32 NAME MBRFormat DISK MAJOR:MINOR:SEQUENCE";
         return std::nullopt;
     }
+    // Exactly the names eraseDiskArguments gives: the erase runs as root and reads no other text.
     EraseRequest request;
-    const auto fileSystem = eraseFileSystemFromText(arguments[1]);
-    if (!fileSystem) {
+    if (arguments[1] == eraseFileSystemText(EraseFileSystem::ExFat)) {
+        request.fileSystem = EraseFileSystem::ExFat;
+    } else if (arguments[1] == eraseFileSystemText(EraseFileSystem::Fat32)) {
+        request.fileSystem = EraseFileSystem::Fat32;
+    } else {
         error = "file system must be exFAT or FAT32";
         return std::nullopt;
     }
-    request.fileSystem = *fileSystem;
     request.name = arguments[2];
     if (!isAcceptableVolumeName(request.name)) {
         error = "volume name must be 1 to 11 characters of A-Z, 0-9 and blank";

@@ -16,7 +16,7 @@ namespace apple {
 
 enum class EraseFileSystem { ExFat, Fat32 };
 
-// The file systems an erase may create, named without regard to case ("exfat" is exFAT).
+// The file system a program-side name stands for, by the file-system name rule ("exfat" is exFAT).
 std::optional<EraseFileSystem> eraseFileSystemFromText(const std::string& text);
 // "exFAT" or "FAT32".
 const char* eraseFileSystemText(EraseFileSystem fileSystem);
@@ -35,7 +35,8 @@ struct EraseRequest {
 
 std::vector<std::string> eraseDiskArguments(const EraseRequest& request);
 // The request of an argument list (without the program name); nullopt and a reason when any
-// argument breaks the contract.
+// argument breaks the contract. The file system must be written exactly as eraseFileSystemText
+// writes it.
 std::optional<EraseRequest> parseEraseDiskArguments(const std::vector<std::string>& arguments, std::string& error);
 
 std::string eraseFinishedLine(const std::string& disk);

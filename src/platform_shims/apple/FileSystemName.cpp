@@ -28,6 +28,13 @@ bool sameFileSystemName(std::string_view a, std::string_view b)
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), sameLetter);
 }
 
+std::string fileSystemName(std::string_view text)
+{
+    for (const std::string_view known : {"exFAT", "FAT32"})
+        if (sameFileSystemName(text, known)) return std::string(known);
+    return std::string(trimmed(text));
+}
+
 bool fileSystemNameContains(std::string_view name, std::string_view part)
 {
     return part.empty() || std::search(name.begin(), name.end(), part.begin(), part.end(), sameLetter) != name.end();

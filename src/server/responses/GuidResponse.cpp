@@ -28,7 +28,7 @@ GuidResponse::GuidResponse(const std::string& body) : IResponse(AuthenticationCo
     parseGuarded(function, [&] {
         replyjson::Document root, data;
         if (!readRoot(function, tag, body, root) || !readData(function, tag, root.value, data)) return;
-        const std::string guid = replyjson::memberText(data.value, "guid");
+        const std::string guid = replyjson::requiredText(data.value, "guid");
         if (!guidrule::isWellFormed(guid)) {
             __brdebug(LOG_ERROR, function,
                       "[VTL_001][GUID][PARSE][ERROR] guid refused: %zu characters, not only letters, digits and '-' "

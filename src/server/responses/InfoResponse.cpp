@@ -91,7 +91,7 @@ void InfoResponse::parse(const std::string& body)
 
         resultCode = AuthenticationConstants::Errors::none;
         if (!readData(function, tag, root.value, data)) return;
-        const std::string userAuth = replyjson::memberText(data.value, "userAuth");
+        const std::string userAuth = replyjson::requiredText(data.value, "userAuth");
         const std::string naviPath = replyjson::memberText(data.value, "naviFileDownloadPath");
         const Json& mapPathValue = replyjson::member(data.value, "mapFileDownloadPath");
         if (mapPathValue.is_null() || ((mapPathValue.is_object() || mapPathValue.is_array()) && mapPathValue.empty()))
@@ -110,16 +110,16 @@ void InfoResponse::parse(const std::string& body)
             info.deviceName = replyjson::memberString(value, "dvcName");
             info.priority = replyjson::memberText(value, "priority");
             info.isRegistered = replyjson::memberText(value, "registYn") == "Y";
-            info.mcode = replyjson::memberText(value, "mcode");
+            info.mcode = replyjson::requiredText(value, "mcode");
             info.mediaType = replyjson::memberText(value, "mediaType");
-            info.platformCode = replyjson::memberText(value, "platformCode");
+            info.platformCode = replyjson::requiredText(value, "platformCode");
             info.modelNames = carlisttext::joinedTexts(value, "modelNames");
             info.vehicleNameEng = replyjson::memberString(value, "engVclName");
             info.deviceNameEng = replyjson::memberString(value, "engDvcName");
             info.swVersion = carlisttext::joinedTexts(value, "swVers");
             info.swVersionIndex = carlisttext::joinedTexts(value, "swVerIdxs");
-            info.destPath = replyjson::memberText(value, "destPath");
-            info.infDownloadPath = replyjson::memberText(value, "downloadCode");
+            info.destPath = replyjson::requiredText(value, "destPath");
+            info.infDownloadPath = replyjson::requiredText(value, "downloadCode");
             info.releaseDate = replyjson::optionalMemberText(value, "releaseDate");
             cars.push_back(std::move(info));
         }

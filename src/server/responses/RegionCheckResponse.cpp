@@ -9,7 +9,7 @@ RegionCheckResponse::RegionCheckResponse(const std::string& body) : IResponse(Au
     parseGuarded(function, [&] {
         replyjson::Document root, data;
         if (!readRoot(function, tag, body, root) || !readData(function, tag, root.value, data)) return;
-        const std::string region = replyjson::memberText(data.value, "region");
+        const std::string region = replyjson::requiredText(data.value, "region");
         const std::string serviceYn = replyjson::memberText(data.value, "serviceYn");
         __brdebug(LOG_INFO, function, "[VTL_007][PARSE][REGION] region(%s) serviceyn(%s)", region.c_str(),
                   serviceYn.c_str());
