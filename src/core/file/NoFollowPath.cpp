@@ -52,6 +52,12 @@ std::vector<std::string> entriesOf(int folder)
     return names;
 }
 
+bool isLink(int folder, const char* name)
+{
+    struct stat info {};
+    return ::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode);
+}
+
 bool gone(int result)
 {
     return result == 0 || errno == ENOENT;
@@ -137,8 +143,7 @@ Place locate(const std::string& root, const std::string& path, bool create)
         FileDescriptor next(::openat(current.get(), name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (!next.isOpen()) {
             err = errno;
-            struct stat info {};
-            if (::fstatat(current.get(), name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode)) {
+            if (isLink(current.get(), name)) {
                 err = ELOOP;
                 __brdebug(LOG_ERROR, __func__, "[FILE][PATH][ERROR] %s refused: %s on the way is a link",
                           logtext::lastFileName(path).c_str(), name);
@@ -148,8 +153,7 @@ Place locate(const std::string& root, const std::string& path, bool create)
     }
     if (!current.isOpen()) {
         if (err != ELOOP && (err != ENOENT || create))
-            __brdebug(LOG_ERROR, __func__,
-                      "[FILE][PATH][ERROR] %s refused: a folder on the way is a link or no folder (%s)",
+            __brdebug(LOG_ERROR, __func__, "[FILE][PATH][ERROR] %s refused: a folder on the way is no folder (%s)",
                       logtext::lastFileName(path).c_str(), std::strerror(err));
         Place unreached;
         unreached.error = err;
@@ -184,8 +188,7 @@ bool makeFolders(const std::string& root, const std::string& path)
             .isOpen())
         return true;
     const int err = errno;
-    struct stat info {};
-    if (::fstatat(place.folder.get(), place.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(info.st_mode)) {
+    if (!isLink(place.folder.get(), place.name.c_str())) {
         errno = err;
         return false;
     }
