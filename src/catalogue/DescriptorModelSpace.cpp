@@ -5,10 +5,13 @@
 #include "catalogue/PathRule.h"
 #include "catalogue/SplitArchiveNames.h"
 #include "core/file/FileUtils.h"
+#include "core/file/NoFollowPath.h"
 #include "core/log/Log.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdarg>
+#include <cstring>
 #include <vector>
 
 using namespace infkey;
@@ -138,7 +141,7 @@ void DescriptorModel::deleteZippedFiles(int fileIndex) const
     if (!pathrule::isBelow(mPathToDownloadFiles, folder + zipName, __func__)) return;
     const int parts = getAgFileNumSpan(fileIndex);
     for (int part = 1; part <= parts; ++part)
-        FileUtils::removeFile((folder + splitarchive::partSavePath(zipName, part, parts)).c_str());
+        nofollow::removeFile(mPathToDownloadFiles, folder + splitarchive::partSavePath(zipName, part, parts));
 }
 
 void DescriptorModel::moveUnZipErrorFilesToTemp(int fileIndex, int errNum) const
@@ -158,13 +161,14 @@ void DescriptorModel::moveUnZipErrorFilesToTemp(int fileIndex, int errNum) const
     if (!pathrule::isBelow(mPathToDownloadFiles, from + zipName, __func__) ||
         !pathrule::isBelow(mPathToDownloadFiles, to + zipName, __func__))
         return;
-    FileUtils::mkpath(to.c_str());
     const int parts = getAgFileNumSpan(fileIndex);
     if (parts <= 0) return;
     const int first = errNum != 0 ? errNum : 1;
     const int last = errNum != 0 ? errNum : parts;
     for (int part = first; part <= last; ++part) {
         const std::string name = splitarchive::partSavePath(zipName, part, parts);
-        FileUtils::moveFile((from + name).c_str(), (to + name).c_str());
+        if (!nofollow::rename(mPathToDownloadFiles, from + name, to + name))
+            __brdebug(LOG_INFO, __func__, "[INF][ZIP][MOVE][ERROR] %s not moved: %s", name.c_str(),
+                      std::strerror(errno));
     }
 }

@@ -97,7 +97,7 @@ bool DescriptorVerFile::createVerFile(std::string downloadDir) const
                       '0');
     for (int i = 0; i < static_cast<int>(mVectorDownloadInfo.size()); ++i)
         content += verfile::line(verLineItems(i, online), '0');
-    return verfile::writeWhole(path, content, __func__, "[INF][VER][FILE] verFileStream not opened: %s");
+    return verfile::writeWhole(downloadDir, path, content, __func__, "[INF][VER][FILE] verFileStream not opened: %s");
 }
 
 bool DescriptorVerFile::addVerFileDblDecomVector(std::string downloadDir, std::vector<CopyFileInfo>& files,
@@ -108,7 +108,7 @@ bool DescriptorVerFile::addVerFileDblDecomVector(std::string downloadDir, std::v
               logPath(path).c_str(), static_cast<int>(files.size()));
     if (!pathrule::isBelow(downloadDir, path, __func__)) return false;
     FilePtr file = verfile::openExisting(
-        path, "r+b", __func__,
+        downloadDir, path, "r+b", __func__,
         {LOG_ERROR, "[VER][FILE][ADD][ERROR] %s not exist", "[VER][FILE][ADD][ERROR] verFileStream not opened: %s"});
     if (!file) return false;
     // Unbuffered: after a failed write nothing is left to reach the file at the close.
@@ -145,6 +145,5 @@ bool DescriptorVerFile::createVerFileTxt(std::string downloadDir, std::string ve
     __brdebug(LOG_INFO, __func__, "[VER][FILE][CREATE] verFilePath: %s, DownloadFolder_version: %s",
               logPath(path).c_str(), version.c_str());
     if (!pathrule::isBelow(downloadDir, path, __func__)) return false;
-    if (FileUtils::fileExists(path.c_str())) FileUtils::removeFile(path.c_str());
-    return verfile::writeWhole(path, version + "\n", __func__, "[VER][FILE][CREATE][ERROR] %s not opened");
+    return verfile::writeWhole(downloadDir, path, version + "\n", __func__, "[VER][FILE][CREATE][ERROR] %s not opened");
 }

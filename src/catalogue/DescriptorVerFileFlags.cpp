@@ -56,7 +56,7 @@ bool DescriptorVerFile::setVerFileVectorFlag(std::string downloadDir, std::strin
     const std::string path = getVerFilePath(downloadDir);
     __brdebug(LOG_INFO, __func__, "[SET][VER][FILE][FLAG] %s\\%s: flag(%c)", folder.c_str(), fileName.c_str(), flag);
     if (!pathrule::isBelow(downloadDir, path, __func__)) return false;
-    FilePtr file = verfile::openExisting(path, "r+b", __func__,
+    FilePtr file = verfile::openExisting(downloadDir, path, "r+b", __func__,
                                          {LOG_INFO, "[SET][VER][FILE][FLAG][ERROR] %s not exist",
                                           "[SET][VER][FILE][FLAG][ERROR] verFileStream not opened: %s"});
     if (!file) return false;
@@ -72,7 +72,7 @@ char DescriptorVerFile::getVerFileVectorFlag(std::string downloadDir, std::strin
 {
     const std::string path = getVerFilePath(downloadDir);
     bool present = false;
-    FilePtr file = verfile::openExisting(path, "rb", __func__,
+    FilePtr file = verfile::openExisting(downloadDir, path, "rb", __func__,
                                          {LOG_ERROR, "[GET][VER][FILE][FLAG][ERROR] %s not exist",
                                           "[GET][VER][FILE][FLAG][ERROR] verFileStream not opened: %s"},
                                          &present);
@@ -88,7 +88,7 @@ bool DescriptorVerFile::setVerFileHeaderFlag(std::string downloadDir, char flag)
     __brdebug(LOG_INFO, __func__, "[SET][VER][FILE][HEAD][FLAG] verFilePath: %s, flag(%c)", logPath(path).c_str(),
               flag);
     if (!pathrule::isBelow(downloadDir, path, __func__)) return false;
-    FilePtr file = verfile::openExisting(path, "r+b", __func__,
+    FilePtr file = verfile::openExisting(downloadDir, path, "r+b", __func__,
                                          {LOG_ERROR, "[SET][VER][FILE][HEAD] %s not exist",
                                           "[SET][VER][FILE][HEAD][ERROR] verFileStream not opened: %s"});
     if (!file) return false;
@@ -103,7 +103,7 @@ char DescriptorVerFile::getVerFileHeaderFlag(std::string downloadDir) const
 {
     const std::string path = getVerFilePath(downloadDir);
     bool present = false;
-    FilePtr file = verfile::openExisting(path, "rb", __func__,
+    FilePtr file = verfile::openExisting(downloadDir, path, "rb", __func__,
                                          {LOG_ERROR, "[SET][VER][FILE][HEAD][ERROR] %s not exist",
                                           "[SET][VER][FILE][HEAD][ERROR] verFileStream not opened: %s"},
                                          &present);

@@ -360,7 +360,8 @@ bool DescriptorVerFile::eraseAndCreateVerFileOnlineMap(VER_REMAIN_OPT remain, VE
 
     // What is not kept goes, after the new file is there: a run that ends in between finds a state
     // that matches what is kept, and the list of what goes beside it (finished by the next run).
-    DroppedFiles dropped(downloadFolderOf(verFilePath));
+    const std::string storage = downloadFolderOf(verFilePath);
+    DroppedFiles dropped(storage);
     dropped.keep(verFilePath);
     std::string droppedLines;
     auto take = [&](bool kept, const OnlineNaviList& files, const OnlineNaviList& zeroFiles) {
@@ -377,17 +378,17 @@ bool DescriptorVerFile::eraseAndCreateVerFileOnlineMap(VER_REMAIN_OPT remain, VE
     take(keepMap, mapFiles, mapZeroFiles);
     take(keepSw, swFiles, swZeroFiles);
     const std::string pending = pendingDeletionsPath(verFilePath);
-    const bool listed = !droppedLines.empty() &&
-                        verfile::writeWhole(pending, pendingHeader() + droppedLines, REWRITE,
-                                            "[INF][VER][FILE] verFileStream not opened: %s");
+    const bool listed =
+        !droppedLines.empty() && verfile::writeWhole(storage, pending, pendingHeader() + droppedLines, REWRITE,
+                                                     "[INF][VER][FILE] verFileStream not opened: %s");
     // Without the new file nothing is deleted.
-    if (!verfile::writeWhole(verFilePath, header + lines + zeroLines, REWRITE,
+    if (!verfile::writeWhole(storage, verFilePath, header + lines + zeroLines, REWRITE,
                              "[INF][VER][FILE] verFileStream not opened: %s")) {
-        if (listed) FileUtils::removeFile(pending.c_str());
+        if (listed) nofollow::removeFile(storage, pending);
         return false;
     }
     dropped.remove();
-    if (listed) FileUtils::removeFile(pending.c_str());
+    if (listed) nofollow::removeFile(storage, pending);
     return true;
 }
 
@@ -395,10 +396,11 @@ void DescriptorVerFile::finishVerFileRewrite(std::string const& verFilePath)
 {
     const std::string pending = pendingDeletionsPath(verFilePath);
     if (!FileUtils::fileExists(pending.c_str())) return;
+    const std::string storage = downloadFolderOf(verFilePath);
     // A complete state file is the earlier one: the rewrite ended before it wrote the new file,
     // and the next rewrite decides again what goes.
     if (isVerFileDownloadComplted(verFilePath)) {
-        FileUtils::removeFile(pending.c_str());
+        nofollow::removeFile(storage, pending);
         return;
     }
     __brdebug(LOG_INFO, REWRITE, "[INF][VER][FILE][ONLINE] %s: the deletions of an ended rewrite are finished",
@@ -408,7 +410,7 @@ void DescriptorVerFile::finishVerFileRewrite(std::string const& verFilePath)
     OnlineNaviList gone[4];
     getAgFileOnlineSwAndMapFileList(verFilePath, swVersion, mapVersion, headerFlag, kept[0], kept[1], kept[2], kept[3]);
     getAgFileOnlineSwAndMapFileList(pending, swVersion, mapVersion, headerFlag, gone[0], gone[1], gone[2], gone[3]);
-    DroppedFiles dropped(downloadFolderOf(verFilePath));
+    DroppedFiles dropped(storage);
     dropped.keep(verFilePath);
     for (const OnlineNaviList& list : kept)
         for (const auto& entry : list)
@@ -424,5 +426,5 @@ void DescriptorVerFile::finishVerFileRewrite(std::string const& verFilePath)
         for (const auto& entry : list)
             if (!done(entry.first, entry.second)) dropped.add(entry.second);
     dropped.remove();
-    FileUtils::removeFile(pending.c_str());
+    nofollow::removeFile(storage, pending);
 }

@@ -3,15 +3,21 @@
 #include "catalogue/INFFileData.h"
 #include "catalogue/LineReader.h"
 #include "core/file/FileUtils.h"
+#include "core/file/NoFollowPath.h"
 #include "core/log/Log.h"
 #include "core/log/LogText.h"
 
-#include <QSaveFile>
+#include <fcntl.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 
 namespace {
+
+// The state files: no write permission for the group or others.
+constexpr mode_t kFileMode = 0644;
 
 bool isSeparator(char c)
 {
@@ -22,8 +28,8 @@ bool isSeparator(char c)
 
 namespace verfile {
 
-FilePtr openExisting(const std::string& path, const char* mode, const char* function, const OpenTexts& texts,
-                     bool* present)
+FilePtr openExisting(const std::string& root, const std::string& path, const char* mode, const char* function,
+                     const OpenTexts& texts, bool* present)
 {
     const std::string shortPath = logtext::lastFileName(path);
     const bool exists = FileUtils::fileExists(path.c_str());
@@ -32,29 +38,21 @@ FilePtr openExisting(const std::string& path, const char* mode, const char* func
         __brdebug(texts.notExistLevel, function, texts.notExist, shortPath.c_str());
         return nullptr;
     }
-    FilePtr file(std::fopen(INFFileData::toUtf16(path).c_str(), mode));
+    const bool update = std::strchr(mode, '+') != nullptr;
+    FilePtr file = streamOf(nofollow::openFile(root, path, update ? O_RDWR : O_RDONLY), mode);
     if (!file) __brdebug(LOG_ERROR, function, texts.notOpened, shortPath.c_str());
     return file;
 }
 
-bool writeWhole(const std::string& path, const std::string& content, const char* function, const char* notOpened)
+bool writeWhole(const std::string& root, const std::string& path, const std::string& content, const char* function,
+                const char* notOpened)
 {
-    QSaveFile file(QString::fromStdString(INFFileData::toUtf16(path)));
-    if (!file.open(QIODevice::WriteOnly)) {
-        __brdebug(LOG_ERROR, function, notOpened, logtext::lastFileName(path).c_str());
-        return false;
-    }
-    // A short write shows at the flush; the commit alone would not tell.
-    const bool written =
-        file.write(content.data(), static_cast<qint64>(content.size())) == static_cast<qint64>(content.size()) &&
-        file.flush();
-    if (!written) file.cancelWriting();
-    if (!written || !file.commit()) {
-        __brdebug(LOG_ERROR, function, "[VER][FILE][WRITE][ERROR] %s not written: %s",
-                  logtext::lastFileName(path).c_str(), file.errorString().toUtf8().constData());
-        return false;
-    }
-    return true;
+    if (nofollow::replaceFile(root, path, content, kFileMode)) return true;
+    const int err = errno;
+    __brdebug(LOG_ERROR, function, notOpened, logtext::lastFileName(path).c_str());
+    __brdebug(LOG_ERROR, function, "[VER][FILE][WRITE][ERROR] %s not written: %s", logtext::lastFileName(path).c_str(),
+              std::strerror(err));
+    return false;
 }
 
 bool isUnreadable(const std::string& path)

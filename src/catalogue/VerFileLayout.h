@@ -17,19 +17,22 @@ struct OpenTexts {
     const char* notOpened;
 };
 
-// Opens the existing file at `path` ("rb" or "r+b"); null, logged under `function`, when it does
-// not exist (then `present` is false) or cannot be opened.
-FilePtr openExisting(const std::string& path, const char* mode, const char* function, const OpenTexts& texts,
-                     bool* present = nullptr);
+// Opens the existing file at `path` below the download folder `root` ("rb" or "r+b"), reached
+// without following a link; null, logged under `function`, when it does not exist (then `present`
+// is false) or cannot be opened (a link on the way or at the name among others).
+FilePtr openExisting(const std::string& root, const std::string& path, const char* mode, const char* function,
+                     const OpenTexts& texts, bool* present = nullptr);
 
 // Leaders of the header line.
 inline constexpr char PLAIN_LEADER[] = "+";
 inline constexpr char ONLINE_MAP_LEADER[] = "@";
 
-// Writes `content` as the whole file at `path` under a temporary name and renames it into place,
-// so a failed write leaves no shorter file and the file before stays. `notOpened` is the log
-// format (under `function`, with the path) for a file that cannot be created.
-bool writeWhole(const std::string& path, const std::string& content, const char* function, const char* notOpened);
+// Writes `content` as the whole file at `path` below the download folder `root` under a temporary
+// name and renames it into place, so a failed write leaves no shorter file and the file before
+// stays; no link on the way is followed, and one at the name is replaced. `notOpened` is the log
+// format (under `function`, with the path) for a file that cannot be written.
+bool writeWhole(const std::string& root, const std::string& path, const std::string& content, const char* function,
+                const char* notOpened);
 
 // Whether the file at `path` exists and cannot be read to its end (it cannot be opened, or a read
 // fails): its state is unknown, which is not the same as an outdated or missing one.

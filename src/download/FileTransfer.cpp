@@ -4,6 +4,7 @@
 #include "catalogue/INFFileData.h"
 #include "catalogue/VerFileLayout.h"
 #include "core/file/FileUtils.h"
+#include "core/file/NoFollowPath.h"
 #include "core/log/Log.h"
 #include "core/log/LogText.h"
 #include "download/DownloadCollaborators.h"
@@ -12,6 +13,7 @@
 #include "download/TransferPool.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
 
@@ -47,7 +49,8 @@ DownloadFile::CrcCheck DownloadFile::checkCRC() const
 FileTransfer::FileTransfer(TransferPool& pool, IRunControl& control, RunState& run,
                            DownloadCollaborators const& collaborators, DownloadTiming const& timing, DownloadFile& file)
     : mPool(pool), mControl(control), mRun(run), mCollaborators(collaborators), mTiming(timing), mFile(file),
-      mShortUrl(logtext::lastUrl(file.url)), mShortFile(logtext::lastFileName(file.filePath))
+      mShortUrl(logtext::lastUrl(file.url)), mShortFile(logtext::lastFileName(file.filePath)),
+      mDownloadFolder(run.plan().downloadFolder)
 {
 }
 
@@ -118,10 +121,12 @@ bool FileTransfer::head()
 
 bool FileTransfer::openLocalFile()
 {
-    FileUtils::mkpath(FileUtils::dirname(mFile.filePath.c_str()).c_str());
-    if (!mWriter.open(mFile.filePath)) {
+    if (!mWriter.open(mDownloadFolder, mFile.filePath)) {
+        const int err = errno;
         __brdebug(LOG_INFO, FUNCTION, "[DOWNLOAD][THREAD][FILE][URL][ERROR] open fail %s, url: %s, file: %s",
                   mWriter.errorText().c_str(), mShortUrl.c_str(), mShortFile.c_str());
+        // A link is never written through, and asking again changes nothing: the run ends on it.
+        if (err == ELOOP || err == EINVAL) return writeFailed();
         discard();
         return retry();
     }
@@ -389,7 +394,7 @@ bool FileTransfer::writeFailed()
 void FileTransfer::discard()
 {
     mWriter.close();
-    FileUtils::removeFile(mFile.filePath.c_str());
+    nofollow::removeFile(mDownloadFolder, mFile.filePath);
     mRun.downloadReceivedBytes -= mFile.receivedBytes;
     mFile.receivedBytes = 0;
 }

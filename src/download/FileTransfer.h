@@ -54,6 +54,8 @@ private:
     DownloadFile& mFile;
     const std::string mShortUrl;
     const std::string mShortFile;
+    // The run's download folder: the local file lies below it and is reached without a link.
+    const std::string mDownloadFolder;
     http::Session mSession;
     PartFileWriter mWriter;
     long long mRequestSize = 0; // the host's size of the file

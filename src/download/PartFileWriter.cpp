@@ -1,5 +1,7 @@
 #include "download/PartFileWriter.h"
 
+#include "core/file/NoFollowPath.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,12 +15,12 @@ PartFileWriter::PartFileWriter()
     mBuffer.reserve(BLOCK_BYTES + 1024 * 1024);
 }
 
-bool PartFileWriter::open(std::string const& path)
+bool PartFileWriter::open(std::string const& root, std::string const& path)
 {
     close();
     mError.clear();
-    mFile = FileDescriptor(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
-    if (!mFile.isOpen()) return fail("open");
+    mFile = nofollow::openFile(root, path, O_WRONLY | O_CREAT, 0644);
+    if (!mFile.isOpen()) return fail(errno == ELOOP ? "a link on the way or at the name, not followed" : "open");
     const off_t end = ::lseek(mFile.get(), 0, SEEK_END);
     if (end < 0) {
         fail("seek");
@@ -83,6 +85,8 @@ void PartFileWriter::close()
 
 bool PartFileWriter::fail(char const* what)
 {
-    mError = std::string(what) + ": " + std::strerror(errno);
+    const int err = errno;
+    mError = std::string(what) + ": " + std::strerror(err);
+    errno = err;
     return false;
 }

@@ -14,8 +14,10 @@ public:
 
     PartFileWriter();
 
-    // Opens `path` (created when missing) at its end; false, with errorText(), when it cannot.
-    bool open(std::string const& path);
+    // Opens `path` below the download folder `root` at its end, the file and its folders created
+    // when missing; no link on the way or at the name is followed. False, with errorText() and
+    // errno, when it cannot (ELOOP for a link).
+    bool open(std::string const& root, std::string const& path);
     bool isOpen() const { return mFile.isOpen(); }
     // Takes `size` bytes; writes the buffer once it holds a block. False when a write failed:
     // the file then holds storedLength() bytes and takes nothing more.

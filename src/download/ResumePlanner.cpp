@@ -29,6 +29,8 @@
 #include "storage/drives/IDriveQueries.h"
 #include <QByteArray>
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <memory>
 #include <stdexcept>
@@ -145,15 +147,17 @@ std::string hostFolder(INFFileData const& data, int index)
 // there is none. One of another size than the package's, or that cannot be read, is not what the
 // first pass made (it takes its name only once complete and checked): it goes, and the parts are
 // fetched and unpacked again.
-long long innerArchiveContent(const std::string& path, long long packageSize, bool tolerateEntryCount)
+long long innerArchiveContent(const std::string& downloadFolder, const std::string& path, long long packageSize,
+                              bool tolerateEntryCount)
 {
     if (!FileUtils::fileExists(path.c_str())) return -1;
     const long long size = FileUtils::getStatSize(path.c_str());
     const long long content = size == packageSize ? Zminizip::getUncompressedSize(path, tolerateEntryCount) : -1;
     if (content >= 0) return content;
-    __brdebug(LOG_ERROR, STATUS_FUNCTION, "[DOWNLOAD][FILE][VER][DOUBLE][ERROR] %s: %lld bytes of %lld, not usable, removed",
-              logPath(path).c_str(), size, packageSize);
-    FileUtils::removeFile(path.c_str());
+    __brdebug(LOG_ERROR, STATUS_FUNCTION,
+              "[DOWNLOAD][FILE][VER][DOUBLE][ERROR] %s: %lld bytes of %lld, not usable, removed", logPath(path).c_str(),
+              size, packageSize);
+    nofollow::removeFile(downloadFolder, path);
     return -1;
 }
 
@@ -314,7 +318,7 @@ bool ResumePlanner::checkStorageMapData(std::string& verFilePath)
         __brdebug(LOG_ERROR, __func__, "[DOWNLOAD][VER][FILE][STORAGE][CHECK][ERROR] %s not exist", shortPath.c_str());
         return false;
     }
-    FilePtr writer(std::fopen(INFFileData::toUtf16(verFilePath).c_str(), "r+b"));
+    FilePtr writer = streamOf(nofollow::openFile(mDescriptors.getDownloadSavePath(), verFilePath, O_RDWR), "r+b");
     LineReader reader(verFilePath);
     if (!writer || !reader.isOpen()) {
         __brdebug(LOG_INFO, __func__, "[DOWNLOAD][VER][FILE][STORAGE][CHECK][OPEN][ERROR] verFileStream not opened: %s",
@@ -447,8 +451,14 @@ bool ResumePlanner::planRun(DownloadRunPlan const& plan, UpdateError& refusal)
         INFFileData::replaceAll(vehicleDir, "//", "/");
         // The vehicle's name comes from the server: its folder must lie in the download folder.
         if (!pathrule::isBelow(folder, vehicleDir, function)) continue;
-        FileUtils::mkpath(vehicleDir.c_str());
-        data->createVerFile(folder);
+        // A link in the download folder where the vehicle's folder goes is never written through:
+        // the run ends on it.
+        if (!nofollow::makeFolders(folder, vehicleDir) || !data->createVerFile(folder)) {
+            __brdebug(LOG_ERROR, function, "[DOWNLOAD][REQUEST][DATA][INIT][VER][ERROR] %s cannot be written",
+                      logtext::lastFileName(verFilePath).c_str());
+            refusal = UpdateError{UpdateStateDownloadError, verFilePath, "FILE_WRITE", "", ""};
+            return false;
+        }
         copySource = folder + "/" + data->getVehicleName();
         copyVerFile = verFilePath;
 
@@ -700,7 +710,7 @@ bool ResumePlanner::checkDownloadArchiveStatus(INFFileData& data, long long& nDo
                     mDownloadFileList.emplace_back(url, localFile, info, 0);
                 } else if (const long long content =
                                doublecompressed::isDoubleCompressedFile(fileName)
-                                   ? innerArchiveContent(localFile, fileSize, data.isAgZipNameExt())
+                                   ? innerArchiveContent(savePath, localFile, fileSize, data.isAgZipNameExt())
                                    : -1;
                            content >= 0) {
                     // The first pass is done: downloaded and unpacked once; its second pass is

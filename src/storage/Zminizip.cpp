@@ -76,6 +76,9 @@ UpdateError Zminizip::startUnZip(const std::string& packagePath, const std::stri
                   shortPath(fileName).c_str());
         return archiveError(ArchiveStateError, zipPath, "ZIP_MODULE_DO");
     }
+    // Everything the run writes or removes lies below the download folder and is reached without a
+    // link; a descriptor without one (a package unpacked on its own) has its target as the root.
+    mRoot = inf.getPathToDownloadFiles().empty() ? packageDir : inf.getPathToDownloadFiles();
     mTotalUnCompressdSize = inf.getAgFileSize(vectorIndex);
     mReadTotalSize = 0;
     mReportedSize = 0;
@@ -137,7 +140,7 @@ UpdateError Zminizip::startUnZip(const std::string& packagePath, const std::stri
     if (!unpacked) return failPass(zipPath, unzipDir, inf, vectorIndex);
     closeUnZipFile();
     if (stopped(zipPath)) {
-        if (mDblDecomState == 1) FileUtils::removeFile(mOutputWritten.c_str());
+        if (mDblDecomState == 1) nofollow::removeFile(mRoot, mOutputWritten);
         return {ArchiveStateNone, {}, {}, {}, {}};
     }
 
@@ -150,10 +153,10 @@ UpdateError Zminizip::startUnZip(const std::string& packagePath, const std::stri
                   static_cast<long long>(descriptorCrc));
         if (descriptorCrc != mCrcFromMinizip) return failCrc(zipPath, outputFile, descriptorCrc, inf, vectorIndex);
     }
-    if (mOutputWritten != outputFile && std::rename(mOutputWritten.c_str(), outputFile.c_str()) != 0) {
+    if (mOutputWritten != outputFile && !nofollow::rename(mRoot, mOutputWritten, outputFile)) {
         __brdebug(LOG_ERROR, __func__, "[UNZIP][FILE][RENAME][ERROR] %s, %s", shortPath(outputFile).c_str(),
                   std::strerror(errno));
-        FileUtils::removeFile(mOutputWritten.c_str());
+        nofollow::removeFile(mRoot, mOutputWritten);
         recordFailure(outputFile, "ZIP_MODULE Error", "rename failed");
         return archiveError(ArchiveStateError, zipPath, "ZIP_MODULE_DO");
     }
@@ -262,6 +265,7 @@ bool Zminizip::unzipFiles(std::string targetPath, bool overwrite)
         return false;
     }
     if (!isEnd(targetPath, "/")) targetPath += "/";
+    if (mRoot.empty()) mRoot = targetPath;
     std::vector<char> buffer(READ_BUFFER_SIZE);
 
     mLastError = zipreader::unzGoToFirstFile(mUnzipFile.get());
@@ -318,17 +322,15 @@ bool Zminizip::unzipEntry(const std::string& targetPath, std::vector<char>& buff
     const std::string outPath = targetPath + name == mOutputFile ? mOutputWritten : targetPath + name;
     mCrcFromMinizip = static_cast<uint32_t>(info.crc);
 
-    // No folder of the target is passed through a link, and a file of the entry's name is replaced,
-    // never written through.
+    // No folder from the download folder down is passed through a link (the target's own among
+    // them), and a file of the entry's name is replaced, never written through.
     bool ok = true;
     if (isEnd(name, "/")) {
-        if (!nofollow::makeFolders(targetPath, outPath))
+        if (!nofollow::makeFolders(mRoot, outPath))
             __brdebug(LOG_ERROR, __func__, "[UNZIP][FILE][MAKE][DIR][ERROR] Unable to create directory %s",
                       shortPath(outPath).c_str());
     } else {
-        FileDescriptor created = nofollow::createFile(targetPath, outPath, kFileMode);
-        FilePtr out(created.isOpen() ? ::fdopen(created.get(), "wb") : nullptr);
-        if (out) created.release();
+        FilePtr out = streamOf(nofollow::createFile(mRoot, outPath, kFileMode), "wb");
         if (!out) {
             __brdebug(LOG_ERROR, __func__, "[UNZIP][FILE][READ][OPEN][ERROR] opening file: %s",
                       shortPath(outPath).c_str());
@@ -362,7 +364,7 @@ bool Zminizip::unzipEntry(const std::string& targetPath, std::vector<char>& buff
             ok = false;
         }
         // A stop leaves no cut-short file behind: a later run must not take it for a whole one.
-        if (!complete && ok) nofollow::removeFile(targetPath, outPath);
+        if (!complete && ok) nofollow::removeFile(mRoot, outPath);
     }
 
     const int closed = zipreader::unzCloseCurrentFile(file);
@@ -512,7 +514,7 @@ UpdateError Zminizip::failPass(const std::string& zipPath, const std::string& un
         mLastError = 0;
     } else if (mDblDecomState == 1) {
         // Not the archive's fault (a write failed): the parts stay, the unfinished inner archive goes.
-        FileUtils::removeFile(mOutputWritten.c_str());
+        nofollow::removeFile(mRoot, mOutputWritten);
     }
     recordFailure(unzipDir, "ZIP_MODULE Error", "mLastError: " + std::to_string(lastError));
     return archiveError(ArchiveStateError, zipPath, "ZIP_MODULE_DO");
@@ -525,7 +527,7 @@ UpdateError Zminizip::failSize(const std::string& zipPath, const std::string& ou
     __brdebug(LOG_ERROR, __func__, "[UNZIP][FILE][SIZE][ERROR] file[%s] totSize[%lld] dstSize[%lld]",
               shortPath(outputFile).c_str(), expected, size);
     inf.deleteZippedFiles(vectorIndex);
-    FileUtils::removeFile(mOutputWritten.c_str());
+    nofollow::removeFile(mRoot, mOutputWritten);
     recordFailure(outputFile, "unzip Error",
                   "mTotalUnCompressdSize: " + std::to_string(expected) + "destFileSize: " + std::to_string(size));
     return archiveError(ArChvieStateFileSizeError, zipPath, "ZIP_FILE_SIZE", std::to_string(expected),
@@ -539,7 +541,7 @@ UpdateError Zminizip::failCrc(const std::string& zipPath, const std::string& out
               shortPath(outputFile).c_str(), static_cast<unsigned long>(mCrcFromMinizip),
               static_cast<unsigned long>(descriptorCrc));
     inf.deleteZippedFiles(vectorIndex);
-    FileUtils::removeFile(mOutputWritten.c_str());
+    nofollow::removeFile(mRoot, mOutputWritten);
     recordFailure(outputFile, "crcError",
                   "mCrcFromMinizip: " + std::to_string(mCrcFromMinizip) +
                       ", crcFromINF: " + std::to_string(descriptorCrc));
@@ -552,11 +554,11 @@ void Zminizip::removeFailedArchive(const std::string& zipPath, const INFFileData
     if (mDblDecomState == 2) {
         // A second run reads the inner archive, not the parts: it goes, so the next run makes it again from the
         // parts (where they are still there).
-        FileUtils::removeFile(zipPath.c_str());
+        nofollow::removeFile(mRoot, zipPath);
         return;
     }
     keepOrDeleteParts(inf, vectorIndex);
-    FileUtils::removeFile(mOutputWritten.c_str());
+    nofollow::removeFile(mRoot, mOutputWritten);
 }
 
 void Zminizip::keepOrDeleteParts(const INFFileData& inf, int vectorIndex)

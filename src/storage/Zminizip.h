@@ -43,8 +43,9 @@ public:
     void stop() { mStop = true; }
 
     bool openUnzipFile(std::string path);
-    // Writes every entry of the open archive below `targetPath`; `overwrite` is only logged, files are
-    // always replaced.
+    // Writes every entry of the open archive below `targetPath`, which lies below the run's download
+    // folder (or is the root itself outside a run); `overwrite` is only logged, files are always
+    // replaced.
     bool unzipFiles(std::string targetPath, bool overwrite);
     bool closeUnZipFile();
     // Sum of the uncompressed sizes of the archive's entries, -1 on any failure (see
@@ -107,6 +108,8 @@ private:
     // first run's inner archive, else the same).
     std::string mOutputFile;
     std::string mOutputWritten;
+    // The folder everything the run writes or removes lies below, reached without a link.
+    std::string mRoot;
     std::mutex mMutex;
     bool mProgressEnded = false; // guarded by mMutex: no progress round is posted any more
     std::unique_ptr<Handler> mHandler;

@@ -247,6 +247,27 @@ TEST_F(FileUtilsBasicTest, RemoveDirectoryNeverFollowsLinks)
     EXPECT_EQ(testsupport::readFile(at("outside/keep")), "x");
 }
 
+// The folder given is the whole tree: a link on the way to it is not passed and ".." does not
+// climb out of it, so nothing outside goes.
+TEST_F(FileUtilsBasicTest, RemoveDirectoryNeverLeavesTheFolderGiven)
+{
+    for (const char* folder : {"outside", "outside/inner", "esc", "esc/outside", "dl", "a", "a/b", "a/b/real"})
+        ASSERT_EQ(::mkdir(at(folder).c_str(), 0755), 0) << folder;
+    for (const char* file : {"outside/inner/keep", "esc/outside/keep"})
+        testsupport::writeFile(at(file), "x");
+    ASSERT_EQ(::symlink(at("outside").c_str(), at("dl/link").c_str()), 0);
+
+    FileUtils::removeDirectory(at("dl/link/inner"));
+    FileUtils::removeDirectory(at("a/b/real/../../../esc/outside"));
+    EXPECT_EQ(testsupport::readFile(at("outside/inner/keep")), "x");
+    EXPECT_EQ(testsupport::readFile(at("esc/outside/keep")), "x");
+    EXPECT_TRUE(exists(at("dl/link")));
+    EXPECT_TRUE(exists(at("a/b/real")));
+    const std::string log = testsupport::readLog();
+    EXPECT_TRUE(contains(log, "inner refused: link on the way is a link")) << log;
+    EXPECT_TRUE(contains(log, "outside refused: not below")) << log;
+}
+
 TEST_F(FileUtilsBasicTest, RemoveEmptyDirs)
 {
     for (const char* folder : {"mixed", "mixed/empty", "mixed/empty/deeper", "bare", "bare/a", "bare/a/b", "bare/c"})

@@ -4,8 +4,11 @@
 
 #include "core/file/NoFollowPath.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 namespace {
 
@@ -121,6 +124,36 @@ TEST_F(NoFollowPathTest, NewFilesAreWrittenBelowTheRootOnly)
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     ASSERT_EQ(::stat(at("fresh/a").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 022, 0u);
+}
+
+// Opening, writing anew and renaming: a link on the way or at the name is never passed or written
+// through; a file written anew replaces a link at its name.
+TEST_F(NoFollowPathTest, OpenedReplacedAndRenamedFilesNeverPassALink)
+{
+    ASSERT_EQ(::symlink(at("outside/file").c_str(), at("dl/tree/filelink").c_str()), 0);
+    for (const char* through : {"dl/link/file", "dl/deep/link/inner/file", "dl/tree/filelink"}) {
+        EXPECT_FALSE(nofollow::openFile(at("dl"), at(through), O_RDWR).isOpen()) << through;
+        EXPECT_EQ(errno, ELOOP) << through;
+        EXPECT_FALSE(nofollow::openFile(at("dl"), at(through), O_WRONLY | O_CREAT, 0644).isOpen()) << through;
+    }
+    EXPECT_FALSE(nofollow::replaceFile(at("dl"), at("dl/link/inner/file"), "new", 0644));
+    EXPECT_EQ(errno, ELOOP);
+    EXPECT_FALSE(nofollow::rename(at("dl"), at("dl/tree/file"), at("dl/link/moved")));
+    EXPECT_FALSE(nofollow::rename(at("dl"), at("dl/link/file"), at("dl/tree/moved")));
+    EXPECT_EQ(testsupport::readFile(at("outside/file")), "x");
+    EXPECT_EQ(testsupport::readFile(at("outside/inner/file")), "x");
+    EXPECT_FALSE(exists(at("outside/moved")));
+    EXPECT_TRUE(contains(testsupport::readLog(), "[FILE][PATH][ERROR] file refused: link on the way is a link"));
+
+    // Made with its folders, and a link at the name replaced.
+    const FileDescriptor opened = nofollow::openFile(at("dl"), at("dl/new/deeper/file"), O_WRONLY | O_CREAT, 0600);
+    ASSERT_TRUE(opened.isOpen());
+    ASSERT_TRUE(nofollow::replaceFile(at("dl"), at("dl/tree/filelink"), "replaced", 0644));
+    EXPECT_EQ(testsupport::readFile(at("dl/tree/filelink")), "replaced");
+    EXPECT_EQ(testsupport::readFile(at("outside/file")), "x");
+    ASSERT_TRUE(nofollow::rename(at("dl"), at("dl/tree/filelink"), at("dl/moved/here")));
+    EXPECT_EQ(testsupport::readFile(at("dl/moved/here")), "replaced");
+    expectOutsideWhole("written");
 }
 
 } // namespace

@@ -3,9 +3,13 @@
 #include "core/FileTestSupport.h"
 #include "core/file/FileUtils.h"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+
+#include <cerrno>
 
 TEST(PartFileWriterTest, TheFileIsWrittenInBlocksFromItsEnd)
 {
@@ -15,7 +19,7 @@ TEST(PartFileWriterTest, TheFileIsWrittenInBlocksFromItsEnd)
         std::ofstream(path) << "head";
     }
     PartFileWriter writer;
-    ASSERT_TRUE(writer.open(path));
+    ASSERT_TRUE(writer.open(dir.path().toStdString(), path));
     EXPECT_EQ(writer.storedLength(), 4);
     const std::string piece(3 * 1024 * 1024, 'a');
     ASSERT_TRUE(writer.append(piece.data(), piece.size()));
@@ -39,7 +43,7 @@ TEST(PartFileWriterTest, AWriteThatFailsStopsTheFileWhereTheDiskHasIt)
 {
     // A full disk.
     PartFileWriter full;
-    ASSERT_TRUE(full.open("/dev/full"));
+    ASSERT_TRUE(full.open("/dev", "/dev/full"));
     const std::string block(PartFileWriter::BLOCK_BYTES, 'x');
     EXPECT_FALSE(full.append(block.data(), block.size()));
     EXPECT_NE(full.errorText().find("No space left on device"), std::string::npos);
@@ -50,13 +54,45 @@ TEST(PartFileWriterTest, AWriteThatFailsStopsTheFileWhereTheDiskHasIt)
     QTemporaryDir dir;
     const std::string path = dir.path().toStdString() + "/gone.bin";
     PartFileWriter gone;
-    ASSERT_TRUE(gone.open(path));
+    ASSERT_TRUE(gone.open(dir.path().toStdString(), path));
     ASSERT_TRUE(gone.append("abc", 3));
     ASSERT_EQ(::unlink(path.c_str()), 0);
     EXPECT_FALSE(gone.isLinked());
     EXPECT_FALSE(gone.flush());
 
+    // A file where a folder of the path goes.
+    std::ofstream(dir.path().toStdString() + "/blocked") << "a file";
     PartFileWriter nowhere;
-    EXPECT_FALSE(nowhere.open(dir.path().toStdString() + "/no/such/folder/x"));
+    EXPECT_FALSE(nowhere.open(dir.path().toStdString(), dir.path().toStdString() + "/blocked/folder/x"));
     EXPECT_FALSE(nowhere.errorText().empty());
+}
+
+// The file and its folders are made below the download folder; a link there, on the way or at the
+// name, is never written through and says so.
+TEST(PartFileWriterTest, ALinkOnTheWayOrAtTheNameIsRefused)
+{
+    QTemporaryDir dir;
+    const std::string root = dir.path().toStdString() + "/dl";
+    const std::string outside = dir.path().toStdString() + "/outside";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(root + "/CARX")));
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(outside)));
+    std::ofstream(outside + "/sw.img") << "theirs";
+    ASSERT_EQ(::symlink(outside.c_str(), (root + "/CARX/SW").c_str()), 0);
+    ASSERT_EQ(::symlink((outside + "/sw.img").c_str(), (root + "/CARX/NAV.z01").c_str()), 0);
+
+    PartFileWriter made;
+    ASSERT_TRUE(made.open(root, root + "/CARX/MAP/deep/map.z01"));
+    ASSERT_TRUE(made.append("new", 3) && made.flush());
+    made.close();
+    EXPECT_EQ(FileUtils::readFile((root + "/CARX/MAP/deep/map.z01").c_str()), "new");
+
+    for (const std::string& through :
+         {root + "/CARX/SW/BIN/sw.img", root + "/CARX/SW/sw.img", root + "/CARX/NAV.z01"}) {
+        PartFileWriter writer;
+        EXPECT_FALSE(writer.open(root, through)) << through;
+        EXPECT_EQ(errno, ELOOP) << through;
+        EXPECT_NE(writer.errorText().find("link"), std::string::npos) << writer.errorText();
+    }
+    EXPECT_EQ(FileUtils::readFile((outside + "/sw.img").c_str()), "theirs");
+    EXPECT_FALSE(FileUtils::fileExists((outside + "/BIN").c_str()));
 }

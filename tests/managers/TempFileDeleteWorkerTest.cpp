@@ -8,10 +8,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -50,13 +56,21 @@ protected:
         std::lock_guard<std::mutex> lock(mLock);
         return mRuns;
     }
+    // Waits until `count` runs have reported; false after 15 s.
+    bool waitForRuns(size_t count)
+    {
+        std::unique_lock<std::mutex> lock(mLock);
+        return mReported.wait_for(lock, std::chrono::seconds(15), [&] { return mRuns.size() >= count; });
+    }
 
     QTemporaryDir mDir;
     std::mutex mLock;
+    std::condition_variable mReported;
     std::vector<int> mRuns;
     TempFileDeleteWorker mWorker{[this](int deleted, int) {
         std::lock_guard<std::mutex> lock(mLock);
         mRuns.push_back(deleted);
+        mReported.notify_all();
     }};
 };
 
@@ -93,6 +107,49 @@ TEST_F(TempFileDeleteWorkerTest, DeletesOnlyFoldersThatHoldTheirOwnVerFile)
     const std::string log = testsupport::readLog();
     EXPECT_NE(log.find("[SETTING][FILE][DELETE] deleted temp files: 3"), std::string::npos) << log;
     EXPECT_NE(log.find("[SETTING][FILE][DELETE] Remove directory result : [1]"), std::string::npos);
+}
+
+// A folder of a download folder swapped for a link to the outside, again and again while the
+// deletion walks the tree: round after round nothing outside goes, whenever the swap comes.
+TEST_F(TempFileDeleteWorkerTest, AFolderSwappedForALinkDuringTheWalkLeadsNowhere)
+{
+    constexpr int kFiles = 50;
+    constexpr int kRounds = 300;
+    folder("outside");
+    for (int i = 0; i < kFiles; ++i)
+        touch("outside/f" + std::to_string(i));
+    const std::string sub = at("save/CARX/sub");
+    const std::string held = at("save/held");
+    const std::string outside = at("outside");
+    for (int round = 0; round < kRounds; ++round) {
+        folder("save/CARX", {"CARX.ver"});
+        folder("save/CARX/sub");
+        for (int i = 0; i < kFiles; ++i)
+            ::close(::creat((sub + "/f" + std::to_string(i)).c_str(), 0644));
+        std::atomic<bool> stop{false};
+        std::thread swapper([&] {
+            while (!stop) {
+                if (::rename(sub.c_str(), held.c_str()) != 0) {
+                    std::this_thread::yield();
+                    continue;
+                }
+                ::symlink(outside.c_str(), sub.c_str());
+                std::this_thread::yield();
+                ::unlink(sub.c_str());
+                ::rename(held.c_str(), sub.c_str());
+            }
+        });
+        mWorker.start(at("save"));
+        const bool reported = waitForRuns(static_cast<size_t>(round) + 1);
+        stop = true;
+        swapper.join();
+        ASSERT_TRUE(reported) << "round " << round;
+        int left = 0;
+        for (int i = 0; i < kFiles; ++i)
+            left += exists("outside/f" + std::to_string(i)) ? 1 : 0;
+        ASSERT_EQ(left, kFiles) << "round " << round;
+        std::filesystem::remove_all(at("save"));
+    }
 }
 
 TEST_F(TempFileDeleteWorkerTest, ASecondRequestStopsTheFirstRunWhichStillReports)

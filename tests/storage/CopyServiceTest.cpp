@@ -840,33 +840,47 @@ TEST_F(CopyServiceTest, OnlyCompanionsOnTheDriveAreCleared)
         EXPECT_TRUE(exists(path)) << path << " lies outside the drive";
 }
 
-// A copy killed mid-file leaves its temporary beside the file; the next run removes such leftovers of
-// other processes before it writes, and nothing else (nor anything off the drive through a link).
-TEST_F(CopyServiceTest, TemporariesThatKilledCopiesLeftAreRemovedWhenARunStarts)
+// A copy killed mid-file leaves its temporary beside the file; a later run removes those of the files
+// it copies, in their folders, and nothing else on the drive: not the user's files that look alike,
+// not those of other files, not this process's own, nothing off the drive through a link.
+TEST_F(CopyServiceTest, TemporariesThatKilledCopiesLeftOfTheRunsFilesAreRemoved)
 {
-    const std::string own = "maps/a/big.bin." + std::to_string(::getpid()) + ".1.tmp";
-    const std::vector<std::string> leftovers = {"big.bin.17549.3.tmp", "maps/a/b/c/x.dat.1.0.tmp", "maps/MAP.DAT.99999.12.tmp"};
-    const std::vector<std::string> kept = {"notes.tmp", "a.1.tmp",     "x.abc.3.tmp", "y.1.2.tmp.bak",
-                                           ".1.2.tmp",  "maps/1.2.tmp", own};
+    const std::string own = "maps/a/file.bin." + std::to_string(::getpid()) + ".1.tmp";
+    const std::vector<std::string> leftovers = {"maps/a/file.bin.17549.3.tmp", "maps/a/file.bin.1.0.tmp",
+                                                "top.bin.99999.12.tmp", "maps/a/b/c/x.dat.5.5.tmp"};
+    const std::vector<std::string> kept = {"My Photos/2019/holiday.2019.07.tmp",
+                                           "backup/db.1.2.tmp",
+                                           "maps/a/other.bin.17549.3.tmp",
+                                           "maps/a/b/file.bin.17549.3.tmp",
+                                           "maps/a/xfile.bin.1.2.tmp",
+                                           "maps/a/file.bin.1.2.tmp.bak",
+                                           "maps/a/file.bin.tmp",
+                                           "notes.tmp",
+                                           own};
     const std::string elsewhere = mTemp.path().toStdString() + "/elsewhere";
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(elsewhere)));
     std::ofstream(elsewhere + "/far.bin.5.5.tmp") << "not on the drive";
-    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(dst("maps/a/b/c"))));
+    for (const char* folder : {"maps/a/b/c", "My Photos/2019", "backup"})
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(dst(folder))));
     for (const auto& group : {leftovers, kept})
         for (const std::string& file : group)
             std::ofstream(dst(file)) << "partial";
     ASSERT_EQ(::symlink(elsewhere.c_str(), dst("maps/link").c_str()), 0);
-    make({{"maps/a/file.bin", 3000}});
+    const std::vector<std::string> files = {"maps/a/file.bin", "top.bin", "maps/a/b/c/x.dat"};
+    const long long total = make({{files[0], 3000}, {files[1], 100}, {files[2], 2000}});
 
-    mEngine->initCopyService(mDownload, mDrive, 3000, false, mVersionFile);
+    mEngine->initCopyService(mDownload, mDrive, total, false, mVersionFile);
+    // Nothing goes before the run copies.
+    for (const std::string& file : leftovers)
+        EXPECT_TRUE(exists(dst(file))) << file;
+    submit(files);
+    ASSERT_TRUE(mEvents.waitForState(FileCopyStateFinish));
+    expectCopies(files);
     for (const std::string& file : leftovers)
         EXPECT_FALSE(exists(dst(file))) << file;
     for (const std::string& file : kept)
         EXPECT_TRUE(exists(dst(file))) << file;
     EXPECT_TRUE(exists(elsewhere + "/far.bin.5.5.tmp"));
-    submit({"maps/a/file.bin"});
-    ASSERT_TRUE(mEvents.waitForState(FileCopyStateFinish));
-    expectCopies({"maps/a/file.bin"});
 }
 
 // "Finished" means on the device: the drive is synced before it is verified and before the finish.

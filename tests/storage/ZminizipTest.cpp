@@ -361,6 +361,24 @@ TEST_F(ZminizipTest, NothingIsWrittenThroughALinkInTheTargetAndNothingIsWritable
     }
 }
 
+// The target folder itself a link in the download folder: the unpacker walks from the download
+// folder down and passes no link, so nothing lands where it points; the parts stay.
+TEST_F(ZminizipTest, ATargetThatIsALinkIsNeverWrittenThrough)
+{
+    const ZipFixture fixture({"entries", "sub/file.txt", "top.txt"});
+    ASSERT_TRUE(fixture.ok());
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(at("outside"))));
+    const StagedPackage staged = stage(fixture, "top.txt");
+    ASSERT_EQ(::symlink(at("outside").c_str(), at("CAR/NAV").c_str()), 0);
+
+    const UpdateError result = unpack(staged.lastPart, at("CAR/NAV/"), staged.descriptor);
+    EXPECT_EQ(result.type, ArchiveStateError);
+    EXPECT_EQ(finishes(), 0u);
+    EXPECT_TRUE(fileTree(at("outside")).empty());
+    EXPECT_TRUE(FileUtils::fileExists(staged.lastPart.c_str()));
+    EXPECT_NE(readLog().find(" refused: NAV on the way is a link"), std::string::npos);
+}
+
 TEST_F(ZminizipTest, OutputFileThatCannotBeCreatedFailsThePassAndKeepsTheParts)
 {
     const ZipFixture fixture({"entries", "blocked/file.txt"});

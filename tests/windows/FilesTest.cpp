@@ -107,6 +107,21 @@ TEST_F(FilesTest, RemoveDirectoryRemovesATreeWithUtf8Names)
     EXPECT_TRUE(logrecorder::contains(file + " is not directory but will remove", "FileUtils::removeDirectory"));
 }
 
+// A path whose ".." would climb out of the folder it names is refused: nothing outside goes.
+TEST_F(FilesTest, RemoveDirectoryNeverClimbsOutOfTheFolderGiven)
+{
+    FileUtils::mkpath((work / "a/b/real").c_str());
+    FileUtils::mkpath((work / "esc/outside").c_str());
+    writeTestFile(work / "esc/outside/keep.txt", "x");
+    for (const std::string& path : {work / "a/b/real/../../../esc/outside", work / "a\\b\\real\\..\\..\\..\\esc"}) {
+        FileUtils::removeDirectory(path);
+        EXPECT_TRUE(logrecorder::contains(path + " refused: \"..\" leaves the folder", "FileUtils::removeDirectory"))
+            << logrecorder::dump();
+    }
+    EXPECT_EQ(readTestFile(work / "esc/outside/keep.txt"), "x");
+    EXPECT_TRUE(exists(work / "a/b/real"));
+}
+
 // A read-only file (as a running program is) cannot be deleted but can be moved: it goes to the
 // temporary folder, under its name with a number when the name is taken there, and is deleted
 // when the computer next starts.

@@ -85,8 +85,10 @@ bool SceneController::removeDir(const QString& dir)
 {
     const QFileInfo info(dir);
     if (!info.exists() && !info.isSymLink()) return true;
-    // The core's remover takes a link away as a link and never walks into the folder it names.
-    FileUtils::removeDirectory(dir.toStdString());
+    // The folders come from a listing of the storage folder, which is taken as it is; below it a
+    // link goes as a link and is never walked into.
+    const std::string folder = dir.toStdString();
+    nofollow::removeTree(FileUtils::dirname(folder.c_str()), folder);
     const bool removed = !QFileInfo::exists(dir) && !QFileInfo(dir).isSymLink();
     __brdebug(LOG_INFO, __func__, "[SYSTEM][DIR][REMOVE] dir[%s], removed[%d]", getLastFileName(dir.toStdString()).c_str(),
               removed);

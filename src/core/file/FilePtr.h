@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform_shims/FileDescriptor.h"
+
 #include <cstdio>
 #include <memory>
 
@@ -14,4 +16,13 @@ using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 inline bool closeFile(FilePtr& file)
 {
     return file && std::fclose(file.release()) == 0;
+}
+
+// A stream in `mode` over the open `file`, which it then owns; null (the descriptor closed) when
+// there is no file or no stream can be made.
+inline FilePtr streamOf(FileDescriptor file, const char* mode)
+{
+    FilePtr stream(file.isOpen() ? ::fdopen(file.get(), mode) : nullptr);
+    if (stream) file.release();
+    return stream;
 }

@@ -46,6 +46,8 @@ public:
     static void mkpath(const char* path);
     static void rmdir(const char* path);
     static void rmdirRecursive(const char* path);
+    // Removes the folder tree at `path`; no name of the path is passed through a link and ".." is
+    // refused, so nothing outside the folder given goes.
     static void removeDirectory(std::string path);
     static bool removeEmptyDirs(const char* path);
     static void createSymLink(const char* link, const char* target);
@@ -93,9 +95,9 @@ public:
     // EFBIG when the destination's file system refused the size, ECANCELED when `commit` refused.
     static int copyFileAt(const char* src, int folder, const char* name, CopyProgressRoutine routine, void* data,
                           const std::function<bool()>& commit);
-    // Whether `name` is a temporary file a copy of another process left ("<name>.<process>.<number>.tmp"):
-    // a copy killed mid-file leaves one.
-    static bool isLeftoverCopyTemporary(const std::string& name);
+    // The file whose temporary a copy of another process left under `name`
+    // ("<file>.<process>.<number>.tmp": a copy killed mid-file leaves one); empty for any other name.
+    static std::string leftoverCopyOf(const std::string& name);
     static int copyDirectory(const char* path);
     static bool macDoubleFileJunkClear(const char* path, const char* prefix);
     // The companions of `relative` and of every folder on it, inside the folder tree open as `root`;
@@ -118,7 +120,9 @@ public:
     static bool requestFindMapDataDir(std::string folder);
     static void requestTempFolderDelete(const char* folder, std::vector<std::string>& out);
     static void requestTempFileDelete(const char* folder);
-    static bool removeTempDir(const QString& folder);
+    // Removes `folder`, which lies below `root` (taken as it is), with all it holds; true when it is
+    // gone (or was never there). No link below the root is followed: a link goes as a link.
+    static bool removeTempDir(const QString& root, const QString& folder);
 };
 
 bool startsWithDriveLetter(const char* path);

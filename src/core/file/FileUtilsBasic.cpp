@@ -253,37 +253,21 @@ void FileUtils::rmdirRecursive(const char* path)
     rmdir(path);
 }
 
-namespace {
-
-// The folder that holds `path` (links on the way to it are the caller's): the tree walks below it.
-std::string holderOf(std::string& path)
-{
-    while (path.size() > 1 && path.back() == '/')
-        path.pop_back();
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-} // namespace
-
 void FileUtils::removeDirectory(std::string path)
 {
-    const std::string holder = holderOf(path);
     struct stat status {};
-    // A link is removed as a link: the folder it points at lies outside the tree.
     if (::lstat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
         __brdebug(LOG_ERROR, __func__, "[REMOVE][DIR] %s is not directory but will remove", path.c_str());
-    nofollow::removeTree(holder, path);
+    // Every name of the path is passed without following a link and ".." is refused: the removal
+    // stays in the folder given, and a link there goes as a link.
+    nofollow::removeTree(nofollow::startOf(path), path);
 }
 
 bool FileUtils::removeEmptyDirs(const char* path)
 {
     if (!path) return false;
-    std::string folder = path;
-    const std::string holder = holderOf(folder);
     // A folder that could not be removed still counts for its parent.
-    return nofollow::removeEmptyFolders(holder, folder);
+    return nofollow::removeEmptyFolders(nofollow::startOf(path), path);
 }
 
 void FileUtils::createSymLink(const char* link, const char* target)

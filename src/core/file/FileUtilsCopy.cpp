@@ -288,14 +288,16 @@ int FileUtils::CheckCRC(std::string path, const unsigned long& expected)
     return 1;
 }
 
-bool FileUtils::isLeftoverCopyTemporary(const std::string& name)
+std::string FileUtils::leftoverCopyOf(const std::string& name)
 {
     constexpr const char* kEnd = ".tmp";
-    if (name.size() <= 4 || name.compare(name.size() - 4, 4, kEnd) != 0) return false;
+    if (name.size() <= 4 || name.compare(name.size() - 4, 4, kEnd) != 0) return {};
     const size_t number = dottedNumberBefore(name, name.size() - 4);
-    if (number == std::string::npos) return false;
+    if (number == std::string::npos) return {};
     const size_t process = dottedNumberBefore(name, number);
     // A name before it, and another process's: this one's may be being written.
-    return process != std::string::npos && process > 0 &&
-           name.substr(process + 1, number - process - 1) != std::to_string(::getpid());
+    if (process == std::string::npos || process == 0 ||
+        name.substr(process + 1, number - process - 1) == std::to_string(::getpid()))
+        return {};
+    return name.substr(0, process);
 }

@@ -1,5 +1,6 @@
 #include "core/file/DirIterator.h"
 #include "core/file/FileUtils.h"
+#include "core/file/NoFollowPath.h"
 #include "core/log/Log.h"
 
 #include <QDir>
@@ -51,32 +52,21 @@ void FileUtils::requestTempFileDelete(const char* folder)
     for (const QFileInfo& entry : QDir(QString::fromUtf8(folder)).entryInfoList()) {
         const int index = count++;
         if (isDotEntry(entry.fileName()) || !entry.isDir()) continue;
+        const QString folderPath = QString::fromUtf8(folder) + '/' + entry.fileName();
         const std::string path = entry.absoluteFilePath().toStdString();
         __brdebug(LOG_INFO, __func__,
                   "[REQUEST][TEMP][FILE][DEL][DIR] path[%s], nCnt[%d], fileInfo.absoluteFilePath[%s]", folder, index,
                   path.c_str());
         if (!requestFindMapDataDir(path)) continue;
-        const bool removed = removeTempDir(entry.absoluteFilePath());
+        const bool removed = removeTempDir(QString::fromUtf8(folder), folderPath);
         __brdebug(LOG_INFO, __func__, "[REQUEST][TEMP][FILE][DEL][DIR] path[%s], Remove directory result[%d]", folder,
                   removed ? 1 : 0);
     }
 }
 
-bool FileUtils::removeTempDir(const QString& folder)
+bool FileUtils::removeTempDir(const QString& root, const QString& folder)
 {
-    QString path = folder;
-    while (path.size() > 1 && path.endsWith('/'))
-        path.chop(1);
-    // A link is removed as a link: what it points at lies outside the tree.
-    if (QFileInfo(path).isSymLink()) return QFile::remove(path);
-    const QDir dir(path);
-    if (!dir.exists()) return true;
-    const QFileInfoList entries = dir.entryInfoList(
-        QDir::NoDotAndDotDot | QDir::System | QDir::Hidden | QDir::AllDirs | QDir::Files, QDir::DirsFirst);
-    for (const QFileInfo& entry : entries) {
-        const bool removed =
-            entry.isDir() ? removeTempDir(entry.absoluteFilePath()) : QFile::remove(entry.absoluteFilePath());
-        if (!removed) return false;
-    }
-    return QDir().rmdir(path);
+    // Through descriptors, one name at a time: no link is followed and no ".." taken, so the walk
+    // never leaves the folder, even when a folder in it is swapped for a link meanwhile.
+    return nofollow::removeTree(root.toStdString(), folder.toStdString(), true);
 }

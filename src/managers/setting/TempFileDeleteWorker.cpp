@@ -81,7 +81,8 @@ void TempFileDeleteWorker::run(std::string const& storageFolder)
                       logtext::lastFileName(path).c_str());
             break;
         }
-        const bool removed = FileUtils::removeTempDir(QString::fromStdString(path));
+        const bool removed =
+            FileUtils::removeTempDir(QString::fromStdString(storageFolder), QString::fromStdString(path));
         __brdebug(LOG_INFO, kFunction, "[SETTING][FILE][DELETE] Remove directory result : [%d]", removed ? 1 : 0);
         ++(removed ? deleted : kept);
     }

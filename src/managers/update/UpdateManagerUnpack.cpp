@@ -5,6 +5,7 @@
 #include "catalogue/INFFileData.h"
 #include "catalogue/VerFileLayout.h"
 #include "core/file/FileUtils.h"
+#include "core/file/NoFollowPath.h"
 #include "core/log/Log.h"
 #include "core/log/LogText.h"
 #include "domain/SceneIds.h"
@@ -145,7 +146,7 @@ bool UpdateManager::listInnerArchive(INFFileData const& data, int index, std::st
               logPath(unpacked).c_str());
     // A broken inner archive would be unpacked again by every later run: it goes, the
     // downloaded parts stay for the next attempt and the file stays marked not unpacked.
-    FileUtils::removeFile(unpacked.c_str());
+    nofollow::removeFile(downloadDir, unpacked);
     UpdateError error;
     error.type = ArchiveStateError;
     error.path = unpacked;
@@ -205,7 +206,7 @@ void UpdateManager::copyDoubleCompressed(INFFileData const& data, int index, std
                       fileName.c_str(), packageSize, blockTotal);
         }
     }
-    FileUtils::removeFile(unpacked.c_str());
+    nofollow::removeFile(downloadDir, unpacked);
 }
 
 void UpdateManager::endWithVerWriteError(std::string const& verFilePath)

@@ -186,8 +186,10 @@ CopyFileService::Step CopyFileService::checkSource(const CopyFileInfo& file, int
 
 CopyFileService::Step CopyFileService::makeFolder(const CopyFileInfo& file, const DriveRoot& root, int& tries)
 {
-    if (root.makeFolders(FileUtils::dirname(file.dstFile.c_str()))) return Step::Copy;
-    return folderFailed(file, root, tries);
+    if (!root.makeFolders(FileUtils::dirname(file.dstFile.c_str()))) return folderFailed(file, root, tries);
+    // What a killed copy of this file left beside it goes before the file is written.
+    root.removeLeftoverCopies(file.dstFile);
+    return Step::Copy;
 }
 
 CopyFileService::Step CopyFileService::folderFailed(const CopyFileInfo& file, const DriveRoot& root, int& tries)

@@ -101,8 +101,6 @@ void CopyService::resetCopyRun(std::string sourceDir, std::string destDir, long 
         mSourceDirPath = std::move(sourceDir);
         mVerFilePath = std::move(verFilePath);
         mDriveRoot = DriveRoot(std::move(destDir));
-        // Before the run writes, and before a retry measures the drive's free space.
-        mDriveRoot.removeLeftoverCopies();
     }
     mPauseCopyService = false;
     mResumeCopyService = false;

@@ -66,31 +66,23 @@ bool isMountPoint(const std::string& path, dev_t device, ino_t inode)
     return parent.st_dev != device || parent.st_ino == inode;
 }
 
-// Removes the leftover copy temporaries in the folder `folder` (taken over) on `device` and below
-// it; `shown` is its path for the log. The number removed.
-int removeLeftoverCopiesIn(FileDescriptor folder, dev_t device, const std::string& shown)
+// The leftover copies among the regular files of the folder open as `folder` (O_PATH is enough),
+// added to `found` by the file they are of.
+void listLeftoverCopies(int folder, std::map<std::string, std::vector<std::string>>& found)
 {
-    std::unique_ptr<DIR, int (*)(DIR*)> entries(::fdopendir(folder.get()), ::closedir);
-    if (!entries) return 0;
-    // The listing owns the descriptor now.
-    const int at = folder.release();
-    int removed = 0;
+    const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    std::unique_ptr<DIR, int (*)(DIR*)> entries(listing < 0 ? nullptr : ::fdopendir(listing), ::closedir);
+    if (!entries) {
+        if (listing >= 0) ::close(listing);
+        return;
+    }
     while (const dirent* entry = ::readdir(entries.get())) {
         const std::string name = entry->d_name;
-        if (name == "." || name == "..") continue;
+        const std::string of = FileUtils::leftoverCopyOf(name);
         struct stat info {};
-        if (::fstatat(at, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || info.st_dev != device) continue;
-        if (S_ISDIR(info.st_mode)) {
-            FileDescriptor below(::openat(at, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-            if (below.isOpen()) removed += removeLeftoverCopiesIn(std::move(below), device, shown + "/" + name);
-        } else if (S_ISREG(info.st_mode) && FileUtils::isLeftoverCopyTemporary(name)) {
-            const bool gone = ::unlinkat(at, name.c_str(), 0) == 0;
-            __brdebug(gone ? LOG_INFO : LOG_ERROR, "removeLeftoverCopies", "[COPY][DRIVE][TEMP][DELETE] %s: %s",
-                      logtext::lastFileName(shown + "/" + name).c_str(), gone ? "removed" : std::strerror(errno));
-            if (gone) ++removed;
-        }
+        if (!of.empty() && ::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
+            found[of].push_back(name);
     }
-    return removed;
 }
 
 } // namespace
@@ -247,11 +239,37 @@ bool DriveRoot::clearCompanions(const std::string& file) const
            FileUtils::macDoubleFileJunkClearAll(opened.get(), relative.substr(separator == std::string::npos ? 0 : separator + 1));
 }
 
-int DriveRoot::removeLeftoverCopies() const
+int DriveRoot::removeLeftoverCopies(const std::string& file) const
 {
-    if (!isMounted()) return 0;
-    FileDescriptor root(::openat(mRoot->get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    return root.isOpen() ? removeLeftoverCopiesIn(std::move(root), mIdentity.device, mPath) : 0;
+    std::string relative;
+    if (!relativeOf(file, relative) || relative.empty()) return 0;
+    const size_t separator = relative.rfind('/');
+    const std::string folder = separator == std::string::npos ? std::string() : relative.substr(0, separator);
+    const std::string name = relative.substr(separator == std::string::npos ? 0 : separator + 1);
+    std::vector<std::string> leftovers;
+    {
+        std::lock_guard<std::mutex> lock(mLeftoverCopies->lock);
+        if (mLeftoverCopies->listed.insert(folder).second) {
+            const FileDescriptor opened = openBelow(folder, false, file);
+            if (opened.isOpen()) listLeftoverCopies(opened.get(), mLeftoverCopies->found[folder]);
+        }
+        const auto inFolder = mLeftoverCopies->found.find(folder);
+        if (inFolder == mLeftoverCopies->found.end()) return 0;
+        const auto ofFile = inFolder->second.find(name);
+        if (ofFile == inFolder->second.end()) return 0;
+        leftovers.swap(ofFile->second);
+        inFolder->second.erase(ofFile);
+    }
+    const FileDescriptor opened = openBelow(folder, false, file);
+    int removed = 0;
+    for (const std::string& leftover : leftovers) {
+        const bool gone = opened.isOpen() && ::unlinkat(opened.get(), leftover.c_str(), 0) == 0;
+        __brdebug(gone ? LOG_INFO : LOG_ERROR, __func__, "[COPY][DRIVE][TEMP][DELETE] %s: %s",
+                  logtext::lastFileName(mPath + "/" + (folder.empty() ? leftover : folder + "/" + leftover)).c_str(),
+                  gone ? "removed" : std::strerror(errno));
+        if (gone) ++removed;
+    }
+    return removed;
 }
 
 bool DriveRoot::sync() const

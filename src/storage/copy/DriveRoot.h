@@ -4,10 +4,12 @@
 
 #include <sys/types.h>
 
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
 // The folder a copy run writes to, held open from the moment the run is prepared. Every write of
 // the run goes through that handle, and only while the folder at the path is still the one held
@@ -47,10 +49,10 @@ public:
     // root's own, which lies outside the drive); those of a folder once for the root's copies,
     // those of a file every time.
     bool clearCompanions(const std::string& file) const;
-    // Removes the temporary files that copies of other processes left in the folders below the
-    // root (a copy killed mid-file), so that they take no space; links are not followed and other
-    // file systems mounted below are left alone. The number removed.
-    int removeLeftoverCopies() const;
+    // Removes the temporaries that copies of `file` by other processes left beside it on the drive
+    // (a copy killed mid-file leaves one), so that they take no space; nothing else is touched. Each
+    // folder is listed once for the root's copies. The number removed.
+    int removeLeftoverCopies(const std::string& file) const;
     // Writes what the root's file system holds in memory to its device. False when the root is not
     // the one held or the device reports a failure.
     bool sync() const;
@@ -95,4 +97,12 @@ private:
         std::set<std::string> names;
     };
     std::shared_ptr<ClearedFolders> mClearedFolders = std::make_shared<ClearedFolders>();
+    // The leftover copies found in the folders listed so far (relative to the root), by the file
+    // they are of; shared by the copies.
+    struct LeftoverCopies {
+        std::mutex lock;
+        std::set<std::string> listed;
+        std::map<std::string, std::map<std::string, std::vector<std::string>>> found;
+    };
+    std::shared_ptr<LeftoverCopies> mLeftoverCopies = std::make_shared<LeftoverCopies>();
 };

@@ -48,7 +48,7 @@ public:
     // Removes an empty folder.
     static void rmdir(const char* path);
     // Removes the folder and everything in it; a folder link or junction is removed as a link,
-    // never walked into.
+    // never walked into, and a path with a ".." name is refused.
     static void removeDirectory(std::string path);
 
     // Program folders, from the environment (read in UTF-16); '/' separators.

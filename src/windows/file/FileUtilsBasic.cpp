@@ -26,6 +26,18 @@ bool isLinkFolder(const std::string& path)
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & kLinkFolder) == kLinkFolder;
 }
 
+// Whether a name of `path` is "..": the system would take it, and the removal would leave the
+// folder it was given.
+bool climbsOut(const std::string& path)
+{
+    for (size_t begin = 0; begin <= path.size();) {
+        const size_t end = std::min(path.find_first_of("/\\", begin), path.size());
+        if (path.compare(begin, end - begin, "..") == 0) return true;
+        begin = end + 1;
+    }
+    return false;
+}
+
 struct FileCloser {
     void operator()(FILE* file) const { std::fclose(file); }
 };
@@ -165,6 +177,10 @@ void FileUtils::rmdir(const char* path)
 
 void FileUtils::removeDirectory(std::string path)
 {
+    if (climbsOut(path)) {
+        __brdebug(LOG_ERROR, "FileUtils::removeDirectory", "%s refused: \"..\" leaves the folder", path.c_str());
+        return;
+    }
     // A folder link or junction goes as a link: what it points to is not ours to delete.
     if (isLinkFolder(path)) {
         rmdir(path.c_str());
