@@ -80,26 +80,25 @@ PageFrame {
         UpdateSceneController.sendDownloadStart(0)
         SceneController.setStartDownloadCrateAtTime()
     }
+    // Pause holds the whole run, its copy onto the drive too; Resume goes on with it.
     function pause() {
-        if (copyPage) {
-            if (UpdateSceneController.nCopyPauseState) return
-            UpdateSceneController.onUpdatePageSceneState(SceneIds.SCENE_PORTABLE_DEVICE_COPY,
-                                                         QmlSceneController.UMA_PortableFileCopyPause)
-            SceneController.sendCurrentViewMode(SceneIds.SCENE_PORTABLE_DEVICE_PAUSE)
-        } else {
-            UpdateSceneController.sendDownloadPause()
-            SceneController.sendCurrentViewMode(SceneIds.SCENE_UPDATE_PAUSE)
-        }
+        if (copyPage && UpdateSceneController.nCopyPauseState) return
+        UpdateSceneController.onUpdatePageSceneState(copyPage ? SceneIds.SCENE_PORTABLE_DEVICE_COPY
+                                                               : SceneIds.SCENE_UPDATE_DOWNLOAD,
+                                                      QmlSceneController.UMA_PortableFileCopyPause)
+        SceneController.sendCurrentViewMode(copyPage ? SceneIds.SCENE_PORTABLE_DEVICE_PAUSE
+                                                     : SceneIds.SCENE_UPDATE_PAUSE)
     }
     function resume() {
         if (toDrive && !SceneController.existSelectedDrive()) {
             SceneController.sendCurrentViewMode(SceneIds.SCENE_PORTABLE_DEVICE_COPY_REMOVE_ERROR)
             return
         }
-        if (copyPage)
+        // One resume: the run goes on with its copy and, when it was stopped, its download.
+        if (copyPage) {
             UpdateSceneController.onUpdatePageSceneState(SceneIds.SCENE_PORTABLE_DEVICE_COPY,
                                                          QmlSceneController.UMA_PortableFileCopyResume)
-        if (!copyPage || status < UpdateTexts.STATUS_DOWNLOAD_DONE) {
+        } else {
             UpdateSceneController.sendDownloadResume()
             SceneController.setStartDownloadCrateAtTime()
         }

@@ -14,6 +14,7 @@
 #include "support/FakeServer.h"
 #include "support/Files.h"
 #include "support/ProgramLog.h"
+#include "support/SlowDrive.h"
 
 #include "app/DerivedQtSingleApplication.h"
 #include "app/URL.h"
@@ -31,6 +32,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QGuiApplication>
 #include <QJsonArray>
@@ -46,8 +48,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
-#include <sstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -96,8 +98,7 @@ protected:
     static void SetUpTestSuite()
     {
         sServer = new testsupport::FakeServer(testsupport::FakeServer::Demo{demoFolder(), kRate});
-        if (sServer->started())
-            qputenv("VANTELLO_DEPLOYMENT", (demoFolder() + "/deployment.ini").toUtf8());
+        if (sServer->started()) qputenv("VANTELLO_DEPLOYMENT", (demoFolder() + "/deployment.ini").toUtf8());
     }
     static void TearDownTestSuite()
     {
@@ -161,8 +162,8 @@ protected:
             },
             ms);
         if (shown) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "waiting for " << what << ", shown: " << mView->shown()
-                                             << ", scene " << scene() << ", road: " << testing::PrintToString(mRoad);
+        return ::testing::AssertionFailure() << "waiting for " << what << ", shown: " << mView->shown() << ", scene "
+                                             << scene() << ", road: " << testing::PrintToString(mRoad);
     }
     // Notes what shows; a notice on the way is taken: the popups with Enter, the download-folder
     // notice page with a click on its button.
@@ -352,7 +353,8 @@ protected:
         wanted.insert(verFile);
         std::set<std::string> found = updateruntest::names(folder);
         EXPECT_EQ(found, wanted);
-        EXPECT_EQ(updateruntest::headerFlag(folder + "/" + verFile), '1') << testsupport::readFile(folder + "/" + verFile);
+        EXPECT_EQ(updateruntest::headerFlag(folder + "/" + verFile), '1')
+            << testsupport::readFile(folder + "/" + verFile);
     }
 
     static inline testsupport::FakeServer* sServer = nullptr;
@@ -571,7 +573,8 @@ std::map<std::string, OnlinePackage> onlinePackages()
     if (!manifest.open(QIODevice::ReadOnly)) return found;
     for (const QJsonValue file : QJsonDocument::fromJson(manifest.readAll())["files"].toArray())
         found[file["parts"][0].toString().toStdString()] = {
-            (file["dest"].toString() + "/" + file["name"].toString()).toStdString(), file["size"].toVariant().toLongLong()};
+            (file["dest"].toString() + "/" + file["name"].toString()).toStdString(),
+            file["size"].toVariant().toLongLong()};
     return found;
 }
 
@@ -599,7 +602,8 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] {
             note();
             return mView->find("subRegionList") != nullptr;
-        })) << "no sub-region page, shown: " << mView->shown();
+        })) << "no sub-region page, shown: "
+            << mView->shown();
         QTest::qWait(200);
     }
     // The names of the sub-region page's rows.
@@ -630,7 +634,8 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] {
             note();
             return mView->find("subRegionList") == nullptr && mView->find("drive1") != nullptr;
-        })) << "shown: " << mView->shown();
+        })) << "shown: "
+            << mView->shown();
         QTest::qWait(200);
         ASSERT_TRUE(click("drive1"));
         ASSERT_TRUE(click("primaryButton"));
@@ -737,7 +742,8 @@ TEST_F(ProgramRoadOnlineMapTest, SubRegionsChosenThenChangedOntoTheFolderDrive)
     ASSERT_NO_FATAL_FAILURE(pickOnlineVehicle());
     const std::vector<std::string> rows = subRegionRows();
     ASSERT_GE(subRegionIndex(), 0);
-    EXPECT_EQ(rows[static_cast<size_t>(subRegionIndex())].rfind("Texas (", 0), 0u) << "the saved sub-region is highlighted";
+    EXPECT_EQ(rows[static_cast<size_t>(subRegionIndex())].rfind("Texas (", 0), 0u)
+        << "the saved sub-region is highlighted";
     QTest::qWait(500); // the list scrolled to the highlight
     mView->grab(mShot + "_subregions");
     ASSERT_NO_FATAL_FAILURE(chooseSubRegion("calif", "California"));
@@ -817,6 +823,109 @@ TEST_F(ProgramRoadWindowTest, TheDemoServerAnswersTheAccountLinks)
             }
         }
     }
+}
+
+// The road onto the demo's drive made slow (a FUSE pass-through that writes 4 MB/s, its files kept
+// in a folder of the test's home): the copy lasts long enough to act in.
+class ProgramRoadSlowDriveTest : public ProgramRoadWindowTest {
+protected:
+    static constexpr long long kDriveRate = 4 * 1000 * 1000;
+    static constexpr long long kMiB = 1024 * 1024;
+
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(ProgramRoadWindowTest::SetUp());
+        mSlowDrive = std::make_unique<testsupport::SlowDrive>(QDir::homePath().toStdString() + "/drive-store", drive(),
+                                                              kDriveRate);
+        if (!mSlowDrive->mounted()) GTEST_SKIP() << "no slow drive: " << mSlowDrive->whyNot();
+    }
+    void TearDown() override
+    {
+        ProgramRoadWindowTest::TearDown();
+        mSlowDrive.reset();
+    }
+
+    // What the drive has been given: every file on it (temporary copies too) with its size, as the
+    // folder behind the pass-through holds it.
+    std::map<std::string, qint64> onTheDrive() const
+    {
+        std::map<std::string, qint64> files;
+        const QString store = QString::fromStdString(mSlowDrive->store());
+        QDirIterator it(store, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            it.next();
+            files[QDir(store).relativeFilePath(it.filePath()).toStdString()] = it.fileInfo().size();
+        }
+        return files;
+    }
+    static qint64 bytesOf(const std::map<std::string, qint64>& files)
+    {
+        qint64 total = 0;
+        for (const auto& file : files)
+            total += file.second;
+        return total;
+    }
+    // A file is on its way to the drive: its temporary copy holds at least `bytes`.
+    bool copying(qint64 bytes) const
+    {
+        for (const auto& [name, size] : onTheDrive())
+            if (QString::fromStdString(name).endsWith(".tmp") && size >= bytes) return true;
+        return false;
+    }
+    bool pagePaused() const { return mView->topPage() && mView->topPage()->property("paused").toBool(); }
+
+    std::unique_ptr<testsupport::SlowDrive> mSlowDrive;
+};
+
+// Pause while the page shows the copy and a file is in the middle of its copy: once the piece under
+// way is written, no byte reaches the drive and no version file is written until Resume; then the
+// update finishes with every file.
+TEST_F(ProgramRoadSlowDriveTest, PauseDuringTheCopyWritesNothingUntilResume)
+{
+    mShot = "road_pause";
+    ASSERT_NO_FATAL_FAILURE(startRunOntoTheDrive());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            note();
+            return updateStatus() == 9 && copying(2 * kMiB);
+        },
+        60000))
+        << "no copy under way, status " << updateStatus() << ", on the drive " << testing::PrintToString(onTheDrive());
+    mView->grab(mShot + "_copying");
+    ASSERT_TRUE(click("primaryButton"));
+    const std::map<std::string, qint64> atPause = onTheDrive();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            note();
+            return pagePaused();
+        },
+        5000));
+    // The piece under way ends, then the drive holds still.
+    std::map<std::string, qint64> held = onTheDrive();
+    const bool still = QTest::qWaitFor(
+        [&] {
+            QTest::qWait(300);
+            note();
+            const std::map<std::string, qint64> now = onTheDrive();
+            const bool same = now == held;
+            held = now;
+            return same;
+        },
+        5000);
+    EXPECT_TRUE(still) << "the drive was written after Pause: " << testing::PrintToString(held);
+    EXPECT_LE(bytesOf(held) - bytesOf(atPause), kMiB) << "more than the piece under way was written after Pause";
+    mView->grab(mShot + "_paused");
+    QTest::qWait(3000);
+    note();
+    EXPECT_EQ(onTheDrive(), held) << "the drive was written while paused";
+    EXPECT_EQ(onTheDrive().count(kVehicleFolder + ".ver"), 0u) << "the version file was written while paused";
+    EXPECT_EQ(log().find("copy is completed"), std::string::npos);
+    EXPECT_TRUE(pagePaused());
+
+    ASSERT_TRUE(click("primaryButton"));
+    ASSERT_NO_FATAL_FAILURE(waitForCompletion());
+    expectPackageIn(drive(), kVehicleFolder + ".ver");
+    mShown.expectNeverWentBack();
 }
 
 } // namespace

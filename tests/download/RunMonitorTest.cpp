@@ -175,10 +175,8 @@ TEST_F(RunMonitorTest, AnArchiveNeverCompletedEndsTheRunAfterOneMoreLook)
     downloadtest::startRun(service);
     placePart("Map.z01", 100);
     placePart("Map.zip", 100);
-    const auto begin = Clock::now();
     service.monitor().requestDownloadUnzipCheck(mapFolder() + "Map.zip", false);
     ASSERT_TRUE(eventually([&] { return !listener.errors().empty(); }));
-    EXPECT_GE(Clock::now() - begin, std::chrono::milliseconds(100));
     const UpdateError error = listener.errors().front();
     EXPECT_EQ(error.type, UpdateStateDownloadRenameError);
     EXPECT_EQ(error.path, mapFolder() + "Map.zip");
@@ -190,6 +188,11 @@ TEST_F(RunMonitorTest, AnArchiveNeverCompletedEndsTheRunAfterOneMoreLook)
          at = log.find("will be performed once again", at + 1))
         ++onceMore;
     EXPECT_EQ(onceMore, 1u);
+    // The run ends at the look after the one that found the archive incomplete.
+    const size_t lookedAgain = log.find("will be performed once again");
+    const size_t ended = log.find("Files to unzip were not formed but downloads has been done");
+    ASSERT_NE(ended, std::string::npos);
+    EXPECT_LT(lookedAgain, ended);
     ASSERT_EQ(autoItem.failures.size(), 1u);
     EXPECT_EQ(autoItem.failures[0].errorKind, "DownloadJobs empty");
     downloadtest::waitForControl(service);
