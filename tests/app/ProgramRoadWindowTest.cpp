@@ -38,14 +38,18 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QQmlContext>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -926,6 +930,172 @@ TEST_F(ProgramRoadSlowDriveTest, PauseDuringTheCopyWritesNothingUntilResume)
     ASSERT_NO_FATAL_FAILURE(waitForCompletion());
     expectPackageIn(drive(), kVehicleFolder + ".ver");
     mShown.expectNeverWentBack();
+}
+
+// What the run's page showed at one moment: the panel's phase, percentage and lines.
+struct ShownFigures {
+    std::string phase;
+    int percent = 0;
+    std::string heading; // the amount line's label: the phase the amounts are of
+    double done = -1;    // the amounts as shown (-1 when there is no amount line)
+    double total = -1;
+    double speed = -1; // MB/s as shown; -1 when there is no speed
+    int remain = -1;   // the seconds shown; -1 for none, "calculating" or 30 minutes or more
+};
+
+// The figures of one whole run onto the slow drive, the download sent slowly too: sampled every
+// 200 ms, each phase's percentage is its amounts' within one point and never goes back, and each
+// phase the page named ends at 100 % before the next one is named; the copy shows its own speed (the
+// drive's), and the time left, once shown, is never less than what is left at the speed shown.
+class ProgramRoadFiguresTest : public ProgramRoadSlowDriveTest {
+protected:
+    // The demo's package parts, sent at `rate` bytes per second each.
+    void sendPartsAt(int rate)
+    {
+        QFile manifest(demoFolder() + "/packages/manifest.json");
+        ASSERT_TRUE(manifest.open(QIODevice::ReadOnly));
+        for (const QJsonValue file : QJsonDocument::fromJson(manifest.readAll())["files"].toArray())
+            for (const QJsonValue part : file["parts"].toArray())
+                sServer->setDownloadKnobs(
+                    {{"path", "/dl/demo/files/" + part.toString().toStdString()}, {"rate", rate}});
+    }
+    ShownFigures shownFigures() const
+    {
+        ShownFigures shown;
+        QQuickItem* panel = mView->find("downloadProgress");
+        if (!panel) return shown;
+        shown.phase = panel->property("phase").toString().toStdString();
+        shown.percent = panel->property("progress").toInt();
+        static const QRegularExpression amount("^(.*): \u200E([0-9.]+) / ([0-9.]+)");
+        const QRegularExpressionMatch amounts = amount.match(panel->property("amount").toString());
+        if (amounts.hasMatch()) {
+            shown.heading = amounts.captured(1).toStdString();
+            shown.done = amounts.captured(2).toDouble();
+            shown.total = amounts.captured(3).toDouble();
+        }
+        static const QRegularExpression number("([0-9.]+)");
+        const QRegularExpressionMatch speed = number.match(panel->property("speed").toString());
+        if (speed.hasMatch()) shown.speed = speed.captured(1).toDouble();
+        const QString remaining = panel->property("remaining").toString();
+        const QRegularExpressionMatch left = number.match(remaining);
+        if (left.hasMatch() && !remaining.contains("30"))
+            shown.remain = left.captured(1).toInt() * (remaining.contains(mMinutes) ? 60 : 1);
+        return shown;
+    }
+    // The texts of the language the page is in.
+    void readTexts()
+    {
+        QQmlContext* context = QQmlEngine::contextForObject(mView->topPage());
+        QObject* texts = context ? context->contextProperty("idString").value<QObject*>() : nullptr;
+        ASSERT_TRUE(texts);
+        mPaused = texts->property("LID_PC_30000_04").toString().toStdString();
+        mMinutes = texts->property("LID_PC_30000_07").toString();
+        for (const char* id : {"LID_PC_30000_02", "LID_PC_30001_06", "LID_PC_30001_04"})
+            mPhases.push_back(texts->property(id).toString().toStdString());
+    }
+    int phaseOf(const std::string& name) const
+    {
+        const auto found = std::find(mPhases.begin(), mPhases.end(), name);
+        return found == mPhases.end() ? -1 : static_cast<int>(found - mPhases.begin());
+    }
+
+    void wholeRun(const char* language, const QString& shot)
+    {
+        mShot = shot;
+        ASSERT_NO_FATAL_FAILURE(sendPartsAt(2 * 1024 * 1024));
+        ASSERT_NO_FATAL_FAILURE(startProgram("US", language));
+        ASSERT_NO_FATAL_FAILURE(signInAsGuest());
+        ASSERT_NO_FATAL_FAILURE(pickVehicle());
+        ASSERT_NO_FATAL_FAILURE(pickTarget("page3", 1));
+        ASSERT_TRUE(waitFor("page7"));
+        ASSERT_NO_FATAL_FAILURE(readTexts());
+
+        // Every sample the page was given, and what it showed every 200 ms.
+        std::vector<QVariantMap> given;
+        QObject receiver;
+        UpdateSceneController* pages = UpdateSceneController::getInstance();
+        QObject::connect(pages, &UpdateSceneController::runProgressChanged, &receiver,
+                         [&] { given.push_back(pages->getRunProgress()); });
+        std::vector<ShownFigures> samples;
+        std::set<int> grabbed;
+        const bool completed = QTest::qWaitFor(
+            [&] {
+                QTest::qWait(200);
+                note();
+                if (mView->shown() != "page7") return mView->shown() == "page8";
+                const ShownFigures shown = shownFigures();
+                // Before the run's first figures the page names the phase only.
+                if (pages->getRunProgress()["phase"].toInt() >= 0) samples.push_back(shown);
+                const int phase = phaseOf(shown.phase);
+                if (phase >= 0 && shown.percent >= 30 && grabbed.insert(phase).second)
+                    mView->grab(mShot + "_" + QString::number(phase));
+                return false;
+            },
+            50000);
+        ASSERT_TRUE(completed) << "shown: " << mView->shown();
+        mView->grab(mShot + "_complete");
+        expectPackageIn(drive(), kVehicleFolder + ".ver");
+
+        // What showed every 200 ms.
+        std::map<int, std::vector<int>> percents;
+        std::map<int, bool> leftShown;
+        for (const ShownFigures& shown : samples) {
+            const int phase = phaseOf(shown.phase);
+            if (phase < 0) continue;
+            SCOPED_TRACE(shown.phase + " " + std::to_string(shown.percent) + " %");
+            // The label names the phase whose amounts are shown.
+            EXPECT_EQ(shown.heading, shown.phase);
+            if (shown.total <= 0) {
+                ADD_FAILURE() << "no amounts: " << shown.done << " / " << shown.total;
+                continue;
+            }
+            EXPECT_NEAR(shown.percent, 100.0 * shown.done / shown.total, 1.0) << shown.done << " / " << shown.total;
+            percents[phase].push_back(shown.percent);
+            if (phase == 2 && shown.speed >= 0)
+                EXPECT_LE(shown.speed, 5.0) << "the copy shows another speed than its own";
+            if (shown.remain >= 0 && shown.speed > 0) {
+                leftShown[phase] = true;
+                EXPECT_GE(shown.remain + 1, (shown.total - shown.done) / shown.speed) << "less time than is left";
+            }
+        }
+        for (const int phase : {0, 2}) {
+            EXPECT_FALSE(percents[phase].empty()) << mPhases[static_cast<size_t>(phase)] << " never showed";
+            EXPECT_TRUE(leftShown[phase]) << mPhases[static_cast<size_t>(phase)] << " never showed the time left";
+        }
+        for (const auto& [phase, shown] : percents)
+            EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end())) << phase << ": " << testing::PrintToString(shown);
+
+        // Every sample given: the phases in their order, each ending at 100 % before the next.
+        int phase = -1;
+        int percent = 0;
+        for (const QVariantMap& sample : given) {
+            const int next = sample["phase"].toInt();
+            if (next < 0) continue;
+            ASSERT_GE(next, phase) << "a phase came back";
+            if (next != phase && phase >= 0) EXPECT_EQ(percent, 100) << "phase " << phase << " ended short of 100 %";
+            if (next == phase) EXPECT_GE(sample["percent"].toInt(), percent) << "phase " << phase << " went back";
+            phase = next;
+            percent = sample["percent"].toInt();
+            const double total = sample["total"].toDouble();
+            if (total > 0) EXPECT_EQ(percent, static_cast<int>(std::floor(100.0 * sample["done"].toDouble() / total)));
+        }
+        EXPECT_EQ(phase, 2);
+        EXPECT_EQ(percent, 100);
+    }
+
+    std::string mPaused;
+    QString mMinutes;
+    std::vector<std::string> mPhases;
+};
+
+TEST_F(ProgramRoadFiguresTest, FiguresOfAWholeRunInEnglish)
+{
+    wholeRun("en_US", "road_figures_en");
+}
+
+TEST_F(ProgramRoadFiguresTest, FiguresOfAWholeRunInKorean)
+{
+    wholeRun("ko_KR", "road_figures_ko");
 }
 
 } // namespace

@@ -250,9 +250,14 @@ TEST_F(RunMonitorTest, TheEndOfTheDownloadWithNothingToUnpackOrCopyEndsTheRunInO
     downloadtest::setDownload(service.run(), 510, 510);
     downloadtest::setArchive(service.run(), 0, 0);
     tick();
+    // Each phase ends with its whole amount.
     EXPECT_EQ(listener.states(),
-              (std::vector<int>{UpdateStateAllDownloadComplete, ArchiveStateProgress, UpdateStateAllUnZipComplete,
-                                FileCopyStateFinish, DealerthreadFinish}));
+              (std::vector<int>{UpdateStateDownloading, UpdateStateAllDownloadComplete, ArchiveStateProgress,
+                                UpdateStateAllUnZipComplete, FileCopyStateFinish, DealerthreadFinish}));
+    const std::vector<downloadtest::RecordingDownloadListener::Call> calls = listener.waitFor(3);
+    EXPECT_EQ(calls[0].received, 510);
+    EXPECT_EQ(calls[0].total, 510);
+    EXPECT_EQ(calls[0].progress, 100);
     EXPECT_TRUE(listener.errors().empty());
     EXPECT_EQ(data.getVerFileHeaderFlag(dl()), '1');
     EXPECT_TRUE(service.run().isCopyState());
@@ -267,17 +272,26 @@ TEST_F(RunMonitorTest, WithADriveTheCopyPhaseFollowsAndEndsWhenAllBytesAreCopied
     downloadtest::setArchive(service.run(), 24 * 1048576, 24 * 1048576);
     downloadtest::setCopy(service.run(), 3 * 1048576 + 5, 0);
     tick();
-    std::vector<downloadtest::RecordingDownloadListener::Call> calls = listener.waitFor(2);
-    ASSERT_GE(calls.size(), 2u);
-    EXPECT_EQ(calls[0].state, UpdateStateAllDownloadComplete);
-    EXPECT_EQ(calls[1].state, FileCopyStateStarted);
-    EXPECT_EQ(calls[1].total, 3);
+    // The download and the unpacking end with their whole amounts, in bytes, then the copy starts.
+    std::vector<downloadtest::RecordingDownloadListener::Call> calls = listener.waitFor(4);
+    ASSERT_GE(calls.size(), 4u);
+    EXPECT_EQ(calls[0].state, UpdateStateDownloading);
+    EXPECT_EQ(calls[0].progress, 100);
+    EXPECT_EQ(calls[1].state, UpdateStateAllDownloadComplete);
+    EXPECT_EQ(calls[2].state, ArchiveStateProgress);
+    EXPECT_EQ(calls[2].received, 24 * 1048576);
+    EXPECT_EQ(calls[2].total, 24 * 1048576);
+    EXPECT_EQ(calls[2].progress, 100);
+    EXPECT_EQ(calls[3].state, FileCopyStateStarted);
+    EXPECT_EQ(calls[3].total, 3 * 1048576 + 5);
     service.run().setCopyBytes(1048576);
     tick();
     EXPECT_EQ(listener.states().back(), FileCopyStateProgress);
-    // The copy's own percentage, as its amounts: 1 of 3 MiB, not the share of the whole run.
-    const std::vector<downloadtest::RecordingDownloadListener::Call> progress = listener.waitFor(3);
+    // The copy's own percentage, from the same amounts: 1 of 3 MiB, not the share of the whole run.
+    const std::vector<downloadtest::RecordingDownloadListener::Call> progress = listener.waitFor(5);
     EXPECT_EQ(progress.back().state, FileCopyStateProgress);
+    EXPECT_EQ(progress.back().received, 1048576);
+    EXPECT_EQ(progress.back().total, 3 * 1048576 + 5);
     EXPECT_EQ(progress.back().progress, 33);
     service.run().setCopyBytes(2 * 1048576 + 5);
     tick();

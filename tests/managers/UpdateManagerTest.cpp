@@ -345,20 +345,18 @@ TEST_F(UpdateManagerTest, ChangesFromServiceThreadsReachTheGuiThreadQueuedAndInO
     std::thread service([this] {
         mManager->onDownloadState(UpdateStateDownloadStart, 0, 5000, 0, 0, -1);
         for (int i = 1; i <= 50; ++i)
-            mManager->onDownloadState(UpdateStateDownloading, i, 5000, 1.5F, i, 100 - i);
+            mManager->onDownloadState(UpdateStateDownloading, i * 100, 5000, 1.5F, 2 * i, 100 - i);
         mManager->onDownloadError(UpdateError{UpdateStateDownloadError, "/x/map.z01", "CRC", "", ""});
     });
     service.join();
     EXPECT_THAT(mScreen.changes(), IsEmpty()) << "changed before the GUI thread ran";
     QCoreApplication::processEvents();
     EXPECT_FALSE(mScreen.changedOffGuiThread());
-    std::vector<std::string> expected = {"status 1", "total 5000"};
+    std::vector<std::string> expected = {"status 1", "figures 0 0/5000 0%"};
     for (int i = 1; i <= 50; ++i) {
         expected.push_back("status 2");
-        expected.push_back("receive " + std::to_string(i));
-        expected.push_back("progress " + std::to_string(i));
-        expected.push_back("speed 1.5");
-        expected.push_back("remain " + std::to_string(100 - i));
+        expected.push_back("figures 0 " + std::to_string(i * 100) + "/5000 " + std::to_string(2 * i) + "%" +
+                           (i == 50 ? " 0 s" : ""));
     }
     expected.push_back("errorCode 6");
     expected.push_back("scene 26");

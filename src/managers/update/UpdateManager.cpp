@@ -41,7 +41,9 @@ std::string sceneMaskName(int mask)
 UpdateManager::UpdateManager(IUpdatePlatform& platform, IUpdateScreen& screen, IUpdatePages& pages,
                              IUpdateVehicle& vehicle, UpdateTimings timings)
     : mPlatform(platform), mScreen(screen), mPages(pages), mVehicle(vehicle), mTimings(timings),
-      mNextCopyLogTime(Clock::now())
+      mNextCopyLogTime(Clock::now()),
+      mFigures([this](const RunProgress& sample) { onPages([sample](IUpdatePages& p) { p.setRunProgress(sample); }); },
+               RunFigures::Timings{timings.stallSpan})
 {
     mPlatform.setEventListener(this);
     mPlatform.subscribeEvent(PE_ARCHIVE | PE_DOWNLOAD | PE_COPY | PE_STORAGE, this);
@@ -191,6 +193,11 @@ void UpdateManager::onUpdateSceneState(int state, int type)
 
 bool UpdateManager::startDownloadThreadFunctionManager()
 {
+    return startRun(false);
+}
+
+bool UpdateManager::startRun(bool resumed)
+{
     __brdebug(LOG_INFO, __func__, "[DOWNLOAD][THREAD][START]: first start Download");
     {
         std::lock_guard<std::mutex> lock(mLock);
@@ -199,8 +206,8 @@ bool UpdateManager::startDownloadThreadFunctionManager()
         mDblDecomCopyFileInfos.clear();
         // The new run takes its own descriptor once the engine has prepared it.
         mRunDescriptor.reset();
-        mLastReceivedBytes = -1;
     }
+    if (!resumed) mFigures.newRun(mTimings.clock());
     mCopyErrorShown = false;
     mUnpackEnded = false;
     mPaused = false;
@@ -329,6 +336,7 @@ void UpdateManager::pauseRun()
     mPauseKeepsRun = mUnpackEnded.load();
     __brdebug(LOG_INFO, __func__, "[DOWNLOAD][PAUSE] %s",
               mPauseKeepsRun ? "the copy holds, the run waits" : "the copy holds, the download stops");
+    mFigures.pause();
     mPlatform.requestPauseFileCopy();
     if (!mPauseKeepsRun) stopDownloadThreadFunctionManager();
 }
@@ -340,6 +348,7 @@ void UpdateManager::resumeRun()
               mPauseKeepsRun ? "the copy goes on" : "the copy goes on, the download starts again");
     // A copy paused or resumed keeps its files through the download's new start.
     mPlatform.requestResumeFileCopy();
+    mFigures.resume(mTimings.clock());
     if (mPauseKeepsRun) {
         mPaused = false;
         moveToPhase(PHASE_COPYING);
@@ -347,7 +356,7 @@ void UpdateManager::resumeRun()
     }
     setPhase(PHASE_RESET);
     onPages([](IUpdatePages& pages) { pages.setUpdateStatus(PHASE_RESUMED); });
-    startDownloadThreadFunctionManager();
+    startRun(true);
 }
 
 void UpdateManager::restartRun()

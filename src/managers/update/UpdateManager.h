@@ -3,6 +3,7 @@
 #include "catalogue/CopyFileInfo.h"
 #include "managers/scene/IHSceneListener.h"
 #include "managers/update/IUpdateRunHandOver.h"
+#include "managers/update/RunFigures.h"
 #include "platform/IHPlatformListener.h"
 #include "server/DownloadCheckInfo.h"
 
@@ -162,6 +163,8 @@ private:
     // Goes on with a paused run: the copy where it stopped, and the download, when it was stopped,
     // from what is on disk.
     void resumeRun();
+    // Starts a run; a resumed one goes on with the figures the page shows.
+    bool startRun(bool resumed);
     void showVehicleSelection(bool detectDrives);
     void sendUsageRecord();
 
@@ -172,8 +175,6 @@ private:
 
     // Download states.
     void stampDownloadStart();
-    // Notes the bytes received so far; true when none came for the stall span.
-    bool downloadStalled(long long bytesReceived);
     void handOverArchive(int index);
     void onCopyFinished();
 
@@ -229,12 +230,11 @@ private:
     bool mDownloadRequested = false;
     DownloadCheckInfo mDealerCheckInfo;
     Clock::time_point mNextCopyLogTime;
-    // The bytes of the last download report that brought some, and when it came.
-    long long mLastReceivedBytes = -1;
-    Clock::time_point mLastArrivalTime;
 
     // The inner files of each double-compressed package between its two passes, by its index (archive
     // thread): the first passes of several packages may come before their second ones.
     std::map<int, std::vector<CopyFileInfo>> mDblDecomCopyFileInfos;
     std::shared_ptr<const INFFileData> mRunDescriptor;
+    // The figures of the run's page, from the reports of every phase.
+    RunFigures mFigures;
 };
