@@ -805,8 +805,10 @@ TEST_F(CopyServiceTest, APauseBeforeTheVersionFileKeepsTheDrivesOwnUntilTheResum
     const long long total = make({{"maps/a.img", 2 * MiB}, {"b.txt", 4000}});
     writePattern(dst("VEH.ver"), 300, 77);
     const FileStamp earlier = stamp(dst("VEH.ver"));
-    mPlatform.setVerifyHook([this](CopyBlockInfo&) -> std::optional<Result> {
-        mEngine->pauseCopyService();
+    // The first verification pauses the run.
+    auto paused = std::make_shared<std::atomic<bool>>(false);
+    mPlatform.setVerifyHook([this, paused](CopyBlockInfo&) -> std::optional<Result> {
+        if (!paused->exchange(true)) mEngine->pauseCopyService();
         return std::nullopt;
     });
     mEngine->initCopyService(mDownload, mDrive, total, false, mVersionFile);
@@ -818,7 +820,6 @@ TEST_F(CopyServiceTest, APauseBeforeTheVersionFileKeepsTheDrivesOwnUntilTheResum
     EXPECT_EQ(fileSize(dst("VEH.ver")), 300);
     EXPECT_FALSE(hasState(mEvents.events(), FileCopyStateFinish));
 
-    mPlatform.setVerifyHook(nullptr);
     mEngine->resumeCopyService();
     ASSERT_TRUE(mEvents.waitForState(FileCopyStateFinish));
     EXPECT_TRUE(sameContents(mVersionFile, dst("VEH.ver")));
