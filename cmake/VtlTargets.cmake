@@ -75,6 +75,7 @@ function(vtl_add_test name)
   add_test(NAME ${name}
     COMMAND env "VTL_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures"
                 "VTL_FAKESERVER=${PROJECT_SOURCE_DIR}/tests/fakeserver"
+                "VTL_TEST_SUPPORT=${PROJECT_SOURCE_DIR}/tests/support"
                 "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/vtl-test-bus" ${ARG_ENV} ${ARG_LAUNCHER}
                 $<TARGET_FILE:${ARG_PROGRAM}> ${ARG_ARGS})
   # A program that passed with skipped cases shows as skipped (the test main prints the line).

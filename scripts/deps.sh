@@ -22,6 +22,8 @@ PACKAGES=(
   python3-dbus python3-gi
   # The run command's window test: Xlib finds, grabs and closes the window on Xvfb.
   libx11-dev
+  # The tests' slow drive: a FUSE pass-through in Python (tests/support/slow_drive.py).
+  python3-fusepy
   # The screens' fonts: the program ships none; fontconfig picks these families for them
   # (core/fonts): Latin, Korean, Japanese and Arabic.
   libfontconfig-dev fonts-noto-core fonts-noto-cjk fonts-dejavu-core

@@ -19,10 +19,17 @@ QtObject {
         kilobytes: LocaleFormat.unitName(LocaleFormat.Kilobytes, SceneController.nCurrentLanguage),
         megabytes: LocaleFormat.unitName(LocaleFormat.Megabytes, SceneController.nCurrentLanguage),
         number: numberIn(SceneController.nCurrentLanguage),
+        amount: amountIn(SceneController.nCurrentLanguage),
         waitingForServer: idString.LID_PC_30000_33
     })
     function numberIn(language) {
         return function(value, decimals) { return LocaleFormat.number(value, decimals, language) }
+    }
+    function amountIn(language) {
+        return function(value, decimals, gigabytes) {
+            return LocaleFormat.amount(value, decimals, gigabytes ? LocaleFormat.Gigabytes : LocaleFormat.Megabytes,
+                                       language)
+        }
     }
     readonly property string paused: idString.LID_PC_30000_04
     readonly property string driveInUse: idString.LID_PC_30000_13

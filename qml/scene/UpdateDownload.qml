@@ -22,11 +22,23 @@ PageFrame {
     // Read again each time the page is shown: the run may be another vehicle's onto another target.
     readonly property bool toDrive: shownCount, SceneController.getSelectedDiskIndex() > 0
     property int status: UpdateSceneController.nUpdateStatus
-    property int shownProgress: 0
-    property int shownPhase: -1
-    property string amount
-    property string speed
-    property string remaining
+    // The figures on show: one sample of the run, the phase it names with that phase's amounts,
+    // percentage, speed and time left (UpdateSceneController.runProgress); no phase before the
+    // run's first figures.
+    readonly property var figures: UpdateSceneController.runProgress
+    readonly property int shownPhase: figures.phase
+    readonly property int shownProgress: shownPhase >= 0 ? figures.percent : 0
+    readonly property string amount: shownPhase >= 0 && figures.total > 0
+                                     ? UpdateTexts.line(phaseName(), UpdateTexts.amountText(figures.done, figures.total, texts.all))
+                                     : ""
+    readonly property string speed: figures.speed > 0
+                                    ? UpdateTexts.line(texts.all.speedLabel,
+                                                       UpdateTexts.speedText(figures.speed / UpdateTexts.MEGABYTE, status, texts.all))
+                                    : ""
+    readonly property string remaining: shownPhase >= 0
+                                        ? UpdateTexts.line(texts.all.remainLabel,
+                                                           UpdateTexts.remainingText(figures.remain, shownProgress, texts.all))
+                                        : ""
     property bool completeStamped: false
 
     title: shownCount, SceneController.getSelectedDeviceName()
@@ -47,59 +59,39 @@ PageFrame {
         if (version !== "") parts.push(version)
         return parts.join("  ·  ")
     }
-    // The phase on show: the page moves forward through the phases only, and its heading, bar and
-    // amounts are that phase's.
+    // The phase the figures are of; before the first ones, the run's status tells.
     function phaseName() {
-        return UpdateTexts.phaseName(shownPhase, texts.all)
+        return UpdateTexts.phaseName(shownPhase >= 0 ? shownPhase : UpdateTexts.phaseOf(status), texts.all)
     }
-    // The bar never goes back within a phase; `reported` is the phase of a copy report.
-    function showProgress(percent, reported) {
-        var phase = Math.max(shownPhase, reported !== undefined ? reported : UpdateTexts.phaseOf(status))
-        // The copy page takes its copy progress from the copy reports.
-        if (copyPage && phase === 2 && reported === undefined) return
-        if (phase !== shownPhase) {
-            shownPhase = phase
-            shownProgress = 0
-        }
-        shownProgress = Math.max(shownProgress, Math.max(0, Math.min(100, percent)))
-        if (shownProgress >= 100 && phase === 0 && !completeStamped) {
+    onShownProgressChanged: {
+        if (shownPhase === 0 && shownProgress >= 100 && !completeStamped) {
             completeStamped = true
             SceneController.setCompleteDownloadCrateAtTime()
         }
-    }
-    function redraw() {
-        // The copy reports write the lines once copying has begun.
-        if (!UpdateTexts.redraws(status) || (copyPage && shownPhase === 2)) return
-        amount = UpdateTexts.line(phaseName(),
-                                  UpdateTexts.amountText(UpdateSceneController.nReceiveSize, UpdateSceneController.nTotalSize, texts.all))
-        speed = UpdateTexts.line(texts.all.speedLabel, UpdateTexts.speedText(UpdateSceneController.nDownloadSpeed, status, texts.all))
-        remaining = UpdateTexts.line(texts.all.remainLabel,
-                                     UpdateTexts.remainingText(UpdateSceneController.nDownRemainTime, shownProgress, texts.all))
     }
     function startDownload() {
         UpdateSceneController.sendDownloadStart(0)
         SceneController.setStartDownloadCrateAtTime()
     }
+    // Pause holds the whole run, its copy onto the drive too; Resume goes on with it.
     function pause() {
-        if (copyPage) {
-            if (UpdateSceneController.nCopyPauseState) return
-            UpdateSceneController.onUpdatePageSceneState(SceneIds.SCENE_PORTABLE_DEVICE_COPY,
-                                                         QmlSceneController.UMA_PortableFileCopyPause)
-            SceneController.sendCurrentViewMode(SceneIds.SCENE_PORTABLE_DEVICE_PAUSE)
-        } else {
-            UpdateSceneController.sendDownloadPause()
-            SceneController.sendCurrentViewMode(SceneIds.SCENE_UPDATE_PAUSE)
-        }
+        if (copyPage && UpdateSceneController.nCopyPauseState) return
+        UpdateSceneController.onUpdatePageSceneState(copyPage ? SceneIds.SCENE_PORTABLE_DEVICE_COPY
+                                                               : SceneIds.SCENE_UPDATE_DOWNLOAD,
+                                                      QmlSceneController.UMA_PortableFileCopyPause)
+        SceneController.sendCurrentViewMode(copyPage ? SceneIds.SCENE_PORTABLE_DEVICE_PAUSE
+                                                     : SceneIds.SCENE_UPDATE_PAUSE)
     }
     function resume() {
         if (toDrive && !SceneController.existSelectedDrive()) {
             SceneController.sendCurrentViewMode(SceneIds.SCENE_PORTABLE_DEVICE_COPY_REMOVE_ERROR)
             return
         }
-        if (copyPage)
+        // One resume: the run goes on with its copy and, when it was stopped, its download.
+        if (copyPage) {
             UpdateSceneController.onUpdatePageSceneState(SceneIds.SCENE_PORTABLE_DEVICE_COPY,
                                                          QmlSceneController.UMA_PortableFileCopyResume)
-        if (!copyPage || status < UpdateTexts.STATUS_DOWNLOAD_DONE) {
+        } else {
             UpdateSceneController.sendDownloadResume()
             SceneController.setStartDownloadCrateAtTime()
         }
@@ -122,50 +114,26 @@ PageFrame {
                                                           : SceneIds.SCENE_UPDATE_STOP_CHECK)
     }
     onStatusChanged: {
-        showProgress(UpdateSceneController.nDownloadPrograss)
-        redraw()
         // The copy page has seen the end of its run.
         if (copyPage && status === 10) UpdateSceneController.nUpdateStatus = 11
     }
     Component.onCompleted: {
-        showProgress(UpdateSceneController.nDownloadPrograss)
-        redraw()
         if (!copyPage) SceneController.chkDoAndStartDownloadScene()
     }
 
     Connections {
         target: UpdateSceneController
-        function onDownloadPrograssChanged() {
-            page.showProgress(UpdateSceneController.nDownloadPrograss)
-            page.redraw()
-        }
-        function onReceiveSizeChanged() { page.redraw() }
-        function onDownloadSpeedChanged() { page.redraw() }
-        function onDownRemainTimeChanged() { page.redraw() }
         // The drive was formatted and what was downloaded before is kept: the download goes on.
         function onFormatStateChanged() { if (!UpdateSceneController.nFormatState) page.startDownload() }
         // The format found nothing to keep: the copy page waits for Start again.
-        function onInitPortableUpdateStatus() { page.started = false; page.shownPhase = -1; page.shownProgress = 0 }
-    }
-    Connections {
-        target: SceneController
-        enabled: page.copyPage
-        function onPortableFileCopyProgressBar(received, total, speed, progress, remain) {
-            if (received <= 0) UpdateSceneController.nCopyRemainTime = 0
-            // Nothing copied yet: the page stays on the download and unpacking.
-            if (received <= 0 || total <= 0) return
-            page.showProgress(progress, 2)
-            page.amount = UpdateTexts.line(texts.all.copying, UpdateTexts.amountText(received, total, texts.all))
-            page.speed = UpdateTexts.line(texts.all.speedLabel, UpdateTexts.speedText(speed, UpdateTexts.STATUS_COPY, texts.all))
-            page.remaining = UpdateTexts.line(texts.all.remainLabel, UpdateTexts.remainingText(remain, progress, texts.all))
-        }
+        function onInitPortableUpdateStatus() { page.started = false }
     }
 
     ProgressPanel {
         objectName: "downloadProgress"
         width: parent.width
         phase: page.ready ? texts.ready : page.paused ? texts.paused : page.phaseName()
-        progress: page.shownProgress
+        progress: page.ready ? 0 : page.shownProgress
         amount: page.ready ? "" : page.amount
         speed: page.ready || page.paused ? "" : page.waiting ? texts.all.waitingForServer : page.speed
         remaining: page.ready || page.paused || page.waiting ? "" : page.remaining

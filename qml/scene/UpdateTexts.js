@@ -1,14 +1,15 @@
 .pragma library
 
 // The texts of the download and copy pages: the amount, speed and remaining-time lines built from
-// the update pages' controller (nReceiveSize and nTotalSize in MB, nDownloadSpeed in MB/s,
-// nDownRemainTime in seconds). The pages pass the translated texts in `texts`:
+// the run's figures (the update pages' controller's runProgress: amounts in bytes, the speed in
+// MB/s, the time left in seconds). The pages pass the translated texts in `texts`:
 //   sizeLabel, speedLabel, remainLabel            the lines' labels
 //   downloading, extracting, copying              the phase names, the amount line's heading
 //   allDownloaded                                 the speed once everything is downloaded
 //   calculating, minutes, seconds, thirtyOrMore   the remaining time's words
 //   kilobytes, megabytes                          the units' short names
 //   number(value, decimals)                       a number as the language writes it
+//   amount(value, decimals, gigabytes)            an amount in MB (GB) with its unit, as the language joins them
 //   waitingForServer                              the speed line while no byte comes
 
 var STATUS_STARTED = 1
@@ -27,11 +28,6 @@ function line(label, value) {
     return label + ": \u200E" + value
 }
 
-// The download page leaves its lines as they are while the download is paused.
-function redraws(status) {
-    return status !== STATUS_PAUSE
-}
-
 // The phase of the run's status: 0 downloading, 1 unpacking (and all unpacked), 2 copying (and
 // complete).
 function phaseOf(status) {
@@ -47,9 +43,23 @@ function phaseName(phase, texts) {
     return [texts.downloading, texts.extracting, texts.copying][Math.max(0, Math.min(2, phase))]
 }
 
-// "received / total (MB)", both whole numbers.
-function amountText(received, total, texts) {
-    return texts.number(Math.floor(received), 0) + " / " + texts.number(Math.floor(total), 0) + " (" + texts.megabytes + ")"
+var MEGABYTE = 1048576
+var GIGABYTE = 1024 * MEGABYTE
+
+// "done / total MB" of a phase's `done` and `total` bytes: megabytes below 1 GB, else gigabytes,
+// with as many decimals as keep a step of the figures within half a percent of the total, so that
+// they tell the page's percentage within one point. The amount done is cut and the total rounded
+// up: both read the same only once everything is done.
+function amountText(done, total, texts) {
+    var gigabytes = total >= GIGABYTE
+    var whole = total / (gigabytes ? GIGABYTE : MEGABYTE)
+    var decimals = whole >= 200 ? 0 : whole >= 20 ? 1 : whole >= 2 ? 2 : 3
+    var steps = Math.pow(10, decimals)
+    var totalSteps = Math.ceil(whole * steps - 1e-6)
+    var doneSteps = done >= total ? totalSteps
+                                  : Math.min(Math.floor(done / (gigabytes ? GIGABYTE : MEGABYTE) * steps + 1e-6),
+                                             Math.max(0, totalSteps - 1))
+    return texts.number(doneSteps / steps, decimals) + " / " + texts.amount(totalSteps / steps, decimals, gigabytes)
 }
 
 // The speed: kilobytes below 1 MB/s (after rounding to one decimal), else MB/s with one decimal;
@@ -71,7 +81,7 @@ function waitsForServer(status, speed) {
 }
 
 // The remaining time: "calculating" while nothing is known before the end, "30 minutes or more",
-// whole minutes from one minute on, else whole seconds.
+// whole minutes from one minute on (rounded up: never less than what is left), else whole seconds.
 function remainingText(seconds, progress, texts) {
     if (seconds <= 0 && progress < 100)
         return texts.calculating
@@ -79,6 +89,6 @@ function remainingText(seconds, progress, texts) {
     if (minutes >= 30)
         return texts.thirtyOrMore
     if (minutes >= 1)
-        return texts.number(Math.round(minutes), 0) + " " + texts.minutes
-    return texts.number(Math.round(seconds), 0) + " " + texts.seconds
+        return texts.number(Math.ceil(minutes - 1e-9), 0) + " " + texts.minutes
+    return texts.number(Math.ceil(seconds - 1e-9), 0) + " " + texts.seconds
 }

@@ -6,6 +6,7 @@
 #include "core/log/Log.h"
 #include "domain/DefLanguages.h"
 #include "domain/LocaleFormat.h"
+#include "managers/update/RunFigures.h"
 #include "domain/SceneIds.h"
 #include "managers/scene/IHSceneListener.h"
 #include "managers/update/UpdateManager.h"
@@ -42,6 +43,17 @@ constexpr int KIND_FILE_SIZE = 1;
 constexpr int KIND_NUM_SPAN = 5;
 constexpr int KIND_DOWNLOAD = 6;
 constexpr double BYTES_PER_MIB = 1048576.0;
+
+// The run page's sample as QML reads it.
+QVariantMap figuresOf(RunProgress const& sample)
+{
+    return QVariantMap{{"phase", sample.phase},
+                       {"done", static_cast<double>(sample.done)},
+                       {"total", static_cast<double>(sample.total)},
+                       {"percent", sample.percent()},
+                       {"speed", sample.speed},
+                       {"remain", sample.remain}};
+}
 constexpr double BYTES_PER_GIB = 1073741824.0;
 
 // The number a feed's text gives: 0 when it does not parse.
@@ -54,7 +66,7 @@ double number(QString const& text)
 
 } // namespace
 
-UpdateSceneController::UpdateSceneController() : QObject(nullptr)
+UpdateSceneController::UpdateSceneController() : QObject(nullptr), mRunProgress(figuresOf(RunProgress()))
 {
     if (QCoreApplication::instance()) moveToThread(QCoreApplication::instance()->thread());
     mOpener = systemUrlOpener();
@@ -252,6 +264,28 @@ void UpdateSceneController::sendCopySpeed(double speed)
 }
 
 // ---- Property writes ----
+
+void UpdateSceneController::setRunProgress(RunProgress const& sample)
+{
+    const int percent = sample.percent();
+    {
+        std::lock_guard<std::mutex> lock(mLock);
+        mRunProgress = figuresOf(sample);
+    }
+    // The single figures tell the same.
+    setReceiveSize(static_cast<ulong>(sample.done >> 20));
+    setTotalSize(static_cast<ulong>(sample.total >> 20));
+    setDownloadPrograss(percent, true);
+    setDownloadSpeed(sample.speed > 0 ? static_cast<float>(sample.speed / BYTES_PER_MIB) : 0.0f);
+    setDownRemainTime(std::max(0, sample.remain));
+    emit runProgressChanged();
+}
+
+QVariantMap UpdateSceneController::getRunProgress() const
+{
+    std::lock_guard<std::mutex> lock(mLock);
+    return mRunProgress;
+}
 
 void UpdateSceneController::setDeviceConnect(int deviceConnect)
 {

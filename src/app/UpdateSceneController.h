@@ -73,6 +73,10 @@ class UpdateSceneController : public QObject, public IUpdatePages {
     Q_PROPERTY(int nDealerModeJoin READ getDealerModeJoin WRITE setDealerModeJoin)
     Q_PROPERTY(QString strError READ getError NOTIFY ErrorCodeChanged)
     Q_PROPERTY(bool nHardDiskDataCopyMode READ getHardDiskDataCopyMode WRITE setHardDiskDataCopyMode)
+    // The figures of the run's page, one sample: "phase" (-1 none yet, 0 download, 1 unpacking, 2
+    // copy), "done" and "total" (bytes), "percent", "speed" (bytes per second, negative for none)
+    // and "remain" (seconds, negative while unknown).
+    Q_PROPERTY(QVariantMap runProgress READ getRunProgress NOTIFY runProgressChanged)
 
 public:
     static UpdateSceneController* getInstance();
@@ -86,6 +90,9 @@ public:
     // The system's opener unless replaced (tests record instead).
     void setUrlOpener(UrlOpener opener);
 
+    // The figures of the run's page (runProgress) and the single figures that follow them.
+    void setRunProgress(RunProgress const& sample) override;
+    QVariantMap getRunProgress() const;
     // Values the managers and start-up write that the pages only read.
     void setDownloadErrorKind(int kind) override;
     void setDiskLackOfSpaceInfo(double const& remaining, double const& required) override;
@@ -139,6 +146,7 @@ signals:
     void resumeCopyServiceJoin();
     void initPortableUpdateStatus();
     void ErrorCodeChanged();
+    void runProgressChanged();
 
 public slots:
     void initialize() {}
@@ -327,5 +335,6 @@ private:
     QVariantMap mUpdateCompleteData;
     QString mDealerFreeSize;
     QString mError;
+    QVariantMap mRunProgress;
     UrlOpener mOpener;
 };

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr long long MIB = 1024 * 1024;
 
 const char* diskName(eDiskInfo disk)
 {
@@ -309,7 +308,8 @@ bool DownloadService::requestDownloadDataInitial()
         publish(refusal);
         return false;
     }
-    publish(UpdateStateDownloadStart, 0, mRun.downloadTotalBytes / MIB, 0, 0, 0);
+    // What is on disk already counts as received.
+    publish(UpdateStateDownloadStart, mRun.downloadReceivedBytes, mRun.downloadTotalBytes, 0, 0, 0);
     return true;
 }
 

@@ -3,7 +3,9 @@
 #include "storage/UpdateState.h"
 
 // How the download service reports a run: states with their figures, and failures. Called on the
-// service's publish thread.
+// service's publish thread. The progress of each phase (the preparation, the download, the
+// unpacking and the copy) carries the phase's amounts done and to do in bytes, the percentage of
+// the same two, the speed in MiB per second and the seconds left.
 class IDownloadListener {
 public:
     virtual ~IDownloadListener() = default;

@@ -552,6 +552,16 @@ bool ResumePlanner::reconcileEarlierDownload(INFFileData& data, std::string cons
     return true;
 }
 
+long long ResumePlanner::countStored(DownloadFile& job, long long largest)
+{
+    const long long stored = std::min(std::max(0LL, FileUtils::getStatSize(job.filePath.c_str())), largest);
+    if (stored <= 0) return 0;
+    // The transfer takes the file up from there; until then its bytes are the run's already.
+    job.receivedBytes = stored;
+    mRun.downloadReceivedBytes += stored;
+    return stored;
+}
+
 bool ResumePlanner::checkDownloadArchiveStatus(INFFileData& data, long long& nDownloadTotalBytes,
                                                long long& nArchiveTotalBytes, long long& nCopyTotalBytes,
                                                double& neededSpace, bool& copyServiceInitialized)
@@ -708,6 +718,7 @@ bool ResumePlanner::checkDownloadArchiveStatus(INFFileData& data, long long& nDo
                               logtext::lastUrl(url).c_str(), data.getFileInfoPath(i).c_str(),
                               escaped(folded(data.getFileInfoPath(i))).c_str());
                     mDownloadFileList.emplace_back(url, localFile, info, 0);
+                    countStored(mDownloadFileList.back(), fileSize);
                 } else if (const long long content =
                                doublecompressed::isDoubleCompressedFile(fileName)
                                    ? innerArchiveContent(savePath, localFile, fileSize, data.isAgZipNameExt())
@@ -735,6 +746,7 @@ bool ResumePlanner::checkDownloadArchiveStatus(INFFileData& data, long long& nDo
                               "strFileInfoPath(%s) strPathEnc(%s) ",
                               logtext::lastUrl(folder).c_str(), data.getFileInfoPath(i).c_str(),
                               escaped(folded(data.getFileInfoPath(i))).c_str());
+                    long long partsLeft = zipSize;
                     for (int part = 1; part <= numSpan; ++part) {
                         // The only part of a one-part archive keeps the archive's own name.
                         const int nameIndex = numSpan == 1 ? 0 : part;
@@ -742,6 +754,7 @@ bool ResumePlanner::checkDownloadArchiveStatus(INFFileData& data, long long& nDo
                             folder + names.makeDownloadSpanURL(escaped(zipName), nameIndex, numSpan, zipNameExt),
                             folded(localFolder + names.makeZIPFileSpanSavePath(zipName, nameIndex, numSpan)), info,
                             part);
+                        partsLeft -= countStored(job, partsLeft);
                         // A double-compressed package goes first, its last part at the front.
                         if (doubleCompressed)
                             mDownloadFileList.insert(mDownloadFileList.begin(), std::move(job));

@@ -66,6 +66,9 @@ public:
     void setOneBinary(bool oneBinary) { mOneBinary = oneBinary; }
 
 private:
+    // What the file of `job` holds already (at most `largest` bytes) counts as received: a part or
+    // file an earlier run left. Returns the bytes counted.
+    long long countStored(DownloadFile& job, long long largest);
     // The online-map part of the preparation for one descriptor: its all list rebuilt from the
     // user's choice, and an earlier download's .ver file rewritten or else an outdated download
     // removed. False when the rewritten .ver file could not be written (nothing was removed).

@@ -158,6 +158,9 @@ RunMonitor::TickEnd RunMonitor::checkDownloadPhase()
                               static_cast<unsigned long long>(mRun.downloadReceivedBytes.load()),
                               static_cast<unsigned long long>(mRun.downloadTotalBytes.load()));
                 }
+                // The phase ends at its whole amount before the next one begins.
+                mControl.publish(UpdateStateDownloading, mRun.downloadReceivedBytes, mRun.downloadTotalBytes, 0, 100,
+                                 0);
                 mControl.publish(UpdateStateAllDownloadComplete, 0, 0, 0, 0, 0);
                 mRun.downloadFinished = true;
                 mNextSpeedSampleTime = 0;
@@ -268,11 +271,10 @@ RunMonitor::TickEnd RunMonitor::checkUnzipEnd()
     mLastSampleTime = 0;
 
     const int diskIndex = mRun.plan().driveIndex;
-    if (diskIndex < 1)
-        mControl.publish(ArchiveStateProgress, mRun.archiveBytes / MIB_BYTES, mRun.archiveTotalBytes / MIB_BYTES, 0,
-                         100, 0);
+    // The phase ends at its whole amount before the next one begins.
+    mControl.publish(ArchiveStateProgress, mRun.archiveBytes, mRun.archiveTotalBytes, 0, 100, 0);
     if (diskIndex != 0) {
-        mControl.publish(FileCopyStateStarted, 0, mRun.copyTotalBytes / MIB_BYTES, 0, 0, 0);
+        mControl.publish(FileCopyStateStarted, 0, mRun.copyTotalBytes, 0, 0, 0);
         return TickEnd::Go;
     }
     mControl.stopDownloadThreadFunction();
@@ -300,16 +302,19 @@ RunMonitor::TickEnd RunMonitor::checkCopyEnd()
 
 void RunMonitor::publishProgress(int64_t now, int64_t previousTick)
 {
-    if (mRun.calcDatas) {
-        mControl.publish(UpdateStateDownloadCalcDatas, 0, 0, 0, 0, 0);
-        return;
-    }
-    // The remaining time covers the whole run; the percentage is the phase's own, as its amounts.
-    const float total = static_cast<float>(mRun.downloadTotalBytes + mRun.archiveTotalBytes + mRun.copyTotalBytes);
-    const float done = static_cast<float>(mRun.downloadReceivedBytes + mRun.archiveBytes + mRun.copyBytes);
+    // Each report carries its phase's amounts in bytes and the percentage of the same two; while the
+    // run is prepared, what is on disk already.
     const auto percentOf = [](long long bytes, long long whole) {
         return whole > 0 ? static_cast<int>(std::clamp<long long>(bytes * 100 / whole, 0, 100)) : 0;
     };
+    if (mRun.calcDatas) {
+        mControl.publish(UpdateStateDownloadCalcDatas, mRun.downloadReceivedBytes, mRun.downloadTotalBytes, 0,
+                         percentOf(mRun.downloadReceivedBytes, mRun.downloadTotalBytes), 0);
+        return;
+    }
+    // The remaining time covers the whole run.
+    const float total = static_cast<float>(mRun.downloadTotalBytes + mRun.archiveTotalBytes + mRun.copyTotalBytes);
+    const float done = static_cast<float>(mRun.downloadReceivedBytes + mRun.archiveBytes + mRun.copyBytes);
     double weight = 1.0;
     long long phaseBytes = 0;
     if (!mRun.downloadFinished) {
@@ -323,15 +328,16 @@ void RunMonitor::publishProgress(int64_t now, int64_t previousTick)
             const float speed =
                 std::accumulate(mSpeedSamples.end() - static_cast<long>(count), mSpeedSamples.end(), 0.0f) /
                 static_cast<float>(count);
-            if (speed != 0 && total != 0)
-                mControl.publish(UpdateStateDownloading, mRun.downloadReceivedBytes / MIB_BYTES, 0, speed,
+            // Also while nothing comes: the amounts stay on the page.
+            if (total != 0)
+                mControl.publish(UpdateStateDownloading, mRun.downloadReceivedBytes, mRun.downloadTotalBytes, speed,
                                  percentOf(mRun.downloadReceivedBytes, mRun.downloadTotalBytes), mRemainSeconds);
         }
     } else if (!mRun.unzipFinished) {
         weight = 1.2;
         phaseBytes = mRun.archiveBytes;
         if (total != 0)
-            mControl.publish(ArchiveStateProgress, mRun.archiveBytes / MIB_BYTES, mRun.archiveTotalBytes / MIB_BYTES,
+            mControl.publish(ArchiveStateProgress, mRun.archiveBytes, mRun.archiveTotalBytes,
                              static_cast<float>(mRun.archiveBytes / MIB_BYTES),
                              percentOf(mRun.archiveBytes, mRun.archiveTotalBytes), mRemainSeconds);
     } else {
@@ -345,7 +351,7 @@ void RunMonitor::publishProgress(int64_t now, int64_t previousTick)
                       "[DOWNLOAD][THREAD][CALC][SIZE] getTotalBytes==0, Please Check Ver file !!!, savePath(%s)",
                       logtext::lastFileName(savePath()).c_str());
         else if (mRun.copyTotalBytes > 0 && mRun.copyBytes < mRun.copyTotalBytes)
-            mControl.publish(FileCopyStateProgress, mRun.copyBytes / MIB_BYTES, 0,
+            mControl.publish(FileCopyStateProgress, mRun.copyBytes, mRun.copyTotalBytes,
                              static_cast<float>(mRun.copySpeedBytes / MIB),
                              percentOf(mRun.copyBytes, mRun.copyTotalBytes), mRemainSeconds);
     }

@@ -14,6 +14,7 @@
 #include "support/FakeServer.h"
 #include "support/Files.h"
 #include "support/ProgramLog.h"
+#include "support/SlowDrive.h"
 
 #include "app/DerivedQtSingleApplication.h"
 #include "app/URL.h"
@@ -31,23 +32,28 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QQmlContext>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <map>
-#include <sstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -96,8 +102,7 @@ protected:
     static void SetUpTestSuite()
     {
         sServer = new testsupport::FakeServer(testsupport::FakeServer::Demo{demoFolder(), kRate});
-        if (sServer->started())
-            qputenv("VANTELLO_DEPLOYMENT", (demoFolder() + "/deployment.ini").toUtf8());
+        if (sServer->started()) qputenv("VANTELLO_DEPLOYMENT", (demoFolder() + "/deployment.ini").toUtf8());
     }
     static void TearDownTestSuite()
     {
@@ -161,8 +166,8 @@ protected:
             },
             ms);
         if (shown) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "waiting for " << what << ", shown: " << mView->shown()
-                                             << ", scene " << scene() << ", road: " << testing::PrintToString(mRoad);
+        return ::testing::AssertionFailure() << "waiting for " << what << ", shown: " << mView->shown() << ", scene "
+                                             << scene() << ", road: " << testing::PrintToString(mRoad);
     }
     // Notes what shows; a notice on the way is taken: the popups with Enter, the download-folder
     // notice page with a click on its button.
@@ -352,7 +357,8 @@ protected:
         wanted.insert(verFile);
         std::set<std::string> found = updateruntest::names(folder);
         EXPECT_EQ(found, wanted);
-        EXPECT_EQ(updateruntest::headerFlag(folder + "/" + verFile), '1') << testsupport::readFile(folder + "/" + verFile);
+        EXPECT_EQ(updateruntest::headerFlag(folder + "/" + verFile), '1')
+            << testsupport::readFile(folder + "/" + verFile);
     }
 
     static inline testsupport::FakeServer* sServer = nullptr;
@@ -571,7 +577,8 @@ std::map<std::string, OnlinePackage> onlinePackages()
     if (!manifest.open(QIODevice::ReadOnly)) return found;
     for (const QJsonValue file : QJsonDocument::fromJson(manifest.readAll())["files"].toArray())
         found[file["parts"][0].toString().toStdString()] = {
-            (file["dest"].toString() + "/" + file["name"].toString()).toStdString(), file["size"].toVariant().toLongLong()};
+            (file["dest"].toString() + "/" + file["name"].toString()).toStdString(),
+            file["size"].toVariant().toLongLong()};
     return found;
 }
 
@@ -599,7 +606,8 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] {
             note();
             return mView->find("subRegionList") != nullptr;
-        })) << "no sub-region page, shown: " << mView->shown();
+        })) << "no sub-region page, shown: "
+            << mView->shown();
         QTest::qWait(200);
     }
     // The names of the sub-region page's rows.
@@ -630,7 +638,8 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] {
             note();
             return mView->find("subRegionList") == nullptr && mView->find("drive1") != nullptr;
-        })) << "shown: " << mView->shown();
+        })) << "shown: "
+            << mView->shown();
         QTest::qWait(200);
         ASSERT_TRUE(click("drive1"));
         ASSERT_TRUE(click("primaryButton"));
@@ -737,7 +746,8 @@ TEST_F(ProgramRoadOnlineMapTest, SubRegionsChosenThenChangedOntoTheFolderDrive)
     ASSERT_NO_FATAL_FAILURE(pickOnlineVehicle());
     const std::vector<std::string> rows = subRegionRows();
     ASSERT_GE(subRegionIndex(), 0);
-    EXPECT_EQ(rows[static_cast<size_t>(subRegionIndex())].rfind("Texas (", 0), 0u) << "the saved sub-region is highlighted";
+    EXPECT_EQ(rows[static_cast<size_t>(subRegionIndex())].rfind("Texas (", 0), 0u)
+        << "the saved sub-region is highlighted";
     QTest::qWait(500); // the list scrolled to the highlight
     mView->grab(mShot + "_subregions");
     ASSERT_NO_FATAL_FAILURE(chooseSubRegion("calif", "California"));
@@ -817,6 +827,275 @@ TEST_F(ProgramRoadWindowTest, TheDemoServerAnswersTheAccountLinks)
             }
         }
     }
+}
+
+// The road onto the demo's drive made slow (a FUSE pass-through that writes 4 MB/s, its files kept
+// in a folder of the test's home): the copy lasts long enough to act in.
+class ProgramRoadSlowDriveTest : public ProgramRoadWindowTest {
+protected:
+    static constexpr long long kDriveRate = 4 * 1000 * 1000;
+    static constexpr long long kMiB = 1024 * 1024;
+
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(ProgramRoadWindowTest::SetUp());
+        mSlowDrive = std::make_unique<testsupport::SlowDrive>(QDir::homePath().toStdString() + "/drive-store", drive(),
+                                                              kDriveRate);
+        if (!mSlowDrive->mounted()) GTEST_SKIP() << "no slow drive: " << mSlowDrive->whyNot();
+    }
+    void TearDown() override
+    {
+        ProgramRoadWindowTest::TearDown();
+        mSlowDrive.reset();
+    }
+
+    // What the drive has been given: every file on it (temporary copies too) with its size, as the
+    // folder behind the pass-through holds it.
+    std::map<std::string, qint64> onTheDrive() const
+    {
+        std::map<std::string, qint64> files;
+        const QString store = QString::fromStdString(mSlowDrive->store());
+        QDirIterator it(store, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            it.next();
+            files[QDir(store).relativeFilePath(it.filePath()).toStdString()] = it.fileInfo().size();
+        }
+        return files;
+    }
+    static qint64 bytesOf(const std::map<std::string, qint64>& files)
+    {
+        qint64 total = 0;
+        for (const auto& file : files)
+            total += file.second;
+        return total;
+    }
+    // A file is on its way to the drive: its temporary copy holds at least `bytes`.
+    bool copying(qint64 bytes) const
+    {
+        for (const auto& [name, size] : onTheDrive())
+            if (QString::fromStdString(name).endsWith(".tmp") && size >= bytes) return true;
+        return false;
+    }
+    bool pagePaused() const { return mView->topPage() && mView->topPage()->property("paused").toBool(); }
+
+    std::unique_ptr<testsupport::SlowDrive> mSlowDrive;
+};
+
+// Pause while the page shows the copy and a file is in the middle of its copy: once the piece under
+// way is written, no byte reaches the drive and no version file is written until Resume; then the
+// update finishes with every file.
+TEST_F(ProgramRoadSlowDriveTest, PauseDuringTheCopyWritesNothingUntilResume)
+{
+    mShot = "road_pause";
+    ASSERT_NO_FATAL_FAILURE(startRunOntoTheDrive());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            note();
+            return updateStatus() == 9 && copying(2 * kMiB);
+        },
+        60000))
+        << "no copy under way, status " << updateStatus() << ", on the drive " << testing::PrintToString(onTheDrive());
+    mView->grab(mShot + "_copying");
+    ASSERT_TRUE(click("primaryButton"));
+    const std::map<std::string, qint64> atPause = onTheDrive();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            note();
+            return pagePaused();
+        },
+        5000));
+    // The piece under way ends, then the drive holds still.
+    std::map<std::string, qint64> held = onTheDrive();
+    const bool still = QTest::qWaitFor(
+        [&] {
+            QTest::qWait(300);
+            note();
+            const std::map<std::string, qint64> now = onTheDrive();
+            const bool same = now == held;
+            held = now;
+            return same;
+        },
+        5000);
+    EXPECT_TRUE(still) << "the drive was written after Pause: " << testing::PrintToString(held);
+    EXPECT_LE(bytesOf(held) - bytesOf(atPause), kMiB) << "more than the piece under way was written after Pause";
+    mView->grab(mShot + "_paused");
+    QTest::qWait(3000);
+    note();
+    EXPECT_EQ(onTheDrive(), held) << "the drive was written while paused";
+    EXPECT_EQ(onTheDrive().count(kVehicleFolder + ".ver"), 0u) << "the version file was written while paused";
+    EXPECT_EQ(log().find("copy is completed"), std::string::npos);
+    EXPECT_TRUE(pagePaused());
+
+    ASSERT_TRUE(click("primaryButton"));
+    ASSERT_NO_FATAL_FAILURE(waitForCompletion());
+    expectPackageIn(drive(), kVehicleFolder + ".ver");
+    mShown.expectNeverWentBack();
+}
+
+// What the run's page showed at one moment: the panel's phase, percentage and lines.
+struct ShownFigures {
+    std::string phase;
+    int percent = 0;
+    std::string heading; // the amount line's label: the phase the amounts are of
+    double done = -1;    // the amounts as shown (-1 when there is no amount line)
+    double total = -1;
+    double speed = -1; // MB/s as shown; -1 when there is no speed
+    int remain = -1;   // the seconds shown; -1 for none, "calculating" or 30 minutes or more
+};
+
+// The figures of one whole run onto the slow drive, the download sent slowly too: sampled every
+// 200 ms, each phase's percentage is its amounts' within one point and never goes back, and each
+// phase the page named ends at 100 % before the next one is named; the copy shows its own speed (the
+// drive's), and the time left, once shown, is never less than what is left at the speed shown.
+class ProgramRoadFiguresTest : public ProgramRoadSlowDriveTest {
+protected:
+    // The demo's package parts, sent at `rate` bytes per second each.
+    void sendPartsAt(int rate)
+    {
+        QFile manifest(demoFolder() + "/packages/manifest.json");
+        ASSERT_TRUE(manifest.open(QIODevice::ReadOnly));
+        for (const QJsonValue file : QJsonDocument::fromJson(manifest.readAll())["files"].toArray())
+            for (const QJsonValue part : file["parts"].toArray())
+                sServer->setDownloadKnobs(
+                    {{"path", "/dl/demo/files/" + part.toString().toStdString()}, {"rate", rate}});
+    }
+    ShownFigures shownFigures() const
+    {
+        ShownFigures shown;
+        QQuickItem* panel = mView->find("downloadProgress");
+        if (!panel) return shown;
+        shown.phase = panel->property("phase").toString().toStdString();
+        shown.percent = panel->property("progress").toInt();
+        static const QRegularExpression amount("^(.*): \u200E([0-9.]+) / ([0-9.]+)");
+        const QRegularExpressionMatch amounts = amount.match(panel->property("amount").toString());
+        if (amounts.hasMatch()) {
+            shown.heading = amounts.captured(1).toStdString();
+            shown.done = amounts.captured(2).toDouble();
+            shown.total = amounts.captured(3).toDouble();
+        }
+        static const QRegularExpression number("([0-9.]+)");
+        const QRegularExpressionMatch speed = number.match(panel->property("speed").toString());
+        if (speed.hasMatch()) shown.speed = speed.captured(1).toDouble();
+        const QString remaining = panel->property("remaining").toString();
+        const QRegularExpressionMatch left = number.match(remaining);
+        if (left.hasMatch() && !remaining.contains("30"))
+            shown.remain = left.captured(1).toInt() * (remaining.contains(mMinutes) ? 60 : 1);
+        return shown;
+    }
+    // The texts of the language the page is in.
+    void readTexts()
+    {
+        QQmlContext* context = QQmlEngine::contextForObject(mView->topPage());
+        QObject* texts = context ? context->contextProperty("idString").value<QObject*>() : nullptr;
+        ASSERT_TRUE(texts);
+        mPaused = texts->property("LID_PC_30000_04").toString().toStdString();
+        mMinutes = texts->property("LID_PC_30000_07").toString();
+        for (const char* id : {"LID_PC_30000_02", "LID_PC_30001_06", "LID_PC_30001_04"})
+            mPhases.push_back(texts->property(id).toString().toStdString());
+    }
+    int phaseOf(const std::string& name) const
+    {
+        const auto found = std::find(mPhases.begin(), mPhases.end(), name);
+        return found == mPhases.end() ? -1 : static_cast<int>(found - mPhases.begin());
+    }
+
+    void wholeRun(const char* language, const QString& shot)
+    {
+        mShot = shot;
+        ASSERT_NO_FATAL_FAILURE(sendPartsAt(2 * 1024 * 1024));
+        ASSERT_NO_FATAL_FAILURE(startProgram("US", language));
+        ASSERT_NO_FATAL_FAILURE(signInAsGuest());
+        ASSERT_NO_FATAL_FAILURE(pickVehicle());
+        ASSERT_NO_FATAL_FAILURE(pickTarget("page3", 1));
+        ASSERT_TRUE(waitFor("page7"));
+        ASSERT_NO_FATAL_FAILURE(readTexts());
+
+        // Every sample the page was given, and what it showed every 200 ms.
+        std::vector<QVariantMap> given;
+        QObject receiver;
+        UpdateSceneController* pages = UpdateSceneController::getInstance();
+        QObject::connect(pages, &UpdateSceneController::runProgressChanged, &receiver,
+                         [&] { given.push_back(pages->getRunProgress()); });
+        std::vector<ShownFigures> samples;
+        std::set<int> grabbed;
+        const bool completed = QTest::qWaitFor(
+            [&] {
+                QTest::qWait(200);
+                note();
+                if (mView->shown() != "page7") return mView->shown() == "page8";
+                const ShownFigures shown = shownFigures();
+                // Before the run's first figures the page names the phase only.
+                if (pages->getRunProgress()["phase"].toInt() >= 0) samples.push_back(shown);
+                const int phase = phaseOf(shown.phase);
+                if (phase >= 0 && shown.percent >= 30 && grabbed.insert(phase).second)
+                    mView->grab(mShot + "_" + QString::number(phase));
+                return false;
+            },
+            50000);
+        ASSERT_TRUE(completed) << "shown: " << mView->shown();
+        mView->grab(mShot + "_complete");
+        expectPackageIn(drive(), kVehicleFolder + ".ver");
+
+        // What showed every 200 ms.
+        std::map<int, std::vector<int>> percents;
+        std::map<int, bool> leftShown;
+        for (const ShownFigures& shown : samples) {
+            const int phase = phaseOf(shown.phase);
+            if (phase < 0) continue;
+            SCOPED_TRACE(shown.phase + " " + std::to_string(shown.percent) + " %");
+            // The label names the phase whose amounts are shown.
+            EXPECT_EQ(shown.heading, shown.phase);
+            if (shown.total <= 0) {
+                ADD_FAILURE() << "no amounts: " << shown.done << " / " << shown.total;
+                continue;
+            }
+            EXPECT_NEAR(shown.percent, 100.0 * shown.done / shown.total, 1.0) << shown.done << " / " << shown.total;
+            percents[phase].push_back(shown.percent);
+            if (phase == 2 && shown.speed >= 0)
+                EXPECT_LE(shown.speed, 5.0) << "the copy shows another speed than its own";
+            if (shown.remain >= 0 && shown.speed > 0) {
+                leftShown[phase] = true;
+                EXPECT_GE(shown.remain + 1, (shown.total - shown.done) / shown.speed) << "less time than is left";
+            }
+        }
+        for (const int phase : {0, 2}) {
+            EXPECT_FALSE(percents[phase].empty()) << mPhases[static_cast<size_t>(phase)] << " never showed";
+            EXPECT_TRUE(leftShown[phase]) << mPhases[static_cast<size_t>(phase)] << " never showed the time left";
+        }
+        for (const auto& [phase, shown] : percents)
+            EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end())) << phase << ": " << testing::PrintToString(shown);
+
+        // Every sample given: the phases in their order, each ending at 100 % before the next.
+        int phase = -1;
+        int percent = 0;
+        for (const QVariantMap& sample : given) {
+            const int next = sample["phase"].toInt();
+            if (next < 0) continue;
+            ASSERT_GE(next, phase) << "a phase came back";
+            if (next != phase && phase >= 0) EXPECT_EQ(percent, 100) << "phase " << phase << " ended short of 100 %";
+            if (next == phase) EXPECT_GE(sample["percent"].toInt(), percent) << "phase " << phase << " went back";
+            phase = next;
+            percent = sample["percent"].toInt();
+            const double total = sample["total"].toDouble();
+            if (total > 0) EXPECT_EQ(percent, static_cast<int>(std::floor(100.0 * sample["done"].toDouble() / total)));
+        }
+        EXPECT_EQ(phase, 2);
+        EXPECT_EQ(percent, 100);
+    }
+
+    std::string mPaused;
+    QString mMinutes;
+    std::vector<std::string> mPhases;
+};
+
+TEST_F(ProgramRoadFiguresTest, FiguresOfAWholeRunInEnglish)
+{
+    wholeRun("en_US", "road_figures_en");
+}
+
+TEST_F(ProgramRoadFiguresTest, FiguresOfAWholeRunInKorean)
+{
+    wholeRun("ko_KR", "road_figures_ko");
 }
 
 } // namespace

@@ -48,26 +48,33 @@ TEST_F(UpdateRunTest, APackageGoesFromTheServerOntoTheDrive)
         EXPECT_NE(std::find(phases.begin(), phases.end(), phase), phases.end()) << phase;
     EXPECT_EQ(mRun->manager().getPhase(), UpdateManager::PHASE_COMPLETE);
 
-    // Progress is each phase's own and never goes backwards within it; the copy shows 100 % only
-    // when the drive is finished.
+    // The page's figures: each phase's own percentage from its amounts, never going back within
+    // it, the phases in their order, each ending at 100 % before the next; the copy shows 100 %
+    // only when the drive is finished.
     std::map<int, std::vector<int>> byPhase;
-    int phase = 0;
-    for (const std::string& change : mScreen.changes()) {
-        std::istringstream fields(change);
-        std::string kind;
-        int value = 0;
-        fields >> kind >> value;
-        if (kind == "status")
-            phase = value >= int(UpdateManager::PHASE_COPYING)     ? 2
-                    : value >= int(UpdateManager::PHASE_UNPACKING) ? 1
-                                                                   : 0;
-        else if (kind == "progress")
-            byPhase[phase].push_back(value);
+    int last = -1;
+    for (const std::string& change : mScreen.changes("figures ")) {
+        std::istringstream fields(change.substr(8));
+        int phase = 0;
+        long long done = 0;
+        long long total = 0;
+        char slash = 0;
+        int percent = 0;
+        fields >> phase >> done >> slash >> total >> percent;
+        if (phase < 0) continue;
+        ASSERT_GE(phase, last) << change;
+        if (phase != last && last >= 0) EXPECT_EQ(byPhase[last].back(), 100) << "phase " << last << " ended short";
+        last = phase;
+        ASSERT_GT(total, 0) << change;
+        EXPECT_EQ(percent, done >= total ? 100 : static_cast<int>(done * 100 / total)) << change;
+        byPhase[phase].push_back(percent);
     }
     ASSERT_FALSE(byPhase.empty());
+    EXPECT_EQ(last, 2);
     for (const auto& [shown, progress] : byPhase)
         EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()))
             << shown << ": " << testing::PrintToString(progress);
+    EXPECT_EQ(byPhase[2].back(), 100);
     const std::vector<int> copy = figures("copyBar ", 3);
     ASSERT_FALSE(copy.empty());
     EXPECT_TRUE(std::is_sorted(copy.begin(), copy.end())) << testing::PrintToString(copy);

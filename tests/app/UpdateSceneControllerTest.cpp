@@ -119,6 +119,8 @@ const PropertyRow kProperties[] = {
     {"nDealerModeJoin", "int", "", true, true, false},
     {"strError", "QString", "ErrorCodeChanged()", true, false, false},
     {"nHardDiskDataCopyMode", "bool", "", true, true, false},
+    // The run page's figures, one sample.
+    {"runProgress", "QVariantMap", "runProgressChanged()", true, false, false},
 };
 
 const char* const kSignals[] = {
@@ -131,6 +133,7 @@ const char* const kSignals[] = {
     "updateNetworkStateChanged()", "removableDetectStateChanged()", "guideModeJoin()",
     "tempFileDeleteCheckChanged()", "updateCompleteOpenFolder()", "bTIDStringChanged()",
     "selectVehicleNetWorkJoin()", "resumeCopyServiceJoin()", "initPortableUpdateStatus()", "ErrorCodeChanged()",
+    "runProgressChanged()",
 };
 
 // Result type and signature.
@@ -260,8 +263,8 @@ const char* const kSlots[] = {
 TEST(UpdateSceneControllerTest, TheMetaObjectIsThePagesInterfaceNothingMissingNothingExtra)
 {
     const QMetaObject& meta = UpdateSceneController::staticMetaObject;
-    EXPECT_EQ(std::size(kProperties), 38u);
-    EXPECT_EQ(std::size(kSignals), 32u);
+    EXPECT_EQ(std::size(kProperties), 39u);
+    EXPECT_EQ(std::size(kSignals), 33u);
     EXPECT_EQ(std::size(kSlots), 120u);
     EXPECT_EQ(meta.enumeratorCount() - meta.enumeratorOffset(), 0);
     EXPECT_EQ(meta.constructorCount(), 0);

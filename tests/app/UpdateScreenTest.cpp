@@ -24,10 +24,11 @@ public:
     {
         QObject::connect(&pages, &UpdateSceneController::updateStatusChanged, this,
                          [&] { note("status " + std::to_string(pages.getUpdateStatus())); });
-        QObject::connect(&pages, &UpdateSceneController::receiveSizeChanged, this,
-                         [&] { note("receive " + std::to_string(pages.getReceiveSize())); });
-        QObject::connect(&pages, &UpdateSceneController::totalSizeChanged, this,
-                         [&] { note("total " + std::to_string(pages.getTotalSize())); });
+        QObject::connect(&pages, &UpdateSceneController::runProgressChanged, this, [&] {
+            const QVariantMap figures = pages.getRunProgress();
+            note("figures " + std::to_string(figures["done"].toLongLong()) + "/" +
+                 std::to_string(figures["total"].toLongLong()));
+        });
         QObject::connect(&scenes, &SceneController::sceneIdChanged, this,
                          [&] { note("scene " + std::to_string(scenes.getSceneID())); });
     }
@@ -68,12 +69,12 @@ TEST(UpdateScreenTest, ARunsChangesFromServiceThreadsArriveOnTheGuiThreadInOrder
     });
     publisher.join();
     EXPECT_TRUE(recorder.lines.empty());
-    EXPECT_EQ(pages.getReceiveSize(), 0);
+    EXPECT_EQ(pages.getRunProgress()["phase"].toInt(), -1);
 
     QCoreApplication::processEvents();
     EXPECT_FALSE(recorder.offGuiThread);
-    EXPECT_THAT(recorder.lines, ElementsAre("status 1", "total 9000", "status 2", "receive 1000", "status 2",
-                                            "receive 2000", "status 2", "receive 3000", "scene 26"));
+    EXPECT_THAT(recorder.lines, ElementsAre("status 1", "figures 0/9000", "status 2", "figures 1000/9000", "status 2",
+                                            "figures 2000/9000", "status 2", "figures 3000/9000", "scene 26"));
     EXPECT_EQ(pages.getDownloadErrorCode(), "6: ERR_DOWNLOAD");
     EXPECT_EQ(pages.getUpdateStatus(), 2);
 

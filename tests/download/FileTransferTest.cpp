@@ -177,7 +177,8 @@ TEST_F(FileTransferTest, ARunFetchesEveryFileAndPartAndResumesACutOne)
     const std::vector<int> states = listener->states();
     ASSERT_FALSE(states.empty());
     EXPECT_EQ(states.front(), UpdateStateDownloadStart);
-    EXPECT_EQ(listener->waitFor(1).front().received, 0);
+    // The part that lay on disk counts as received from the start.
+    EXPECT_EQ(listener->waitFor(1).front().received, 3000);
     EXPECT_NE(std::find(states.begin(), states.end(), UpdateStateDownloadRequest), states.end());
 }
 

@@ -283,14 +283,21 @@ TEST_F(JobPreparationTest, OnlyADealerGetsDataRootTxt)
     }
 }
 
-TEST_F(JobPreparationTest, TheStartIsPublishedInMiBAndTheCopyIsSetUpForADrive)
+// The start tells the download's amounts in bytes, what an earlier run left on disk counted as
+// received already.
+TEST_F(JobPreparationTest, TheStartIsPublishedWithWhatIsOnDiskAndTheCopyIsSetUpForADrive)
 {
     data.addFileRecord(fileRecord("SW", "s1.bin", "1", "5", "1572864"), false);
+    FileUtils::mkpath(at("dl/CARX/SW/").c_str());
+    testsupport::writeFile(at("dl/CARX/SW/s1.bin"), std::string(1000, 'x'));
     EXPECT_TRUE(prepare());
     auto calls = listener.waitFor(1);
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].state, UpdateStateDownloadStart);
-    EXPECT_EQ(calls[0].total, 1); // 1,572,864 bytes in MiB
+    EXPECT_EQ(calls[0].received, 1000);
+    EXPECT_EQ(calls[0].total, 1572864);
+    ASSERT_EQ(service.planner().jobs().size(), 1u);
+    EXPECT_EQ(service.planner().jobs()[0].receivedBytes, 1000);
     EXPECT_EQ(service.planner().jobs().size(), 1u);
     EXPECT_EQ(service.run().copyTotalBytes.load(), 0);
     EXPECT_TRUE(engine.inits.empty());

@@ -175,10 +175,8 @@ TEST_F(RunMonitorTest, AnArchiveNeverCompletedEndsTheRunAfterOneMoreLook)
     downloadtest::startRun(service);
     placePart("Map.z01", 100);
     placePart("Map.zip", 100);
-    const auto begin = Clock::now();
     service.monitor().requestDownloadUnzipCheck(mapFolder() + "Map.zip", false);
     ASSERT_TRUE(eventually([&] { return !listener.errors().empty(); }));
-    EXPECT_GE(Clock::now() - begin, std::chrono::milliseconds(100));
     const UpdateError error = listener.errors().front();
     EXPECT_EQ(error.type, UpdateStateDownloadRenameError);
     EXPECT_EQ(error.path, mapFolder() + "Map.zip");
@@ -190,6 +188,11 @@ TEST_F(RunMonitorTest, AnArchiveNeverCompletedEndsTheRunAfterOneMoreLook)
          at = log.find("will be performed once again", at + 1))
         ++onceMore;
     EXPECT_EQ(onceMore, 1u);
+    // The run ends at the look after the one that found the archive incomplete.
+    const size_t lookedAgain = log.find("will be performed once again");
+    const size_t ended = log.find("Files to unzip were not formed but downloads has been done");
+    ASSERT_NE(ended, std::string::npos);
+    EXPECT_LT(lookedAgain, ended);
     ASSERT_EQ(autoItem.failures.size(), 1u);
     EXPECT_EQ(autoItem.failures[0].errorKind, "DownloadJobs empty");
     downloadtest::waitForControl(service);
@@ -247,9 +250,14 @@ TEST_F(RunMonitorTest, TheEndOfTheDownloadWithNothingToUnpackOrCopyEndsTheRunInO
     downloadtest::setDownload(service.run(), 510, 510);
     downloadtest::setArchive(service.run(), 0, 0);
     tick();
+    // Each phase ends with its whole amount.
     EXPECT_EQ(listener.states(),
-              (std::vector<int>{UpdateStateAllDownloadComplete, ArchiveStateProgress, UpdateStateAllUnZipComplete,
-                                FileCopyStateFinish, DealerthreadFinish}));
+              (std::vector<int>{UpdateStateDownloading, UpdateStateAllDownloadComplete, ArchiveStateProgress,
+                                UpdateStateAllUnZipComplete, FileCopyStateFinish, DealerthreadFinish}));
+    const std::vector<downloadtest::RecordingDownloadListener::Call> calls = listener.waitFor(3);
+    EXPECT_EQ(calls[0].received, 510);
+    EXPECT_EQ(calls[0].total, 510);
+    EXPECT_EQ(calls[0].progress, 100);
     EXPECT_TRUE(listener.errors().empty());
     EXPECT_EQ(data.getVerFileHeaderFlag(dl()), '1');
     EXPECT_TRUE(service.run().isCopyState());
@@ -264,17 +272,26 @@ TEST_F(RunMonitorTest, WithADriveTheCopyPhaseFollowsAndEndsWhenAllBytesAreCopied
     downloadtest::setArchive(service.run(), 24 * 1048576, 24 * 1048576);
     downloadtest::setCopy(service.run(), 3 * 1048576 + 5, 0);
     tick();
-    std::vector<downloadtest::RecordingDownloadListener::Call> calls = listener.waitFor(2);
-    ASSERT_GE(calls.size(), 2u);
-    EXPECT_EQ(calls[0].state, UpdateStateAllDownloadComplete);
-    EXPECT_EQ(calls[1].state, FileCopyStateStarted);
-    EXPECT_EQ(calls[1].total, 3);
+    // The download and the unpacking end with their whole amounts, in bytes, then the copy starts.
+    std::vector<downloadtest::RecordingDownloadListener::Call> calls = listener.waitFor(4);
+    ASSERT_GE(calls.size(), 4u);
+    EXPECT_EQ(calls[0].state, UpdateStateDownloading);
+    EXPECT_EQ(calls[0].progress, 100);
+    EXPECT_EQ(calls[1].state, UpdateStateAllDownloadComplete);
+    EXPECT_EQ(calls[2].state, ArchiveStateProgress);
+    EXPECT_EQ(calls[2].received, 24 * 1048576);
+    EXPECT_EQ(calls[2].total, 24 * 1048576);
+    EXPECT_EQ(calls[2].progress, 100);
+    EXPECT_EQ(calls[3].state, FileCopyStateStarted);
+    EXPECT_EQ(calls[3].total, 3 * 1048576 + 5);
     service.run().setCopyBytes(1048576);
     tick();
     EXPECT_EQ(listener.states().back(), FileCopyStateProgress);
-    // The copy's own percentage, as its amounts: 1 of 3 MiB, not the share of the whole run.
-    const std::vector<downloadtest::RecordingDownloadListener::Call> progress = listener.waitFor(3);
+    // The copy's own percentage, from the same amounts: 1 of 3 MiB, not the share of the whole run.
+    const std::vector<downloadtest::RecordingDownloadListener::Call> progress = listener.waitFor(5);
     EXPECT_EQ(progress.back().state, FileCopyStateProgress);
+    EXPECT_EQ(progress.back().received, 1048576);
+    EXPECT_EQ(progress.back().total, 3 * 1048576 + 5);
     EXPECT_EQ(progress.back().progress, 33);
     service.run().setCopyBytes(2 * 1048576 + 5);
     tick();

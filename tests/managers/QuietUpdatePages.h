@@ -1,6 +1,7 @@
 #pragma once
 
 #include "managers/update/IUpdatePages.h"
+#include "managers/update/RunFigures.h"
 
 namespace managertest {
 
@@ -12,6 +13,7 @@ public:
     int getDealerModeJoin() const override { return 0; }
     bool getCopyPauseState() const override { return false; }
     void setCopyPauseState(bool) override {}
+    void setRunProgress(RunProgress const&) override {}
     void setUpdateStatus(int) override {}
     void setTotalSize(unsigned long) override {}
     void setReceiveSize(unsigned long) override {}

@@ -8,6 +8,8 @@
 
 #include <QDateTime>
 
+#include <regex>
+
 using namespace managertest;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -25,63 +27,48 @@ protected:
     }
 };
 
+// Each report moves the phase; the figures of the page are each phase's own, the copy's from the
+// copy engine (its reports to the run monitor move the phase only). A phase ends at 100 % before the
+// next one shows.
 TEST_F(UpdateDownloadStatesTest, EachStateMovesThePhaseAndItsFigures)
 {
     struct Case {
         eHUpdateManagerState state;
         long long received, total;
-        int progress, remain;
         uint32_t phase;
         std::vector<std::string> changes;
     };
-    mPlatform.copyRemainSeconds = 42;
     const Case cases[] = {
-        {UpdateStateIdle, 0, 0, 0, 0, Phase::PHASE_RESET, {}},
-        {UpdateStateDownloadCalcDatas, 0, 0, 0, 0, Phase::PHASE_STARTED, {"status 1"}},
-        {UpdateStateDownloadStart, 0, 9000, 0, 0, Phase::PHASE_STARTED, {"status 1", "total 9000"}},
-        {UpdateStateDownloading,
-         10,
-         9000,
-         1,
-         -1,
-         Phase::PHASE_DOWNLOADING,
-         {"status 2", "receive 10", "progress 1", "speed 0"}},
-        {UpdateStateDownloading,
-         20,
-         9000,
-         2,
-         30,
-         Phase::PHASE_DOWNLOADING,
-         {"status 2", "receive 20", "progress 2", "speed 0", "remain 30"}},
-        {UpdateStateAllDownloadComplete, 0, 0, 0, 0, Phase::PHASE_DOWNLOADED, {"status 6"}},
-        {ArchiveStateProgress,
-         5,
-         50,
-         10,
-         8,
-         Phase::PHASE_UNPACKING,
-         {"status 7", "receive 5", "total 50", "progress 10", "remain 8"}},
-        {FileCopyStateProgress,
-         7,
-         70,
-         11,
-         -1,
-         Phase::PHASE_COPYING,
-         {"status 9", "receive 7", "progress 11", "copyRemain 42"}},
-        {UpdateStateDownloadRequest, 0, 0, 0, 0, Phase::PHASE_COPYING, {}},
-        {static_cast<eHUpdateManagerState>(99), 0, 0, 0, 0, Phase::PHASE_COPYING, {}},
+        {UpdateStateIdle, 0, 0, Phase::PHASE_RESET, {}},
+        // While the run is prepared: what is on disk already.
+        {UpdateStateDownloadCalcDatas, 300, 9000, Phase::PHASE_STARTED, {"status 1", "figures 0 300/9000 3%"}},
+        {UpdateStateDownloadStart, 300, 9000, Phase::PHASE_STARTED, {"status 1", "figures 0 300/9000 3%"}},
+        {UpdateStateDownloading, 900, 9000, Phase::PHASE_DOWNLOADING, {"status 2", "figures 0 900/9000 10%"}},
+        {UpdateStateAllDownloadComplete, 0, 0, Phase::PHASE_DOWNLOADED, {"figures 0 9000/9000 100% 0 s", "status 6"}},
+        // A late report of the download shows nothing.
+        {UpdateStateDownloading, 9000, 9000, Phase::PHASE_DOWNLOADING, {"status 2"}},
+        {ArchiveStateProgress, 5, 50, Phase::PHASE_UNPACKING, {"status 7", "figures 1 5/50 10%"}},
+        {FileCopyStateProgress, 7, 70, Phase::PHASE_COPYING, {"status 9"}},
+        {UpdateStateDownloadRequest, 0, 0, Phase::PHASE_COPYING, {}},
+        {static_cast<eHUpdateManagerState>(99), 0, 0, Phase::PHASE_COPYING, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.state);
         mScreen.clearChanges();
-        state(c.state, c.received, c.total, 0, c.progress, c.remain);
+        state(c.state, c.received, c.total, 0, 0, -1);
         EXPECT_EQ(mManager->getPhase(), c.phase);
         EXPECT_EQ(mScreen.changes(), c.changes);
     }
+    // The copy engine's figures show once the unpacking has ended.
+    mScreen.clearChanges();
+    mManager->onFileCopyState(FileCopyStateToSDProgress, 2, 20, 70, 0, 28, 0, "");
+    EXPECT_THAT(mScreen.changes("figures"), IsEmpty());
+    state(FileCopyStateStarted, 0, 70);
+    EXPECT_THAT(mScreen.changes("figures"), ElementsAre("figures 1 50/50 100% 0 s", "figures 2 20/70 28%"));
 }
 
-// The engine's speed is an average that lingers: a download that got no byte for three seconds
-// shows a speed of 0 (waiting for the server) until bytes come again.
+// The speed shown is the phase's own over its last seconds: none while no byte came for three
+// seconds (waiting for the server), again once bytes come; a new start measures afresh.
 TEST_F(UpdateDownloadStatesTest, ADownloadWithoutBytesForAWhileShowsNoSpeed)
 {
     struct Step {
@@ -90,22 +77,27 @@ TEST_F(UpdateDownloadStatesTest, ADownloadWithoutBytesForAWhileShowsNoSpeed)
         const char* speed;
     };
     const Step steps[] = {
-        {0, 100, "speed 0.5"},   {1000, 200, "speed 0.5"}, {1000, 200, "speed 0.5"}, {1999, 200, "speed 0.5"},
-        {1, 200, "speed 0"},     {5000, 200, "speed 0"},   {1000, 300, "speed 0.5"}, {2999, 300, "speed 0.5"},
-        {1, 300, "speed 0"},
+        {0, 1000, "none"},       {1000, 2000, "1000 B/s"}, {1000, 2000, "500 B/s"},
+        {1999, 2000, "250 B/s"}, {1, 2000, "none"},        {5000, 2000, "none"},
+        // Over the last five seconds: the wait is in it.
+        {1000, 3000, "166 B/s"}, {2999, 3000, "111 B/s"},  {1, 3000, "none"},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(mClockMs.load() + step.advanceMs);
         advanceClock(std::chrono::milliseconds(step.advanceMs));
         mScreen.clearChanges();
-        state(UpdateStateDownloading, step.received, 9000, 0.5f, 1, 60);
-        EXPECT_THAT(mScreen.changes("speed"), ElementsAre(step.speed));
+        state(UpdateStateDownloading, step.received, 9000000, 0.5f, 1, 60);
+        const std::vector<std::string> figures = mScreen.changes("figures");
+        ASSERT_EQ(figures.size(), 1u);
+        const std::regex speed(" ([0-9]+ B/s)");
+        std::smatch found;
+        EXPECT_EQ(std::regex_search(figures[0], found, speed) ? found[1].str() : "none", step.speed) << figures[0];
     }
-    // A new start counts afresh: its first report has a speed.
+    // A new start counts afresh: no speed before a second of its own.
     mManager->startDownloadThreadFunctionManager();
     mScreen.clearChanges();
-    state(UpdateStateDownloading, 300, 9000, 0.5f, 1, 60);
-    EXPECT_THAT(mScreen.changes("speed"), ElementsAre("speed 0.5"));
+    state(UpdateStateDownloading, 3000, 9000000, 0.5f, 1, 60);
+    EXPECT_THAT(mScreen.changes("figures"), ElementsAre("figures 0 3000/9000000 0%"));
 }
 
 TEST_F(UpdateDownloadStatesTest, AllDownloadedLeavesThePhaseOnTheMultiSelectionAndInAnUnattendedRun)
@@ -198,7 +190,7 @@ TEST_F(UpdateDownloadStatesTest, CopyStartedMarksUnpackingCompleteAndReportsOuts
     state(FileCopyStateStarted, 0, 777);
     EXPECT_THAT(mPlatform.calls(), ElementsAre("decompressed"));
     EXPECT_EQ(mManager->getPhase(), Phase::PHASE_COPYING);
-    EXPECT_THAT(mScreen.changes(), ElementsAre("total 777", "status 9"));
+    EXPECT_THAT(mScreen.changes(), ElementsAre("status 9"));
 
     mScreen.set(mScreen.dealerMode, 0);
     state(FileCopyStateStarted, 0, 777);

@@ -94,6 +94,7 @@ TEST_F(UpdateErrorsTest, ADownloadErrorWhilePausedOrCancelledOnlyWritesItsRecord
 {
     mManager->onUpdatePageSceneState(SCENE_UPDATE_DOWNLOAD, 41);
     mPlatform.clearCalls();
+    mScreen.clearChanges();
     for (const UpdateError& error : {DOWNLOAD, SIZE, SPAN})
         mManager->onDownloadError(error);
     EXPECT_EQ(mManager->getPhase(), Phase::PHASE_PAUSED);

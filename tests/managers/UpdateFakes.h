@@ -298,6 +298,16 @@ public:
         void setEventListener(IHSceneListener* listener) override { mScreen.updateListener = listener; }
         int getDealerModeJoin() const override { return mScreen.read(mScreen.dealerMode); }
         void setUpdateStatus(int status) override { mScreen.change("status " + std::to_string(status)); }
+        // "figures <phase> <done>/<total> <percent>%", then " <speed> B/s" and " <remain> s" when known.
+        void setRunProgress(RunProgress const& sample) override
+        {
+            std::ostringstream line;
+            line << "figures " << sample.phase << " " << sample.done << "/" << sample.total << " " << sample.percent()
+                 << "%";
+            if (sample.speed >= 0) line << " " << static_cast<long long>(sample.speed) << " B/s";
+            if (sample.remain >= 0) line << " " << sample.remain << " s";
+            mScreen.change(line.str());
+        }
         void setTotalSize(unsigned long size) override { mScreen.change("total " + std::to_string(size)); }
         void setReceiveSize(unsigned long size) override { mScreen.change("receive " + std::to_string(size)); }
         void setDownloadPrograss(int progress, bool) override

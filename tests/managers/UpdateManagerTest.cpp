@@ -10,6 +10,7 @@
 #include <thread>
 
 using namespace managertest;
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -156,10 +157,9 @@ TEST_F(UpdateManagerTest, PageActionsPauseResumeAbortAndCloseTheRun)
     };
     const Case cases[] = {
         {SCENE_UPDATE_DOWNLOAD, 43, {"abort", "stop", "unzipFinish", "unzipFinish"}, Phase::PHASE_CANCELLED},
+        // Without a pause the copy alone goes on (after its error's pause); Pause is a test of its own.
         {SCENE_UPDATE_DOWNLOAD, 42, {"resume"}, Phase::PHASE_RESET},
-        {SCENE_UPDATE_DOWNLOAD, 41, {"pause"}, Phase::PHASE_PAUSED},
         {SCENE_PORTABLE_DEVICE_COPY, 43, {"abort", "stop", "unzipFinish", "unzipFinish"}, Phase::PHASE_CANCELLED},
-        {SCENE_PORTABLE_DEVICE_COPY, 41, {"pause", "stop", "unzipFinish", "unzipFinish"}, Phase::PHASE_PAUSED},
         {SCENE_UPDATE_ERROR, 49, {"abort"}, Phase::PHASE_RESET},
         // The run that failed has ended: Try again starts it again from what is on disk.
         {SCENE_UPDATE_ERROR, 47, {"abort", "oneBinary 0", "start"}, Phase::PHASE_RESET},
@@ -177,6 +177,70 @@ TEST_F(UpdateManagerTest, PageActionsPauseResumeAbortAndCloseTheRun)
         mManager->onUpdatePageSceneState(c.page, c.action);
         EXPECT_EQ(mPlatform.calls(), c.calls);
         EXPECT_EQ(mManager->getPhase(), c.phase);
+    }
+}
+
+// Pause holds the copy from either run page: before the unpacking has ended the download stops too
+// and Resume starts it again (the copy keeps its files); once only the copy is left the run waits
+// and Resume lets the copy go on. While paused the services' reports leave the phase as it is.
+TEST_F(UpdateManagerTest, PauseHoldsTheCopyAndResumeGoesOnWithTheRun)
+{
+    struct Case {
+        const char* name;
+        int page;
+        bool onlyCopyLeft;
+        bool resumeFromTheDownloadPage; // the download page resumes through the pages' download start
+        std::vector<std::string> paused;
+        std::vector<std::string> resumed;
+        uint32_t phase;
+    };
+    const Case cases[] = {
+        {"downloading, download page",
+         SCENE_UPDATE_DOWNLOAD,
+         false,
+         true,
+         {"pause", "stop", "unzipFinish"},
+         {"resume", "oneBinary 0", "start"},
+         Phase::PHASE_RESET},
+        {"downloading, copy page",
+         SCENE_PORTABLE_DEVICE_COPY,
+         false,
+         false,
+         {"pause", "stop", "unzipFinish"},
+         {"resume", "oneBinary 0", "start"},
+         Phase::PHASE_RESET},
+        {"copying, download page", SCENE_UPDATE_DOWNLOAD, true, true, {"pause"}, {"resume"}, Phase::PHASE_COPYING},
+        {"copying, copy page", SCENE_PORTABLE_DEVICE_COPY, true, false, {"pause"}, {"resume"}, Phase::PHASE_COPYING},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mManager->onUpdateSceneState(UpdateStateDownloadStart, 20);
+        mManager->onDownloadState(UpdateStateDownloading, 1, 2, 0, 0, 0);
+        if (c.onlyCopyLeft) mManager->onDownloadState(FileCopyStateStarted, 0, 100, 0, 0, 0);
+        mPlatform.clearCalls();
+        mScreen.clearChanges();
+        mManager->onUpdatePageSceneState(c.page, 41);
+        EXPECT_EQ(mPlatform.calls(), c.paused);
+        EXPECT_EQ(mManager->getPhase(), Phase::PHASE_PAUSED);
+        EXPECT_THAT(mScreen.changes(), Contains("status 3"));
+        // A report that was on its way changes nothing; a second pause neither.
+        mPlatform.clearCalls();
+        mManager->onDownloadState(c.onlyCopyLeft ? FileCopyStateProgress : UpdateStateDownloading, 1, 2, 0, 0, 0);
+        mManager->onUpdatePageSceneState(c.page, 41);
+        EXPECT_EQ(mManager->getPhase(), Phase::PHASE_PAUSED);
+        EXPECT_THAT(mPlatform.calls(), IsEmpty());
+
+        if (c.resumeFromTheDownloadPage)
+            mManager->onUpdateSceneState(UpdateStateDownloadStart, 20);
+        else
+            mManager->onUpdatePageSceneState(c.page, 42);
+        EXPECT_EQ(mPlatform.calls(), c.resumed);
+        EXPECT_EQ(mManager->getPhase(), c.phase);
+        // Resumed once: the next resume is no longer that of a pause.
+        mPlatform.clearCalls();
+        mManager->onUpdatePageSceneState(c.page, 42);
+        EXPECT_EQ(mPlatform.calls(), std::vector<std::string>{"resume"});
+        mManager->onUpdatePageSceneState(c.page, 43);
     }
 }
 
@@ -281,20 +345,18 @@ TEST_F(UpdateManagerTest, ChangesFromServiceThreadsReachTheGuiThreadQueuedAndInO
     std::thread service([this] {
         mManager->onDownloadState(UpdateStateDownloadStart, 0, 5000, 0, 0, -1);
         for (int i = 1; i <= 50; ++i)
-            mManager->onDownloadState(UpdateStateDownloading, i, 5000, 1.5F, i, 100 - i);
+            mManager->onDownloadState(UpdateStateDownloading, i * 100, 5000, 1.5F, 2 * i, 100 - i);
         mManager->onDownloadError(UpdateError{UpdateStateDownloadError, "/x/map.z01", "CRC", "", ""});
     });
     service.join();
     EXPECT_THAT(mScreen.changes(), IsEmpty()) << "changed before the GUI thread ran";
     QCoreApplication::processEvents();
     EXPECT_FALSE(mScreen.changedOffGuiThread());
-    std::vector<std::string> expected = {"status 1", "total 5000"};
+    std::vector<std::string> expected = {"status 1", "figures 0 0/5000 0%"};
     for (int i = 1; i <= 50; ++i) {
         expected.push_back("status 2");
-        expected.push_back("receive " + std::to_string(i));
-        expected.push_back("progress " + std::to_string(i));
-        expected.push_back("speed 1.5");
-        expected.push_back("remain " + std::to_string(100 - i));
+        expected.push_back("figures 0 " + std::to_string(i * 100) + "/5000 " + std::to_string(2 * i) + "%" +
+                           (i == 50 ? " 0 s" : ""));
     }
     expected.push_back("errorCode 6");
     expected.push_back("scene 26");

@@ -258,7 +258,7 @@ TEST_F(UpdateUnpackTest, AnUnreadableInnerArchiveIsAnUnpackErrorAndIsDeleted)
 TEST_F(UpdateUnpackTest, CopyStatesMoveThePhaseAndShowTheirErrorPageOnce)
 {
     copyState(FileCopyStateStarted, "", 0, 5000);
-    EXPECT_THAT(mScreen.changes(), ElementsAre("total 5000", "status 9"));
+    EXPECT_THAT(mScreen.changes(), ElementsAre("status 9"));
     EXPECT_EQ(mManager->getPhase(), Phase::PHASE_COPYING);
 
     struct Case {
@@ -340,13 +340,17 @@ TEST_F(UpdateUnpackTest, CopyErrorsFromSeveralThreadsShowOnePage)
     EXPECT_EQ(mPlatform.calls("stop").size(), 1U);
 }
 
+// The copy engine's progress feeds the run's counters and the copy bar (in MiB); the page's figures
+// show it once the copy phase has begun.
 TEST_F(UpdateUnpackTest, DriveProgressFeedsTheFiguresAndTheProgressBarInMiB)
 {
     mManager->onFileCopyState(FileCopyStateToSDProgress, 3, 5LL << 20, 12LL << 20, 2048, 40, 9, "");
-    mPlatform.copyState = false;
+    mManager->onDownloadState(FileCopyStateStarted, 0, 12LL << 20, 0, 0, 0);
     mManager->onFileCopyState(FileCopyStateToSDProgress, 2, 6LL << 20, 12LL << 20, 2048, 50, 8, "");
-    EXPECT_THAT(mPlatform.calls(), ElementsAre("copyBytes 5242880", "copyBytes 6291456"));
-    EXPECT_THAT(mScreen.changes(), ElementsAre("total 12", "copyBar 5 12 2048 40 9", "copyBar 6 12 2048 50 8"));
+    EXPECT_THAT(mPlatform.calls("copyBytes"), ElementsAre("copyBytes 5242880", "copyBytes 6291456"));
+    EXPECT_THAT(mScreen.changes("copyBar"), ElementsAre("copyBar 5 12 2048 40 9", "copyBar 6 12 2048 50 8"));
+    EXPECT_THAT(mScreen.changes("figures"),
+                ElementsAre("figures 2 5242880/12582912 41%", "figures 2 6291456/12582912 50%"));
 }
 
 TEST_F(UpdateUnpackTest, TheCopyBarNeverGoesBackWhenTheCopyTotalGrows)

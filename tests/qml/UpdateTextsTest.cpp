@@ -27,6 +27,8 @@ protected:
                                                    {"kilobytes", "KB"},
                                                    {"megabytes", "MB"}});
         mTexts.setProperty("number", mEngine.evaluate("(function(value, decimals) { return value.toFixed(decimals) })"));
+        mTexts.setProperty("amount", mEngine.evaluate("(function(value, decimals, gigabytes) {"
+                                                      " return value.toFixed(decimals) + (gigabytes ? ' GB' : ' MB') })"));
     }
 
     // The texts of a language that writes decimal commas and its own units.
@@ -40,6 +42,9 @@ protected:
                                                            {"megabytes", "Mo"}});
         texts.setProperty("number", mEngine.evaluate("(function(value, decimals) {"
                                                      " return value.toFixed(decimals).replace('.', ',') })"));
+        texts.setProperty("amount", mEngine.evaluate("(function(value, decimals, gigabytes) {"
+                                                     " return value.toFixed(decimals).replace('.', ',')"
+                                                     " + (gigabytes ? '\u00a0Go' : '\u00a0Mo') })"));
         return texts;
     }
 
@@ -94,7 +99,8 @@ TEST_F(UpdateTextsTest, RemainingTimeFromCalculatingToThirtyMinutesOrMore)
         {0, 100, "0 sec"},
         {59, 10, "59 sec"},
         {60, 10, "1 min"},
-        {89, 10, "1 min"},
+        // Rounded up: never less than what is left.
+        {61, 10, "2 min"},
         {90, 10, "2 min"},
         {1799, 10, "30 min"},
         // Exactly 30 minutes and beyond.
@@ -135,11 +141,34 @@ TEST_F(UpdateTextsTest, ADownloadAtNoSpeedWaitsForTheServer)
             << "status " << c.status << " speed " << c.speed;
 }
 
+// The amounts tell the percentage within one point: as many decimals as keep a step within half a
+// percent of the total; the amount done is cut, the total rounded up, both equal only at the end.
 TEST_F(UpdateTextsTest, AmountLinesAndTheirHeadings)
 {
-    EXPECT_EQ(call("amountText", {0, 0, mTexts}), "0 / 0 (MB)");
-    EXPECT_EQ(call("amountText", {512, 4096, mTexts}), "512 / 4096 (MB)");
-    EXPECT_EQ(call("amountText", {512.7, 4096, french()}), "512 / 4096 (Mo)");
+    const double MB = 1048576.0;
+    const double GB = 1024 * MB;
+    const struct {
+        double done;
+        double total;
+        const char* text;
+    } amounts[] = {
+        {0, 50 * MB, "0.0 / 50.0 MB"},
+        {3.96 * MB, 50 * MB, "3.9 / 50.0 MB"},
+        {29.3 * MB, 29.91 * MB, "29.3 / 30.0 MB"},
+        // Just below the total, and the total itself.
+        {29.999 * MB, 30 * MB, "29.9 / 30.0 MB"},
+        {30 * MB, 30 * MB, "30.0 / 30.0 MB"},
+        {512 * MB, 900 * MB, "512 / 900 MB"},
+        {512.9 * MB, 899.2 * MB, "512 / 900 MB"},
+        {5 * MB, 8 * MB, "5.00 / 8.00 MB"},
+        {0.5 * MB, 1.5 * MB, "0.500 / 1.500 MB"},
+        {3.4 * GB, 20 * GB, "3.4 / 20.0 GB"},
+        {0.2 * GB, 1.5 * GB, "0.200 / 1.500 GB"},
+        {250 * GB, 250 * GB, "250 / 250 GB"},
+    };
+    for (const auto& a : amounts)
+        EXPECT_EQ(call("amountText", {a.done, a.total, mTexts}), a.text) << a.done << " of " << a.total;
+    EXPECT_EQ(call("amountText", {512.7 * MB, 4096 * MB, french()}), QString::fromUtf8("0,50 / 4,00\u00a0Go"));
     // The heading is the phase's: all downloaded is still the download, all unpacked the unpacking.
     const struct {
         int status;
@@ -151,9 +180,6 @@ TEST_F(UpdateTextsTest, AmountLinesAndTheirHeadings)
 
     // No arrow before a line; the value reads left to right (a left-to-right mark before it).
     EXPECT_EQ(call("line", {"Size", "1 / 2 (MB)"}), QString::fromUtf8("Size: \xE2\x80\x8E" "1 / 2 (MB)"));
-    // Paused: the download page keeps its lines.
-    EXPECT_EQ(call("redraws", {3}), "false");
-    EXPECT_EQ(call("redraws", {2}), "true");
 }
 
 } // namespace

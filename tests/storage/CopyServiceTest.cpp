@@ -7,6 +7,7 @@
 #include "storage/UpdateState.h"
 #include "support/Eventually.h"
 #include "support/LogReader.h"
+#include "support/SlowDrive.h"
 
 #include <QDir>
 
@@ -492,15 +493,16 @@ TEST_F(CopyServiceTest, PauseHoldsTheWriterAndResumeGoesOnWithoutCopyingAgain)
     mEngine->pauseCopyService();
     EXPECT_FALSE(mEngine->statusCopyService());
     submit(after);
-    // The worker with the writer holds: before its small file, or after the large file's first
-    // block; the others wait for the writer. The monitor has seen the pause and publishes nothing.
+    // The workers hold before they make their folders, having written nothing; the monitor has seen
+    // the pause and publishes nothing.
     ASSERT_TRUE(logged("is paused"));
     ASSERT_TRUE(logged("[COPY][FILE][PROCESS] paused: no progress until resumed"));
     const size_t reports = mEvents.events().size();
-    const long long held = bytesBelow(dst("b"));
-    EXPECT_LE(held, MiB) << "more than one block was written while paused";
-    EXPECT_EQ(bytesBelow(dst("b")), held) << "the drive was written while paused";
+    EXPECT_EQ(bytesBelow(dst("b")), 0) << "the drive was written while paused";
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(bytesBelow(dst("b")), 0) << "the drive was written while paused";
     EXPECT_EQ(mEvents.events().size(), reports) << "progress was reported while paused";
+    expectUnfinished();
 
     mEngine->resumeCopyService();
     EXPECT_FALSE(mEngine->statusCopyService()) << "a resumed run stays marked until the next one";
@@ -514,16 +516,20 @@ TEST_F(CopyServiceTest, PauseHoldsTheWriterAndResumeGoesOnWithoutCopyingAgain)
 
 TEST_F(CopyServiceTest, StopEndsTheRunWithinItsBoundAndTheEngineRunsAgain)
 {
-    const long long total = make({{"large.img", 150 * MiB}, {"next.bin", 1000}});
+    // A drive slow enough to pause the worker in the middle of its file.
+    testsupport::SlowDrive drive(mDrive + ".store", mDrive, 4 * MiB);
+    if (!drive.mounted()) GTEST_SKIP() << "no slow drive: " << drive.whyNot();
+    const long long total = make({{"large.img", 24 * MiB}, {"next.bin", 1000}});
     mEngine->initCopyService(mDownload, mDrive, total, false, mVersionFile);
-    ASSERT_NO_FATAL_FAILURE(pauseRun());
     submit({"large.img"});
-    // The worker holds after its first block, written under a temporary name beside the destination.
+    // The worker holds after a piece, written under a temporary name beside the destination.
     const auto driveNames = [&] { return QDir(QString::fromStdString(mDrive)).entryList(QDir::Files); };
     ASSERT_TRUE(testsupport::eventually([&] {
         const QStringList names = driveNames().filter(QRegularExpression("^large\\.img\\..*\\.tmp$"));
         return !names.isEmpty() && fileSize(dst(names.front().toStdString())) > 0;
     }));
+    ASSERT_NO_FATAL_FAILURE(pauseRun());
+    ASSERT_TRUE(logged("[COPY][FILE][PAUSE] TotalFileSize:"));
 
     ASSERT_NO_FATAL_FAILURE(abortRun());
     // The stopped copy leaves nothing under the final name and nothing beside it.
@@ -692,15 +698,17 @@ TEST_F(CopyServiceTest, ADriveReplacedDuringAPauseGetsNothingAfterTheResume)
 {
     struct Case {
         const char* name;
-        bool mounted;     // the drive is a file system of its own, pulled and replaced by another
-        long long size;   // small files wait for the pause before they are written, large ones after a block
-        const char* held; // the worker's log line when it holds for the pause
+        bool mounted; // the drive is a file system of its own, pulled and replaced by another
+        long long size;
+        // The pause comes while the worker waits for its turn to write, its folder made; otherwise
+        // before the worker has its file, so that it makes nothing on the drive.
+        bool atItsTurn;
     };
     const Case cases[] = {
-        {"folder, before the file", false, 5000, "copyFileService is paused"},
-        {"folder, in the middle of the file", false, 150 * MiB, "[COPY][FILE][PAUSE] TotalFileSize:"},
-        {"mount, before the file", true, 5000, "copyFileService is paused"},
-        {"mount, in the middle of the file", true, 150 * MiB, "[COPY][FILE][PAUSE] TotalFileSize:"},
+        {"folder, before the file", false, 5000, false},
+        {"folder, at its turn to write", false, 150 * MiB, true},
+        {"mount, before the file", true, 5000, false},
+        {"mount, at its turn to write", true, 150 * MiB, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -716,11 +724,20 @@ TEST_F(CopyServiceTest, ADriveReplacedDuringAPauseGetsNothingAfterTheResume)
         }
         const long long total = make({{"maps/b/file", c.size}});
         mEngine->initCopyService(mDownload, mDrive, total, false, mVersionFile);
-        ASSERT_NO_FATAL_FAILURE(pauseRun());
-        submit({"maps/b/file"});
-        // The worker has made the folder on the drive and holds for the pause.
-        ASSERT_TRUE(logged(c.held));
-        ASSERT_TRUE(exists(dst("maps/b")));
+        if (c.atItsTurn) {
+            // Another writer holds the drive: the worker makes its folder and waits for its turn.
+            std::unique_lock<std::mutex> writer(mEngine->fileCopyMutex());
+            submit({"maps/b/file"});
+            ASSERT_TRUE(testsupport::eventually([&] { return exists(dst("maps/b")); }));
+            ASSERT_NO_FATAL_FAILURE(pauseRun());
+        } else {
+            ASSERT_NO_FATAL_FAILURE(pauseRun());
+            submit({"maps/b/file"});
+        }
+        // The worker holds for the pause, having written nothing.
+        ASSERT_TRUE(logged("copyFileService is paused"));
+        EXPECT_EQ(exists(dst("maps/b")), c.atItsTurn);
+        EXPECT_EQ(bytesBelow(mDrive), 0);
 
         if (c.mounted) {
             first->pull();
@@ -737,9 +754,75 @@ TEST_F(CopyServiceTest, ADriveReplacedDuringAPauseGetsNothingAfterTheResume)
         ASSERT_NO_FATAL_FAILURE(abortRun());
         EXPECT_EQ(namesBelow(mDrive), layout);
         if (!c.mounted) {
-            EXPECT_EQ(namesBelow(mDrive + ".old"), layout) << "the copy was finished where the drive no longer is";
+            EXPECT_EQ(namesBelow(mDrive + ".old"), c.atItsTurn ? layout : std::vector<std::string>{})
+                << "the copy went on where the drive no longer is";
         }
     }
+}
+
+// Whether this process holds a descriptor of the folder `path` (a worker that has looked its folder
+// up keeps it open until its copy is done).
+bool holdsFolder(const std::string& path)
+{
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+        std::error_code unreadable;
+        if (std::filesystem::read_symlink(entry.path(), unreadable) == path) return true;
+    }
+    return false;
+}
+
+// A worker that has looked its folder up waits for its turn to write while another writes a large
+// file (the test holds the writer in its place). A pause comes and goes meanwhile, and the folder is
+// moved away and made anew: the worker looks again once it writes, so the moved folder gets
+// nothing. Neither the pause flag (over when the worker writes) nor the lookup (made before the
+// pause) shows it: only the count of pauses does.
+TEST_F(CopyServiceTest, AWorkerWaitingForTheWriterLooksItsFolderUpAgainAfterAPause)
+{
+    const long long total = make({{"maps/b/file", 70000}});
+    mEngine->initCopyService(mDownload, mDrive, total, false, mVersionFile);
+    {
+        std::unique_lock<std::mutex> writer(mEngine->fileCopyMutex());
+        submit({"maps/b/file"});
+        // The worker holds its folder, looked up, and waits for the writer.
+        ASSERT_TRUE(testsupport::eventually([&] { return holdsFolder(dst("maps/b")); }));
+        std::this_thread::sleep_for(20ms);
+        ASSERT_TRUE(holdsFolder(dst("maps/b")));
+        ASSERT_NO_FATAL_FAILURE(pauseRun());
+        ASSERT_EQ(::rename(dst("maps/b").c_str(), dst("maps/b.old").c_str()), 0);
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(dst("maps/b"))));
+        mEngine->resumeCopyService();
+    }
+    ASSERT_TRUE(mEvents.waitForState(FileCopyStateFinish));
+    EXPECT_EQ(namesBelow(dst("maps/b.old")), std::vector<std::string>{}) << "the copy went into the moved folder";
+    expectCopies({"maps/b/file"});
+}
+
+// A pause that comes once every file is copied holds the version file: the drive's earlier one is
+// neither removed nor replaced until the resume.
+TEST_F(CopyServiceTest, APauseBeforeTheVersionFileKeepsTheDrivesOwnUntilTheResume)
+{
+    const long long total = make({{"maps/a.img", 2 * MiB}, {"b.txt", 4000}});
+    writePattern(dst("VEH.ver"), 300, 77);
+    const FileStamp earlier = stamp(dst("VEH.ver"));
+    // The first verification pauses the run.
+    auto paused = std::make_shared<std::atomic<bool>>(false);
+    mPlatform.setVerifyHook([this, paused](CopyBlockInfo&) -> std::optional<Result> {
+        if (!paused->exchange(true)) mEngine->pauseCopyService();
+        return std::nullopt;
+    });
+    mEngine->initCopyService(mDownload, mDrive, total, false, mVersionFile);
+    submit({"maps/a.img", "b.txt"});
+    ASSERT_TRUE(testsupport::eventually([&] { return mPlatform.verifications() >= 1; }));
+    ASSERT_TRUE(logged("CopyService paused"));
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(stamp(dst("VEH.ver")), earlier) << "the version file changed while paused";
+    EXPECT_EQ(fileSize(dst("VEH.ver")), 300);
+    EXPECT_FALSE(hasState(mEvents.events(), FileCopyStateFinish));
+
+    mEngine->resumeCopyService();
+    ASSERT_TRUE(mEvents.waitForState(FileCopyStateFinish));
+    EXPECT_TRUE(sameContents(mVersionFile, dst("VEH.ver")));
 }
 
 // A file larger than the drive's file system takes is written once, not five times, and the error

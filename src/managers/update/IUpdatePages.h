@@ -3,6 +3,7 @@
 #include <QString>
 
 class IHSceneListener;
+struct RunProgress;
 
 // What the managers read and change of the update pages (download, unpacking, copy, format,
 // completion): the update pages' controller implements it. The getters may be called from any
@@ -20,7 +21,10 @@ public:
     virtual bool getCopyPauseState() const = 0;
     virtual void setCopyPauseState(bool paused) = 0;
 
-    // The run's figures: status, sizes (MiB), progress (%), speed (MiB/s), remaining seconds.
+    // The figures of the run's page, one sample of the phase it names; the run's sizes (MiB),
+    // progress (%), speed (MiB/s) and remaining seconds follow it.
+    virtual void setRunProgress(RunProgress const& sample) = 0;
+    // The run's status and figures one by one.
     virtual void setUpdateStatus(int status) = 0;
     virtual void setTotalSize(unsigned long size) = 0;
     virtual void setReceiveSize(unsigned long size) = 0;

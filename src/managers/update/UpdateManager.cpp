@@ -6,14 +6,14 @@
 #include "core/log/Log.h"
 #include "core/log/LogText.h"
 #include "core/thread/GuiThread.h"
-#include "download/DiskKind.h"
 #include "domain/SceneIds.h"
+#include "download/DiskKind.h"
 #include "managers/update/IUpdateDriveFlow.h"
 #include "managers/update/IUpdatePages.h"
-#include "platform/IUpdatePlatform.h"
 #include "managers/update/IUpdateScreen.h"
 #include "managers/update/IUpdateVehicle.h"
 #include "managers/update/UpdateNames.h"
+#include "platform/IUpdatePlatform.h"
 #include "server/errorlog/ErrorLog.h"
 
 #include <QDir>
@@ -41,7 +41,9 @@ std::string sceneMaskName(int mask)
 UpdateManager::UpdateManager(IUpdatePlatform& platform, IUpdateScreen& screen, IUpdatePages& pages,
                              IUpdateVehicle& vehicle, UpdateTimings timings)
     : mPlatform(platform), mScreen(screen), mPages(pages), mVehicle(vehicle), mTimings(timings),
-      mNextCopyLogTime(Clock::now())
+      mNextCopyLogTime(Clock::now()),
+      mFigures([this](const RunProgress& sample) { onPages([sample](IUpdatePages& p) { p.setRunProgress(sample); }); },
+               RunFigures::Timings{timings.stallSpan})
 {
     mPlatform.setEventListener(this);
     mPlatform.subscribeEvent(PE_ARCHIVE | PE_DOWNLOAD | PE_COPY | PE_STORAGE, this);
@@ -57,6 +59,8 @@ void UpdateManager::setPhase(uint32_t phase)
 
 void UpdateManager::moveToPhase(uint32_t phase)
 {
+    // A paused run stays paused whatever its services still report.
+    if (mPaused) return;
     setPhase(phase);
     onPages([phase](IUpdatePages& pages) { pages.setUpdateStatus(static_cast<int>(phase)); });
 }
@@ -142,8 +146,7 @@ void UpdateManager::onSceneState(int mask, int event)
     case FileCopyStateOnlyCopy: {
         const StorageDeviceList drives = mPlatform.getRemovableDriveInfo();
         if (drives.empty()) {
-            show(mScreen.getStorageType().contains("USB") ? SCENE_USB_INSERT_CONFIRM
-                                                                           : SCENE_SDCARD_INSERT_CONFIRM);
+            show(mScreen.getStorageType().contains("USB") ? SCENE_USB_INSERT_CONFIRM : SCENE_SDCARD_INSERT_CONFIRM);
         } else {
             show(SCENE_VEHICLE_SELECT_INFO);
             onScreen([](IUpdateScreen& screen) { screen.setRemovableDetect(); });
@@ -161,6 +164,12 @@ void UpdateManager::onUpdateSceneState(int state, int type)
     setPhase(PHASE_RESET);
     switch (state) {
     case UpdateStateDownloadStart:
+        // A run the user paused goes on as the page's resume has it.
+        if (mPaused) {
+            resumeRun();
+            break;
+        }
+        [[fallthrough]];
     case DealerUpdateDownloadStart: {
         __brdebug(LOG_INFO, __func__,
                   state == UpdateStateDownloadStart
@@ -184,6 +193,11 @@ void UpdateManager::onUpdateSceneState(int state, int type)
 
 bool UpdateManager::startDownloadThreadFunctionManager()
 {
+    return startRun(false);
+}
+
+bool UpdateManager::startRun(bool resumed)
+{
     __brdebug(LOG_INFO, __func__, "[DOWNLOAD][THREAD][START]: first start Download");
     {
         std::lock_guard<std::mutex> lock(mLock);
@@ -192,10 +206,11 @@ bool UpdateManager::startDownloadThreadFunctionManager()
         mDblDecomCopyFileInfos.clear();
         // The new run takes its own descriptor once the engine has prepared it.
         mRunDescriptor.reset();
-        mLastReceivedBytes = -1;
     }
+    if (!resumed) mFigures.newRun(mTimings.clock());
     mCopyErrorShown = false;
     mUnpackEnded = false;
+    mPaused = false;
     mCopyProgressShown = 0;
     // The run's plan, made here once: the download service follows it until the next start.
     DownloadRunPlan plan;
@@ -237,6 +252,7 @@ void UpdateManager::sendUsageRecord()
 
 void UpdateManager::abortAll()
 {
+    mPaused = false;
     setPhase(PHASE_CANCELLED);
     mPlatform.requestAbortFileCopy();
     stopDownloadThreadFunctionManager();
@@ -256,14 +272,12 @@ void UpdateManager::onUpdatePageSceneState(int page, int action)
         if (action == UMA_PortableFileCopyAbort) {
             abortAll();
         } else if (action == UMA_PortableFileCopyResume) {
-            mPlatform.requestResumeFileCopy();
+            if (mPaused)
+                resumeRun();
+            else
+                mPlatform.requestResumeFileCopy();
         } else if (action == UMA_PortableFileCopyPause) {
-            setPhase(PHASE_PAUSED);
-            mPlatform.requestPauseFileCopy();
-            if (page == SCENE_PORTABLE_DEVICE_COPY) {
-                stopDownloadThreadFunctionManager();
-                mPlatform.requestUnZipArchivedFinish();
-            }
+            pauseRun();
         }
         break;
     case SCENE_UPDATE_ERROR:
@@ -311,6 +325,38 @@ void UpdateManager::onUpdatePageSceneState(int page, int action)
         break;
     default: break;
     }
+}
+
+void UpdateManager::pauseRun()
+{
+    const bool already = mPaused.exchange(true);
+    setPhase(PHASE_PAUSED);
+    if (already) return;
+    onPages([](IUpdatePages& pages) { pages.setUpdateStatus(PHASE_PAUSED); });
+    mPauseKeepsRun = mUnpackEnded.load();
+    __brdebug(LOG_INFO, __func__, "[DOWNLOAD][PAUSE] %s",
+              mPauseKeepsRun ? "the copy holds, the run waits" : "the copy holds, the download stops");
+    mFigures.pause();
+    mPlatform.requestPauseFileCopy();
+    if (!mPauseKeepsRun) stopDownloadThreadFunctionManager();
+}
+
+void UpdateManager::resumeRun()
+{
+    if (!mPaused) return;
+    __brdebug(LOG_INFO, __func__, "[DOWNLOAD][RESUME] %s",
+              mPauseKeepsRun ? "the copy goes on" : "the copy goes on, the download starts again");
+    // A copy paused or resumed keeps its files through the download's new start.
+    mPlatform.requestResumeFileCopy();
+    mFigures.resume(mTimings.clock());
+    if (mPauseKeepsRun) {
+        mPaused = false;
+        moveToPhase(PHASE_COPYING);
+        return;
+    }
+    setPhase(PHASE_RESET);
+    onPages([](IUpdatePages& pages) { pages.setUpdateStatus(PHASE_RESUMED); });
+    startRun(true);
 }
 
 void UpdateManager::restartRun()

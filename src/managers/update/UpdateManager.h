@@ -3,6 +3,7 @@
 #include "catalogue/CopyFileInfo.h"
 #include "managers/scene/IHSceneListener.h"
 #include "managers/update/IUpdateRunHandOver.h"
+#include "managers/update/RunFigures.h"
 #include "platform/IHPlatformListener.h"
 #include "server/DownloadCheckInfo.h"
 
@@ -53,6 +54,7 @@ public:
         PHASE_STARTED = 1,
         PHASE_DOWNLOADING = 2,
         PHASE_PAUSED = 3,
+        PHASE_RESUMED = 4,
         PHASE_CANCELLED = 5,
         PHASE_DOWNLOADED = 6,
         PHASE_UNPACKING = 7,
@@ -154,6 +156,15 @@ private:
     // Starts the run again from what the download folder holds, as a new start does: nothing
     // complete is fetched again, and the copy skips what the drive holds already.
     void restartRun();
+    // The user's pause of a running update: nothing is written to the drive until the resume. The
+    // download stops (its resume takes up what is on disk) unless only the copy is left, which then
+    // waits where it is.
+    void pauseRun();
+    // Goes on with a paused run: the copy where it stopped, and the download, when it was stopped,
+    // from what is on disk.
+    void resumeRun();
+    // Starts a run; a resumed one goes on with the figures the page shows.
+    bool startRun(bool resumed);
     void showVehicleSelection(bool detectDrives);
     void sendUsageRecord();
 
@@ -164,8 +175,6 @@ private:
 
     // Download states.
     void stampDownloadStart();
-    // Notes the bytes received so far; true when none came for the stall span.
-    bool downloadStalled(long long bytesReceived);
     void handOverArchive(int index);
     void onCopyFinished();
 
@@ -178,8 +187,8 @@ private:
                               std::string const& unpacked);
     // Lists the inner archive `unpacked` of package `index` for the drive; one that cannot be listed
     // is removed and reported as an unpack error.
-    bool listInnerArchive(INFFileData const& data, int index, std::string const& downloadDir, std::string const& unpacked,
-                          std::vector<CopyFileInfo>& files);
+    bool listInnerArchive(INFFileData const& data, int index, std::string const& downloadDir,
+                          std::string const& unpacked, std::vector<CopyFileInfo>& files);
     // A .ver write after unpacking failed: the run ends with the write error.
     void endWithVerWriteError(std::string const& verFilePath);
     void showCopyError(int sceneId, std::string const& fileName);
@@ -202,6 +211,10 @@ private:
     std::atomic<bool> mCopyErrorShown{false};
     // This run's unpacking has ended and the copy engine was told so.
     std::atomic<bool> mUnpackEnded{false};
+    // The user paused the run, and whether the download ran on (only the copy was left): until the
+    // resume the phase stays paused.
+    std::atomic<bool> mPaused{false};
+    std::atomic<bool> mPauseKeepsRun{false};
     // The copy bar's highest percentage this run: the copy's total grows while archives are
     // unpacked, and the bar never goes back.
     std::atomic<int> mCopyProgressShown{0};
@@ -217,12 +230,11 @@ private:
     bool mDownloadRequested = false;
     DownloadCheckInfo mDealerCheckInfo;
     Clock::time_point mNextCopyLogTime;
-    // The bytes of the last download report that brought some, and when it came.
-    long long mLastReceivedBytes = -1;
-    Clock::time_point mLastArrivalTime;
 
     // The inner files of each double-compressed package between its two passes, by its index (archive
     // thread): the first passes of several packages may come before their second ones.
     std::map<int, std::vector<CopyFileInfo>> mDblDecomCopyFileInfos;
     std::shared_ptr<const INFFileData> mRunDescriptor;
+    // The figures of the run's page, from the reports of every phase.
+    RunFigures mFigures;
 };

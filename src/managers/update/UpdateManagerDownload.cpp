@@ -29,34 +29,33 @@ void UpdateManager::onDownloadState(eHUpdateManagerState const& state, long long
         __brdebug(LOG_INFO, __func__, "[DOWNLOAD][UPDATE][STATE][CNACEL] ignore onDownloadState");
         return;
     }
+    const Clock::time_point now = mTimings.clock();
     switch (state) {
     case UpdateStateIdle: break;
-    case UpdateStateDownloadCalcDatas: moveToPhase(PHASE_STARTED); break;
+    case UpdateStateDownloadCalcDatas:
+        moveToPhase(PHASE_STARTED);
+        // What is on disk already, while the transfers are prepared.
+        mFigures.report(RunProgress::DOWNLOAD, bytesReceived, bytesTotal, now);
+        break;
     case UpdateStateDownloadStart:
         // The engine has prepared the run's lists: the run takes its descriptor now.
         takeRunDescriptor();
         moveToPhase(PHASE_STARTED);
-        onPages([bytesTotal](IUpdatePages& pages) { pages.setTotalSize(static_cast<unsigned long>(bytesTotal)); });
+        mFigures.report(RunProgress::DOWNLOAD, bytesReceived, bytesTotal, now);
         stampDownloadStart();
         break;
-    case UpdateStateDownloading: {
+    case UpdateStateDownloading:
         moveToPhase(PHASE_DOWNLOADING);
-        // The engine's speed is an average over its samples: it does not fall to 0 at once.
-        const float shownSpeed = downloadStalled(bytesReceived) ? 0.0f : speed;
-        onPages([=](IUpdatePages& pages) {
-            pages.setReceiveSize(static_cast<unsigned long>(bytesReceived));
-            pages.setDownloadPrograss(progress);
-            pages.setDownloadSpeed(shownSpeed);
-            if (remain >= 0) pages.setDownRemainTime(remain);
-        });
+        mFigures.report(RunProgress::DOWNLOAD, bytesReceived, bytesTotal, now);
         break;
-    }
     case UpdateStateDownloadComplete: handOverArchive(static_cast<int>(bytesReceived)); break;
     case UpdateStateAllDownloadComplete:
+        mFigures.ended(RunProgress::DOWNLOAD, now);
         if (mScreen.getSceneID() != SCENE_VEHICLE_LIST_MULTI_SELECTION && !isAutomaticRun())
             moveToPhase(PHASE_DOWNLOADED);
         break;
     case UpdateStateAllUnZipComplete: {
+        mFigures.ended(RunProgress::UNPACK, now);
         setCompleteAllCreateAtTime();
         moveToPhase(PHASE_UNPACKED);
         mPlatform.requestUnZipArchivedFinish();
@@ -73,26 +72,13 @@ void UpdateManager::onDownloadState(eHUpdateManagerState const& state, long long
     case ArchiveStatePause: mPlatform.requestUnZipArchivedFinish(); break;
     case ArchiveStateProgress:
         moveToPhase(PHASE_UNPACKING);
-        onPages([=](IUpdatePages& pages) {
-            pages.setReceiveSize(static_cast<unsigned long>(bytesReceived));
-            pages.setTotalSize(static_cast<unsigned long>(bytesTotal));
-            pages.setDownloadPrograss(progress);
-            if (remain >= 0) pages.setDownRemainTime(remain);
-        });
+        mFigures.report(RunProgress::UNPACK, bytesReceived, bytesTotal, now);
         setCompleteDownloadCrateAtTime();
         break;
-    case FileCopyStateProgress: {
-        moveToPhase(PHASE_COPYING);
-        const long long copyRemain = mPlatform.getCopyRemainSeconds();
-        onPages([=](IUpdatePages& pages) {
-            pages.setReceiveSize(static_cast<unsigned long>(bytesReceived));
-            pages.setDownloadPrograss(progress);
-            if (remain >= 0) pages.setDownRemainTime(remain);
-            if (copyRemain >= 0) pages.setCopyRemainTime(static_cast<int>(copyRemain));
-        });
-        break;
-    }
+    // The copy's figures come from the copy engine itself (onFileCopyState).
+    case FileCopyStateProgress: moveToPhase(PHASE_COPYING); break;
     case FileCopyStateStarted: {
+        mFigures.ended(RunProgress::UNPACK, now);
         bool requested = false;
         {
             std::lock_guard<std::mutex> lock(mLock);
@@ -102,7 +88,6 @@ void UpdateManager::onDownloadState(eHUpdateManagerState const& state, long long
             setCompleteAllCreateAtTime();
             requestDownloadCheck(false, true);
         }
-        onPages([bytesTotal](IUpdatePages& pages) { pages.setTotalSize(static_cast<unsigned long>(bytesTotal)); });
         moveToPhase(PHASE_COPYING);
         mPlatform.setDecompressCompleted(true);
         mUnpackEnded = true;
@@ -116,17 +101,6 @@ void UpdateManager::onDownloadState(eHUpdateManagerState const& state, long long
     }
     default: __brdebug(LOG_INFO, __func__, "[DOWNLOAD][STATE] default onDownloadState"); break;
     }
-}
-
-bool UpdateManager::downloadStalled(long long bytesReceived)
-{
-    const Clock::time_point now = mTimings.clock();
-    std::lock_guard<std::mutex> lock(mLock);
-    if (bytesReceived != mLastReceivedBytes) {
-        mLastReceivedBytes = bytesReceived;
-        mLastArrivalTime = now;
-    }
-    return now - mLastArrivalTime >= mTimings.stallSpan;
 }
 
 void UpdateManager::stampDownloadStart()

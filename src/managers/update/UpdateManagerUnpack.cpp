@@ -242,10 +242,7 @@ void UpdateManager::onFileCopyState(eHUpdateManagerState const& state, int const
     case FileCopyStateRequestDownload:
     case FileCopyStateProgress:
     case FileCopyStateAborted: break;
-    case FileCopyStateStarted:
-        onPages([total](IUpdatePages& pages) { pages.setTotalSize(static_cast<unsigned long>(total)); });
-        moveToPhase(PHASE_COPYING);
-        break;
+    case FileCopyStateStarted: moveToPhase(PHASE_COPYING); break;
     case FileCopyStateError:
     case FileCopyStateCopyingError:
     case FileCopyStateDirectoryExistError:
@@ -260,7 +257,7 @@ void UpdateManager::onFileCopyState(eHUpdateManagerState const& state, int const
         break;
     case FileCopyStateToSDProgress: {
         mPlatform.initCopyBytes(copied);
-        const bool copying = mPlatform.isCopyState();
+        mFigures.report(RunProgress::COPY, copied, total, mTimings.clock());
         mPlatform.setCopySpeed(speed);
         mPlatform.setCopyRemainFiles(index);
         mPlatform.setCopyRemainSeconds(remain);
@@ -268,8 +265,6 @@ void UpdateManager::onFileCopyState(eHUpdateManagerState const& state, int const
         while (shown < progress && !mCopyProgressShown.compare_exchange_weak(shown, progress)) {
         }
         const int bar = std::max(shown, progress);
-        if (copying)
-            onPages([total](IUpdatePages& pages) { pages.setTotalSize(static_cast<unsigned long>(total / BYTES_PER_MIB)); });
         onScreen([=](IUpdateScreen& screen) {
             screen.emitPortableFileCopyProgressBar(copied / BYTES_PER_MIB, total / BYTES_PER_MIB,
                                                    static_cast<float>(speed), bar, remain);

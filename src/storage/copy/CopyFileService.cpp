@@ -19,8 +19,6 @@
 
 namespace {
 
-// Files above this size are copied block-wise with progress; smaller ones in one call.
-constexpr long long kBlockCopyThreshold = 104857600;
 constexpr int kMaxTries = 5;
 // The part of a source read before the worker waits for its turn to write (the whole of most
 // files), in pieces of this size.
@@ -186,6 +184,8 @@ CopyFileService::Step CopyFileService::checkSource(const CopyFileInfo& file, int
 
 CopyFileService::Step CopyFileService::makeFolder(const CopyFileInfo& file, const DriveRoot& root, int& tries)
 {
+    // Nothing is made on the drive while the run is paused.
+    if (!waitWhilePaused()) return Step::Folder; // the flags end the file
     if (!root.makeFolders(FileUtils::dirname(file.dstFile.c_str()))) return folderFailed(file, root, tries);
     // What a killed copy of this file left beside it goes before the file is written.
     root.removeLeftoverCopies(file.dstFile);
@@ -225,13 +225,9 @@ CopyFileService::Step CopyFileService::copyContents(const CopyFileInfo& file, co
     }
     const long long size = copied.st_size;
     if (size != mFileCopyedBytes) {
-        if (file.fileTotalBytes > kBlockCopyThreshold)
-            __brdebug(LOG_ERROR, __func__,
-                      "[COPY][FILE][THREAD][ERROR] dstFile:%s, copy file callback copied bytes error: %lld, %lld",
-                      logPath(file.dstFile).c_str(), size, mFileCopyedBytes);
-        else
-            __brdebug(LOG_DEBUG, __func__, "[COPY][FILE][THREAD] copy file no callback: %lld, %lld", size,
-                      mFileCopyedBytes);
+        __brdebug(LOG_ERROR, __func__,
+                  "[COPY][FILE][THREAD][ERROR] dstFile:%s, copy file callback copied bytes error: %lld, %lld",
+                  logPath(file.dstFile).c_str(), size, mFileCopyedBytes);
         mCopyService.addCopyedBytes(size - mFileCopyedBytes);
         mFileCopyedBytes = size;
     }
@@ -241,20 +237,22 @@ CopyFileService::Step CopyFileService::copyContents(const CopyFileInfo& file, co
 CopyFileService::Step CopyFileService::writeContents(const CopyFileInfo& file, const DriveRoot& root,
                                                      DriveRoot::Place& place, int& tries)
 {
+    // Looked up before this worker's turn to write: only the writing waits for it. The count first,
+    // then whether a pause lasts: a lookup made during a pause or with one coming after it is made
+    // again once this worker has the writer.
     const unsigned long long pauses = mCopyService.pauseCount();
-    // Looked up before this worker's turn to write: only the writing waits for it.
+    const bool pausedBefore = mCopyService.isPaused();
     place = root.locate(file.dstFile);
     // One file is written at a time; a paused worker keeps the others waiting here.
     std::lock_guard<std::mutex> writer(mCopyService.fileCopyMutex());
-    const bool blockWise = file.fileTotalBytes > kBlockCopyThreshold;
-    const bool paused = mCopyService.isPaused();
-    if (!blockWise && (!waitWhilePaused() || endOrStop())) {
+    const bool pausedNow = mCopyService.isPaused();
+    if (!waitWhilePaused() || endOrStop()) {
         __brdebug(LOG_INFO, __func__, "[COPY][FILE][THREAD] copyFileService is stopped");
         return Step::Copy; // the flags end the file
     }
     // Looked up again after a pause: a drive pulled or replaced meanwhile gets nothing, and the
     // copy goes into the folder found here whatever comes to its path later.
-    if (paused || mCopyService.pauseCount() != pauses) place = root.locate(file.dstFile);
+    if (pausedBefore || pausedNow || mCopyService.pauseCount() != pauses) place = root.locate(file.dstFile);
     if (!place.found()) return folderFailed(file, root, tries);
     struct stat existing {};
     // A link at the name is no copy: it is replaced, never written through.
@@ -272,12 +270,14 @@ CopyFileService::Step CopyFileService::writeContents(const CopyFileInfo& file, c
     if (largest >= 0 && file.fileTotalBytes > largest) return tooLarge(file, root, tries);
 
     mFileCopyedBytes = 0;
-    const int result = FileUtils::copyFileAt(file.srcFile.c_str(), place.folder.get(), place.name.c_str(),
-                                             blockWise ? copyFileExProgressCallback : nullptr, this,
-                                             [&root] { return root.isMounted(); });
+    // Every file is written piece by piece: its bytes count as they are written, and a pause holds
+    // the copy after the piece under way, also before the copy takes its name.
+    const int result =
+        FileUtils::copyFileAt(file.srcFile.c_str(), place.folder.get(), place.name.c_str(), copyFileExProgressCallback,
+                              this, [this, &root] { return waitWhilePaused() && root.isMounted(); });
     const int error = errno;
     // A stopped copy leaves the destination as it was.
-    if (result == 0 && endOrStop()) return Step::Copy; // the flags end the file
+    if (endOrStop()) return Step::Copy; // the flags end the file
     if (result != 0) {
         if (!root.isMounted()) return folderFailed(file, root, tries);
         if (error == EFBIG) return tooLarge(file, root, tries);
@@ -351,6 +351,8 @@ CopyFileService::Step CopyFileService::retry(const CopyFileInfo& file, const Dri
 {
     if (tries < kMaxTries) {
         ++tries;
+        // The partial copy is removed only once the run goes on.
+        if (!waitWhilePaused()) return Step::Retry; // the flags end the file
     } else {
         mCopyService.pauseCopyService();
         __brdebug(LOG_ERROR, __func__, "[COPY][FILE][THREAD][ERROR][RETRY] %s, wait for ui event of pause / stop",

@@ -36,7 +36,8 @@ public:
     bool isEnded() const { return mEndCopyFileService; }
     bool isStopped() const { return mStopCopyFileService; }
 
-    // Called by the block-wise copy with the bytes of the file written so far; true stops the copy.
+    // Called by the copy after each piece with the bytes of the file written so far; holds while
+    // the engine is paused; true stops the copy.
     bool onBlockCopied(long long totalBytesTransferred);
 
 private:
@@ -54,7 +55,7 @@ private:
     Step folderFailed(const CopyFileInfo& file, const DriveRoot& root, int& tries);
     Step copyContents(const CopyFileInfo& file, const DriveRoot& root, int& tries);
     // The part of the copy that writes, one worker at a time, into the folder it looks up as
-    // `place` (again when a pause came before this worker's turn).
+    // `place` (again when a pause came before this worker's turn or lasted while it looked).
     Step writeContents(const CopyFileInfo& file, const DriveRoot& root, DriveRoot::Place& place, int& tries);
     // The file is larger than the drive's file system takes: reported at once, naming that file
     // system, and not tried again until the user resumes.

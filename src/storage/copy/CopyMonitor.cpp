@@ -150,8 +150,9 @@ eCopyProcessState CopyMonitor::verifyCopiedFiles(eCopyProcessState state)
 {
     const bool report = state == CopyProcessVerifyCopiedFilesReport;
     // The last bytes are counted before their file takes its name: the check begins once every
-    // worker is done, so that the sync below holds every file but the version file.
-    if (!mService.allWorkersFree()) {
+    // worker is done, so that the sync below holds every file but the version file. Nothing is
+    // checked or written while the run is paused.
+    if (!mService.allWorkersFree() || mService.mPauseCopyService) {
         std::this_thread::sleep_for(mService.timings().poll);
         return state;
     }
@@ -223,6 +224,11 @@ eCopyProcessState CopyMonitor::verifyCopiedFiles(eCopyProcessState state)
 
 eCopyProcessState CopyMonitor::copyVerFile()
 {
+    // The drive's version file is neither removed nor written while the run is paused.
+    if (mService.mPauseCopyService) {
+        std::this_thread::sleep_for(mService.timings().poll);
+        return CopyProcessCopyVerFile;
+    }
     const std::string source = mService.sourceDirPath();
     ICopyPlatform* platform = mService.platform();
     // The download side marks the version file complete just before it declares the unpacking
