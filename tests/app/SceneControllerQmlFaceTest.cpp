@@ -48,7 +48,7 @@ TEST(SceneControllerQmlFace, TheTableHoldsTheCountsOfTheFace)
 {
     EXPECT_EQ(kQmlProperties.size(), 104U);
     EXPECT_EQ(kQmlSignals.size(), 123U);
-    EXPECT_EQ(kQmlInvokables.size(), 228U);
+    EXPECT_EQ(kQmlInvokables.size(), 230U);
 }
 
 TEST(SceneControllerQmlFace, PropertiesInIndexOrderWithTypeAccessAndChangeSignal)
