@@ -51,8 +51,8 @@ void startTwice(const std::string& first, const std::string& second)
     }
 }
 
-// Demo Vehicle 2 updated onto the drive and Done; at the next start Demo Vehicle 3 picked: the
-// drive page and the run page show Demo Vehicle 3.
+// Demo Vehicle 2 updated onto the drive and Done; at the next start Demo Vehicle 3 picked, then
+// "Change vehicle" and Demo Vehicle 1: the drive pages and the run page show the vehicle picked.
 TEST(ProgramRoadRestartTest, DriveCardOfTheVehiclePickedAfterAStart)
 {
     startTwice("*CardAcrossAStart1*", "*CardAcrossAStart2*");

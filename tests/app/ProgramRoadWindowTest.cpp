@@ -1034,33 +1034,6 @@ TEST_F(ProgramRoadPagesTest, CardAcrossAStart2_DemoVehicle3PickedAfterTheStart)
     expectPackageIn(drive(), "DEST1.ver");
 }
 
-// "Change vehicle" on the drive page and another vehicle from the list: the drive page and the
-// run page name the vehicle picked, and its platform.
-TEST_F(ProgramRoadPagesTest, ChangeVehicleFromTheDrivePageShowsTheVehiclePicked)
-{
-    mShot = "road_change";
-    ASSERT_NO_FATAL_FAILURE(startProgram("EU", "de_DE"));
-    ASSERT_NO_FATAL_FAILURE(signInAsGuest());
-    ASSERT_NO_FATAL_FAILURE(pickVehicle());
-    ASSERT_TRUE(waitFor("page3"));
-    QTest::qWait(200);
-    expectDrivePageOf(2);
-    ASSERT_TRUE(click("secondaryButton"));
-    ASSERT_TRUE(waitFor("page2"));
-    QTest::qWait(200);
-    ASSERT_TRUE(click("vehicleList/searchRow2"));
-    ASSERT_TRUE(click("primaryButton"));
-    ASSERT_TRUE(waitFor("page3"));
-    QTest::qWait(200);
-    mView->grab(mShot + "_selected");
-    expectDrivePageOf(3);
-    ASSERT_TRUE(click("drive1"));
-    ASSERT_TRUE(click("primaryButton"));
-    ASSERT_TRUE(waitFor("page7"));
-    QTest::qWait(200);
-    expectRunPageOf(3);
-}
-
 // A fresh home: Lumeris, the settings, the United States saved, the new region's terms cancelled
 // without the box ticked; then on as a guest through the download folder and the licence.
 TEST_F(ProgramRoadPagesTest, TermsCancelledForANewRegionAreNotRecordedAsAccepted)
