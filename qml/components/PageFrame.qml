@@ -1,6 +1,6 @@
 // A page: the header, one title with at most three lines of explanation, the page's own controls,
 // and the footer with the secondary action before the primary one at the trailing edge. Enter is
-// the primary action, Escape the secondary one.
+// the primary action; Escape is the page's way back or out and never starts an action.
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import "Palette.js" as Palette
@@ -22,6 +22,10 @@ FocusScope {
     // once from the controllers is read again when it changes, so a page shown again shows the
     // current state.
     property int shownCount: 0
+    // What Escape takes: "secondary" (the secondary action is the way back: Back, Cancel, Change
+    // vehicle, a Stop that asks first), "primary" (a question whose primary answer changes
+    // nothing) or "none" (both actions do something of their own).
+    property string escapeTakes: "secondary"
     // What gets the focus when the page opens; the primary button by default.
     property Item initialFocus: primary
     readonly property alias primaryButton: primary
@@ -32,7 +36,10 @@ FocusScope {
 
     Keys.onReturnPressed: if (primary.visible && primaryEnabled) primaryClicked()
     Keys.onEnterPressed: if (primary.visible && primaryEnabled) primaryClicked()
-    Keys.onEscapePressed: if (secondary.visible) secondaryClicked()
+    Keys.onEscapePressed: {
+        if (escapeTakes === "secondary" && secondary.visible) secondaryClicked()
+        else if (escapeTakes === "primary" && primary.visible && primaryEnabled) primaryClicked()
+    }
     Component.onCompleted: (initialFocus ? initialFocus : frame).forceActiveFocus()
     StackView.onActivating: ++shownCount
 

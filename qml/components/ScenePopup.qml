@@ -45,7 +45,9 @@ PopupFrame {
             SceneController.onSceneState(QmlSceneController.UPDATEM, 13)
             break
         case "license":
-            SceneController.sendTermsAgree(true, true, true)
+            // The licence notice answers the licence alone: the terms of use and the consignment
+            // keep the answers the user gave them.
+            SceneController.sendTermsAgree(true, SceneController.nTermsAgreeCheck, SceneController.nConsignmentAgreeCheck)
             SceneController.closePopup()
             SceneController.onSceneState(QmlSceneController.VEHICLEM, QmlSceneController.VMSS_NotificationLicense)
             break
@@ -79,6 +81,10 @@ PopupFrame {
     isError: entry ? entry.error : true
     // A question whose yes erases data (the drive's format, the downloaded files) takes Enter as no.
     rejectIsDefault: entry !== null && (entry.onAccept === "format" || entry.onAccept === "tempDelete")
+    // Escape never starts an action: it takes a lone button only when that just goes on.
+    escapeAccepts: rejectText === "" && (entry === null || actions.indexOf(entry.onAccept.split(":")[0]) < 0)
+    readonly property var actions: ["quit", "finish", "license", "format", "tempDelete", "saveFolderModify",
+                                    "openStorageFolder"]
     title: entry ? text(entry.title) : ""
     message: entry ? text(entry.message) : ""
     acceptText: entry ? text(entry.accept) : idString.LID_PC_10000_09

@@ -1,4 +1,7 @@
-// A popup of the scene it was shown for: texts and buttons from the popup table.
+// The web page that did not open: the link is not available, or no web browser is set up on this
+// computer to open it.
 import "../components"
 
-ScenePopup {}
+ScenePopup {
+    message: SceneController.isNoProgramToOpen() ? idString.LID_PC_70002_09 : entry ? text(entry.message) : ""
+}

@@ -13,6 +13,8 @@ PageFrame {
     message: idString.LID_PC_10000_16
     primaryText: idString.LID_PC_10000_04
     secondaryText: idString.LID_PC_10000_17
+    // Signing in and going on as a guest both act.
+    escapeTakes: "none"
     primaryEnabled: email.text.trim() !== "" && password.text !== ""
     initialFocus: SceneController.hasBrandSelection() ? brands.itemAt(Math.max(0, Math.min(2, SceneController.nBrandType))) : email
     readonly property var brandNames: [idString.LID_PC_10100_01, idString.LID_PC_10100_02, idString.LID_PC_10100_03]

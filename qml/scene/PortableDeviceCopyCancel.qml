@@ -10,6 +10,8 @@ PageFrame {
     message: idString.LID_PC_30001_05
     primaryText: idString.LID_PC_30002_02
     secondaryText: idString.LID_PC_30002_01
+    // Escape keeps the copy going.
+    escapeTakes: "primary"
 
     onPrimaryClicked: SceneController.sendBeforeSceneViewMode(sceneId)
     onSecondaryClicked: {

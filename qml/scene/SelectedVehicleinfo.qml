@@ -19,13 +19,15 @@ PageFrame {
     initialFocus: drives.count > 0 ? drives.itemAtIndex(drives.currentIndex) : null
 
     property var targets: []
-    // The selected vehicle as the controller has it, read again each time the page is shown.
-    readonly property var vehicle: shownCount, readVehicle()
+    // The selected vehicle as the controller has it, read again each time the page is shown and
+    // each time another vehicle is selected.
+    readonly property var vehicle: shownCount, SceneController.strSelectedVehicleName, readVehicle()
     readonly property string picture: SceneController.strVehicleImagesPath + vehicle.mapImage
 
     function readVehicle() {
         return {
             device: SceneController.getSelectedDeviceName(),
+            name: SceneController.strSelectedVehicleName,
             mapImage: SceneController.getMapImageName(),
             platform: SceneController.getPlatformName(),
             formatShown: SceneController.isSupportedPlf_Data(parseInt(SceneController.getCurrentPlatform())),
@@ -101,9 +103,10 @@ PageFrame {
                     objectName: "vehicleName"
                     width: parent.width
                     role: "subtitle"
-                    text: SceneController.strSelectedVehicleName
+                    text: page.vehicle.name
                 }
                 AppText {
+                    objectName: "vehiclePlatform"
                     width: parent.width
                     color: Palette.textMuted
                     visible: text !== ""

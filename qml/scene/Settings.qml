@@ -21,7 +21,25 @@ PageFrame {
 
     readonly property var brandNames: [idString.LID_PC_10100_01, idString.LID_PC_10100_02, idString.LID_PC_10100_03]
     readonly property int chosenRegion: Choices.regions[region.currentIndex].number
-    readonly property string chosenLanguage: Choices.languages[language.currentIndex].locale
+    // The languages offered are those the region chosen keeps (its default first in the
+    // controller's list): another one would not last to the next start.
+    readonly property var regionLocales: SceneController.regionLanguages(chosenRegion)
+    readonly property var offeredLanguages: Choices.languages.filter(function (entry) {
+        return regionLocales.indexOf(entry.locale) >= 0
+    })
+    // The language picked on the page, kept while the region chosen keeps it.
+    property string pickedLanguage: SceneController.nCurrentLanguage
+    readonly property string chosenLanguage: language.currentIndex >= 0 && language.currentIndex < offeredLanguages.length
+                                             ? offeredLanguages[language.currentIndex].locale : regionLocales[0]
+    onOfferedLanguagesChanged: showLanguages()
+    // The region's languages in the list, the one picked shown, else the region's default.
+    function showLanguages() {
+        var row = Choices.languageIndexIn(offeredLanguages, pickedLanguage)
+        if (row < 0) row = Math.max(0, Choices.languageIndexIn(offeredLanguages, regionLocales[0]))
+        language.model = offeredLanguages.map(function (entry) { return entry.name })
+        language.currentIndex = row
+    }
+    Component.onCompleted: showLanguages()
 
     // Back to the page the settings were opened from (home empties the stack).
     function leave() {
@@ -109,8 +127,7 @@ PageFrame {
                 Choice {
                     id: language
                     objectName: "languageChoice"
-                    model: Choices.languages.map(function (entry) { return entry.name })
-                    currentIndex: Math.max(0, Choices.languageIndex(SceneController.nCurrentLanguage))
+                    onActivated: page.pickedLanguage = page.offeredLanguages[index].locale
                 }
                 Item { width: 1; height: 8 }
                 AppText { width: parent.width; role: "caption"; color: Palette.textMuted; text: idString.LID_PC_50000_04 }
@@ -156,6 +173,7 @@ PageFrame {
                         onClicked: SceneController.sendCurrentViewMode(SceneIds.SCENE_SETTINGS_LICENSE)
                     }
                     AppText {
+                        objectName: "licenceState"
                         anchors.verticalCenter: parent.verticalCenter
                         role: "caption"
                         color: SceneController.nNaviSoftwareLicenseCheck ? Palette.success : Palette.textMuted
@@ -173,6 +191,7 @@ PageFrame {
                         onClicked: SceneController.sendCurrentViewMode(SceneIds.SCENE_SETTINGS_TERMS)
                     }
                     AppText {
+                        objectName: "termsState"
                         anchors.verticalCenter: parent.verticalCenter
                         role: "caption"
                         color: SceneController.nTermsAgreeCheck ? Palette.success : Palette.textMuted

@@ -1,7 +1,8 @@
 .pragma library
 
 // The choices of the settings page. Regions by their number, named by the text ids the location
-// line uses; languages by locale (every language the program carries), named in their own language.
+// line uses; languages by locale (every language the program carries, of which the page offers
+// those the region keeps), named in their own language.
 
 var korea = 0
 
@@ -66,8 +67,9 @@ function regionIndex(number) {
     return -1
 }
 
-function languageIndex(locale) {
-    for (var i = 0; i < languages.length; ++i)
-        if (languages[i].locale === locale) return i
+// The row of `locale` in `list` (entries of `languages`); -1 when it is not there.
+function languageIndexIn(list, locale) {
+    for (var i = 0; i < list.length; ++i)
+        if (list[i].locale === locale) return i
     return -1
 }

@@ -41,8 +41,10 @@ PageFrame {
                                         : ""
     property bool completeStamped: false
 
-    title: shownCount, SceneController.getSelectedDeviceName()
-    message: shownCount, infoLine()
+    // The selected vehicle, read again each time the page is shown and each time another vehicle
+    // is selected.
+    title: shownCount, SceneController.strSelectedVehicleName, SceneController.getSelectedDeviceName()
+    message: shownCount, SceneController.strSelectedVehicleName, infoLine()
     primaryText: ready ? idString.LID_PC_30002_07 : paused ? idString.LID_PC_30002_05 : idString.LID_PC_30002_06
     primaryEnabled: !done
     secondaryText: ready ? idString.LID_PC_10000_13 : idString.LID_PC_30002_01

@@ -21,6 +21,8 @@ PageFrame {
     message: shown[1]
     primaryText: stopQuestion ? idString.LID_PC_30002_02 : idString.LID_PC_10000_09
     secondaryText: stopQuestion ? idString.LID_PC_30002_01 : ""
+    // Escape keeps the run (Continue) or takes the notice.
+    escapeTakes: "primary"
 
     onPrimaryClicked: SceneController.sendBeforeSceneViewMode(sceneId)
     onSecondaryClicked: {

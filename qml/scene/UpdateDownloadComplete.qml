@@ -18,10 +18,17 @@ PageFrame {
     message: (onDrive ? idString.LID_PC_40100_02 : idString.LID_PC_40100_03).arg(vehicle)
     primaryText: idString.LID_PC_10000_08
     secondaryText: idString.LID_PC_40100_04
+    // Done and Open files both act.
+    escapeTakes: "none"
+
+    // Open files found no file browser on this computer: the page says so under the folder.
+    property bool noFileBrowser: false
 
     function openFiles() {
-        if (!SceneController.sendDownloadFolderOpen(filesFolder))
-            SceneController.sendCurrentViewMode(SceneIds.SCENE_UPDATE_COMPLETE_SAVE_PATH_ERROR)
+        noFileBrowser = false
+        if (SceneController.sendDownloadFolderOpen(filesFolder)) return
+        if (SceneController.isNoProgramToOpen()) noFileBrowser = true
+        else SceneController.sendCurrentViewMode(SceneIds.SCENE_UPDATE_COMPLETE_SAVE_PATH_ERROR)
     }
     onPrimaryClicked: SceneController.sendFinishComplete()
     onSecondaryClicked: openFiles()
@@ -52,6 +59,15 @@ PageFrame {
             role: "caption"
             color: Palette.textMuted
             text: "\u200E" + page.filesFolder
+        }
+        AppText {
+            objectName: "openFilesNote"
+            width: parent.width
+            visible: page.noFileBrowser
+            wrapMode: Text.WordWrap
+            maximumLineCount: 3
+            color: Palette.error
+            text: idString.LID_PC_40100_06
         }
     }
 }

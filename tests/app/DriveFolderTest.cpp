@@ -9,6 +9,7 @@
 #include "managers/VehicleFakes.h"
 #include "managers/vehicle/VehicleManager.h"
 #include "platform/HPlatformInterface.h"
+#include "support/Files.h"
 
 #include <QDir>
 #include <QFile>
@@ -166,6 +167,9 @@ TEST_F(DriveFolderTest, SaveFolderCodes)
     for (int level = 1; level <= 9; ++level)
         nine += "/l" + std::to_string(level);
     mkpath(nine);
+    // A file in the folder's place.
+    const std::string file = home + "/notes.txt";
+    testsupport::writeFile(file, "not a folder\n");
 
     struct Case {
         std::string folder;
@@ -176,6 +180,7 @@ TEST_F(DriveFolderTest, SaveFolderCodes)
         {ofLength(149), 0},
         {ofLength(150), 5},
         {home + "/missing/" + std::string(160, 'b'), 2},
+        {file, 2},
         {stick, 1},
         {stick + "/l1", 1},
         // Any depth below a drive is on it; the folder would be lost when the drive is formatted.
@@ -219,7 +224,10 @@ TEST_F(DriveFolderTest, TheSettingsFolderRule)
         {stick, true, 1, true},
         {stick + "/maps", true, 1, false},
         {home + "/missing/" + std::string(160, 'b'), false, 2, false},
+        // A file is no folder, and stays as it is.
+        {home + "/notes.txt", false, 2, true},
     };
+    testsupport::writeFile(home + "/notes.txt", "not a folder\n");
     if (mounted) cases.push_back({locked, false, 2, true});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.folder);
@@ -228,6 +236,7 @@ TEST_F(DriveFolderTest, TheSettingsFolderRule)
         EXPECT_EQ(mScenes.sendSaveFolderCheck(url, true, true), c.code);
         EXPECT_EQ(QFileInfo::exists(QString::fromStdString(c.folder)), c.existsAfter);
     }
+    EXPECT_EQ(testsupport::readFile(home + "/notes.txt"), "not a folder\n");
     if (!mounted) GTEST_SKIP() << "no read-only mount: the refusal without permission is not tried";
 }
 
@@ -297,20 +306,48 @@ TEST_F(DriveFolderTest, AVehicleFolderNameNeverLeadsThroughALink)
     EXPECT_TRUE(QFileInfo(QString::fromStdString(downloads + "/DEST1/LINKED")).isSymLink());
 }
 
+// A deleted folder opens its nearest parent when asked to, and is otherwise not handed on: it is
+// gone. A folder that is there but that nothing opens (no file browser) is told apart.
 TEST_F(DriveFolderTest, OpeningADeletedFolderOpensItsNearestParent)
 {
     std::vector<QUrl> opened;
+    bool browserThere = true;
     mScenes.setUrlOpener([&](QUrl const& url) {
         opened.push_back(url);
-        return true;
+        return browserThere;
     });
     const std::string parent = mkpath(mRoot + "/keep");
-    EXPECT_TRUE(mScenes.sendDownloadFolderOpen(QString::fromStdString(parent + "/gone/deeper"), true));
-    EXPECT_TRUE(mScenes.sendDownloadFolderOpen(QString::fromStdString(parent + "/gone"), false));
+    const std::string file = parent + "/notes.txt";
+    testsupport::writeFile(file, "not a folder\n");
+    struct Case {
+        std::string folder;
+        bool findExisting;
+        bool browser;
+        bool result;
+        std::string openedFolder; // empty: nothing handed on
+        bool noProgram;
+    };
+    const Case cases[] = {
+        {parent + "/gone/deeper", true, true, true, parent, false},
+        {parent, false, true, true, parent, false},
+        {parent + "/gone", false, true, false, "", false},
+        {file, false, true, false, "", false},
+        {parent, false, false, false, parent, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder + (c.browser ? "" : ", no file browser"));
+        opened.clear();
+        browserThere = c.browser;
+        EXPECT_EQ(mScenes.sendDownloadFolderOpen(QString::fromStdString(c.folder), c.findExisting), c.result);
+        EXPECT_EQ(mScenes.isNoProgramToOpen(), c.noProgram);
+        if (c.openedFolder.empty()) {
+            EXPECT_TRUE(opened.empty());
+        } else {
+            ASSERT_EQ(opened.size(), 1u);
+            EXPECT_EQ(opened[0].toLocalFile().toStdString(), c.openedFolder);
+        }
+    }
     mScenes.setUrlOpener(nullptr);
-    ASSERT_EQ(opened.size(), 2u);
-    EXPECT_EQ(opened[0].toLocalFile().toStdString(), parent);
-    EXPECT_EQ(opened[1].toLocalFile().toStdString(), parent + "/gone");
 }
 
 TEST_F(DriveFolderTest, TheSdCardGuideSwitchIsSaved)

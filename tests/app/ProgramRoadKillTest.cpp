@@ -3,6 +3,7 @@
 // map, after the new state file is written, and killed there; started again in the same home folder
 // with the same choice, it finishes the run, fetching only the California map (checked by that
 // start's own case), and the Texas map is gone.
+#include "ChildProcess.h"
 #include "support/Files.h"
 
 #include <QDir>
@@ -11,82 +12,17 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <map>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
-// A child process of this test, started with `arguments` and `extra` set in its environment.
-class Child {
-public:
-    Child(const std::vector<std::string>& arguments, const std::vector<std::string>& extra)
-    {
-        std::vector<std::string> environment(extra);
-        for (char** entry = environ; *entry; ++entry)
-            environment.emplace_back(*entry);
-        std::vector<char*> argv;
-        for (const std::string& argument : arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        std::vector<char*> envp;
-        for (std::string& entry : environment)
-            envp.push_back(entry.data());
-        envp.push_back(nullptr);
-        pid_t pid = 0;
-        if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) == 0) mPid = pid;
-    }
-    ~Child()
-    {
-        // A child still there is ended.
-        if (mPid > 0) {
-            kill(mPid, SIGKILL);
-            waitpid(mPid, nullptr, 0);
-        }
-    }
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-
-    bool started() const { return mPid > 0; }
-    // Waits up to `limit` for the child to stop or end; false when it did neither. `status` is waitpid's.
-    bool wait(std::chrono::seconds limit, int& status)
-    {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < end) {
-            const pid_t done = waitpid(mPid, &status, WNOHANG | WUNTRACED);
-            if (done == mPid) {
-                if (!WIFSTOPPED(status)) mPid = 0;
-                return true;
-            }
-            if (done < 0) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
-    }
-    // Kills the (stopped) child and waits for its end.
-    int killNow()
-    {
-        int status = 0;
-        if (mPid <= 0) return status;
-        kill(mPid, SIGKILL);
-        waitpid(mPid, &status, 0);
-        mPid = 0;
-        return status;
-    }
-
-private:
-    pid_t mPid = 0;
-};
+using roadtest::Child;
 
 // The flags of the .ver file's file lines by file name, and its header's flag.
 struct VerState {

@@ -19,6 +19,7 @@
 #include "app/DerivedQtSingleApplication.h"
 #include "app/URL.h"
 #include "app/UpdateSceneController.h"
+#include "app/VehicleTestTools.h"
 #include "app/scenecontroller/SceneController.h"
 #include "catalogue/INFFileData.h"
 #include "core/http/CaBundle.h"
@@ -26,7 +27,9 @@
 #include "core/ini/INI.h"
 #include "core/settings/DeploymentSettings.h"
 #include "core/text/WebLink.h"
+#include "domain/DefLanguages.h"
 #include "domain/SceneIds.h"
+#include "domain/VehicleInfo.h"
 #include "platform/HPlatformInterface.h"
 #include "program/ProgramStart.h"
 
@@ -76,8 +79,10 @@ const std::string kVehicleFolder = "DEST" + std::to_string(kVehicleRow + 1);
 const std::string kSearchText = "DEMO";
 const std::string kSuggestion = "suggestion" + std::to_string(2 * kVehicleRow);
 
-// The variable that names the home folder to keep (the kill test's), instead of a fresh one.
+// The variable that names the home folder to keep (the kill and restart tests'), instead of a
+// fresh one, and the one that keeps the demo's drive as the last start left it.
 constexpr const char* kKeptHome = "VTL_ROAD_HOME";
+constexpr const char* kKeptDrive = "VTL_ROAD_KEEP_DRIVE";
 
 // The demo's folder in the build folder (made once: its packages), shared with the demo start test.
 QString demoFolder()
@@ -113,16 +118,20 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(sServer->started()) << sServer->startError();
-        // The demo's drive starts empty.
+        // The demo's drive starts empty, unless it is kept from an earlier start.
+        if (keptDrive()) return;
         QDir(QString::fromStdString(drive())).removeRecursively();
         QDir().mkpath(QString::fromStdString(drive()));
     }
     void TearDown() override
     {
         if (mStart) mStart->shutdown();
-        // The copy on the demo's drive goes; the demo's packages stay for the next run.
-        QDir(QString::fromStdString(drive())).removeRecursively();
+        // The copy on the demo's drive goes, unless the next start reads it; the demo's packages
+        // stay for the next run.
+        if (!keptDrive()) QDir(QString::fromStdString(drive())).removeRecursively();
     }
+    // The restart test keeps the drive from one start to the next and empties it itself.
+    static bool keptDrive() { return qEnvironmentVariableIsSet(kKeptDrive); }
 
     // The profile the program starts with: the region and the language.
     static void saveProfile(const char* region, const char* language)
@@ -132,14 +141,15 @@ protected:
         profile.setValue(inihelper::KEY_CURRENT_LANGUAGE, language, inihelper::SECTION_COMMON, true);
     }
 
-    // The program's start-up, up to its home page on the screen. Once a process: CTest runs each
-    // case in a process of its own.
+    // The program's start-up, up to its home page on the screen, with the profile of `region` and
+    // `language` (without a region, with the profile an earlier start left). Once a process: CTest
+    // runs each case in a process of its own.
     void startProgram(const char* region, const char* language = "en_US")
     {
         static bool started = false;
         if (started) GTEST_SKIP() << "the program starts once a process: run one case at a time (--gtest_filter)";
         started = true;
-        saveProfile(region, language);
+        if (region) saveProfile(region, language);
         auto* application = static_cast<DerivedQtSingleApplication*>(QCoreApplication::instance());
         mStart = std::make_unique<ProgramStart>(*application);
         const std::optional<int> ended = mStart->start();
@@ -204,16 +214,18 @@ protected:
     }
 
     // The notices of a first start (the licence, the search by version, Korea's guest guide), the
-    // vehicle's notice.
-    static inline const std::set<std::string> kNoticePopups{"popup30", "popup41", "popup43", "popup44", "popup89"};
+    // vehicle's notice, the idling notice before the completion page (Europe).
+    static inline const std::set<std::string> kNoticePopups{"popup30", "popup39", "popup41",
+                                                            "popup43", "popup44", "popup89"};
     // The drive's questions: format it, is it inserted.
     static inline const std::set<std::string> kQuestionPopups{"popup5", "popup66", "popup67", "popup68", "popup69"};
-    // Signing in as a guest, through the notices of a first start that show, to the vehicle list.
-    void signInAsGuest()
+    // Signing in with `brand` as a guest, through the notices of a first start that show, to the
+    // vehicle list.
+    void signInAsGuest(int brand = kBrand)
     {
         ASSERT_TRUE(waitFor("home"));
         mView->grab(mShot + "_home");
-        ASSERT_TRUE(click("homeBrandButton" + std::to_string(kBrand)));
+        ASSERT_TRUE(click("homeBrandButton" + std::to_string(brand)));
         // The sign-in page, where the region has one; then the loading popup and the notices a
         // first start shows, until the vehicle list.
         ASSERT_TRUE(QTest::qWaitFor([&] {
@@ -310,9 +322,11 @@ protected:
     }
     // Picks `entry` of the settings' region list as a user does: the list focused with a click (its
     // popup closed with Escape), the entry reached with the arrow keys.
-    void chooseRegion(const QString& entry)
+    void chooseRegion(const QString& entry) { choose("regionChoice", entry); }
+    // The same in the settings' list `name`.
+    void choose(const std::string& name, const QString& entry)
     {
-        QQuickItem* box = mView->find("regionChoice");
+        QQuickItem* box = mView->find(name);
         ASSERT_TRUE(box);
         int wanted = -1;
         for (int i = 0; i < box->property("count").toInt(); ++i) {
@@ -321,7 +335,7 @@ protected:
             if (text == entry) wanted = i;
         }
         ASSERT_GE(wanted, 0) << entry.toStdString();
-        ASSERT_TRUE(click("regionChoice"));
+        ASSERT_TRUE(click(name));
         QTest::qWait(200);
         QTest::keyClick(mView->window(), Qt::Key_Escape);
         const int steps = wanted - box->property("currentIndex").toInt();
@@ -1096,6 +1110,403 @@ TEST_F(ProgramRoadFiguresTest, FiguresOfAWholeRunInEnglish)
 TEST_F(ProgramRoadFiguresTest, FiguresOfAWholeRunInKorean)
 {
     wholeRun("ko_KR", "road_figures_ko");
+}
+
+// The pages as a user meets them off the main road: what the terms record, the drive page after
+// another vehicle, the languages a region keeps, Open files, a file as the download folder and
+// what Escape does.
+class ProgramRoadPagesTest : public ProgramRoadWindowTest {
+protected:
+    // Folders and web pages handed to the desktop are recorded and answered as on a computer with
+    // a file browser and a web browser (`programThere`) or without.
+    void recordOpening(bool programThere)
+    {
+        mProgramThere = programThere;
+        SceneController::getInstance()->setUrlOpener([this](QUrl const& url) {
+            mOpened.push_back(url.toString().toStdString());
+            return mProgramThere;
+        });
+    }
+    // The entries of the settings' list `name`.
+    std::vector<std::string> entries(const std::string& name) const
+    {
+        std::vector<std::string> texts;
+        QQuickItem* box = mView->find(name);
+        for (int i = 0; box && i < box->property("count").toInt(); ++i) {
+            QString text;
+            QMetaObject::invokeMethod(box, "textAt", Q_RETURN_ARG(QString, text), Q_ARG(int, i));
+            texts.push_back(text.toStdString());
+        }
+        return texts;
+    }
+    std::string textOf(const std::string& path) const
+    {
+        QQuickItem* item = mView->find(path);
+        return item ? item->property("text").toString().toStdString() : std::string();
+    }
+    bool isShown(const std::string& path) const
+    {
+        QQuickItem* item = mView->find(path);
+        return item && item->isVisible();
+    }
+    static std::string wording(const char* id) { return DefLanguages::tr(id).toStdString(); }
+    // The platform name the pages give the demo's vehicle `name`, from the car list.
+    static std::string platformOf(const std::string& name)
+    {
+        SceneController* scenes = SceneController::getInstance();
+        for (const VehicleInfo& vehicle : scenes->getLoginVehicleList())
+            if (vehicle.deviceName == name) return platformDisplayName(*scenes, vehicle).toStdString();
+        ADD_FAILURE() << name << " is not on the car list";
+        return std::string();
+    }
+    // The drive page names Demo Unit `unit` in its title and on its card, with its platform.
+    void expectDrivePageOf(int unit)
+    {
+        const std::string name = "Demo Unit " + std::to_string(unit);
+        EXPECT_EQ(pageTitle(), name);
+        EXPECT_EQ(textOf("vehicleName"), name);
+        EXPECT_EQ(textOf("vehiclePlatform"), platformOf(name));
+    }
+    // The run page names Demo Unit `unit`, with its platform first under the title.
+    void expectRunPageOf(int unit)
+    {
+        const std::string name = "Demo Unit " + std::to_string(unit);
+        EXPECT_EQ(pageTitle(), name);
+        const std::string message = textOf("pageMessage");
+        EXPECT_EQ(message.rfind(platformOf(name), 0), 0u) << message;
+    }
+    // On as a guest from the sign-in page, as a user does after the settings.
+    void continueAsGuest()
+    {
+        ASSERT_TRUE(waitFor("page1"));
+        ASSERT_TRUE(click("secondaryButton"));
+        ASSERT_TRUE(waitFor("page2"));
+        QTest::qWait(200);
+    }
+    // Neither the settings nor the region's file count terms as accepted that were not: the terms
+    // of use and the consignment, on the page and in the file; the licence accepted is recorded.
+    void expectTermsNotAccepted(E_REGION_ID region)
+    {
+        SceneController* scenes = SceneController::getInstance();
+        EXPECT_FALSE(scenes->property("nTermsAgreeCheck").toBool());
+        EXPECT_FALSE(scenes->property("nConsignmentAgreeCheck").toBool());
+        INI file(region);
+        EXPECT_NE(file.getValue(inihelper::KEY_TERMS_AGREE_CHECK, inihelper::SECTION_COMMON), "1");
+        EXPECT_NE(file.getValue(inihelper::KEY_CONSIGNMENT_AGREE_CHECK, inihelper::SECTION_COMMON), "1");
+        EXPECT_EQ(file.getValue(inihelper::KEY_NAVI_SOFTWARE_LICENSE_CHECK, inihelper::SECTION_COMMON), "1");
+        ASSERT_NO_FATAL_FAILURE(openSettings());
+        QTest::qWait(200);
+        mView->grab(mShot + "_settings");
+        EXPECT_EQ(textOf("termsState"), wording("LID_PC_50100_02"));
+    }
+    // A run of the demo's vehicle onto the drive in `region` and `language`, Escape on the way and
+    // on the completion page, then Open files.
+    void openFilesAfterADriveRun(const char* region, const char* language);
+    // Open files on the completion page opens `folder`, or says why it cannot.
+    void expectOpenFiles(const std::string& folder);
+
+    std::vector<std::string> mOpened;
+    bool mProgramThere = true;
+};
+
+// Korea's languages offered, English (US) chosen and saved, then the program ended: the next
+// start (the case below) is in English.
+TEST_F(ProgramRoadPagesTest, LanguageAcrossAStart1_ChosenInKorea)
+{
+    if (qEnvironmentVariable(kKeptHome).isEmpty()) GTEST_SKIP() << "a step of the restart test";
+    mShot = "road_language";
+    ASSERT_NO_FATAL_FAILURE(startProgram("KR", "ko_KR"));
+    ASSERT_NO_FATAL_FAILURE(signInAsGuest(0));
+    ASSERT_NO_FATAL_FAILURE(openSettings());
+    QTest::qWait(200);
+    // The list offers the languages the region keeps, and follows the region chosen on the page.
+    EXPECT_EQ(entries("languageChoice"), (std::vector<std::string>{"English (US)", "한국어"}));
+    const std::vector<std::string> korea = entries("regionChoice");
+    ASSERT_NO_FATAL_FAILURE(chooseRegion(QString::fromStdString(wording("LID_PI_10101_04"))));
+    const std::vector<std::string> european = entries("languageChoice");
+    EXPECT_EQ(european.size(), 27u) << testing::PrintToString(european);
+    EXPECT_NE(std::find(european.begin(), european.end(), "Deutsch"), european.end());
+    mView->grab(mShot + "_europe");
+    ASSERT_NO_FATAL_FAILURE(chooseRegion(QString::fromStdString(wording("LID_PI_10101_07"))));
+    ASSERT_EQ(entries("regionChoice"), korea);
+    // The offered language other than the one on show, the last such in the list.
+    const std::vector<std::string> offered = entries("languageChoice");
+    std::string chosen;
+    for (const std::string& entry : offered)
+        if (entry != "한국어") chosen = entry;
+    ASSERT_FALSE(chosen.empty()) << testing::PrintToString(offered);
+    ASSERT_NO_FATAL_FAILURE(choose("languageChoice", QString::fromStdString(chosen)));
+    mView->grab(mShot + "_settings");
+    ASSERT_TRUE(click("primaryButton"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mView->shown() == "page2"; }));
+    const std::string locale = SceneController::getInstance()->getCurrentLanguage().toStdString();
+    EXPECT_NE(locale, "ko_KR");
+    EXPECT_EQ(INI().getValue(inihelper::KEY_CURRENT_LANGUAGE, inihelper::SECTION_COMMON), locale);
+    // The language the second start must find.
+    testsupport::writeFile(QDir::homePath().toStdString() + "/chosen-language", locale);
+    EXPECT_TRUE(closeWindow());
+}
+
+TEST_F(ProgramRoadPagesTest, LanguageAcrossAStart2_KeptAtTheNextStart)
+{
+    if (qEnvironmentVariable(kKeptHome).isEmpty()) GTEST_SKIP() << "a step of the restart test";
+    mShot = "road_language_again";
+    const std::string chosen = testsupport::readFile(QDir::homePath().toStdString() + "/chosen-language");
+    ASSERT_FALSE(chosen.empty());
+    ASSERT_NO_FATAL_FAILURE(startProgram(nullptr));
+    ASSERT_TRUE(waitFor("home"));
+    mView->grab(mShot + "_home");
+    EXPECT_EQ(SceneController::getInstance()->getCurrentLanguage().toStdString(), chosen);
+    EXPECT_EQ(INI().getValue(inihelper::KEY_CURRENT_LANGUAGE, inihelper::SECTION_COMMON), chosen);
+    EXPECT_EQ(log().find("matched Language not found"), std::string::npos);
+}
+
+// Demo Vehicle 2 updated onto the drive and Done, which ends the program; the next start (the case
+// below) picks Demo Vehicle 3.
+TEST_F(ProgramRoadPagesTest, CardAcrossAStart1_UpdateOfDemoVehicle2EndsWithDone)
+{
+    if (qEnvironmentVariable(kKeptHome).isEmpty()) GTEST_SKIP() << "a step of the restart test";
+    mShot = "road_card";
+    ASSERT_NO_FATAL_FAILURE(startProgram("EU", "de_DE"));
+    ASSERT_NO_FATAL_FAILURE(signInAsGuest());
+    ASSERT_NO_FATAL_FAILURE(pickVehicle());
+    ASSERT_TRUE(waitFor("page3"));
+    QTest::qWait(200);
+    expectDrivePageOf(2);
+    ASSERT_NO_FATAL_FAILURE(pickTarget("page3", 1));
+    ASSERT_NO_FATAL_FAILURE(waitForCompletion());
+    expectPackageIn(drive(), "DEST2.ver");
+    ASSERT_TRUE(click("primaryButton"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !mView->window()->isVisible(); }, 5000));
+}
+
+// The start after it: Demo Vehicle 3 picked, then "Change vehicle" and Demo Vehicle 1; each drive
+// page and the run page show the vehicle picked.
+TEST_F(ProgramRoadPagesTest, CardAcrossAStart2_DemoVehicle3PickedAfterTheStart)
+{
+    if (qEnvironmentVariable(kKeptHome).isEmpty()) GTEST_SKIP() << "a step of the restart test";
+    mShot = "road_card_again";
+    ASSERT_NO_FATAL_FAILURE(startProgram("EU", "de_DE"));
+    ASSERT_NO_FATAL_FAILURE(signInAsGuest());
+    QTest::qWait(200);
+    ASSERT_TRUE(click("vehicleList/searchRow2"));
+    ASSERT_TRUE(click("primaryButton"));
+    ASSERT_TRUE(waitFor("page3"));
+    QTest::qWait(200);
+    mView->grab(mShot + "_selected");
+    expectDrivePageOf(3);
+    ASSERT_TRUE(click("secondaryButton"));
+    ASSERT_TRUE(waitFor("page2"));
+    QTest::qWait(200);
+    ASSERT_TRUE(click("vehicleList/searchRow0"));
+    ASSERT_TRUE(click("primaryButton"));
+    ASSERT_TRUE(waitFor("page3"));
+    QTest::qWait(200);
+    expectDrivePageOf(1);
+    ASSERT_TRUE(click("drive1"));
+    ASSERT_TRUE(click("primaryButton"));
+    ASSERT_TRUE(waitFor("page7"));
+    QTest::qWait(200);
+    mView->grab(mShot + "_running");
+    expectRunPageOf(1);
+    ASSERT_NO_FATAL_FAILURE(waitForCompletion());
+    expectPackageIn(drive(), "DEST1.ver");
+}
+
+// A fresh home: Lumeris, the settings, the United States saved, the new region's terms cancelled
+// without the box ticked; then on as a guest through the download folder and the licence.
+TEST_F(ProgramRoadPagesTest, TermsCancelledForANewRegionAreNotRecordedAsAccepted)
+{
+    mShot = "road_terms_cancelled";
+    ASSERT_NO_FATAL_FAILURE(startProgram("KR"));
+    ASSERT_TRUE(waitFor("home"));
+    ASSERT_TRUE(click("homeBrandButton0"));
+    ASSERT_TRUE(waitFor("page1"));
+    ASSERT_NO_FATAL_FAILURE(openSettings());
+    ASSERT_NO_FATAL_FAILURE(chooseRegion(QString::fromStdString(wording("LID_PI_10101_02"))));
+    ASSERT_TRUE(click("primaryButton"));
+    ASSERT_TRUE(waitFor("popup37"));
+    key(Qt::Key_Return);
+    ASSERT_TRUE(waitFor("popup32"));
+    QTest::qWait(200);
+    ASSERT_TRUE(mView->find("termsCheck"));
+    EXPECT_FALSE(mView->find("termsCheck")->property("checked").toBool());
+    ASSERT_TRUE(click("popupReject"));
+    ASSERT_NO_FATAL_FAILURE(continueAsGuest());
+    expectRoadThrough({"popup32", "page1", "popup11", "page42", "popup43"});
+    expectTermsNotAccepted(REGION_US);
+}
+
+// Korea: the settings saved on the sign-in page, then on as a guest: the licence taken does not
+// accept the terms of use.
+TEST_F(ProgramRoadPagesTest, TermsNotAnsweredAfterASettingsSaveAreNotRecordedAsAccepted)
+{
+    mShot = "road_terms_unanswered";
+    ASSERT_NO_FATAL_FAILURE(startProgram("KR"));
+    ASSERT_TRUE(waitFor("home"));
+    ASSERT_TRUE(click("homeBrandButton0"));
+    ASSERT_TRUE(waitFor("page1"));
+    ASSERT_NO_FATAL_FAILURE(openSettings());
+    ASSERT_TRUE(click("autoLoginCheck"));
+    ASSERT_TRUE(click("primaryButton"));
+    ASSERT_NO_FATAL_FAILURE(continueAsGuest());
+    expectRoadThrough({"page1", "popup11", "page42", "popup43"});
+    expectTermsNotAccepted(REGION_KR);
+}
+
+void ProgramRoadPagesTest::openFilesAfterADriveRun(const char* region, const char* language)
+{
+    ASSERT_NO_FATAL_FAILURE(startProgram(region, language));
+    ASSERT_NO_FATAL_FAILURE(signInAsGuest());
+    ASSERT_NO_FATAL_FAILURE(pickVehicle());
+    ASSERT_NO_FATAL_FAILURE(pickTarget("page3", 1));
+    ASSERT_TRUE(waitFor("page7"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return updateStatus() >= 2; }));
+    // The run page's Escape asks whether to stop; the question's Escape keeps the run.
+    key(Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        note();
+        return mView->shown() == "page25" || mView->shown() == "page70" || mView->shown() == "page8";
+    }));
+    if (mView->shown() != "page8") {
+        mView->grab(mShot + "_stop_question");
+        key(Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            note();
+            return mView->shown() == "page7" || mView->shown() == "page8";
+        })) << testing::PrintToString(mRoad);
+    }
+    ASSERT_NO_FATAL_FAILURE(waitForCompletion());
+    expectPackageIn(drive(), kVehicleFolder + ".ver");
+    expectOpenFiles(drive());
+}
+
+void ProgramRoadPagesTest::expectOpenFiles(const std::string& folder)
+{
+    const std::string url = QUrl::fromLocalFile(QString::fromStdString(folder)).toString().toStdString();
+    EXPECT_EQ(mView->topPage()->property("filesFolder").toString().toStdString(), folder);
+    // Escape starts nothing.
+    recordOpening(true);
+    key(Qt::Key_Escape);
+    QTest::qWait(300);
+    note();
+    EXPECT_EQ(mView->shown(), "page8");
+    EXPECT_TRUE(mOpened.empty()) << testing::PrintToString(mOpened);
+    ASSERT_TRUE(click("secondaryButton"));
+    QTest::qWait(300);
+    note();
+    EXPECT_EQ(mView->shown(), "page8");
+    EXPECT_EQ(mOpened, std::vector<std::string>{url});
+    EXPECT_FALSE(isShown("openFilesNote"));
+    // No file browser: the folder is there, and the page says what is missing.
+    recordOpening(false);
+    mOpened.clear();
+    ASSERT_TRUE(click("secondaryButton"));
+    QTest::qWait(300);
+    note();
+    EXPECT_EQ(mView->shown(), "page8") << testing::PrintToString(mRoad);
+    EXPECT_EQ(mOpened, std::vector<std::string>{url});
+    EXPECT_TRUE(isShown("openFilesNote"));
+    EXPECT_EQ(textOf("openFilesNote"), wording("LID_PC_40100_06"));
+    mView->grab(mShot + "_no_file_browser");
+    // The folder gone: its popup, and nothing handed to the desktop.
+    mOpened.clear();
+    ASSERT_TRUE(QDir(QString::fromStdString(folder)).removeRecursively());
+    ASSERT_TRUE(click("secondaryButton"));
+    ASSERT_TRUE(waitFor("popup40106", 5000));
+    EXPECT_TRUE(mOpened.empty()) << testing::PrintToString(mOpened);
+    mView->grab(mShot + "_folder_gone");
+    QDir().mkpath(QString::fromStdString(folder));
+}
+
+TEST_F(ProgramRoadPagesTest, OpenFilesAfterADriveRun)
+{
+    mShot = "road_open_us";
+    openFilesAfterADriveRun("US", "en_US");
+}
+
+TEST_F(ProgramRoadPagesTest, OpenFilesAfterADriveRunInKorean)
+{
+    mShot = "road_open_kr";
+    openFilesAfterADriveRun("KR", "ko_KR");
+}
+
+// A run into a download folder in Arabic: Open files opens the vehicle's folder in it; then the
+// notice's page without a web browser says that, and not that the connection failed.
+TEST_F(ProgramRoadPagesTest, OpenFilesAfterADownloadFolderRunInArabic)
+{
+    mShot = "road_open_me";
+    ASSERT_NO_FATAL_FAILURE(startProgram("ME", "ar_ME"));
+    ASSERT_NO_FATAL_FAILURE(signInAsGuest());
+    ASSERT_NO_FATAL_FAILURE(pickVehicle());
+    ASSERT_NO_FATAL_FAILURE(pickTarget("page3", 0));
+    ASSERT_TRUE(waitFor("page6"));
+    ASSERT_TRUE(click("primaryButton"));
+    ASSERT_NO_FATAL_FAILURE(waitForCompletion());
+    const std::string folder = QDir::homePath().toStdString() + "/Downloads/Vtl/" + kVehicleFolder;
+    expectPackageIn(folder, kVehicleFolder + ".ver");
+    expectOpenFiles(folder);
+    // The popup's OK opens the download folder (nothing does here); Escape does not.
+    key(Qt::Key_Escape);
+    QTest::qWait(200);
+    EXPECT_EQ(mView->shown(), "popup40106");
+    ASSERT_TRUE(click("popupAccept"));
+    ASSERT_TRUE(waitFor("page8", 5000));
+    mOpened.clear();
+    // The notice bar runs above every page.
+    auto* details = mView->window()->findChild<QQuickItem*>("noticeDetails");
+    ASSERT_TRUE(details && details->isVisible()) << "no notice on show";
+    mView->click(details);
+    ASSERT_TRUE(waitFor("popup103", 5000));
+    EXPECT_EQ(mOpened.size(), 1u);
+    EXPECT_EQ(textOf("popupMessage"), wording("LID_PC_70002_09"));
+    mView->grab(mShot + "_no_browser");
+}
+
+// A file typed as the download folder is refused with its reason: at Save in the settings, and
+// on the save-folder page of a plain region (the Middle East, in Arabic); the saved folder stays
+// and nothing is downloaded.
+TEST_F(ProgramRoadPagesTest, AFileIsRefusedAsTheDownloadFolder)
+{
+    mShot = "road_folder_file";
+    const std::string file = QDir::homePath().toStdString() + "/notes.txt";
+    testsupport::writeFile(file, "not a folder\n");
+    ASSERT_NO_FATAL_FAILURE(startProgram("ME", "ar_ME"));
+    ASSERT_NO_FATAL_FAILURE(signInAsGuest());
+    const std::string saved = INI().getValue(inihelper::KEY_STORAGE_FOLDER, inihelper::SECTION_COMMON);
+    ASSERT_NO_FATAL_FAILURE(openSettings());
+    ASSERT_TRUE(click("storageFolderField"));
+    QTest::keyClick(mView->window(), Qt::Key_A, Qt::ControlModifier);
+    for (const char letter : file)
+        QTest::keyClick(mView->window(), letter);
+    ASSERT_TRUE(click("primaryButton"));
+    ASSERT_TRUE(waitFor("popup72", 5000));
+    EXPECT_EQ(textOf("popupMessage"), wording("LID_PC_20601_06"));
+    mView->grab(mShot + "_settings");
+    key(Qt::Key_Return);
+    ASSERT_TRUE(waitFor("settings", 5000));
+    EXPECT_EQ(INI().getValue(inihelper::KEY_STORAGE_FOLDER, inihelper::SECTION_COMMON), saved);
+    ASSERT_TRUE(click("secondaryButton"));
+    ASSERT_TRUE(waitFor("page2"));
+    QTest::qWait(200);
+    ASSERT_TRUE(click("vehicleList/searchRow" + std::to_string(kVehicleRow)));
+    ASSERT_TRUE(click("primaryButton"));
+    ASSERT_NO_FATAL_FAILURE(pickTarget("page3", 0));
+    ASSERT_TRUE(waitFor("page6"));
+    ASSERT_TRUE(click("folderField"));
+    QTest::keyClick(mView->window(), Qt::Key_A, Qt::ControlModifier);
+    for (const char letter : file)
+        QTest::keyClick(mView->window(), letter);
+    key(Qt::Key_Return);
+    ASSERT_TRUE(waitFor("popup54", 5000));
+    EXPECT_EQ(textOf("popupMessage"), wording("LID_PC_20601_05"));
+    mView->grab(mShot + "_save_folder");
+    key(Qt::Key_Return);
+    QTest::qWait(500);
+    note();
+    EXPECT_EQ(mView->shown(), "page6") << testing::PrintToString(mRoad);
+    EXPECT_EQ(INI().getValue(inihelper::KEY_STORAGE_FOLDER, inihelper::SECTION_COMMON), saved);
+    EXPECT_EQ(updateStatus(), 0);
 }
 
 } // namespace

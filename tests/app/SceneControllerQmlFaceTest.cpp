@@ -48,7 +48,7 @@ TEST(SceneControllerQmlFace, TheTableHoldsTheCountsOfTheFace)
 {
     EXPECT_EQ(kQmlProperties.size(), 104U);
     EXPECT_EQ(kQmlSignals.size(), 123U);
-    EXPECT_EQ(kQmlInvokables.size(), 229U);
+    EXPECT_EQ(kQmlInvokables.size(), 231U);
 }
 
 TEST(SceneControllerQmlFace, PropertiesInIndexOrderWithTypeAccessAndChangeSignal)

@@ -80,6 +80,22 @@ void SceneController::runOnGui(std::function<void()> change)
     runOnGuiThread(*this, std::move(change));
 }
 
+void SceneController::changeSelectedVehicle(std::function<void(VehicleInfo&)> const& change)
+{
+    {
+        std::lock_guard<std::mutex> lock(mLock);
+        change(mSelectedVehicle);
+    }
+    runOnGui([this] {
+        emit selectedVehicleINFRemoteURLChanged();
+        emit selectedVehicleNameChanged();
+        emit selectedVehicleNameEngChanged();
+        emit selectedVehicleNaviInfoChanged();
+        emit selectedVehicleSaveTypeChanged();
+        emit selectedVehicleImageNameChanged();
+    });
+}
+
 std::string SceneController::getBrandName(int brand)
 {
     // Any number but Tev's and Corvane's names Lumeris.

@@ -120,6 +120,9 @@ public slots:
     // the deletion of the downloaded files at closing, returns to the scene the settings were
     // opened from and shows the region's or the brand's change notice where one is due.
     void saveSettings(QString language, int region, int brand, bool autoLogin, bool deleteTempFilesOnClose);
+    // The languages region `region` keeps, its default language first; the settings page offers
+    // these: a language outside them gives way to the default at the next start.
+    QStringList regionLanguages(int region) const;
     void changeBrand(int brand);
     void changeRegion(QString region) override;
 
@@ -211,6 +214,9 @@ public slots:
     void sendTempFileDelete();
     void sendTempFolderDelete(bool bSetting);
     bool sendDownloadFolderOpen(QString folderName, bool findExistingDirectory = false);
+    // Whether the last folder or web page the screens asked for stayed closed because nothing on
+    // this computer opens it (no file browser or web browser is set up).
+    bool isNoProgramToOpen() const;
     void doDelDownloadedFolder(QString searchModel);
     bool isExistIniFile(QString iniFile);
 
@@ -732,6 +738,7 @@ private:
     std::atomic<VehicleManager*> mVehicleManager{nullptr};
     std::atomic<HPlatformInterface*> mFacade{nullptr};
     std::atomic<int> mServerCheckResult{2000};
+    std::atomic<bool> mNoProgramToOpen{false};
     // Guarded by mLock.
     VehicleInfo mSelectedVehicle;
     VehicleInfo mLastUpdatedVehicle;
@@ -780,6 +787,10 @@ private:
         runOnGui([this, member, value, changed] { announce(member, value, changed); });
     }
     void runOnGui(std::function<void()> change);
+    // Changes the selected vehicle's record and announces the values the screens read from it
+    // (its names, media type, picture, descriptor link), on the GUI thread: a page shown again
+    // shows the vehicle now selected.
+    void changeSelectedVehicle(std::function<void(VehicleInfo&)> const& change);
     // Changes one value of the brand theme and emits its change signal (on the GUI thread).
     void changeTheme(std::function<void(BrandTheme&)> change, void (SceneController::*changed)());
     // The parts of sendCurrentViewMode and the page rules, on the GUI thread.

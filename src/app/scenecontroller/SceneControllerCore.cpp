@@ -4,6 +4,7 @@
 
 #include "app/UpdateSceneController.h"
 #include "core/log/Log.h"
+#include "core/region/Region.h"
 #include "core/thread/GuiThread.h"
 #include "domain/ApplicationContext.h"
 #include "domain/SceneIds.h"
@@ -147,6 +148,17 @@ void SceneController::saveSettings(QString language, int region, int brand, bool
         sendCurrentViewMode(SCENE_SETTINGS_REGION_CHANGE_INFO);
     else if (getBrandInfoShow())
         sendCurrentViewMode(SCENE_SETTINGS_BRAND_CHANGE_INFO);
+}
+
+QStringList SceneController::regionLanguages(int region) const
+{
+    // The default first: it stands in for a language the region does not keep.
+    const QString fallback = QString::fromStdString(Region(region).defaultLanguage());
+    QStringList locales{fallback};
+    for (const std::string& locale : Region::languagesOf(static_cast<E_REGION_ID>(region)))
+        if (QString::fromStdString(locale) != fallback) locales.append(QString::fromStdString(locale));
+    if (fallback.isEmpty()) locales.removeFirst();
+    return locales;
 }
 
 void SceneController::sendNetworkChecking()

@@ -59,9 +59,25 @@ bool SceneController::sendDownloadFolderOpen(QString folderName, bool findExisti
     __brdebug(LOG_INFO, __func__, "[DOWNLOAD][FOLDER][OPEN] folderName[%s], dir_path[%s]",
               getLastFileName(folderName.toUtf8().toStdString()).c_str(),
               getLastFileName(directory.toUtf8().toStdString()).c_str());
-    const QUrl url = QUrl::fromLocalFile(directory.isEmpty() ? QDir::currentPath() : directory);
+    const QString path = directory.isEmpty() ? QDir::currentPath() : directory;
+    mNoProgramToOpen = false;
+    // A folder that is gone is not handed on: a file browser would open nothing or an error.
+    if (!QFileInfo(path).isDir()) {
+        __brdebug(LOG_ERROR, __func__, "[DOWNLOAD][FOLDER][OPEN][ERROR] no such folder: %s",
+                  getLastFileName(path.toUtf8().toStdString()).c_str());
+        return false;
+    }
     const UrlOpener open = mUrlOpener ? mUrlOpener : systemUrlOpener();
-    return open(url);
+    if (open(QUrl::fromLocalFile(path))) return true;
+    mNoProgramToOpen = true;
+    __brdebug(LOG_ERROR, __func__, "[DOWNLOAD][FOLDER][OPEN][ERROR] no file browser opened the folder: %s",
+              getLastFileName(path.toUtf8().toStdString()).c_str());
+    return false;
+}
+
+bool SceneController::isNoProgramToOpen() const
+{
+    return mNoProgramToOpen;
 }
 
 void SceneController::sendTempFileDelete()

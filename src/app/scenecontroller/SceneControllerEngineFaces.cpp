@@ -13,8 +13,8 @@ void SceneController::setUnsupportedRegions(std::string const& regions)
 void SceneController::applyDescriptorFindings(DescriptorFindings const& found)
 {
     if (found.movedCode) {
-        std::lock_guard<std::mutex> lock(mLock);
-        mSelectedVehicle.infDownloadPath = found.movedCode->infDownloadPath;
+        const std::string link = found.movedCode->infDownloadPath;
+        changeSelectedVehicle([&link](VehicleInfo& selected) { selected.infDownloadPath = link; });
     }
     if (found.onlineMap) {
         const DescriptorFindings::OnlineMap& switches = *found.onlineMap;

@@ -62,6 +62,7 @@ bool SceneController::isWebLink(QString address) const
 bool SceneController::openWebLink(std::string const& link)
 {
     const std::string address = webLink(link);
+    mNoProgramToOpen = false;
     if (link.empty()) {
         __brdebug(LOG_ERROR, "openWebLink", "[REQUEST][URL][OPEN][ERROR] no link to open");
     } else if (address.empty()) {
@@ -70,6 +71,8 @@ bool SceneController::openWebLink(std::string const& link)
     } else {
         const UrlOpener open = mUrlOpener ? mUrlOpener : systemUrlOpener();
         if (open(QUrl(QString::fromStdString(address), QUrl::TolerantMode))) return true;
+        // Nothing on this computer took the page: no web browser is set up.
+        mNoProgramToOpen = true;
         __brdebug(LOG_ERROR, "openWebLink", "[REQUEST][URL][OPEN][ERROR] the browser did not open: %s",
                   getLastURL(address).c_str());
     }

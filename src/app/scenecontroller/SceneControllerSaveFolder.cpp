@@ -53,6 +53,10 @@ int SceneController::sendSaveFolderCheck(QString saveFolder, bool bSttingView, b
     if (!QFile::exists(path)) {
         __brdebug(LOG_INFO, __func__, "[SYSTEM][FOLDER][ERROR] folder not exists => [%s]", shownFolder.c_str());
         code = 2;
+    } else if (!QFileInfo(path).isDir()) {
+        // A file in the folder's place holds no downloads: the folder is missing.
+        __brdebug(LOG_ERROR, __func__, "[SYSTEM][FOLDER][ERROR] not a folder => [%s]", shownFolder.c_str());
+        code = 2;
     } else {
         __brdebug(LOG_INFO, __func__, "[SYSTEM][FOLDER] folder exists => [%s]", shownFolder.c_str());
         const QFileInfo info(path);

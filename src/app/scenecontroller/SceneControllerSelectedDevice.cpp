@@ -54,8 +54,7 @@ void SceneController::setSelectedDeviceName(QString deviceName)
         const bool local = checkKOR(QString::fromStdString(vehicle.deviceNameEng));
         if ((local ? vehicle.deviceName : vehicle.deviceNameEng) != device) continue;
         if (!byDeviceAlone && (local ? vehicle.vehicleName : vehicle.vehicleNameEng) != vehicleName) continue;
-        std::lock_guard<std::mutex> lock(mLock);
-        mSelectedVehicle = vehicle;
+        changeSelectedVehicle([&vehicle](VehicleInfo& selected) { selected = vehicle; });
         return;
     }
 }

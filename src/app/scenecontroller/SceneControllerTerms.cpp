@@ -72,9 +72,6 @@ void SceneController::setSceneUpdateCompleteData()
 
 void SceneController::vehicleDataReplace()
 {
-    {
-        std::lock_guard<std::mutex> lock(mLock);
-        mSelectedVehicle = mLastUpdatedVehicle;
-    }
+    changeSelectedVehicle([this](VehicleInfo& selected) { selected = mLastUpdatedVehicle; });
     INFFileData::getInstance().vehicleDataReplace();
 }

@@ -114,10 +114,7 @@ void SceneController::setVehicleInfoList(std::vector<VehicleInfo> const& list)
             mLoginVehicleList = list;
         }
         if (showUnattendedRun()) return;
-        {
-            std::lock_guard<std::mutex> lock(mLock);
-            clearKeepingMapPicture(mSelectedVehicle);
-        }
+        changeSelectedVehicle(clearKeepingMapPicture);
         sendCurrentViewMode(SCENE_VEHICLE_SELECT);
         emit vehicleInfoSetting();
     });
@@ -132,8 +129,8 @@ void SceneController::setVehicleInfoListLastMode(std::vector<VehicleInfo> const&
         {
             std::lock_guard<std::mutex> lock(mLock);
             mLoginVehicleList = list;
-            mSelectedVehicle = last;
         }
+        changeSelectedVehicle([&last](VehicleInfo& selected) { selected = last; });
         if (showUnattendedRun()) return;
         sendCurrentViewMode(SCENE_VEHICLE_SELECT);
         emit vehicleInfoSetting();
@@ -218,9 +215,9 @@ void SceneController::setSelectedVehicle(VehicleInfo const& vehicle, StorageDevi
                   step);
         {
             std::lock_guard<std::mutex> lock(mLock);
-            mSelectedVehicle = vehicle;
             mSelectedDrives = drives;
         }
+        changeSelectedVehicle([&vehicle](VehicleInfo& selected) { selected = vehicle; });
         sendCurrentViewMode(SCENE_VEHICLE_SELECT_INFO);
         emit vehicleInfoChanged();
         emit updateSelectedVehicleInfoScreen();

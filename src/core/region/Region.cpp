@@ -242,3 +242,10 @@ bool Region::isLanguageinRegion(E_REGION_ID id, std::string locale)
     if (index >= kRegionCount) return false;
     return tables().sLanguageSets[index].count(locale) != 0;
 }
+
+std::vector<std::string> Region::languagesOf(E_REGION_ID id)
+{
+    const unsigned index = static_cast<unsigned>(id);
+    if (index >= kRegionCount) return {};
+    return regionRows()[index].locales;
+}

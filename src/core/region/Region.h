@@ -3,6 +3,7 @@
 #include <set>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 // Region numbers used by the settings store, the server's lists and the screens.
 enum E_REGION_ID : int {
@@ -80,6 +81,8 @@ public:
     std::string defaultLanguage() const;
     static bool isLanguageSupported(std::string regionCode, std::string locale);
     static bool isLanguageinRegion(E_REGION_ID id, std::string locale);
+    // The locales region `id` keeps, in the table's order; none for a number outside 0-14.
+    static std::vector<std::string> languagesOf(E_REGION_ID id);
 
 private:
     std::string mCode;
