@@ -85,7 +85,7 @@ void UpdateManager::onArchiveFinished(int index, unsigned long long unzipped, un
         if (!mPlatform.setVerFileVectorFlag(
                 downloadDir, verfile::destinationItem(descriptor.extractValue(descriptor.getDestPath(index), 0)),
                 fileName, '1'))
-            return endWithVerWriteError(descriptor.getVerFilePath(downloadDir));
+            return endWithVerWriteError(descriptor.vehicleFolder(downloadDir).verFile());
         if (disk >= 1) copyPlainPackage(descriptor, index, unpacked, onDrive);
         descriptor.deleteZippedFiles(index);
         return;
@@ -181,7 +181,7 @@ void UpdateManager::copyDoubleCompressed(INFFileData const& data, int index, std
                                             online ? data.getAgSubRegion(index) : std::string()) ||
         !mPlatform.setVerFileVectorFlag(
             downloadDir, verfile::destinationItem(data.extractValue(data.getDestPath(index), 0)), fileName, '1'))
-        return endWithVerWriteError(data.getVerFilePath(downloadDir));
+        return endWithVerWriteError(data.vehicleFolder(downloadDir).verFile());
     if (mScreen.getSelectedDiskIndex() >= 1) {
         __brdebug(LOG_INFO, __func__, "[UNZIP][STATE][MANAGER][FINISH][AFTER][DOUBLE] :getSelectedDiskIndex() >= 1");
         std::unique_ptr<CopyBlockInfo> block = mPlatform.newCopyBlockInfo();
