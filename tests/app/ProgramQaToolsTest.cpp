@@ -11,7 +11,6 @@
 #include "qa/ScenarioSteps.h"
 #include "qa/ScenarioTestRunner.h"
 #include "qa/Screenshot.h"
-#include "server/LogReport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -51,14 +50,12 @@ protected:
         sFacade = HPlatformInterface::create().release();
         sScreens = new ScenarioScreens(*SceneController::getInstance(), *UpdateSceneController::getInstance());
         Screenshot::setScenes(sScreens);
-        setReportScenes(sScreens);
         sEngine = new AppEngine();
         sEngine->initialize(nullptr, *sFacade);
     }
     static void TearDownTestSuite()
     {
         delete sEngine;
-        setReportScenes(nullptr);
         Screenshot::setScenes(nullptr);
         delete sScreens;
         sFacade->release();

@@ -78,7 +78,6 @@ protected:
             context.startTimeDate = "20240102-0304";
         });
         setLogClock([] { return QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5)); });
-        setReportScenes(&mScreens);
         // The scenario mode and its script folder.
         QDir().mkpath(scriptFolder());
         writeFile(QDir::homePath() + "/Applications/Vantello/configInfo.xml",
@@ -91,7 +90,6 @@ protected:
     void TearDown() override
     {
         mRunner.Close();
-        setReportScenes(nullptr);
         setLogClock(nullptr);
         EXPECT_EQ(mScreens.callsOffGui, 0) << "the screens are called on the GUI thread only";
     }
