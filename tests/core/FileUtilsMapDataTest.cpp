@@ -12,19 +12,6 @@ namespace {
 
 class FileUtilsMapDataTest : public filetest::FileTest {
 protected:
-    // A folder under the test folder holding the given files.
-    std::string folder(const std::string& name, std::initializer_list<const char*> files)
-    {
-        const std::string path = at(name);
-        EXPECT_TRUE(QDir().mkpath(QString::fromStdString(path)));
-        for (const char* file : files)
-            testsupport::writeFile(path + "/" + file, "x");
-        return path;
-    }
-    static void link(const std::string& target, const std::string& path)
-    {
-        ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0) << path;
-    }
     // removeTempDir of `path` below the test folder.
     bool removeTempDir(const std::string& path) const
     {
