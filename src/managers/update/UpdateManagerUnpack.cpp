@@ -138,7 +138,7 @@ bool UpdateManager::listInnerArchive(INFFileData const& data, int index, std::st
                                      std::string const& unpacked, std::vector<CopyFileInfo>& files)
 {
     const std::string inner = "/" + mPlatform.getDoubleCompressFolder(data.getAgFileName(index));
-    const std::string sourceDir = folded(downloadDir + "/" + data.getVehicleName() + inner);
+    const std::string sourceDir = data.vehicleFolder(downloadDir).file(inner);
     const std::string targetDir = folded(mScreen.getSelectDrivePath() + inner);
     if (mPlatform.makeDblDecomCopyFileInfo(unpacked, sourceDir, targetDir, files)) return true;
     __brdebug(LOG_ERROR, "listDoubleCompressed",
