@@ -25,6 +25,12 @@ FocusScope {
         if (list.currentIndex >= 0) picked(list.currentIndex)
         event.accepted = false
     }
+    // The highlighted row is in view: when it is set, when the rows change and once the list has
+    // its size (a row highlighted before the list is laid out stays out of view otherwise).
+    function showCurrent() {
+        if (list.currentIndex >= 0 && list.currentIndex < list.count)
+            list.positionViewAtIndex(list.currentIndex, ListView.Contain)
+    }
 
     implicitHeight: 320
 
@@ -74,6 +80,9 @@ FocusScope {
             keyNavigationWraps: false
             Keys.onReturnPressed: search.enter(event)
             Keys.onEnterPressed: search.enter(event)
+            onCurrentIndexChanged: Qt.callLater(search.showCurrent)
+            onCountChanged: Qt.callLater(search.showCurrent)
+            onHeightChanged: Qt.callLater(search.showCurrent)
             ScrollBar.vertical: ScrollBar {}
             highlight: Rectangle {
                 color: Palette.tint(SceneController.nBrandColor)

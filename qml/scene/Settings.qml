@@ -66,8 +66,17 @@ PageFrame {
         width: parent.width
         height: 44
     }
+    // The settings' own buttons and check boxes take less height than a page's, so that every
+    // setting shows without scrolling in the default window.
+    component SmallButton: AppButton {
+        topPadding: 4
+        bottomPadding: 4
+        implicitHeight: Math.max(36, implicitContentHeight + topPadding + bottomPadding)
+    }
     component Check: AppCheckBox {
         width: parent.width
+        topPadding: 2
+        bottomPadding: 2
     }
 
     Flickable {
@@ -143,13 +152,13 @@ PageFrame {
 
             Column {
                 width: columns.columnWidth
-                spacing: 8
+                spacing: 6
                 Heading { text: idString.LID_PC_50000_08 }
                 Row {
                     // Full width, so that a mirrored layout puts it at the trailing edge.
                     width: parent.width
                     spacing: 12
-                    AppButton {
+                    SmallButton {
                         objectName: "licenceButton"
                         role: "text"
                         text: idString.LID_PC_50000_09
@@ -166,7 +175,7 @@ PageFrame {
                     // Full width, so that a mirrored layout puts it at the trailing edge.
                     width: parent.width
                     spacing: 12
-                    AppButton {
+                    SmallButton {
                         objectName: "termsButton"
                         role: "text"
                         text: idString.LID_PC_50000_10
@@ -187,7 +196,7 @@ PageFrame {
                     checked: SceneController.nAutoLogin
                     onClicked: SceneController.sendAutoLogin(checked, false)
                 }
-                AppButton {
+                SmallButton {
                     objectName: "forgetButton"
                     anchors.left: parent.left
                     role: "secondary"
@@ -202,7 +211,7 @@ PageFrame {
                     color: Palette.textMuted
                     text: idString.LID_PC_50000_15
                 }
-                AppButton {
+                SmallButton {
                     objectName: "deleteFilesButton"
                     anchors.left: parent.left
                     role: "secondary"

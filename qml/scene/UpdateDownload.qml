@@ -71,10 +71,13 @@ PageFrame {
         // The copy reports write the lines once copying has begun.
         if (!UpdateTexts.redraws(status) || (copyPage && shownPhase === 2)) return
         amount = UpdateTexts.line(phaseName(),
-                                  UpdateTexts.amountText(UpdateSceneController.nReceiveSize, UpdateSceneController.nTotalSize, texts.all))
-        speed = UpdateTexts.line(texts.all.speedLabel, UpdateTexts.speedText(UpdateSceneController.nDownloadSpeed, status, texts.all))
+                                  UpdateTexts.amountText(UpdateSceneController.nReceiveSize, UpdateSceneController.nTotalSize, texts.all),
+                                  texts.all)
+        speed = UpdateTexts.line(texts.all.speedLabel, UpdateTexts.speedText(UpdateSceneController.nDownloadSpeed, status, texts.all),
+                                 texts.all)
         remaining = UpdateTexts.line(texts.all.remainLabel,
-                                     UpdateTexts.remainingText(UpdateSceneController.nDownRemainTime, shownProgress, texts.all))
+                                     UpdateTexts.remainingText(UpdateSceneController.nDownRemainTime, shownProgress, texts.all),
+                                     texts.all)
     }
     function startDownload() {
         UpdateSceneController.sendDownloadStart(0)
@@ -155,9 +158,11 @@ PageFrame {
             // Nothing copied yet: the page stays on the download and unpacking.
             if (received <= 0 || total <= 0) return
             page.showProgress(progress, 2)
-            page.amount = UpdateTexts.line(texts.all.copying, UpdateTexts.amountText(received, total, texts.all))
-            page.speed = UpdateTexts.line(texts.all.speedLabel, UpdateTexts.speedText(speed, UpdateTexts.STATUS_COPY, texts.all))
-            page.remaining = UpdateTexts.line(texts.all.remainLabel, UpdateTexts.remainingText(remain, progress, texts.all))
+            page.amount = UpdateTexts.line(texts.all.copying, UpdateTexts.amountText(received, total, texts.all), texts.all)
+            page.speed = UpdateTexts.line(texts.all.speedLabel, UpdateTexts.speedText(speed, UpdateTexts.STATUS_COPY, texts.all),
+                                          texts.all)
+            page.remaining = UpdateTexts.line(texts.all.remainLabel, UpdateTexts.remainingText(remain, progress, texts.all),
+                                              texts.all)
         }
     }
 

@@ -1,10 +1,16 @@
 #include "domain/LocaleFormat.h"
 
 #include <QLocale>
+#include <QStringList>
+
+#include <cmath>
 
 namespace localeformat {
 
 namespace {
+
+constexpr QChar kNoBreakSpace(0x00A0);
+constexpr QChar kNarrowNoBreakSpace(0x202F);
 
 // Two of `unit` as the language writes an amount ("2 GB", "2 Go"): Qt keeps the units' names of
 // each locale (CLDR) only in the amounts it formats.
@@ -23,6 +29,25 @@ QLocale localeOf(QString const& language)
     return locale;
 }
 
+// The language part of a locale name ("fr" of "fr_CA").
+QString languageOf(QString const& language)
+{
+    return language.left(language.indexOf(QLatin1Char('_')));
+}
+
+bool isFrench(QString const& language)
+{
+    return languageOf(language) == QLatin1String("fr");
+}
+
+// What stands between a figure and its unit: Korean writes them together ("16GB"), French keeps
+// them together with a no-break space.
+QString unitSpace(QString const& language)
+{
+    if (languageOf(language) == QLatin1String("ko")) return QString();
+    return isFrench(language) ? QString(kNoBreakSpace) : QStringLiteral(" ");
+}
+
 } // namespace
 
 QString number(double value, int decimals, QString const& language)
@@ -38,8 +63,49 @@ QString unitName(Unit unit, QString const& language)
 
 QString amount(double value, int decimals, Unit unit, QString const& language)
 {
-    const QLocale locale = localeOf(language);
-    return twoOf(unit, locale).replace(locale.toString(2), locale.toString(value, 'f', decimals));
+    return number(value, decimals, language) + unitSpace(language) + unitName(unit, language);
+}
+
+ShownSize shownSize(double gigabytes, GigabyteBytes base)
+{
+    const double megabytesPerGigabyte = base == BINARY_GB ? 1024.0 : 1000.0;
+    const double megabytes = std::round(gigabytes * megabytesPerGigabyte);
+    if (gigabytes <= 0.0 || megabytes >= megabytesPerGigabyte) return {gigabytes, gigabytes > 0.0 ? 2 : 0, GIGABYTES};
+    return {megabytes, 0, MEGABYTES};
+}
+
+QString size(double gigabytes, GigabyteBytes base, QString const& language)
+{
+    const ShownSize shown = shownSize(gigabytes, base);
+    return amount(shown.value, shown.decimals, shown.unit, language);
+}
+
+QString quantity(QString const& figure, QString const& unitWord, QString const& language)
+{
+    const QString code = languageOf(language);
+    if (code == QLatin1String("ko") || code == QLatin1String("ja")) return figure + unitWord;
+    return figure + kNoBreakSpace + unitWord;
+}
+
+QString percent(int value, QString const& language)
+{
+    const QString figure = number(value, 0, language);
+    const QString code = languageOf(language);
+    if (code == QLatin1String("tr")) return QLatin1Char('%') + figure;
+    if (code == QLatin1String("ar")) return figure + QChar(0x066A);
+    if (language == QLatin1String("fr_EU")) return figure + kNarrowNoBreakSpace + QLatin1Char('%');
+    // The languages that set a space before the sign (CLDR); the others join them.
+    static const QStringList spaced = {"cs", "da", "de", "fi", "hr", "lt", "nb", "ro", "ru", "sk", "sl", "sv"};
+    if (spaced.contains(code) || language == QLatin1String("es_EU") || language == QLatin1String("fr_CA"))
+        return figure + kNoBreakSpace + QLatin1Char('%');
+    return figure + QLatin1Char('%');
+}
+
+QString labelled(QString const& label, QString const& value, QString const& language)
+{
+    if (language == QLatin1String("fr_EU")) return label + kNarrowNoBreakSpace + QStringLiteral(": ") + value;
+    if (isFrench(language)) return label + kNoBreakSpace + QStringLiteral(": ") + value;
+    return label + QStringLiteral(": ") + value;
 }
 
 } // namespace localeformat
