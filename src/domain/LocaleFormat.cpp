@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 
 namespace localeformat {
@@ -68,10 +69,13 @@ QString amount(double value, int decimals, Unit unit, QString const& language)
 
 ShownSize shownSize(double gigabytes, GigabyteBytes base)
 {
-    const double megabytesPerGigabyte = base == BINARY_GB ? 1024.0 : 1000.0;
-    const double megabytes = std::round(gigabytes * megabytesPerGigabyte);
-    if (gigabytes <= 0.0 || megabytes >= megabytesPerGigabyte) return {gigabytes, gigabytes > 0.0 ? 2 : 0, GIGABYTES};
-    return {megabytes, 0, MEGABYTES};
+    const double perUnit = base == BINARY_GB ? 1024.0 : 1000.0;
+    if (gigabytes <= 0.0) return {0.0, 0, GIGABYTES};
+    // From the largest unit down, the first in which the size rounds to at least one.
+    const double megabytes = gigabytes * perUnit;
+    if (std::round(megabytes) >= perUnit) return {gigabytes, 2, GIGABYTES};
+    if (std::round(megabytes) >= 1.0) return {std::round(megabytes), 0, MEGABYTES};
+    return {std::max(1.0, std::round(megabytes * perUnit)), 0, KILOBYTES};
 }
 
 QString size(double gigabytes, GigabyteBytes base, QString const& language)

@@ -25,8 +25,8 @@ QString unitName(Unit unit, QString const& language);
 // (a no-break space), "12.50GB" in Korean.
 QString amount(double value, int decimals, Unit unit, QString const& language);
 
-// How a size given in GB is shown: in whole MB below 1 GB, else in GB with two decimals; 0 is
-// "0 GB".
+// How a size given in GB is shown: in GB with two decimals from 1 GB, in whole MB below, in whole kB
+// below 1 MB (at least 1 kB); 0 is "0 GB".
 struct ShownSize {
     double value = 0;
     int decimals = 0;
@@ -34,7 +34,7 @@ struct ShownSize {
 };
 ShownSize shownSize(double gigabytes, GigabyteBytes base);
 
-// A size given in GB, shown as `shownSize` says: "14.91 GB", "512 MB", "512 Mo".
+// A size given in GB, shown as `shownSize` says: "14.91 GB", "512 MB", "512 Mo", "40 kB".
 QString size(double gigabytes, GigabyteBytes base, QString const& language);
 
 // A figure already written (`figure`) with a unit of the language's own words (minutes,

@@ -46,8 +46,8 @@ TEST(LocaleFormatTest, NumbersAndAmountsFollowTheLanguage)
     EXPECT_EQ(localeformat::number(4096, 0, "en_US"), "4096");
 }
 
-// Below a gigabyte a size shows in whole megabytes of its own kind of gigabyte; from one on in
-// gigabytes with two decimals (also what rounds up to one).
+// Below a gigabyte a size shows in whole megabytes of its own kind of gigabyte, below a megabyte in
+// kilobytes; from one gigabyte on in gigabytes with two decimals (also what rounds up to one).
 TEST(LocaleFormatTest, SizesBelowAGigabyteShowInMegabytes)
 {
     using localeformat::BINARY_GB;
@@ -63,6 +63,10 @@ TEST(LocaleFormatTest, SizesBelowAGigabyteShowInMegabytes)
         {0.5, DECIMAL_GB, "en_US", "500 MB"},       {1023.6 / 1024, BINARY_GB, "en_US", "1.00 GB"},
         {0.25, BINARY_GB, "fr_EU", "256\u00A0Mo"},  {0.25, BINARY_GB, "ar_ME", "\u0662\u0665\u0666 MB"},
         {0.0, BINARY_GB, "en_US", "0 GB"},
+        // Below a megabyte, kilobytes (at least one).
+        {40.0 / 1024 / 1024, BINARY_GB, "en_US", "40 kB"},
+        {0.4 / 1000 / 1000, DECIMAL_GB, "en_US", "1 kB"},
+        {1023.6 / 1024 / 1024, BINARY_GB, "en_US", "1 MB"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.gigabytes) + " " + c.language);
