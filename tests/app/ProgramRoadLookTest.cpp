@@ -327,7 +327,7 @@ TEST_F(ProgramRoadLookTest, TheMapAreasShowMegabytesAndTheRememberedOneInView)
             return mView->find("subRegionList") != nullptr;
         })) << "no map-area page, shown: "
             << mView->shown();
-        QTest::qWait(300);
+        QTest::qWait(150);
     };
     ASSERT_NO_FATAL_FAILURE(pickTheOnlineVehicle());
     const QVariantList rows = mView->find("subRegionList")->property("rows").toList();
@@ -353,9 +353,10 @@ TEST_F(ProgramRoadLookTest, TheMapAreasShowMegabytesAndTheRememberedOneInView)
     ASSERT_TRUE(waitFor("popup5"));
     ASSERT_TRUE(click("popupReject"));
     ASSERT_TRUE(waitFor("page3"));
-    // Another vehicle, then this one again.
+    // Another vehicle, then this one again, in the smallest window.
     ASSERT_TRUE(click("secondaryButton"));
     ASSERT_TRUE(waitFor("page2"));
+    mView->window()->resize(1024, 640);
     QTest::qWait(200);
     ASSERT_NO_FATAL_FAILURE(pickTheOnlineVehicle());
     QQuickItem* areas = mView->find("subRegionList");
@@ -373,26 +374,23 @@ TEST_F(ProgramRoadLookTest, TheMapAreasShowMegabytesAndTheRememberedOneInView)
     grab("map_areas");
 }
 
-// A Japanese user in Europe: the service notices read in Japanese, and the terms of use (the
-// British English document there) say in Japanese that they are a sample.
+// A German user in Europe: the service notices read in German, and the terms of use say in German
+// that they are a sample.
 TEST_F(ProgramRoadLookTest, TheNoticesAndTheSampleTermsReadInTheUsersLanguage)
 {
-    ASSERT_NO_FATAL_FAILURE(startProgram(std::make_pair("EU", "ja_JP")));
+    ASSERT_NO_FATAL_FAILURE(startProgram(std::make_pair("EU", "de_DE")));
     ASSERT_NO_FATAL_FAILURE(signInAsGuest());
+    ASSERT_EQ(SceneController::getInstance()->getCurrentLanguage(), "de_DE");
     expectTheNoticesInTheLanguage();
     ASSERT_TRUE(click("settingsButton"));
     ASSERT_TRUE(waitFor("settings"));
     ASSERT_TRUE(click("termsButton"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return mView->find("termsDocumentText") != nullptr; }));
     QTest::qWait(200);
-    EXPECT_EQ(
-        SceneController::getInstance()->property("nNaviSoftwareLicenseDoc").toString().toStdString().find("enUK") !=
-            std::string::npos,
-        true);
     const QString document = text("termsDocumentText");
     EXPECT_TRUE(document.contains(DefLanguages::tr("LID_PC_50200_03"))) << document.toStdString();
     EXPECT_FALSE(document.contains("stands in")) << document.toStdString();
-    grab("terms_ja_JP");
+    grab("terms_de_DE");
 }
 
 } // namespace

@@ -202,8 +202,9 @@ TEST_F(ScreensLookWindowTest, TheMapAreaListOpensWithTheRememberedAreaInView)
     scenes.setProperty("nOnlineNaviEnable", true);
     // The last of the region's areas.
     sEngine->facade().setVtlINI(inihelper::KEY_SUB_REGION_CODE, "US052", inihelper::SECTION_COMMON);
+    mWindow->resize(1024, 640);
+    show(SCENE_VEHICLE_SELECT);
     show(SCENE_SUBREGION_ONLINE_VEHICLE_SELECT_INFO);
-    QTest::qWait(300);
     QQuickItem* areas = mView->find("subRegionList");
     QQuickItem* list = mView->find("subRegionList/searchList");
     ASSERT_TRUE(areas && list);
@@ -215,6 +216,7 @@ TEST_F(ScreensLookWindowTest, TheMapAreaListOpensWithTheRememberedAreaInView)
     EXPECT_GE(top, -1.0);
     EXPECT_LE(top + row->height(), list->height() + 1) << "the highlighted area is out of view";
     grab("map_areas");
+    mWindow->resize(1280, 800);
     scenes.setSupportOnlineMap(false);
     scenes.setProperty("nOnlineNaviEnable", false);
     scenes.setRegionNumber(REGION_CA);
