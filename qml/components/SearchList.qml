@@ -41,10 +41,28 @@ FocusScope {
         width: parent.width
         height: visible ? 44 : 0
         focus: search.searchShown
-        placeholderText: search.placeholder
         font: Fonts.body
         color: Palette.text
         selectByMouse: true
+        // The hint while the field is empty: a long one goes onto two smaller lines rather than being
+        // cut (a field's own placeholder is one line).
+        AppText {
+            objectName: "searchHint"
+            anchors.fill: parent
+            leftPadding: field.leftPadding
+            rightPadding: field.rightPadding
+            topPadding: 2
+            bottomPadding: 2
+            visible: field.length === 0 && field.preeditText === ""
+            verticalAlignment: Text.AlignVCenter
+            wrapMode: Text.WordWrap
+            maximumLineCount: 2
+            fontSizeMode: Text.Fit
+            minimumPixelSize: 11
+            lineHeight: 1.0
+            color: Palette.textMuted
+            text: search.placeholder
+        }
         onTextEdited: search.edited(text)
         onAccepted: if (list.currentIndex >= 0) search.picked(list.currentIndex)
         Keys.onDownPressed: search.stepsToPage ? search.stepped(1) : list.incrementCurrentIndex()

@@ -332,4 +332,34 @@ TEST_F(ScreensLookWindowTest, TheSampleTermsSayInTheUsersLanguageThatTheyAreSamp
     scenes.setProperty("nNaviSoftwareLicenseDoc", "");
 }
 
+// The main road's pages fit the smallest window in the languages with the longest texts and in
+// the other scripts: no text is cut.
+TEST_F(ScreensLookWindowTest, TheMainRoadFitsTheSmallestWindow)
+{
+    const int road[] = {SCENE_LOGIN,
+                        SCENE_STORAGE_PATH,
+                        SCENE_LICENSE,
+                        SCENE_VEHICLE_SELECT,
+                        SCENE_VEHICLE_SELECT_INFO,
+                        SCENE_UPDATE_SD_CARD_INFO,
+                        SCENE_UPDATE_SD_CARD_FORMAT_INFO,
+                        SCENE_UPDATE_SAVE_PATH,
+                        SCENE_UPDATE_DOWNLOAD,
+                        SCENE_PORTABLE_DEVICE_COPY,
+                        SCENE_UPDATE_DOWNLOAD_COMPLETE};
+    mWindow->resize(1024, 640);
+    for (const char* language : {"bg_BG", "es_EU", "fr_EU", "lt_LT", "lv_LV", "pt_PT", "ar_ME", "ja_JP", "ko_KR"}) {
+        use(language);
+        for (const int scene : road) {
+            SCOPED_TRACE(std::string(language) + " " + std::to_string(scene));
+            show(SCENE_HOME);
+            show(scene);
+            const std::vector<std::string> cut = screenstest::cutTexts(mWindow);
+            EXPECT_TRUE(cut.empty()) << ::testing::PrintToString(cut);
+        }
+        grab(std::string("vehicles_1024_") + language);
+    }
+    mWindow->resize(1280, 800);
+}
+
 } // namespace
