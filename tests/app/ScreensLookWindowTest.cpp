@@ -139,11 +139,22 @@ TEST_F(ScreensLookWindowTest, TheChoiceListsOpenAtTheCurrentRowInsideTheWindow)
                           int(QString(language) == "ar_ME" ? Qt::AlignRight : Qt::AlignLeft));
                 grab(std::string("list_") + name + "_" + language + "_" + std::to_string(size.width()));
                 if (std::string(name) == "languageChoice") {
-                    // "D" goes to Dansk, the first language that starts with it; Enter takes it.
-                    QTest::keyClick(mWindow, Qt::Key_D);
+                    // A letter goes to the first language after the highlighted one that starts with
+                    // it; Enter takes it.
+                    const int count = box->property("count").toInt();
+                    const int from = box->property("highlightedIndex").toInt();
+                    QString wanted;
+                    for (int step = 1; step < count && wanted.isEmpty(); ++step) {
+                        QString entry;
+                        QMetaObject::invokeMethod(box, "textAt", Q_RETURN_ARG(QString, entry),
+                                                  Q_ARG(int, (from + step + count) % count));
+                        if (entry.at(0) >= 'A' && entry.at(0) <= 'Z') wanted = entry;
+                    }
+                    ASSERT_FALSE(wanted.isEmpty());
+                    QTest::keyClick(mWindow, wanted.at(0).toLower().toLatin1());
                     QTest::keyClick(mWindow, Qt::Key_Return);
                     ASSERT_TRUE(QTest::qWaitFor([&] { return !popup->property("visible").toBool(); }));
-                    EXPECT_EQ(box->property("currentText").toString(), "Dansk");
+                    EXPECT_EQ(box->property("currentText").toString(), wanted);
                 } else {
                     QTest::keyClick(mWindow, Qt::Key_Escape);
                     ASSERT_TRUE(QTest::qWaitFor([&] { return !popup->property("visible").toBool(); }));
