@@ -245,8 +245,10 @@ Window {
             enabled: !home.popupShown
         }
 
-        // The start before any scene: the brand, in its font and colour, what the program does,
-        // and the brand choice that starts the sign-in. The current brand's button has the focus.
+        // The start before any scene: the header with its settings button (the language can be
+        // changed before a brand is chosen), the brand in its font and colour, what the program
+        // does, and the brand choice that starts the sign-in. The current brand's button has the
+        // focus.
         FocusScope {
             id: start
             objectName: "homeStart"
@@ -262,8 +264,15 @@ Window {
                 if (button) button.forceActiveFocus()
             }
             onVisibleChanged: focusChoice()
+            AppHeader {
+                id: startHeader
+                width: parent.width
+                // No step is reached before the brand.
+                step: -1
+            }
             Column {
                 anchors.centerIn: parent
+                anchors.verticalCenterOffset: startHeader.height / 2
                 width: Math.min(parent.width - 64, 640)
                 spacing: 32
                 AppText {

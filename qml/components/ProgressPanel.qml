@@ -1,6 +1,8 @@
 // The run's progress: phase, bar with percentage, amounts, speed, time left and whether the drive
-// may be removed. The numbers stay left-to-right in a mirrored layout.
+// may be removed, the figures in the language's digits; the lines' figures stay left-to-right in a
+// mirrored layout, a percentage reads as the language writes it.
 import QtQuick 2.15
+import LocaleFormat 1.0
 import "Palette.js" as Palette
 
 Rectangle {
@@ -40,7 +42,7 @@ Rectangle {
                 objectName: "progressPercent"
                 anchors.right: parent.right
                 role: "subtitle"
-                text: "\u200E" + panel.shownProgress + " %"
+                text: LocaleFormat.percent(panel.shownProgress, SceneController.nCurrentLanguage)
                 color: Palette.brand(SceneController.nBrandColor)
             }
         }

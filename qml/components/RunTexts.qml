@@ -16,20 +16,28 @@ QtObject {
         minutes: idString.LID_PC_30000_07,
         seconds: idString.LID_PC_30000_08,
         thirtyOrMore: idString.LID_PC_30000_32,
-        kilobytes: LocaleFormat.unitName(LocaleFormat.Kilobytes, SceneController.nCurrentLanguage),
         megabytes: LocaleFormat.unitName(LocaleFormat.Megabytes, SceneController.nCurrentLanguage),
         number: numberIn(SceneController.nCurrentLanguage),
         amount: amountIn(SceneController.nCurrentLanguage),
+        quantity: quantityIn(SceneController.nCurrentLanguage),
+        labelled: labelledIn(SceneController.nCurrentLanguage),
         waitingForServer: idString.LID_PC_30000_33
     })
     function numberIn(language) {
         return function(value, decimals) { return LocaleFormat.number(value, decimals, language) }
     }
     function amountIn(language) {
-        return function(value, decimals, gigabytes) {
-            return LocaleFormat.amount(value, decimals, gigabytes ? LocaleFormat.Gigabytes : LocaleFormat.Megabytes,
-                                       language)
+        return function(value, decimals, unit) {
+            return LocaleFormat.amount(value, decimals, unit === "kilobytes" ? LocaleFormat.Kilobytes
+                                                        : unit === "gigabytes" ? LocaleFormat.Gigabytes
+                                                                               : LocaleFormat.Megabytes, language)
         }
+    }
+    function quantityIn(language) {
+        return function(figure, word) { return LocaleFormat.quantity(figure, word, language) }
+    }
+    function labelledIn(language) {
+        return function(label, value) { return LocaleFormat.labelled(label, value, language) }
     }
     readonly property string paused: idString.LID_PC_30000_04
     readonly property string driveInUse: idString.LID_PC_30000_13

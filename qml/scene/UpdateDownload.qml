@@ -29,15 +29,15 @@ PageFrame {
     readonly property int shownPhase: figures.phase
     readonly property int shownProgress: shownPhase >= 0 ? figures.percent : 0
     readonly property string amount: shownPhase >= 0 && figures.total > 0
-                                     ? UpdateTexts.line(phaseName(), UpdateTexts.amountText(figures.done, figures.total, texts.all))
+                                     ? UpdateTexts.line(phaseName(), UpdateTexts.amountText(figures.done, figures.total, texts.all), texts.all)
                                      : ""
     readonly property string speed: figures.speed > 0
                                     ? UpdateTexts.line(texts.all.speedLabel,
-                                                       UpdateTexts.speedText(figures.speed / UpdateTexts.MEGABYTE, status, texts.all))
+                                                       UpdateTexts.speedText(figures.speed / UpdateTexts.MEGABYTE, status, texts.all), texts.all)
                                     : ""
     readonly property string remaining: shownPhase >= 0
                                         ? UpdateTexts.line(texts.all.remainLabel,
-                                                           UpdateTexts.remainingText(figures.remain, shownProgress, texts.all))
+                                                           UpdateTexts.remainingText(figures.remain, shownProgress, texts.all), texts.all)
                                         : ""
     property bool completeStamped: false
 

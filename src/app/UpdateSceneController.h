@@ -243,6 +243,9 @@ public slots:
     bool getExistDirectory(QString path);
     bool getNetWorkState();
     int getStorageDeviceInfoRemoveState();
+    // Whether the package fits on the selected drive, before the format question; when not, the
+    // lack-of-space page shows.
+    bool packageFitsSelectedDrive();
     bool sendOpenParentFolder(QString path);
     bool getCopyPauseState() const override { return mCopyPauseState; }
     void setCopyPauseState(bool state) override { mCopyPauseState = state; }

@@ -134,22 +134,28 @@ TEST_F(DriveFolderTest, TheConfirmedRowIsItsDriveAlsoAfterADriveWithoutSize)
     EXPECT_EQ(ini(inihelper::KEY_VOLUME_PATH), "");
 }
 
-// The cards show each row's target by its name, with its sizes and file system apart from it.
+// The cards show each row's target by its name, with its sizes and file system apart from it; a
+// drive below a gigabyte in megabytes.
 TEST_F(DriveFolderTest, TheCardsShowTheRowsWithFreeSpaceAndFileSystem)
 {
     mPlatform.drives = {{"/media/EMPTY", drive("EMPTY", "/media/EMPTY", 0)},
-                        {"/media/STICK", drive("STICK", "/media/STICK/", 16)}};
-    ASSERT_EQ(mScenes.getStorageFolderList().size(), 2);
+                        {"/media/STICK", drive("STICK", "/media/STICK/", 16)},
+                        {"/media/TINY", drive("TINY", "/media/TINY/", 40.0 / 1024)}};
+    ASSERT_EQ(mScenes.getStorageFolderList().size(), 3);
     const QVariantList cards = mScenes.getStorageFolderCards();
-    ASSERT_EQ(cards.size(), 2);
+    ASSERT_EQ(cards.size(), 3);
     const QVariantMap hardDisk = cards[0].toMap();
     EXPECT_EQ(hardDisk.value("name").toString(), "LID_PC_20200_05");
     EXPECT_EQ(hardDisk.value("fileSystem").toString(), "");
     const QVariantMap stick = cards[1].toMap();
     EXPECT_EQ(stick.value("name").toString(), "STICK");
-    EXPECT_EQ(stick.value("total").toString(), "16.00");
-    EXPECT_EQ(stick.value("free").toString(), "8.00");
+    EXPECT_EQ(stick.value("total").toString(), "16.00 GB");
+    EXPECT_EQ(stick.value("free").toString(), "8.00 GB");
     EXPECT_EQ(stick.value("fileSystem").toString(), "exFAT");
+    const QVariantMap tiny = cards[2].toMap();
+    EXPECT_EQ(tiny.value("total").toString(), "40 MB");
+    EXPECT_EQ(tiny.value("free").toString(), "20 MB");
+    EXPECT_EQ(mScenes.getStorageFolderList()[2].toString(), "TINY LID_PC_20200_04 ( 40 MB )");
 }
 
 TEST_F(DriveFolderTest, SaveFolderCodes)

@@ -161,7 +161,7 @@ public slots:
     bool getHardDiskFreeSize(qlonglong selectedTotalSize);
     QVariantList getStorageFolderList();
     // The targets of the last list, one a row, as the drive cards show them: "name", "total" and
-    // "free" (GB, two decimals), "fileSystem".
+    // "free" (sizes with their units), "fileSystem".
     QVariantList getStorageFolderCards() const;
     QString getRemainStorageSize();
     bool getAllowSDCardInfoValue();

@@ -113,7 +113,9 @@ void UpdateManager::onSceneState(int mask, int event)
         if (!guideOff && mScreen.getStorageType().contains("SD")) {
             show(SCENE_UPDATE_SD_CARD_INFO);
         } else if (disk >= 1) {
-            show(SCENE_UPDATE_SD_CARD_FORMAT_INFO);
+            // A drive too small for the package is told so before it is asked about.
+            IUpdateDriveFlow* flow = mDriveFlow;
+            if (!flow || flow->packageFitsSelectedDrive()) show(SCENE_UPDATE_SD_CARD_FORMAT_INFO);
         } else if (mScreen.is3depthProcessRegion(static_cast<int>(mScreen.getRegionType()))) {
             sendSelectSavePathInfo(QDir::toNativeSeparators(mScreen.getStorageFolder()).toStdString());
             setLastMode();
