@@ -9,6 +9,7 @@
 #include "app/scenecontroller/SceneController.h"
 #include "core/ini/inihelper.h"
 #include "core/region/Region.h"
+#include "managers/update/RunFigures.h"
 #include "domain/SceneIds.h"
 
 #include <QDir>
@@ -241,19 +242,20 @@ void showARunningDownload()
 {
     UpdateSceneController& pages = *UpdateSceneController::getInstance();
     pages.setProperty("nUpdateStatus", 2);
-    pages.setProperty("nTotalSize", 4096);
-    pages.setProperty("nReceiveSize", 512);
-    pages.setProperty("nDownloadSpeed", 1.5);
-    pages.setProperty("nDownRemainTime", 300);
-    pages.setProperty("nDownloadPrograss", 45);
+    RunProgress sample;
+    sample.phase = RunProgress::DOWNLOAD;
+    sample.done = 512LL << 20;
+    sample.total = 4096LL << 20;
+    sample.speed = 1.5 * (1 << 20);
+    sample.remain = 300;
+    pages.setRunProgress(sample);
     QTest::qWait(100);
 }
 void endTheDownload()
 {
     UpdateSceneController& pages = *UpdateSceneController::getInstance();
-    for (const char* name : {"nDownloadPrograss", "nDownRemainTime", "nReceiveSize", "nTotalSize", "nUpdateStatus"})
-        pages.setProperty(name, 0);
-    pages.setProperty("nDownloadSpeed", 0.0);
+    pages.setRunProgress(RunProgress());
+    pages.setProperty("nUpdateStatus", 0);
 }
 
 // A right-to-left page writes every figure in the language's digits (the step numbers and the
