@@ -77,8 +77,8 @@ PopupFrame {
     }
 
     isError: entry ? entry.error : true
-    // A question whose yes erases data (the drive's format, the downloaded files) takes Enter as no.
-    rejectIsDefault: entry !== null && (entry.onAccept === "format" || entry.onAccept === "tempDelete")
+    // A question whose yes erases data or ends a running update takes Enter as no.
+    rejectIsDefault: entry !== null && entry.safeDefault === true
     title: entry ? text(entry.title) : ""
     message: entry ? text(entry.message) : ""
     acceptText: entry ? text(entry.accept) : idString.LID_PC_10000_09

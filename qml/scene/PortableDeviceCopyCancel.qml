@@ -13,6 +13,12 @@ PageFrame {
 
     onPrimaryClicked: SceneController.sendBeforeSceneViewMode(sceneId)
     onSecondaryClicked: {
+        // The run ended while the question was open: nothing is left to stop, and the run's own
+        // page (its end, or its failure) comes instead.
+        if (!RunControl.running(UpdateSceneController.nUpdateStatus)) {
+            SceneController.sendBeforeSceneViewMode(sceneId)
+            return
+        }
         RunControl.stop(true)
         SceneController.sendCurrentViewMode(SceneIds.SCENE_UPDATE_DOWNLOAD_ABORT_INFO)
     }

@@ -31,6 +31,13 @@ namespace scenenavigation {
 // records the screen it is opened from.
 ViewChange viewChangeOf(int sceneId, int current);
 
+// Whether `sceneId` is a question about the running update: stop it (25, 70), close the program (99).
+bool isRunQuestion(int sceneId);
+
+// Whether the run's own scene `sceneId` (its pages, its end, its failures) waits while the question
+// `current` is open: the page under a question does not change until the question is answered.
+bool waitsForAnswer(int sceneId, int current);
+
 // The back-key target of the scene `current`, with `before` the scene to return to and `region`
 // the E_REGION_ID number that chooses between a page and its "_new" variant.
 BackTarget backTargetOf(int current, int before, int region);

@@ -12,6 +12,7 @@
 #include "managers/setting/SettingManager.h"
 #include "platform/HPlatformInterface.h"
 
+#include <utility>
 
 namespace {
 
@@ -73,6 +74,12 @@ void SceneController::sendCurrentViewMode(int sceneId)
 void SceneController::showScene(int sceneID)
 {
     const int current = mSceneID;
+    if (runQuestionOpen() && scenenavigation::waitsForAnswer(sceneID, current)) {
+        __brdebug(LOG_INFO, "sendCurrentViewMode", "[SCENEID] => sceneid [ %s ] waits for the answer to [ %s ]",
+                  getSceneNameStr(sceneID).c_str(), getSceneNameStr(current).c_str());
+        mHeldScene = sceneID;
+        return;
+    }
     __brdebug(LOG_INFO, "sendCurrentViewMode", "[SCENEID] => sceneid [ %s ], before_sceneID [ %s ]",
               getSceneNameStr(sceneID).c_str(), getSceneNameStr(current).c_str());
     const QString page = getQMLAddress(sceneID);
@@ -95,9 +102,28 @@ void SceneController::showScene(int sceneID)
     }
     announce(&ScreenState::sceneQmlAddress, page, &SceneController::sceneQmlAddressChanged);
     mSceneID = sceneID;
+    mRunQuestionClosed = false;
     emit sceneIdChanged();
     __brdebug(LOG_INFO, "sendCurrentViewMode", "[SCENEID] => getSceneQmlAddress [ %s ],setBeforeSceneID[ %s ]",
               page.toUtf8().constData(), getSceneNameStr(getBeforeSceneID()).c_str());
+    afterRunQuestion(sceneID);
+}
+
+bool SceneController::runQuestionOpen() const
+{
+    return scenenavigation::isRunQuestion(mSceneID) && !mRunQuestionClosed;
+}
+
+void SceneController::afterRunQuestion(int sceneID)
+{
+    if (mHeldScene == 0 || runQuestionOpen()) return;
+    const int held = std::exchange(mHeldScene, 0);
+    if (sceneID == SCENE_UPDATE_DOWNLOAD_ABORT_INFO) {
+        __brdebug(LOG_INFO, "sendCurrentViewMode", "[SCENEID] => the update was stopped: [ %s ] is not shown",
+                  getSceneNameStr(held).c_str());
+        return;
+    }
+    showScene(held);
 }
 
 void SceneController::sendBeforeSceneViewMode(int sceneID)
@@ -115,9 +141,11 @@ void SceneController::sendBeforeSceneViewMode(int sceneID)
         const QString page = getQMLAddress(before);
         announce(&ScreenState::sceneQmlAddress, page, &SceneController::sceneQmlAddressChanged);
         mSceneID = before;
+        mRunQuestionClosed = false;
         emit sceneIdChanged();
         __brdebug(LOG_INFO, "sendBeforeSceneViewMode", "[SCENEID] => getSceneID [ %s ]",
                   getSceneNameStr(mSceneID).c_str());
+        afterRunQuestion(before);
     });
 }
 
@@ -131,7 +159,9 @@ void SceneController::sendGotoBack(int currentScendID)
         announce(&ScreenState::gotoBack, back.target, &SceneController::gotoBackChanged);
         if (back.setsScene) {
             mSceneID = back.target;
+            mRunQuestionClosed = false;
             emit sceneIdChanged();
+            afterRunQuestion(back.target);
         }
     });
 }
@@ -166,7 +196,14 @@ void SceneController::sendSettingDocReadeRequest()
 
 void SceneController::closePopup()
 {
-    runOnGuiThread(*this, [this] { emit closingPopupRequested(); });
+    runOnGuiThread(*this, [this] {
+        emit closingPopupRequested();
+        // The closing question is a popup: closed, it stays the scene on show, answered.
+        if (mSceneID == SCENE_CLOSE_PROGRAM && !mRunQuestionClosed) {
+            mRunQuestionClosed = true;
+            afterRunQuestion(SCENE_CLOSE_PROGRAM);
+        }
+    });
 }
 
 void SceneController::clickBack()
