@@ -1,10 +1,12 @@
 // The run's page: the download and its pause, and, as the copy page, the run onto a drive and its
 // pause: phase, progress, amounts, speed and time left, with pause, resume and stop. A deferred
-// download starts once the page is on show; the copy page starts its run on the user's word.
+// download starts once the page is on show. The copy page comes with the format of the drive, after
+// which the run starts by itself; it offers Start only while nothing runs.
 import QtQuick 2.15
 import QmlSceneController 1.0
 import "../components"
 import "../components/Palette.js" as Palette
+import "../components/RunControl.js" as RunControl
 import "UpdateTexts.js" as UpdateTexts
 
 PageFrame {
@@ -15,10 +17,13 @@ PageFrame {
                                    || status === UpdateTexts.STATUS_PAUSE
     // Paused or waiting for the server, the page shows that in place of a speed and a time.
     readonly property bool waiting: !paused && UpdateTexts.waitsForServer(status, UpdateSceneController.nDownloadSpeed)
-    // The copy page waits for Start until its run has begun.
-    property bool started: status > 1
-    readonly property bool ready: copyPage && !started
     readonly property bool done: status >= 10
+    // The copy page while the drive is formatted (the format flow shows it with the run begun) and
+    // the run is prepared after it; the run starts by itself once the format is done.
+    property bool startClicked: false
+    readonly property bool formatting: copyPage && status === UpdateTexts.STATUS_STARTED && !startClicked
+    // The copy page waits for Start only while nothing runs.
+    readonly property bool ready: copyPage && !RunControl.running(status) && !done
     // Read again each time the page is shown: the run may be another vehicle's onto another target.
     readonly property bool toDrive: shownCount, SceneController.getSelectedDiskIndex() > 0
     property int status: UpdateSceneController.nUpdateStatus
@@ -32,7 +37,19 @@ PageFrame {
     title: shownCount, SceneController.getSelectedDeviceName()
     message: shownCount, infoLine()
     primaryText: ready ? idString.LID_PC_30002_07 : paused ? idString.LID_PC_30002_05 : idString.LID_PC_30002_06
-    primaryEnabled: !done
+    primaryEnabled: !done && !formatting && primaryArmed
+    // The primary button changes its word with the run (Start, Pause, Resume): for a moment after a
+    // change it takes no click, so a click meant for the earlier word never lands on the new one.
+    property bool primaryArmed: true
+    onPrimaryTextChanged: {
+        primaryArmed = false
+        primaryArming.restart()
+    }
+    Timer {
+        id: primaryArming
+        interval: 600
+        onTriggered: page.primaryArmed = true
+    }
     secondaryText: ready ? idString.LID_PC_10000_13 : idString.LID_PC_30002_01
 
     RunTexts { id: texts }
@@ -50,17 +67,19 @@ PageFrame {
     // The phase on show: the page moves forward through the phases only, and its heading, bar and
     // amounts are that phase's.
     function phaseName() {
-        return UpdateTexts.phaseName(shownPhase, texts.all)
+        return formatting ? texts.formatting : UpdateTexts.phaseName(shownPhase, texts.all)
     }
     // The bar never goes back within a phase; `reported` is the phase of a copy report.
     function showProgress(percent, reported) {
         var phase = Math.max(shownPhase, reported !== undefined ? reported : UpdateTexts.phaseOf(status))
-        // The copy page takes its copy progress from the copy reports.
-        if (copyPage && phase === 2 && reported === undefined) return
         if (phase !== shownPhase) {
             shownPhase = phase
             shownProgress = 0
+            // The copy page's copy lines come with the copy reports, not the earlier phase's figures.
+            if (copyPage && phase === 2) amount = speed = remaining = ""
         }
+        // The copy page takes its copy progress from the copy reports.
+        if (copyPage && phase === 2 && reported === undefined) return
         shownProgress = Math.max(shownProgress, Math.max(0, Math.min(100, percent)))
         if (shownProgress >= 100 && phase === 0 && !completeStamped) {
             completeStamped = true
@@ -108,7 +127,7 @@ PageFrame {
     }
     onPrimaryClicked: {
         if (ready) {
-            started = true
+            startClicked = true
             startDownload()
         } else if (paused) {
             resume()
@@ -124,8 +143,8 @@ PageFrame {
     onStatusChanged: {
         showProgress(UpdateSceneController.nDownloadPrograss)
         redraw()
-        // The copy page has seen the end of its run.
-        if (copyPage && status === 10) UpdateSceneController.nUpdateStatus = 11
+        // The copy page has seen the end of its run (written after this change has been handled).
+        if (copyPage && status === 10) Qt.callLater(function() { UpdateSceneController.nUpdateStatus = 11 })
     }
     Component.onCompleted: {
         showProgress(UpdateSceneController.nDownloadPrograss)
@@ -144,8 +163,12 @@ PageFrame {
         function onDownRemainTimeChanged() { page.redraw() }
         // The drive was formatted and what was downloaded before is kept: the download goes on.
         function onFormatStateChanged() { if (!UpdateSceneController.nFormatState) page.startDownload() }
-        // The format found nothing to keep: the copy page waits for Start again.
-        function onInitPortableUpdateStatus() { page.started = false; page.shownPhase = -1; page.shownProgress = 0 }
+        // The format found nothing to keep: the copy page starts its phases anew.
+        function onInitPortableUpdateStatus() {
+            page.startClicked = false
+            page.shownPhase = -1
+            page.shownProgress = 0
+        }
     }
     Connections {
         target: SceneController
@@ -165,10 +188,10 @@ PageFrame {
         objectName: "downloadProgress"
         width: parent.width
         phase: page.ready ? texts.ready : page.paused ? texts.paused : page.phaseName()
-        progress: page.shownProgress
-        amount: page.ready ? "" : page.amount
-        speed: page.ready || page.paused ? "" : page.waiting ? texts.all.waitingForServer : page.speed
-        remaining: page.ready || page.paused || page.waiting ? "" : page.remaining
+        progress: page.formatting ? 0 : page.shownProgress
+        amount: page.ready || page.formatting ? "" : page.amount
+        speed: page.ready || page.paused || page.formatting ? "" : page.waiting ? texts.all.waitingForServer : page.speed
+        remaining: page.ready || page.paused || page.waiting || page.formatting ? "" : page.remaining
         driveSafe: !page.toDrive || page.ready
         driveNote: !page.toDrive ? texts.computerOnly : page.ready ? texts.driveReady : texts.driveInUse
     }

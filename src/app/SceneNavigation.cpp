@@ -58,9 +58,14 @@ bool isRunQuestion(int sceneId)
            sceneId == SCENE_CLOSE_PROGRAM;
 }
 
-bool waitsForAnswer(int sceneId, int current)
+bool leavesRunQuestion(int sceneId)
 {
-    if (!isRunQuestion(current)) return false;
+    return !isRunQuestion(sceneId) && sceneId != SCENE_SETTINGS && sceneId != SCENE_LOADING;
+}
+
+bool waitsForAnswer(int sceneId, int question)
+{
+    if (!isRunQuestion(question)) return false;
     switch (sceneId) {
     case SCENE_UPDATE_DOWNLOAD:
     case SCENE_PORTABLE_DEVICE_COPY:

@@ -35,8 +35,12 @@ ViewChange viewChangeOf(int sceneId, int current);
 bool isRunQuestion(int sceneId);
 
 // Whether the run's own scene `sceneId` (its pages, its end, its failures) waits while the question
-// `current` is open: the page under a question does not change until the question is answered.
-bool waitsForAnswer(int sceneId, int current);
+// `question` is open (0: none): the page under a question does not change until its answer.
+bool waitsForAnswer(int sceneId, int question);
+
+// Whether showing `sceneId` leaves an open question about the run: anything but a question, the
+// settings screen and the loading popup over it.
+bool leavesRunQuestion(int sceneId);
 
 // The back-key target of the scene `current`, with `before` the scene to return to and `region`
 // the E_REGION_ID number that chooses between a page and its "_new" variant.

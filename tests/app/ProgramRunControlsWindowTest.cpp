@@ -88,3 +88,56 @@ TEST_F(ProgramRunControlsTest, ClosingAskedWhileTheRunEndsTakesEnterAsGoOn)
 }
 
 } // namespace
+
+// A second run of a vehicle whose download is on disk from the first: after the format question the
+// copy page names the phase that runs (the format, then the run's phases in their order), offers no
+// Start while they run, and the run ends by itself on the completion page.
+TEST_F(ProgramRunControlsTest, DownloadOnDiskRunsByItselfNamingEachPhase)
+{
+    mShot = "controls_ondisk";
+    ASSERT_NO_FATAL_FAILURE(startRunOntoTheDrive());
+    ASSERT_NO_FATAL_FAILURE(waitForCompletion());
+    SceneController::getInstance()->sendCurrentViewMode(SCENE_VEHICLE_SELECT);
+    ASSERT_TRUE(waitFor("page2"));
+    QTest::qWait(200);
+    ASSERT_TRUE(click("vehicleList/searchRow" + std::to_string(kVehicleRow)));
+    QTest::qWait(100);
+    ASSERT_TRUE(click("primaryButton"));
+    ASSERT_NO_FATAL_FAILURE(pickTarget("page3", 1));
+    ASSERT_TRUE(waitFor("page65", 30000));
+    const std::vector<std::string> phases{"Formatting the drive", "Downloading", "Extracting", "Copying"};
+    std::vector<std::string> timeline;
+    size_t phase = 0;
+    bool grabbed = false;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            note();
+            QQuickItem* page = mView->topPage();
+            if (!page || page->objectName() != "page65") return mView->shown() == "page8";
+            const int status = updateStatus();
+            const std::string shown = textOf("progressPhase");
+            const std::string primary = textOf("primaryButton");
+            const std::string seen = shown + " | " + primary + " | status " + std::to_string(status);
+            if (timeline.empty() || timeline.back() != seen) timeline.push_back(seen);
+            if (!grabbed) {
+                grabbed = true;
+                mView->grab(mShot + "_format");
+            }
+            EXPECT_NE(primary, "Start") << seen;
+            const auto at = std::find(phases.begin(), phases.end(), shown);
+            EXPECT_NE(at, phases.end()) << seen;
+            if (at != phases.end()) {
+                EXPECT_GE(static_cast<size_t>(at - phases.begin()), phase) << "a phase went back: " << seen;
+                phase = std::max(phase, static_cast<size_t>(at - phases.begin()));
+            }
+            if (status == 9) {
+                EXPECT_EQ(shown, "Copying") << seen;
+            }
+            QTest::qWait(20);
+            return false;
+        },
+        60000))
+        << testing::PrintToString(timeline);
+    EXPECT_EQ(timeline.front().rfind("Formatting the drive | ", 0), 0u) << testing::PrintToString(timeline);
+    expectPackageIn(drive(), kVehicleFolder + ".ver");
+}

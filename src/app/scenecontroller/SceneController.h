@@ -700,10 +700,10 @@ private:
     void recordDeeplinkReceivedUrl(int brand, std::string const& params);
 
     std::atomic<int> mSceneID{0};
-    // The run's scene that waits for the open question's answer (0: none), and whether the closing
-    // question, a popup that stays the scene on show, has been closed. GUI thread only.
+    // The question about the running update on show and not yet answered (0: none), and the run's
+    // scene that waits for its answer (0: none). GUI thread only.
+    int mOpenRunQuestion = 0;
     int mHeldScene = 0;
-    bool mRunQuestionClosed = false;
     std::atomic<int> mPubErrCode{0};
     std::atomic<bool> mDealerCheck{false};
     std::atomic<int> mBrandType{3};
@@ -786,11 +786,9 @@ private:
     void changeTheme(std::function<void(BrandTheme&)> change, void (SceneController::*changed)());
     // The parts of sendCurrentViewMode and the page rules, on the GUI thread.
     void showScene(int sceneID);
-    // A question about the running update is on show and not yet answered (GUI thread).
-    bool runQuestionOpen() const;
-    // After the scene changed to `sceneID`: once the question is left, the run's scene that waited
-    // for its answer shows, unless the answer stopped the update.
-    void afterRunQuestion(int sceneID);
+    // The open question about the running update is answered or left for the scene `sceneID`: the
+    // run's scene that waited for it shows now, unless the answer stopped the update.
+    void leaveRunQuestion(int sceneID);
     void applyPageRule(int sceneID, bool restoresOnlineChoices);
 
     mutable std::mutex mScreenLock;

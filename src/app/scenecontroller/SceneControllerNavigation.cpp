@@ -74,9 +74,9 @@ void SceneController::sendCurrentViewMode(int sceneId)
 void SceneController::showScene(int sceneID)
 {
     const int current = mSceneID;
-    if (runQuestionOpen() && scenenavigation::waitsForAnswer(sceneID, current)) {
+    if (scenenavigation::waitsForAnswer(sceneID, mOpenRunQuestion)) {
         __brdebug(LOG_INFO, "sendCurrentViewMode", "[SCENEID] => sceneid [ %s ] waits for the answer to [ %s ]",
-                  getSceneNameStr(sceneID).c_str(), getSceneNameStr(current).c_str());
+                  getSceneNameStr(sceneID).c_str(), getSceneNameStr(mOpenRunQuestion).c_str());
         mHeldScene = sceneID;
         return;
     }
@@ -102,22 +102,21 @@ void SceneController::showScene(int sceneID)
     }
     announce(&ScreenState::sceneQmlAddress, page, &SceneController::sceneQmlAddressChanged);
     mSceneID = sceneID;
-    mRunQuestionClosed = false;
     emit sceneIdChanged();
     __brdebug(LOG_INFO, "sendCurrentViewMode", "[SCENEID] => getSceneQmlAddress [ %s ],setBeforeSceneID[ %s ]",
               page.toUtf8().constData(), getSceneNameStr(getBeforeSceneID()).c_str());
-    afterRunQuestion(sceneID);
+    if (scenenavigation::isRunQuestion(sceneID))
+        mOpenRunQuestion = sceneID;
+    else if (scenenavigation::leavesRunQuestion(sceneID))
+        leaveRunQuestion(sceneID);
 }
 
-bool SceneController::runQuestionOpen() const
+void SceneController::leaveRunQuestion(int sceneID)
 {
-    return scenenavigation::isRunQuestion(mSceneID) && !mRunQuestionClosed;
-}
-
-void SceneController::afterRunQuestion(int sceneID)
-{
-    if (mHeldScene == 0 || runQuestionOpen()) return;
+    if (mOpenRunQuestion == 0) return;
+    mOpenRunQuestion = 0;
     const int held = std::exchange(mHeldScene, 0);
+    if (held == 0) return;
     if (sceneID == SCENE_UPDATE_DOWNLOAD_ABORT_INFO) {
         __brdebug(LOG_INFO, "sendCurrentViewMode", "[SCENEID] => the update was stopped: [ %s ] is not shown",
                   getSceneNameStr(held).c_str());
@@ -141,11 +140,11 @@ void SceneController::sendBeforeSceneViewMode(int sceneID)
         const QString page = getQMLAddress(before);
         announce(&ScreenState::sceneQmlAddress, page, &SceneController::sceneQmlAddressChanged);
         mSceneID = before;
-        mRunQuestionClosed = false;
         emit sceneIdChanged();
         __brdebug(LOG_INFO, "sendBeforeSceneViewMode", "[SCENEID] => getSceneID [ %s ]",
                   getSceneNameStr(mSceneID).c_str());
-        afterRunQuestion(before);
+        // Back from the question is its answer "go on".
+        if (sceneID == mOpenRunQuestion) leaveRunQuestion(before);
     });
 }
 
@@ -159,9 +158,8 @@ void SceneController::sendGotoBack(int currentScendID)
         announce(&ScreenState::gotoBack, back.target, &SceneController::gotoBackChanged);
         if (back.setsScene) {
             mSceneID = back.target;
-            mRunQuestionClosed = false;
             emit sceneIdChanged();
-            afterRunQuestion(back.target);
+            if (scenenavigation::leavesRunQuestion(back.target)) leaveRunQuestion(back.target);
         }
     });
 }
@@ -198,11 +196,9 @@ void SceneController::closePopup()
 {
     runOnGuiThread(*this, [this] {
         emit closingPopupRequested();
-        // The closing question is a popup: closed, it stays the scene on show, answered.
-        if (mSceneID == SCENE_CLOSE_PROGRAM && !mRunQuestionClosed) {
-            mRunQuestionClosed = true;
-            afterRunQuestion(SCENE_CLOSE_PROGRAM);
-        }
+        // The closing question is a popup: closed, it is answered (and stays the scene on show).
+        if (mOpenRunQuestion == SCENE_CLOSE_PROGRAM && mSceneID == SCENE_CLOSE_PROGRAM)
+            leaveRunQuestion(SCENE_CLOSE_PROGRAM);
     });
 }
 

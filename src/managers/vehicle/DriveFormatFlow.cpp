@@ -245,7 +245,11 @@ void DriveFormatFlow::requestDoFormat()
                   verPath.c_str(), scene);
         if (!onRunPage) {
             mRun.setPhase(1);
-            mGui.run([this] { mPages.emitInitPortableUpdateStatus(); });
+            // The pages see the run begun: the format runs, and the run goes on by itself after it.
+            mGui.run([this] {
+                mPages.setUpdateStatus(1);
+                mPages.emitInitPortableUpdateStatus();
+            });
             show(SCENE_PORTABLE_DEVICE_COPY);
         }
     }
