@@ -90,6 +90,20 @@ var popups = {
     [Scenes.SCENE_SETTINGS_REGION_TERMS_CHANGE_INFO]: { title: "LID_PC_50620_05", message: "LID_PC_50610_01", accept: "LID_PC_10000_09", onAccept: "scene:" + Scenes.SCENE_SETTINGS_TERMS, error: false }
 }
 
+// The lack-of-space popup of a run that found the drive full, whose drive holds the update as a
+// whole: Try again once space is freed, or Back to the drive choice.
+var lackOfSpaceDuringRun = { title: "LID_PC_30301_01", message: "LID_PC_30300_11", accept: "LID_PC_10000_11", onAccept: "update:" + Actions.UMA_RETRY, reject: "LID_PC_10000_13", onReject: "update:" + Actions.UMA_CANCEL, error: true }
+
+// Whether a button's action tries a run's failure again.
+function isRetry(action) {
+    return action === "update:" + Actions.UMA_RETRY || action === "update:" + Actions.UMA_PortableFileCopyRetry
+}
+
+// Whether a popup offers Try again for a run's failure.
+function offersRetry(entry) {
+    return isRetry(entry.onAccept)
+}
+
 function entry(sceneId) {
     var found = popups[String(sceneId)]
     return found !== undefined ? found : null

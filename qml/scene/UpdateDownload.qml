@@ -6,6 +6,7 @@ import QtQuick 2.15
 import QmlSceneController 1.0
 import "../components"
 import "../components/Palette.js" as Palette
+import "../components/RetryMark.js" as RetryMark
 import "../components/RunControl.js" as RunControl
 import "UpdateTexts.js" as UpdateTexts
 
@@ -17,6 +18,19 @@ PageFrame {
                                    || status === UpdateTexts.STATUS_PAUSE
     // Paused or waiting for the server, the page shows that in place of a speed and a time.
     readonly property bool waiting: !paused && UpdateTexts.waitsForServer(status, UpdateSceneController.nDownloadSpeed)
+    // For how long nothing has come while waiting for the server, in whole seconds: since the
+    // amount last grew, or since the run (re)started.
+    property double lastArrival: Date.now()
+    property double lastReceived: -1
+    property int waitedSeconds: 0
+    function countWait() { waitedSeconds = Math.floor((Date.now() - lastArrival) / 1000) }
+    onWaitingChanged: countWait()
+    Timer {
+        running: page.waiting
+        interval: 1000
+        repeat: true
+        onTriggered: page.countWait()
+    }
     readonly property bool done: status >= 10
     // The copy page while the drive is formatted (the format flow shows it with the run begun) and
     // the run is prepared after it; the run starts by itself once the format is done.
@@ -96,6 +110,7 @@ PageFrame {
                                      UpdateTexts.remainingText(UpdateSceneController.nDownRemainTime, shownProgress, texts.all))
     }
     function startDownload() {
+        RetryMark.clear()
         UpdateSceneController.sendDownloadStart(0)
         SceneController.setStartDownloadCrateAtTime()
     }
@@ -141,6 +156,7 @@ PageFrame {
                                                           : SceneIds.SCENE_UPDATE_STOP_CHECK)
     }
     onStatusChanged: {
+        lastArrival = Date.now()
         showProgress(UpdateSceneController.nDownloadPrograss)
         redraw()
         // The copy page has seen the end of its run (written after this change has been handled).
@@ -158,7 +174,14 @@ PageFrame {
             page.showProgress(UpdateSceneController.nDownloadPrograss)
             page.redraw()
         }
-        function onReceiveSizeChanged() { page.redraw() }
+        function onReceiveSizeChanged() {
+            // The feed repeats the amount it had: only a larger one is something that came.
+            if (UpdateSceneController.nReceiveSize !== page.lastReceived) {
+                page.lastReceived = UpdateSceneController.nReceiveSize
+                page.lastArrival = Date.now()
+            }
+            page.redraw()
+        }
         function onDownloadSpeedChanged() { page.redraw() }
         function onDownRemainTimeChanged() { page.redraw() }
         // The drive was formatted and what was downloaded before is kept: the download goes on.
@@ -192,6 +215,9 @@ PageFrame {
         amount: page.ready || page.formatting ? "" : page.amount
         speed: page.ready || page.paused || page.formatting ? "" : page.waiting ? texts.all.waitingForServer : page.speed
         remaining: page.ready || page.paused || page.waiting || page.formatting ? "" : page.remaining
+        // A wait that lasts: for how long nothing has come, and what the user can do.
+        notice: page.waiting && page.waitedSeconds >= UpdateTexts.WAIT_NOTICE_SECONDS
+                ? idString.LID_PC_30000_34.arg(UpdateTexts.elapsedText(page.waitedSeconds, texts.all)) : ""
         driveSafe: !page.toDrive || page.ready
         driveNote: !page.toDrive ? texts.computerOnly : page.ready ? texts.driveReady : texts.driveInUse
     }

@@ -519,13 +519,17 @@ void UpdateSceneController::setValueScene(qlonglong nScene)
     }
 }
 
-void UpdateSceneController::setDiskLackOfSpaceInfo(double const& remaining, double const& required)
+void UpdateSceneController::setDiskLackOfSpaceInfo(double const& remaining, double const& required, bool retry)
 {
     QVariantMap space;
     const QString language = SceneController::getInstance()->getCurrentLanguage();
     const QString gigabytes = localeformat::unitName(localeformat::GIGABYTES, language);
     space["remainingSpace"] = localeformat::number(remaining, 2, language) + gigabytes + " ";
     space["requiredSpace"] = localeformat::number(required, 2, language) + gigabytes;
+    // The sizes themselves, which the popup writes as amounts of the language.
+    space["remaining"] = remaining;
+    space["required"] = required;
+    space["retry"] = retry;
     std::lock_guard<std::mutex> lock(mLock);
     mRemovableSpace = space;
 }

@@ -5,6 +5,14 @@
 // already on disk.
 #include "ProgramRoadFixture.h"
 
+#include <QRegularExpression>
+
+#include <sys/mount.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 namespace {
 
 class ProgramRunControlsTest : public ProgramRoadWindowTest {
@@ -87,8 +95,6 @@ TEST_F(ProgramRunControlsTest, ClosingAskedWhileTheRunEndsTakesEnterAsGoOn)
     expectPackageIn(drive(), kVehicleFolder + ".ver");
 }
 
-} // namespace
-
 // A second run of a vehicle whose download is on disk from the first: after the format question the
 // copy page names the phase that runs (the format, then the run's phases in their order), offers no
 // Start while they run, and the run ends by itself on the completion page.
@@ -141,3 +147,191 @@ TEST_F(ProgramRunControlsTest, DownloadOnDiskRunsByItselfNamingEachPhase)
     EXPECT_EQ(timeline.front().rfind("Formatting the drive | ", 0), 0u) << testing::PrintToString(timeline);
     expectPackageIn(drive(), kVehicleFolder + ".ver");
 }
+
+// The demo's package files, as the download host serves them.
+const std::vector<std::string> kParts{"sw/sw.img", "nav/nav.z01", "nav/nav.z02", "nav/nav.zip", "map/map.zip"};
+
+// A server that stops answering in the middle of the download (held, as a hung server): the page
+// waits for it, says for how long nothing has come and what the user can do; once the server
+// answers again the download goes on from where it was and the update finishes.
+TEST_F(ProgramRunControlsTest, HeldServerSaysHowLongNothingCameThenGoesOn)
+{
+    mShot = "controls_held";
+    for (const std::string& part : kParts)
+        sServer->setDownloadKnobs({{"path", "/dl/demo/files/" + part}, {"rate", 2 * 1024 * 1024}});
+    ASSERT_NO_FATAL_FAILURE(startRunOntoTheDrive());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            note();
+            return updateStatus() == 2 && UpdateSceneController::getInstance()->getReceiveSize() > 0;
+        },
+        30000));
+    sServer->hold(true);
+    std::string first;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            note();
+            first = textOf("progressNotice");
+            return !first.empty();
+        },
+        40000))
+        << "shown: " << mView->shown() << ", speed line: " << textOf("progressLine1");
+    EXPECT_EQ(textOf("progressLine1"), "Waiting for the server");
+    EXPECT_TRUE(textOf("progressLine2").empty()) << textOf("progressLine2");
+    EXPECT_NE(first.find("Nothing has arrived for "), std::string::npos) << first;
+    EXPECT_NE(first.find("try again later"), std::string::npos) << first;
+    // The time counts on.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return textOf("progressNotice") != first; }, 5000)) << first;
+    mView->grab(mShot + "_waiting");
+    sServer->hold(false);
+    for (const std::string& part : kParts)
+        sServer->setDownloadKnobs({{"path", "/dl/demo/files/" + part}, {"rate", kRate}});
+    ASSERT_NO_FATAL_FAILURE(waitForCompletion());
+    expectPackageIn(drive(), kVehicleFolder + ".ver");
+    mShown.expectNeverWentBack();
+}
+
+// The amounts an English message names ("50.00 MB", "0.03 GB"), in bytes, in their order.
+std::vector<double> amountsIn(const std::string& text)
+{
+    std::vector<double> found;
+    QRegularExpressionMatchIterator match =
+        QRegularExpression(R"((\d[\d.]*)\s*([KMG])B)").globalMatch(QString::fromStdString(text));
+    while (match.hasNext()) {
+        const QRegularExpressionMatch amount = match.next();
+        const double unit = amount.captured(2) == "G" ? 1e9 : amount.captured(2) == "M" ? 1e6 : 1e3;
+        found.push_back(amount.captured(1).toDouble() * unit);
+    }
+    return found;
+}
+
+// A drive that holds the update as a whole, filled by another program once the run has begun: the
+// copy ends on the lack-of-space popup, which names what the update needs and the smaller room left
+// on the drive and offers Try again and Back. Tried again with the drive still full, the popup comes
+// again and says when it was tried; with space freed, Try again finishes the update.
+TEST_F(ProgramRunControlsTest, LackOfSpaceThenTryAgainOnceSpaceIsFreed)
+{
+    mShot = "controls_space";
+    if (::mount("tmpfs", drive().c_str(), "tmpfs", 0, "size=60m") != 0)
+        GTEST_SKIP() << "no tmpfs for a small drive: " << std::strerror(errno);
+    struct Unmount {
+        std::string path;
+        ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
+    } unmount{drive()};
+    for (const std::string& part : kParts)
+        sServer->setDownloadKnobs({{"path", "/dl/demo/files/" + part}, {"rate", 4 * 1024 * 1024}});
+    ASSERT_NO_FATAL_FAILURE(startRunOntoTheDrive());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            note();
+            return UpdateSceneController::getInstance()->getFormatState();
+        },
+        30000));
+    const QString filler = QString::fromStdString(drive() + "/filler.bin");
+    {
+        QFile file(filler);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        const QByteArray block(1024 * 1024, 'x');
+        for (int i = 0; i < 35; ++i)
+            ASSERT_EQ(file.write(block), block.size());
+    }
+    ASSERT_TRUE(waitFor("popup77"));
+    const std::string message = textOf("popupMessage");
+    // What the update needs, then the room the drive has: less, as the drive was filled.
+    const std::vector<double> amounts = amountsIn(message);
+    ASSERT_EQ(amounts.size(), 2u) << message;
+    EXPECT_LT(amounts[1], amounts[0]) << message;
+    EXPECT_EQ(textOf("popupAccept"), "Try again");
+    EXPECT_EQ(textOf("popupReject"), "Back");
+    EXPECT_EQ(textOf("popupRetried"), "");
+    mView->grab(mShot + "_popup");
+
+    ASSERT_TRUE(click("popupAccept"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            note();
+            return mView->shown() == "popup77" && !textOf("popupRetried").empty();
+        },
+        60000))
+        << "shown: " << mView->shown() << ", road: " << testing::PrintToString(mRoad);
+    EXPECT_EQ(textOf("popupRetried").rfind("Tried again at ", 0), 0u) << textOf("popupRetried");
+    mView->grab(mShot + "_again");
+
+    ASSERT_TRUE(QFile::remove(filler));
+    ASSERT_TRUE(click("popupAccept"));
+    ASSERT_NO_FATAL_FAILURE(waitForCompletion());
+    expectPackageIn(drive(), kVehicleFolder + ".ver");
+}
+
+// The drive pulled while files are copied: the popup says the drive was removed. Tried again with
+// the drive still gone, the popup comes again and says when it was tried; with the drive back, Try
+// again finishes the update.
+TEST_F(ProgramRunControlsTest, DrivePulledDuringTheCopySaysSoAndTriesAgain)
+{
+    mShot = "controls_pulled";
+    // The map comes slowly: the copy of the other files runs while it still downloads.
+    sServer->setDownloadKnobs({{"path", "/dl/demo/files/map/map.zip"}, {"rate", 512 * 1024}});
+    ASSERT_NO_FATAL_FAILURE(startRunOntoTheDrive());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            note();
+            return QFileInfo::exists(QString::fromStdString(drive() + "/SW/BIN/sw.img"));
+        },
+        60000));
+    const std::string pulled = drive() + ".pulled";
+    ASSERT_EQ(std::rename(drive().c_str(), pulled.c_str()), 0);
+    struct PlugBack {
+        std::string from, to;
+        ~PlugBack() { std::rename(from.c_str(), to.c_str()); }
+    } plugBack{pulled, drive()};
+    ASSERT_TRUE(waitFor("popup86", 30000));
+    EXPECT_EQ(textOf("popupTitle"), "Drive removed");
+    EXPECT_EQ(textOf("popupRetried"), "");
+    mView->grab(mShot + "_popup");
+
+    ASSERT_TRUE(click("popupAccept"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            note();
+            return mView->shown() == "popup86" && !textOf("popupRetried").empty();
+        },
+        30000))
+        << "shown: " << mView->shown() << ", road: " << testing::PrintToString(mRoad);
+    EXPECT_EQ(textOf("popupRetried").rfind("Tried again at ", 0), 0u) << textOf("popupRetried");
+    mView->grab(mShot + "_again");
+
+    ASSERT_EQ(std::rename(pulled.c_str(), drive().c_str()), 0);
+    plugBack.from.clear();
+    sServer->setDownloadKnobs({{"path", "/dl/demo/files/map/map.zip"}, {"rate", kRate}});
+    ASSERT_TRUE(click("popupAccept"));
+    ASSERT_NO_FATAL_FAILURE(waitForCompletion());
+    expectPackageIn(drive(), kVehicleFolder + ".ver");
+}
+
+// A file that cannot be written on the drive (a folder is in its way): "Copy failed" names the
+// file; with the folder gone, Try again finishes the update.
+TEST_F(ProgramRunControlsTest, UnwritableFileIsNamed)
+{
+    mShot = "controls_unwritable";
+    sServer->setDownloadKnobs({{"path", "/dl/demo/files/map/map.zip"}, {"rate", 2 * 1024 * 1024}});
+    ASSERT_NO_FATAL_FAILURE(startRunOntoTheDrive());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            note();
+            return UpdateSceneController::getInstance()->getFormatState();
+        },
+        30000));
+    const QString inTheWay = QString::fromStdString(drive() + "/MAP/map.bin");
+    ASSERT_TRUE(QDir().mkpath(inTheWay + "/folder"));
+    ASSERT_TRUE(waitFor("popup50"));
+    const std::string message = textOf("popupMessage");
+    EXPECT_NE(message.find("The file map.bin could not be copied to the drive."), std::string::npos) << message;
+    mView->grab(mShot + "_popup");
+    ASSERT_TRUE(QDir(inTheWay).removeRecursively());
+    sServer->setDownloadKnobs({{"path", "/dl/demo/files/map/map.zip"}, {"rate", kRate}});
+    ASSERT_TRUE(click("popupAccept"));
+    ASSERT_NO_FATAL_FAILURE(waitForCompletion());
+    expectPackageIn(drive(), kVehicleFolder + ".ver");
+}
+
+} // namespace

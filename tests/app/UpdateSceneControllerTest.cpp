@@ -534,9 +534,8 @@ TEST(UpdateSceneControllerTest, TheLackOfSpaceTextsHaveTwoDecimals)
         const char* requiredText;
     } cases[] = {{1.5, 7.25, "1.50GB ", "7.25GB"}, {0.1, 1, "0.10GB ", "1.00GB"}, {7.9, 8.58993, "7.90GB ", "8.59GB"}};
     for (const auto& c : cases) {
-        pages().setDiskLackOfSpaceInfo(c.remaining, c.required);
+        pages().setDiskLackOfSpaceInfo(c.remaining, c.required, false);
         const QVariantMap space = pages().getRemovableSpace();
-        EXPECT_EQ(space.size(), 2);
         EXPECT_EQ(space.value("remainingSpace").toString(), c.remainingText);
         EXPECT_EQ(space.value("requiredSpace").toString(), c.requiredText);
     }

@@ -159,7 +159,7 @@ void DriveFormatFlow::requestDoFormat()
         __brdebug(LOG_INFO, __func__, "[DISK][REQUEST][FORMAT][START] DriveInfo->totalSize < totalSize");
         const double total = target.totalSize;
         const double required = static_cast<double>(bytes) / kGiB;
-        mGui.run([this, total, required] { mPages.setDiskLackOfSpaceInfo(total, required); });
+        mGui.run([this, total, required] { mPages.setDiskLackOfSpaceInfo(total, required, false); });
         show(SCENE_PORTABLE_DEVICE_LACK_OF_SPACE_INFO);
         const std::string detail = "URS:" + std::to_string(bytes) +
                                    ",UTS:" + std::to_string(static_cast<unsigned long long>(target.totalSize * kGiB)) +
