@@ -209,7 +209,7 @@ std::vector<double> amountsIn(const std::string& text)
 // copy ends on the lack-of-space popup, which names what the update needs and the smaller room left
 // on the drive and offers Try again and Back. Tried again with the drive still full, the popup comes
 // again and says when it was tried; with space freed, Try again finishes the update.
-TEST_F(ProgramRunControlsTest, LackOfSpaceThenTryAgainOnceSpaceIsFreed)
+TEST_F(ProgramRunControlsTest, LackOfSpaceThenRetriedOnceSpaceIsFreed)
 {
     mShot = "controls_space";
     if (::mount("tmpfs", drive().c_str(), "tmpfs", 0, "size=60m") != 0)
