@@ -1,6 +1,7 @@
 // A page: the header, one title with at most three lines of explanation, the page's own controls,
 // and the footer with the secondary action before the primary one at the trailing edge. Enter is
-// the primary action, Escape the secondary one.
+// the primary action, Escape the secondary one (the primary one on a question whose secondary
+// action is the one that ends something, `escapeTakesPrimary`).
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import "Palette.js" as Palette
@@ -17,6 +18,7 @@ FocusScope {
     property string primaryText
     property string secondaryText
     property bool primaryEnabled: true
+    property bool escapeTakesPrimary: false
     property bool busy: false
     // Counts the times the root page brought this page to the top of its stack. What a page reads
     // once from the controllers is read again when it changes, so a page shown again shows the
@@ -32,7 +34,13 @@ FocusScope {
 
     Keys.onReturnPressed: if (primary.visible && primaryEnabled) primaryClicked()
     Keys.onEnterPressed: if (primary.visible && primaryEnabled) primaryClicked()
-    Keys.onEscapePressed: if (secondary.visible) secondaryClicked()
+    Keys.onEscapePressed: {
+        if (escapeTakesPrimary) {
+            if (primary.visible && primaryEnabled) primaryClicked()
+        } else if (secondary.visible) {
+            secondaryClicked()
+        }
+    }
     Component.onCompleted: (initialFocus ? initialFocus : frame).forceActiveFocus()
     StackView.onActivating: ++shownCount
 

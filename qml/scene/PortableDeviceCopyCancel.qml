@@ -10,6 +10,8 @@ PageFrame {
     message: idString.LID_PC_30001_05
     primaryText: idString.LID_PC_30002_02
     secondaryText: idString.LID_PC_30002_01
+    // Escape, as Enter, keeps the run going.
+    escapeTakesPrimary: true
 
     onPrimaryClicked: SceneController.sendBeforeSceneViewMode(sceneId)
     onSecondaryClicked: {

@@ -21,6 +21,8 @@ PageFrame {
     message: shown[1]
     primaryText: stopQuestion ? idString.LID_PC_30002_02 : idString.LID_PC_10000_09
     secondaryText: stopQuestion ? idString.LID_PC_30002_01 : ""
+    // Escape, as Enter, keeps the run going.
+    escapeTakesPrimary: stopQuestion
 
     onPrimaryClicked: SceneController.sendBeforeSceneViewMode(sceneId)
     onSecondaryClicked: {

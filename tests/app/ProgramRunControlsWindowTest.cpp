@@ -15,6 +15,9 @@
 
 namespace {
 
+// The demo's package files, as the download host serves them.
+const std::vector<std::string> kParts{"sw/sw.img", "nav/nav.z01", "nav/nav.z02", "nav/nav.zip", "map/map.zip"};
+
 class ProgramRunControlsTest : public ProgramRoadWindowTest {
 protected:
     // Waits until the run has ended (complete), noting what shows meanwhile.
@@ -39,16 +42,24 @@ protected:
     bool onRoad(const std::string& shown) const { return std::count(mRoad.begin(), mRoad.end(), shown) > 0; }
 };
 
-// "Stop the update?" asked while the run goes on: the run ends behind the question, which stays
-// with the page it was asked on (no click lands on the completion page's buttons); Stop then has
-// nothing left to stop and leads to the completion page, with no word of a stopped update.
+// "Stop the update?" asked while the run goes on: Escape, as Enter, goes on with the run. Asked
+// again, the run ends behind the question, which stays with the page it was asked on (no click
+// lands on the completion page's buttons); Stop then has nothing left to stop and leads to the
+// completion page, with no word of a stopped update.
 TEST_F(ProgramRunControlsTest, StopAskedWhileTheRunEndsKeepsTheQuestionUntilItsAnswer)
 {
     mShot = "controls_stop";
+    for (const std::string& part : kParts)
+        sServer->setDownloadKnobs({{"path", "/dl/demo/files/" + part}, {"rate", 4 * 1024 * 1024}});
     ASSERT_NO_FATAL_FAILURE(startRunOntoTheDrive());
     ASSERT_TRUE(click("secondaryButton"));
     ASSERT_TRUE(waitFor("page25", 5000));
     mView->grab(mShot + "_question");
+    key(Qt::Key_Escape);
+    ASSERT_TRUE(waitFor("page7", 5000));
+    EXPECT_NE(updateStatus(), 5);
+    ASSERT_TRUE(click("secondaryButton"));
+    ASSERT_TRUE(waitFor("page25", 5000));
     ASSERT_TRUE(waitForRunEnd());
     QTest::qWait(500);
     note();
@@ -147,9 +158,6 @@ TEST_F(ProgramRunControlsTest, DownloadOnDiskRunsByItselfNamingEachPhase)
     EXPECT_EQ(timeline.front().rfind("Formatting the drive | ", 0), 0u) << testing::PrintToString(timeline);
     expectPackageIn(drive(), kVehicleFolder + ".ver");
 }
-
-// The demo's package files, as the download host serves them.
-const std::vector<std::string> kParts{"sw/sw.img", "nav/nav.z01", "nav/nav.z02", "nav/nav.zip", "map/map.zip"};
 
 // A server that stops answering in the middle of the download (held, as a hung server): the page
 // waits for it, says for how long nothing has come and what the user can do; once the server
