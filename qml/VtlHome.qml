@@ -164,9 +164,13 @@ Window {
             SceneController.sendBeforeSceneViewMode(SceneIds.SCENE_SETTINGS)
             settingsLayer.close()
         } else if (id === SceneIds.SCENE_CLOSE_PROGRAM) {
-            SceneController.sendBeforeSceneViewMode(SceneIds.SCENE_CLOSE_PROGRAM)
-            if (SceneController.nBeforeSceneID === SceneIds.SCENE_HOME) clearPages()
-            else closeTopPopup()
+            if (SceneController.nBeforeSceneID === SceneIds.SCENE_HOME) {
+                SceneController.sendBeforeSceneViewMode(SceneIds.SCENE_CLOSE_PROGRAM)
+                clearPages()
+            } else {
+                // Through the controller, which learns that the closing question is answered.
+                SceneController.closePopup()
+            }
         } else if (SceneController.nSceneQmlAddress.indexOf("popup") >= 0) {
             openPopup(SceneController.nSceneQmlAddress, target)
         } else {
@@ -183,7 +187,8 @@ Window {
         var id = SceneController.nSceneID
         if (id === SceneIds.SCENE_CLOSE_PROGRAM) {
             if (SceneController.nBeforeSceneID === SceneIds.SCENE_HOME) clearPages()
-            else closeTopPopup()
+            // Through the controller, which learns that the closing question is answered.
+            else SceneController.closePopup()
         } else if (id === SceneIds.SCENE_TEMPFILE_DELETE || id === SceneIds.SCENE_TEMPFILE_DELETE_INFO) {
             closeTopPopup()
         } else {

@@ -12,6 +12,8 @@ Rectangle {
     property string amount
     property string speed
     property string remaining
+    // A sentence about the run under its figures (a long wait for the server); none when empty.
+    property string notice
     property string driveNote
     property bool driveSafe: true
     readonly property int shownProgress: Math.max(0, Math.min(100, progress))
@@ -74,6 +76,14 @@ Rectangle {
                     text: modelData
                 }
             }
+        }
+        AppText {
+            objectName: "progressNotice"
+            width: parent.width
+            visible: text !== ""
+            wrapMode: Text.WordWrap
+            maximumLineCount: 3
+            text: panel.notice
         }
         Rectangle {
             width: parent.width

@@ -44,5 +44,6 @@ QtObject {
     readonly property string computerOnly: idString.LID_PC_30000_27
     readonly property string driveSafe: idString.LID_PC_30000_28
     readonly property string ready: idString.LID_PC_30000_29
+    readonly property string formatting: idString.LID_PC_30000_31
     readonly property string driveReady: idString.LID_PC_30000_30
 }

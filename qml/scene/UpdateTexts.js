@@ -23,6 +23,8 @@ var STATUS_UNZIP = 7
 var STATUS_UNZIPPED = 8
 var STATUS_COPY = 9
 var STATUS_COMPLETE = 10
+// A wait for the server this long says for how long nothing has come and what the user can do.
+var WAIT_NOTICE_SECONDS = 10
 
 // One line of a page: the label, then the value, which reads left to right (figures and their
 // units in their order) also beside a right-to-left label.
@@ -93,4 +95,11 @@ function remainingText(seconds, progress, texts) {
     if (minutes >= 1)
         return texts.quantity(texts.number(Math.ceil(minutes - 1e-9), 0), texts.minutes)
     return texts.quantity(texts.number(Math.ceil(seconds - 1e-9), 0), texts.seconds)
+}
+
+// A time gone by: whole seconds below a minute, else whole minutes.
+function elapsedText(seconds, texts) {
+    if (seconds < 60)
+        return texts.quantity(texts.number(Math.floor(seconds), 0), texts.seconds)
+    return texts.quantity(texts.number(Math.floor(seconds / 60), 0), texts.minutes)
 }

@@ -553,7 +553,7 @@ void UpdateSceneController::setValueScene(qlonglong nScene)
     }
 }
 
-void UpdateSceneController::setDiskLackOfSpaceInfo(double const& remaining, double const& required)
+void UpdateSceneController::setDiskLackOfSpaceInfo(double const& remaining, double const& required, bool retry)
 {
     QVariantMap space;
     const QString language = SceneController::getInstance()->getCurrentLanguage();
@@ -564,6 +564,8 @@ void UpdateSceneController::setDiskLackOfSpaceInfo(double const& remaining, doub
     };
     space["remainingSpace"] = sizeText(remaining) + " ";
     space["requiredSpace"] = sizeText(required);
+    // A run that found the drive full can be tried again.
+    space["retry"] = retry;
     std::lock_guard<std::mutex> lock(mLock);
     mRemovableSpace = space;
 }

@@ -95,7 +95,7 @@ public:
     QVariantMap getRunProgress() const;
     // Values the managers and start-up write that the pages only read.
     void setDownloadErrorKind(int kind) override;
-    void setDiskLackOfSpaceInfo(double const& remaining, double const& required) override;
+    void setDiskLackOfSpaceInfo(double const& remaining, double const& required, bool retry) override;
     bool getOtherBrandPortableJoin() const { return mOtherBrandPortableJoin; }
     void setOtherBrandPortableJoin(bool join) override { mOtherBrandPortableJoin = join; }
     // The start-up server status: "NORMAL", "ERROR_ASIA", "ERROR_EUROPE" or "ERROR_ALL".

@@ -542,9 +542,8 @@ TEST(UpdateSceneControllerTest, TheLackOfSpaceTextsHaveTwoDecimals)
                  {7.9, 8.58993, "7.90GB ", "8.59GB"},
                  {20.0 / 1024, 0.5, "20MB ", "512MB"}};
     for (const auto& c : cases) {
-        pages().setDiskLackOfSpaceInfo(c.remaining, c.required);
+        pages().setDiskLackOfSpaceInfo(c.remaining, c.required, false);
         const QVariantMap space = pages().getRemovableSpace();
-        EXPECT_EQ(space.size(), 2);
         EXPECT_EQ(space.value("remainingSpace").toString(), c.remainingText);
         EXPECT_EQ(space.value("requiredSpace").toString(), c.requiredText);
     }

@@ -334,10 +334,10 @@ public:
             mScreen.change("downloadPause");
             if (mScreen.updateListener) mScreen.updateListener->onUpdateSceneState(6, 10);
         }
-        void setDiskLackOfSpaceInfo(double const& remaining, double const& required) override
+        void setDiskLackOfSpaceInfo(double const& remaining, double const& required, bool retry) override
         {
             char line[64];
-            std::snprintf(line, sizeof(line), "lackOfSpace %.2f %.2f", remaining, required);
+            std::snprintf(line, sizeof(line), "lackOfSpace %.2f %.2f%s", remaining, required, retry ? " retry" : "");
             mScreen.change(line);
         }
         void setUpdateCompleteData() override { mScreen.change("complete"); }

@@ -109,7 +109,7 @@ bool DriveFormatFlow::packageFits(long long bytes, StorageDeviceInfo const& targ
     __brdebug(LOG_INFO, "requestDoFormat", "[DISK][REQUEST][FORMAT][START] DriveInfo->totalSize < totalSize");
     const double total = target.totalSize;
     const double required = static_cast<double>(bytes) / kGiB;
-    mGui.run([this, total, required] { mPages.setDiskLackOfSpaceInfo(total, required); });
+    mGui.run([this, total, required] { mPages.setDiskLackOfSpaceInfo(total, required, false); });
     show(SCENE_PORTABLE_DEVICE_LACK_OF_SPACE_INFO);
     const std::string detail = "URS:" + std::to_string(bytes) +
                                ",UTS:" + std::to_string(static_cast<unsigned long long>(target.totalSize * kGiB)) +
@@ -262,7 +262,11 @@ void DriveFormatFlow::requestDoFormat()
                   verPath.c_str(), scene);
         if (!onRunPage) {
             mRun.setPhase(1);
-            mGui.run([this] { mPages.emitInitPortableUpdateStatus(); });
+            // The pages see the run begun: the format runs, and the run goes on by itself after it.
+            mGui.run([this] {
+                mPages.setUpdateStatus(1);
+                mPages.emitInitPortableUpdateStatus();
+            });
             show(SCENE_PORTABLE_DEVICE_COPY);
         }
     }
