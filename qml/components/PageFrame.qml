@@ -17,7 +17,6 @@ FocusScope {
     property string primaryText
     property string secondaryText
     property bool primaryEnabled: true
-    property bool escapeTakesPrimary: false
     property bool busy: false
     // Counts the times the root page brought this page to the top of its stack. What a page reads
     // once from the controllers is read again when it changes, so a page shown again shows the
