@@ -164,9 +164,13 @@ Window {
             SceneController.sendBeforeSceneViewMode(SceneIds.SCENE_SETTINGS)
             settingsLayer.close()
         } else if (id === SceneIds.SCENE_CLOSE_PROGRAM) {
-            SceneController.sendBeforeSceneViewMode(SceneIds.SCENE_CLOSE_PROGRAM)
-            if (SceneController.nBeforeSceneID === SceneIds.SCENE_HOME) clearPages()
-            else closeTopPopup()
+            if (SceneController.nBeforeSceneID === SceneIds.SCENE_HOME) {
+                SceneController.sendBeforeSceneViewMode(SceneIds.SCENE_CLOSE_PROGRAM)
+                clearPages()
+            } else {
+                // Through the controller, which learns that the closing question is answered.
+                SceneController.closePopup()
+            }
         } else if (SceneController.nSceneQmlAddress.indexOf("popup") >= 0) {
             openPopup(SceneController.nSceneQmlAddress, target)
         } else {
@@ -183,7 +187,8 @@ Window {
         var id = SceneController.nSceneID
         if (id === SceneIds.SCENE_CLOSE_PROGRAM) {
             if (SceneController.nBeforeSceneID === SceneIds.SCENE_HOME) clearPages()
-            else closeTopPopup()
+            // Through the controller, which learns that the closing question is answered.
+            else SceneController.closePopup()
         } else if (id === SceneIds.SCENE_TEMPFILE_DELETE || id === SceneIds.SCENE_TEMPFILE_DELETE_INFO) {
             closeTopPopup()
         } else {
@@ -245,8 +250,10 @@ Window {
             enabled: !home.popupShown
         }
 
-        // The start before any scene: the brand, in its font and colour, what the program does,
-        // and the brand choice that starts the sign-in. The current brand's button has the focus.
+        // The start before any scene: the header with its settings button (the language can be
+        // changed before a brand is chosen), the brand in its font and colour, what the program
+        // does, and the brand choice that starts the sign-in. The current brand's button has the
+        // focus.
         FocusScope {
             id: start
             objectName: "homeStart"
@@ -262,8 +269,15 @@ Window {
                 if (button) button.forceActiveFocus()
             }
             onVisibleChanged: focusChoice()
+            AppHeader {
+                id: startHeader
+                width: parent.width
+                // No step is reached before the brand.
+                step: -1
+            }
             Column {
                 anchors.centerIn: parent
+                anchors.verticalCenterOffset: startHeader.height / 2
                 width: Math.min(parent.width - 64, 640)
                 spacing: 32
                 AppText {

@@ -3,12 +3,13 @@
 // Enter or Space. The checked card is filled and its round mark set; the focused card has a ring
 // inside its edge.
 import QtQuick 2.15
+import LocaleFormat 1.0
 import "Palette.js" as Palette
 
 FocusScope {
     id: card
     property string label
-    // Sizes in GB as the drive list gives them, and the file system; empty when unknown.
+    // Sizes with their units as the drive list gives them, and the file system; empty when unknown.
     property string freeSize
     property string totalSize
     property string fileSystem
@@ -105,21 +106,30 @@ FocusScope {
             strong: card.checked
             text: card.label
         }
-        // Each figure in a text of its own: it reads left to right with its unit in every language.
+        // "Free space: free / total · file system": each figure in a text of its own, which reads
+        // left to right with its unit in every language; the row mirrors, so that a right-to-left
+        // reader meets the free space first too.
         Row {
             width: parent.width
             spacing: 6
             visible: card.totalSize !== ""
             AppText {
+                objectName: "driveFree"
                 role: "caption"
                 color: Palette.textMuted
-                text: idString.LID_PC_20200_08 + ":"
+                text: LocaleFormat.labelled(idString.LID_PC_20200_08, "\u200E" + card.freeSize,
+                                            SceneController.nCurrentLanguage)
             }
             AppText {
-                objectName: "driveSpace"
                 role: "caption"
                 color: Palette.textMuted
-                text: card.freeSize + " GB / " + card.totalSize + " GB"
+                text: "/"
+            }
+            AppText {
+                objectName: "driveTotal"
+                role: "caption"
+                color: Palette.textMuted
+                text: "\u200E" + card.totalSize
             }
             AppText {
                 role: "caption"

@@ -42,6 +42,8 @@ Rectangle {
         anchors.rightMargin: 16
         anchors.verticalCenter: parent.verticalCenter
         height: 32
+        topPadding: 2
+        bottomPadding: 2
         visible: bar.notice.length > 2 && SceneController.isWebLink(bar.notice[2])
         text: idString.LID_PC_10509_07
         onClicked: SceneController.sendOpenUrlRequest(bar.notice[2])

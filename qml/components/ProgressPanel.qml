@@ -1,6 +1,8 @@
 // The run's progress: phase, bar with percentage, amounts, speed, time left and whether the drive
-// may be removed. The numbers stay left-to-right in a mirrored layout.
+// may be removed, the figures in the language's digits; the lines' figures stay left-to-right in a
+// mirrored layout, a percentage reads as the language writes it.
 import QtQuick 2.15
+import LocaleFormat 1.0
 import "Palette.js" as Palette
 
 Rectangle {
@@ -10,6 +12,8 @@ Rectangle {
     property string amount
     property string speed
     property string remaining
+    // A sentence about the run under its figures (a long wait for the server); none when empty.
+    property string notice
     property string driveNote
     property bool driveSafe: true
     readonly property int shownProgress: Math.max(0, Math.min(100, progress))
@@ -40,7 +44,7 @@ Rectangle {
                 objectName: "progressPercent"
                 anchors.right: parent.right
                 role: "subtitle"
-                text: "\u200E" + panel.shownProgress + " %"
+                text: LocaleFormat.percent(panel.shownProgress, SceneController.nCurrentLanguage)
                 color: Palette.brand(SceneController.nBrandColor)
             }
         }
@@ -72,6 +76,14 @@ Rectangle {
                     text: modelData
                 }
             }
+        }
+        AppText {
+            objectName: "progressNotice"
+            width: parent.width
+            visible: text !== ""
+            wrapMode: Text.WordWrap
+            maximumLineCount: 3
+            text: panel.notice
         }
         Rectangle {
             width: parent.width

@@ -5,13 +5,19 @@
 import QtQuick 2.15
 import LoginConstants 1.0
 import QmlSceneController 1.0
+import "Palette.js" as Palette
+import "RetryMark.js" as RetryMark
 import "RunControl.js" as RunControl
 import "SceneTexts.js" as SceneTexts
 
 PopupFrame {
     id: popup
     property string pageUrl
-    readonly property var entry: SceneTexts.entry(sceneId)
+    // The popup's texts and buttons: its scene's entry of the table, or another one of it.
+    property var entry: SceneTexts.entry(sceneId)
+    // A run's failure popup with Try again says when the failure it shows was last tried again
+    // (read once: the mark is set before the popup is made).
+    readonly property string retriedAt: entry !== null && SceneTexts.offersRetry(entry) ? RetryMark.at : ""
 
     function text(id) {
         return id ? idString[id] : ""
@@ -32,6 +38,8 @@ PopupFrame {
             SceneController.onSceneState(QmlSceneController.VEHICLEM, value)
             break
         case "update":
+            if (SceneTexts.isRetry(action)) RetryMark.mark()
+            else RetryMark.clear()
             SceneController.closePopup()
             UpdateSceneController.onUpdatePageSceneState(sceneId, value)
             break
@@ -41,6 +49,7 @@ PopupFrame {
             SceneController.sendCurrentViewMode(value)
             break
         case "format":
+            RetryMark.clear()
             SceneController.closePopup()
             SceneController.onSceneState(QmlSceneController.UPDATEM, 13)
             break
@@ -79,8 +88,8 @@ PopupFrame {
     }
 
     isError: entry ? entry.error : true
-    // A question whose yes erases data (the drive's format, the downloaded files) takes Enter as no.
-    rejectIsDefault: entry !== null && (entry.onAccept === "format" || entry.onAccept === "tempDelete")
+    // A question whose yes erases data or ends a running update takes Enter as no.
+    rejectIsDefault: entry !== null && entry.safeDefault === true
     // Escape never starts an action: it takes a lone button only when that just goes on.
     escapeAccepts: rejectText === "" && (entry === null || actions.indexOf(entry.onAccept.split(":")[0]) < 0)
     readonly property var actions: ["quit", "finish", "license", "format", "tempDelete", "saveFolderModify",
@@ -91,4 +100,14 @@ PopupFrame {
     rejectText: entry && entry.reject ? text(entry.reject) : ""
     onAccepted: run(entry ? entry.onAccept : "close")
     onRejected: run(entry && entry.onReject ? entry.onReject : "close")
+
+    AppText {
+        objectName: "popupRetried"
+        width: parent.width
+        visible: text !== ""
+        wrapMode: Text.WordWrap
+        maximumLineCount: 2
+        color: Palette.textMuted
+        text: popup.retriedAt !== "" ? idString.LID_PC_30002_08.arg("\u200E" + popup.retriedAt + "\u200E") : ""
+    }
 }

@@ -1,8 +1,9 @@
 .pragma library
 .import QmlSceneController 1.0 as Controller
 
-// The popups that show a title, a message and up to two buttons, by scene id: the text ids and
-// what each button does (see ScenePopup.qml).
+// The popups that show a title, a message and up to two buttons, by scene id: the text ids, what
+// each button does (see ScenePopup.qml) and, with `safeDefault`, that Enter takes the reject button
+// (a question whose yes erases data or ends a running update).
 
 var Scenes = Controller.SceneIds
 var Actions = Controller.QmlSceneController
@@ -54,7 +55,7 @@ var popups = {
     [Scenes.SCENE_SDCARD_INSERT_CONFIRM]: { title: "LID_PC_20705_03", message: "LID_PC_20705_04", accept: "LID_PC_10000_09", onAccept: "update:" + Actions.UMA_OK, reject: "LID_PC_10000_10", onReject: "close", error: false },
     [Scenes.SCENE_USB_AFTER_INSERT_CONFIRM]: { title: "LID_PC_20705_05", message: "LID_PC_20705_07", accept: "LID_PC_10000_09", onAccept: "update:" + Actions.UMA_OK, reject: "LID_PC_10000_10", onReject: "close", error: false },
     [Scenes.SCENE_USB_INSERT_CONFIRM]: { title: "LID_PC_20705_09", message: "LID_PC_20705_10", accept: "LID_PC_10000_09", onAccept: "update:" + Actions.UMA_OK, reject: "LID_PC_10000_10", onReject: "close", error: false },
-    [Scenes.SCENE_UPDATE_SD_CARD_FORMAT_INFO]: { title: "LID_PC_20700_02", message: "LID_PC_20700_03", accept: "LID_PC_20700_01", onAccept: "format", reject: "LID_PC_10000_10", onReject: "close", error: false },
+    [Scenes.SCENE_UPDATE_SD_CARD_FORMAT_INFO]: { title: "LID_PC_20700_02", message: "LID_PC_20700_03", accept: "LID_PC_20700_01", onAccept: "format", reject: "LID_PC_10000_10", onReject: "close", safeDefault: true, error: false },
     [Scenes.SCENE_AUTHENTICATED_VEHICLE]: { title: "LID_PC_10400_01", message: "LID_PC_10400_02", accept: "LID_PC_10000_09", onAccept: "vehicle:1000", error: false },
     [Scenes.SCENE_LICENSE]: { title: "LID_PC_10501_01", message: "LID_PC_10501_02", accept: "LID_PC_10000_09", onAccept: "license", error: false },
     [Scenes.SCENE_LOGIN_INTEGRATED_MEMBERSHIP]: { title: "LID_PC_10203_01", message: "LID_PC_10203_02", accept: "LID_PC_10000_09", onAccept: "close", error: false },
@@ -71,10 +72,10 @@ var popups = {
     [Scenes.SCENE_NETWORK_NOTICE_UPDATE_END_ERROR]: { title: "LID_PC_10509_05", message: "LID_PC_10509_06", accept: "LID_PC_10000_11", onAccept: "vehicle:907", reject: "LID_PC_10000_10", onReject: "close", error: true },
     [Scenes.SCENE_DEALER_DOWNLOAD_COMPLETED_INFO]: { title: "LID_PC_10600_01", message: "LID_PC_10600_02", accept: "LID_PC_10000_09", onAccept: "close", reject: "LID_PC_70000_01", onReject: "finish", error: false },
     [Scenes.SCENE_DEALER_INSUFFICIENT_HARDDISK_STORAGE_SPACE]: { title: "LID_PC_84000_02", message: "LID_PC_84000_01", accept: "LID_PC_10000_09", onAccept: "close", error: true },
-    [Scenes.SCENE_CLOSE_PROGRAM]: { title: "LID_PC_70000_02", message: "LID_PC_70000_03", accept: "LID_PC_70000_01", onAccept: "finish", reject: "LID_PC_10000_10", onReject: "close", error: false },
+    [Scenes.SCENE_CLOSE_PROGRAM]: { title: "LID_PC_70000_02", message: "LID_PC_70000_03", accept: "LID_PC_70000_01", onAccept: "finish", reject: "LID_PC_10000_10", onReject: "close", safeDefault: true, error: false },
     [Scenes.SCENE_SETTINGS_LICENSE]: { title: "LID_PC_50000_09", message: "LID_PC_50100_04", accept: "LID_PC_10000_12", onAccept: "close", error: false },
     [Scenes.SCENE_SETTINGS_TERMS]: { title: "LID_PC_50000_10", message: "LID_PC_50200_01", accept: "LID_PC_10000_09", onAccept: "close", reject: "LID_PC_10000_10", onReject: "close", error: false },
-    [Scenes.SCENE_TEMPFILE_DELETE]: { title: "LID_PC_50300_01", message: "LID_PC_50300_02", accept: "LID_PC_50000_16", onAccept: "tempDelete", reject: "LID_PC_10000_10", onReject: "close", error: false },
+    [Scenes.SCENE_TEMPFILE_DELETE]: { title: "LID_PC_50300_01", message: "LID_PC_50300_02", accept: "LID_PC_50000_16", onAccept: "tempDelete", reject: "LID_PC_10000_10", onReject: "close", safeDefault: true, error: false },
     [Scenes.SCENE_TEMPFILE_DELETE_INFO]: { title: "LID_PC_50400_01", message: "LID_PC_50400_02", accept: "LID_PC_10000_09", onAccept: "close", error: false },
     [Scenes.SCENE_SETTINGS_BRAND_CHANGE_INFO]: { title: "LID_PC_50500_01", message: "LID_PC_50500_02", accept: "LID_PC_10000_09", onAccept: "close", error: false },
     [Scenes.SCENE_SETTINGS_REGION_CHANGE_INFO]: { title: "LID_PC_50500_03", message: "LID_PC_50500_04", accept: "LID_PC_10000_09", onAccept: "scene:" + Scenes.SCENE_SETTINGS_TERMS, error: false },
@@ -87,6 +88,20 @@ var popups = {
     [Scenes.SCENE_SETTINGS_REGION_SERVICE_CHANGE_INFO]: { title: "LID_PC_50620_01", message: "LID_PC_50620_02", accept: "LID_PC_70000_01", onAccept: "finish", error: false },
     [Scenes.SCENE_SETTINGS_REGION_SERVICE_DISABLE_INFO]: { title: "LID_PC_50620_03", message: "LID_PC_50620_04", accept: "LID_PC_70000_01", onAccept: "finish", reject: "LID_PC_50000_01", onReject: "scene:" + Scenes.SCENE_SETTINGS, error: true },
     [Scenes.SCENE_SETTINGS_REGION_TERMS_CHANGE_INFO]: { title: "LID_PC_50620_05", message: "LID_PC_50610_01", accept: "LID_PC_10000_09", onAccept: "scene:" + Scenes.SCENE_SETTINGS_TERMS, error: false }
+}
+
+// The lack-of-space popup of a run that found the drive full, whose drive holds the update as a
+// whole: Try again once space is freed, or Back to the drive choice.
+var lackOfSpaceDuringRun = { title: "LID_PC_30301_01", message: "LID_PC_30300_11", accept: "LID_PC_10000_11", onAccept: "update:" + Actions.UMA_RETRY, reject: "LID_PC_10000_13", onReject: "update:" + Actions.UMA_CANCEL, error: true }
+
+// Whether a button's action tries a run's failure again.
+function isRetry(action) {
+    return action === "update:" + Actions.UMA_RETRY || action === "update:" + Actions.UMA_PortableFileCopyRetry
+}
+
+// Whether a popup offers Try again for a run's failure.
+function offersRetry(entry) {
+    return isRetry(entry.onAccept)
 }
 
 function entry(sceneId) {

@@ -25,6 +25,12 @@ FocusScope {
         if (list.currentIndex >= 0) picked(list.currentIndex)
         event.accepted = false
     }
+    // The highlighted row is in view: when it is set, when the rows change and once the list has
+    // its size (a row highlighted before the list is laid out stays out of view otherwise).
+    function showCurrent() {
+        if (list.currentIndex >= 0 && list.currentIndex < list.count)
+            list.positionViewAtIndex(list.currentIndex, ListView.Contain)
+    }
 
     implicitHeight: 320
 
@@ -35,10 +41,28 @@ FocusScope {
         width: parent.width
         height: visible ? 44 : 0
         focus: search.searchShown
-        placeholderText: search.placeholder
         font: Fonts.body
         color: Palette.text
         selectByMouse: true
+        // The hint while the field is empty: a long one goes onto two smaller lines rather than being
+        // cut (a field's own placeholder is one line).
+        AppText {
+            objectName: "searchHint"
+            anchors.fill: parent
+            leftPadding: field.leftPadding
+            rightPadding: field.rightPadding
+            topPadding: 2
+            bottomPadding: 2
+            visible: field.length === 0 && field.preeditText === ""
+            verticalAlignment: Text.AlignVCenter
+            wrapMode: Text.WordWrap
+            maximumLineCount: 2
+            fontSizeMode: Text.Fit
+            minimumPixelSize: 11
+            lineHeight: 1.0
+            color: Palette.textMuted
+            text: search.placeholder
+        }
         onTextEdited: search.edited(text)
         onAccepted: if (list.currentIndex >= 0) search.picked(list.currentIndex)
         Keys.onDownPressed: search.stepsToPage ? search.stepped(1) : list.incrementCurrentIndex()
@@ -74,6 +98,9 @@ FocusScope {
             keyNavigationWraps: false
             Keys.onReturnPressed: search.enter(event)
             Keys.onEnterPressed: search.enter(event)
+            onCurrentIndexChanged: Qt.callLater(search.showCurrent)
+            onCountChanged: Qt.callLater(search.showCurrent)
+            onHeightChanged: Qt.callLater(search.showCurrent)
             ScrollBar.vertical: ScrollBar {}
             highlight: Rectangle {
                 color: Palette.tint(SceneController.nBrandColor)

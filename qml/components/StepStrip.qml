@@ -1,5 +1,6 @@
 // Where the user is on the way to a finished drive: sign in, vehicle, drive, update, done.
 import QtQuick 2.15
+import LocaleFormat 1.0
 import "Palette.js" as Palette
 
 Row {
@@ -21,9 +22,10 @@ Row {
                 border.width: 1
                 border.color: parent.reached ? color : Palette.border
                 AppText {
+                    objectName: "stepNumber" + index
                     anchors.centerIn: parent
                     role: "caption"
-                    text: index + 1
+                    text: LocaleFormat.number(index + 1, 0, SceneController.nCurrentLanguage)
                     color: parent.parent.reached ? "#FFFFFF" : Palette.textMuted
                 }
             }

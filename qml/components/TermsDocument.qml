@@ -1,4 +1,5 @@
-// A terms document of the program's resources ("qrc:/Resource/doc/" + its path), scrollable.
+// A terms document of the program's resources ("qrc:/Resource/doc/" + its path), scrollable. A
+// sample page of this build (resources/doc) has its note that it is a sample in the user's language.
 import QtQuick 2.15
 import QtQuick.Controls 2.15
 import TermsText 1.0
@@ -35,7 +36,7 @@ Rectangle {
             wrapMode: Text.WordWrap
             elide: Text.ElideNone
             textFormat: Text.RichText
-            text: view.loaded
+            text: view.loaded.replace("<!--sample-note-->", idString.LID_PC_50200_03)
         }
     }
 }

@@ -116,13 +116,15 @@ PageFrame {
                     width: parent.width
                     color: Palette.textMuted
                     visible: page.vehicle.formatShown
-                    text: idString.LID_PC_20000_05 + ": " + page.vehicle.format
+                    text: LocaleFormat.labelled(idString.LID_PC_20000_05, page.vehicle.format,
+                                                SceneController.nCurrentLanguage)
                 }
                 AppText {
                     width: parent.width
                     color: Palette.textMuted
                     visible: page.vehicle.version !== ""
-                    text: idString.LID_PC_20003_02 + ": \u200E" + page.vehicle.version
+                    text: LocaleFormat.labelled(idString.LID_PC_20003_02, "\u200E" + page.vehicle.version,
+                                                SceneController.nCurrentLanguage)
                 }
             }
         }

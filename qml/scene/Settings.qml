@@ -84,8 +84,17 @@ PageFrame {
         width: parent.width
         height: 44
     }
+    // The settings' own buttons and check boxes take less height than a page's, so that every
+    // setting shows without scrolling in the default window.
+    component SmallButton: AppButton {
+        topPadding: 4
+        bottomPadding: 4
+        implicitHeight: Math.max(36, implicitContentHeight + topPadding + bottomPadding)
+    }
     component Check: AppCheckBox {
         width: parent.width
+        topPadding: 2
+        bottomPadding: 2
     }
 
     Flickable {
@@ -160,13 +169,13 @@ PageFrame {
 
             Column {
                 width: columns.columnWidth
-                spacing: 8
+                spacing: 6
                 Heading { text: idString.LID_PC_50000_08 }
                 Row {
                     // Full width, so that a mirrored layout puts it at the trailing edge.
                     width: parent.width
                     spacing: 12
-                    AppButton {
+                    SmallButton {
                         objectName: "licenceButton"
                         role: "text"
                         text: idString.LID_PC_50000_09
@@ -184,7 +193,7 @@ PageFrame {
                     // Full width, so that a mirrored layout puts it at the trailing edge.
                     width: parent.width
                     spacing: 12
-                    AppButton {
+                    SmallButton {
                         objectName: "termsButton"
                         role: "text"
                         text: idString.LID_PC_50000_10
@@ -206,7 +215,7 @@ PageFrame {
                     checked: SceneController.nAutoLogin
                     onClicked: SceneController.sendAutoLogin(checked, false)
                 }
-                AppButton {
+                SmallButton {
                     objectName: "forgetButton"
                     anchors.left: parent.left
                     role: "secondary"
@@ -221,7 +230,7 @@ PageFrame {
                     color: Palette.textMuted
                     text: idString.LID_PC_50000_15
                 }
-                AppButton {
+                SmallButton {
                     objectName: "deleteFilesButton"
                     anchors.left: parent.left
                     role: "secondary"

@@ -21,11 +21,17 @@ PageFrame {
     message: shown[1]
     primaryText: stopQuestion ? idString.LID_PC_30002_02 : idString.LID_PC_10000_09
     secondaryText: stopQuestion ? idString.LID_PC_30002_01 : ""
-    // Escape keeps the run (Continue) or takes the notice.
+    // Escape, as Enter, keeps the run going (or takes the notice).
     escapeTakes: "primary"
 
     onPrimaryClicked: SceneController.sendBeforeSceneViewMode(sceneId)
     onSecondaryClicked: {
+        // The run ended while the question was open: nothing is left to stop, and the run's own
+        // page (its end, or its failure) comes instead.
+        if (!RunControl.running(UpdateSceneController.nUpdateStatus)) {
+            SceneController.sendBeforeSceneViewMode(sceneId)
+            return
+        }
         RunControl.stop(false)
         SceneController.sendCurrentViewMode(SceneIds.SCENE_UPDATE_DOWNLOAD_ABORT_INFO)
     }

@@ -47,8 +47,10 @@ PageFrame {
             width: parent.width
             role: "caption"
             color: Palette.textMuted
-            text: idString.LID_PC_20401_05 + ": \u200E"
-                  + LocaleFormat.amount(Number(SceneController.getRemainStorageSize()), 2, LocaleFormat.Gigabytes,
+            text: LocaleFormat.labelled(idString.LID_PC_20401_05,
+                                        "\u200E" + LocaleFormat.size(Number(SceneController.getRemainStorageSize()),
+                                                                      LocaleFormat.DecimalGB,
+                                                                      SceneController.nCurrentLanguage),
                                         SceneController.nCurrentLanguage)
         }
     }

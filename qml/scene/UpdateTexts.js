@@ -7,10 +7,12 @@
 //   downloading, extracting, copying              the phase names, the amount line's heading
 //   allDownloaded                                 the speed once everything is downloaded
 //   calculating, minutes, seconds, thirtyOrMore   the remaining time's words
-//   kilobytes, megabytes                          the units' short names
-//   number(value, decimals)                       a number as the language writes it
-//   amount(value, decimals, gigabytes)            an amount in MB (GB) with its unit, as the language joins them
 //   waitingForServer                              the speed line while no byte comes
+// and the language's way with figures (domain/LocaleFormat):
+//   number(value, decimals)                       a number as the language writes it
+//   amount(value, decimals, unit)                 a data amount, unit "kilobytes", "megabytes" or "gigabytes"
+//   quantity(figure, word)                        a written figure with a unit word ("5 minutes")
+//   labelled(label, value)                        a label and its value ("Speed: 5 MB/s")
 
 var STATUS_STARTED = 1
 var STATUS_DOWNLOADING = 2
@@ -21,11 +23,13 @@ var STATUS_UNZIP = 7
 var STATUS_UNZIPPED = 8
 var STATUS_COPY = 9
 var STATUS_COMPLETE = 10
+// A wait for the server this long says for how long nothing has come and what the user can do.
+var WAIT_NOTICE_SECONDS = 10
 
 // One line of a page: the label, then the value, which reads left to right (figures and their
 // units in their order) also beside a right-to-left label.
-function line(label, value) {
-    return label + ": \u200E" + value
+function line(label, value, texts) {
+    return texts.labelled(label, "\u200E" + value)
 }
 
 // The phase of the run's status: 0 downloading, 1 unpacking (and all unpacked), 2 copying (and
@@ -59,7 +63,7 @@ function amountText(done, total, texts) {
     var doneSteps = done >= total ? totalSteps
                                   : Math.min(Math.floor(done / (gigabytes ? GIGABYTE : MEGABYTE) * steps + 1e-6),
                                              Math.max(0, totalSteps - 1))
-    return texts.number(doneSteps / steps, decimals) + " / " + texts.amount(totalSteps / steps, decimals, gigabytes)
+    return texts.number(doneSteps / steps, decimals) + " / " + texts.amount(totalSteps / steps, decimals, gigabytes ? "gigabytes" : "megabytes")
 }
 
 // The speed: kilobytes below 1 MB/s (after rounding to one decimal), else MB/s with one decimal;
@@ -69,8 +73,8 @@ function speedText(speed, status, texts) {
         return texts.allDownloaded
     var tenths = Math.round(speed * 10) / 10
     if (tenths < 1)
-        return texts.number(Math.round(speed * 1000), 0) + " " + texts.kilobytes + "/s"
-    return texts.number(tenths, tenths === Math.round(tenths) ? 0 : 1) + " " + texts.megabytes + "/s"
+        return texts.amount(Math.round(speed * 1000), 0, "kilobytes") + "/s"
+    return texts.amount(tenths, tenths === Math.round(tenths) ? 0 : 1, "megabytes") + "/s"
 }
 
 // Whether the download waits for the server: the run is downloading and no byte came for a while
@@ -89,6 +93,13 @@ function remainingText(seconds, progress, texts) {
     if (minutes >= 30)
         return texts.thirtyOrMore
     if (minutes >= 1)
-        return texts.number(Math.ceil(minutes - 1e-9), 0) + " " + texts.minutes
-    return texts.number(Math.ceil(seconds - 1e-9), 0) + " " + texts.seconds
+        return texts.quantity(texts.number(Math.ceil(minutes - 1e-9), 0), texts.minutes)
+    return texts.quantity(texts.number(Math.ceil(seconds - 1e-9), 0), texts.seconds)
+}
+
+// A time gone by: whole seconds below a minute, else whole minutes.
+function elapsedText(seconds, texts) {
+    if (seconds < 60)
+        return texts.quantity(texts.number(Math.floor(seconds), 0), texts.seconds)
+    return texts.quantity(texts.number(Math.floor(seconds / 60), 0), texts.minutes)
 }

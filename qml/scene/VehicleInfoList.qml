@@ -132,12 +132,21 @@ PageFrame {
             width: (parent.width - 24) / 2
             height: parent.height
             spacing: 8
-            AppText { width: parent.width; role: "caption"; color: Palette.textMuted; text: idString.LID_PC_20303_01 }
+            // A long caption takes a second line rather than being cut.
+            AppText {
+                id: searchCaption
+                width: parent.width
+                role: "caption"
+                color: Palette.textMuted
+                wrapMode: Text.WordWrap
+                maximumLineCount: 2
+                text: idString.LID_PC_20303_01
+            }
             SearchList {
                 id: search
                 objectName: "vehicleSearch"
                 width: parent.width
-                height: parent.height - 24
+                height: parent.height - searchCaption.height - parent.spacing
                 placeholder: idString.LID_PC_20303_03
                 emptyText: idString.LID_PC_20303_07
                 rows: page.vehicleRows
@@ -160,12 +169,19 @@ PageFrame {
             width: (parent.width - 24) / 2
             height: parent.height
             spacing: 8
-            AppText { width: parent.width; role: "caption"; color: Palette.textMuted; text: idString.LID_PC_20000_03 }
+            // As high as the caption beside it, so that both lists start level.
+            AppText {
+                width: parent.width
+                height: searchCaption.height
+                role: "caption"
+                color: Palette.textMuted
+                text: idString.LID_PC_20000_03
+            }
             SearchList {
                 id: deviceSearch
                 objectName: "deviceChoice"
                 width: parent.width
-                height: parent.height - 24
+                height: parent.height - searchCaption.height - parent.spacing
                 searchShown: false
                 emptyText: idString.LID_PC_20000_04
                 rows: page.deviceRows
@@ -180,7 +196,7 @@ PageFrame {
         objectName: "suggestions"
         visible: false
         anchors.left: parent.left
-        y: 24 + 44 + 4
+        y: searchCaption.height + 8 + 44 + 4
         width: (parent.width - 24) / 2
         height: Math.min(suggestionList.contentHeight + 4, 240)
         radius: 6

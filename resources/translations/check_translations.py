@@ -7,9 +7,10 @@ Without files it checks every <locale>.json beside it, the English wording itsel
 the program shares with Quillon (resources/updater/texts.json). A locale file holds every id of
 en_US.json except the ones Quillon's texts.json words, and nothing else; no text is empty; each
 keeps the English text's placeholders (%1, %n, %s, %d), markup tags and line breaks, as many times
-each; and none reads as the English text unless its id is a name kept in every language (NAMES),
-the locale is an English one, or the text is one of the locale's kept names in the glossary (a
-word the language shares with English, such as the German "Start").
+each; French sets its no-break spaces before ? ! : ; (fr_EU a narrow one before each, fr_CA one
+before the colon alone); and none reads as the English text unless its id is a name kept in every
+language (NAMES), the locale is an English one, or the text is one of the locale's kept names in
+the glossary (a word the language shares with English, such as the German "Start").
 
 The glossary (glossary.json beside this script, see README.md) gives each locale its terms: every
 text whose English names a term ("USB drive", "drive", "update", "OK") names it with one of the
@@ -40,6 +41,10 @@ NAMES = {"LID_PC_10000_01", "LID_PC_10000_02", "LID_PC_10000_03", "LID_PC_10100_
          "LID_PC_10100_03", "LID_PC_30000_11", "LID_PC_30000_12"} | \
         {"LID_PC_20203_%02d" % n for n in range(6, 58)} | \
         {"LID_PC_30000_%02d" % n for n in list(range(14, 27)) + [36, 40, 41]}
+# The space French sets before its high punctuation: in France a narrow no-break space before
+# ? ! : and ;, in Canada a no-break space before the colon alone (and none before ? ! ;).
+FRENCH_SPACES = {"fr_EU": ("?!:;", "\u202f"), "fr_CA": (":", "\u00a0")}
+HIGH_PUNCTUATION = re.compile(r"(\s?)([?!:;])(?!//)")
 PLACEHOLDER = re.compile(r"%(?:L?\d+|n|s|d)")
 TAG = re.compile(r"</?[A-Za-z][^<>]*>")
 # The glossary's terms that texts name (each locale lists its forms of them), and the texts that
@@ -150,6 +155,19 @@ def term_problems(locale, texts, glossary):
     return problems
 
 
+def spacing_problems(locale, text):
+    """How `text` of `locale` breaks the French spacing before ? ! : ; (none for other locales)."""
+    if locale not in FRENCH_SPACES:
+        return []
+    spaced, space = FRENCH_SPACES[locale]
+    problems = []
+    for before, mark in HIGH_PUNCTUATION.findall(text):
+        wanted = space if mark in spaced else ""
+        if before != wanted:
+            problems.append("%r before %r, French sets %r" % (before, mark, wanted))
+    return problems
+
+
 def check_locale(path, english, shared, glossary):
     """The problems of the locale file `path` against the English wording `english` ({id: text})
     and the glossary; `shared` holds the ids whose wording is Quillon's."""
@@ -185,6 +203,7 @@ def check_locale(path, english, shared, glossary):
             if i not in TERM_TEXTS.values():
                 texts[where] = (english[i], text)
             problems += ["%s: %s" % (where, p) for p in mark_problems(english[i], text)]
+            problems += ["%s: %s" % (where, p) for p in spacing_problems(locale, text)]
             if text == english[i] and not locale.startswith("en_") and i not in NAMES:
                 if text in kept:
                     kept_used.add(text)
@@ -229,6 +248,7 @@ def check_quillon(quillon, glossary=None):
             else:
                 by_locale[locale][where] = (english, text)
                 problems += ["%s: %s" % (where, p) for p in mark_problems(english, text, True)]
+                problems += ["%s: %s" % (where, p) for p in spacing_problems(locale, text)]
     missing = sorted(set(LOCALES) - set(quillon["locales"]))
     if missing:
         problems.append("texts.json: the locale list lacks %s" % ", ".join(missing))

@@ -4,7 +4,6 @@
 #include "core/settings/DeploymentSettings.h"
 #include "storage/drives/DirectoryDriveBackend.h"
 
-#include <algorithm>
 #include <filesystem>
 
 namespace deploymentchoices {
@@ -36,15 +35,12 @@ std::unique_ptr<IDriveBackend> driveBackend()
     drive.name = folder.filename().string();
     drive.wholeDisk = "folderdrive0";
     drive.kind = "exfat";
-    // The sizes of the folder's file system, what the copy really has room for, as a drive of at
-    // most 32 GB, the largest every vehicle reads. A drive without its sizes is not listed.
-    const std::filesystem::space_info space = std::filesystem::space(folder, error);
-    drive.mediaSize = error ? 0.0 : std::min(kLargestDrive, static_cast<double>(space.capacity));
-    drive.availableCapacity = error ? 0.0 : std::min(*drive.mediaSize, static_cast<double>(space.available));
     drive.readOnly = false;
     drive.uuid = "FOLDER-DRIVE";
     drive.diskIdentity = apple::DiskIdentity{0, 0, 1};
-    drives->insert(std::move(drive));
+    // The sizes of the folder's file system as they are at each look, what the copy really has
+    // room for, as a drive of at most 32 GB, the largest every vehicle reads.
+    drives->insertSizedByFileSystem(std::move(drive), kLargestDrive);
     return drives;
 }
 

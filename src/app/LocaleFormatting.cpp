@@ -38,3 +38,24 @@ QString LocaleFormatting::amount(double value, int decimals, int unit, QString c
 {
     return localeformat::amount(value, decimals, unitOf(unit), language);
 }
+
+QString LocaleFormatting::size(double gigabytes, int base, QString const& language) const
+{
+    return localeformat::size(gigabytes, base == DecimalGB ? localeformat::DECIMAL_GB : localeformat::BINARY_GB,
+                              language);
+}
+
+QString LocaleFormatting::quantity(QString const& figure, QString const& unitWord, QString const& language) const
+{
+    return localeformat::quantity(figure, unitWord, language);
+}
+
+QString LocaleFormatting::percent(int value, QString const& language) const
+{
+    return localeformat::percent(value, language);
+}
+
+QString LocaleFormatting::labelled(QString const& label, QString const& value, QString const& language) const
+{
+    return localeformat::labelled(label, value, language);
+}

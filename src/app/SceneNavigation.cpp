@@ -52,6 +52,41 @@ ViewChange viewChangeOf(int sceneId, int current)
     return change;
 }
 
+bool isRunQuestion(int sceneId)
+{
+    return sceneId == SCENE_UPDATE_STOP_CHECK || sceneId == SCENE_PORTABLE_DEVICE_COPY_CANCEL ||
+           sceneId == SCENE_CLOSE_PROGRAM;
+}
+
+bool leavesRunQuestion(int sceneId)
+{
+    return !isRunQuestion(sceneId) && sceneId != SCENE_SETTINGS && sceneId != SCENE_LOADING;
+}
+
+bool waitsForAnswer(int sceneId, int question)
+{
+    if (!isRunQuestion(question)) return false;
+    switch (sceneId) {
+    case SCENE_UPDATE_DOWNLOAD:
+    case SCENE_PORTABLE_DEVICE_COPY:
+    case SCENE_UPDATE_DOWNLOAD_COMPLETE:
+    case SCENE_NO_IDLLING:
+    case SCENE_UPDATE_NETWORK_ERROR:
+    case SCENE_UPDATE_ERROR:
+    case SCENE_DOWNLOAD_INFO:
+    case SCENE_DOWNLOAD_FILE_SIZE_ERROR:
+    case SCENE_DECOMPRESSION_ERROR3:
+    case SCENE_DECOMPRESSION_ERROR4:
+    case SCENE_PORTABLE_DEVICE_COPY_ERROR:
+    case SCENE_PORTABLE_DEVICE_FORMAT_ERROR:
+    case SCENE_PORTABLE_DEVICE_LACK_OF_SPACE_INFO:
+    case SCENE_PORTABLE_DEVICE_COPY_FILESIZE_ERROR:
+    case SCENE_PORTABLE_DEVICE_COPY_CRC_ERROR:
+    case SCENE_PORTABLE_DEVICE_COPY_REMOVE_ERROR: return true;
+    default: return false;
+    }
+}
+
 BackTarget backTargetOf(int current, int before, int region)
 {
     const QString home = QStringLiteral("qrc:/qml/VtlHome.qml");

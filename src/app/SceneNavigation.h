@@ -31,6 +31,17 @@ namespace scenenavigation {
 // records the screen it is opened from.
 ViewChange viewChangeOf(int sceneId, int current);
 
+// Whether `sceneId` is a question about the running update: stop it (25, 70), close the program (99).
+bool isRunQuestion(int sceneId);
+
+// Whether the run's own scene `sceneId` (its pages, its end, its failures) waits while the question
+// `question` is open (0: none): the page under a question does not change until its answer.
+bool waitsForAnswer(int sceneId, int question);
+
+// Whether showing `sceneId` leaves an open question about the run: anything but a question, the
+// settings screen and the loading popup over it.
+bool leavesRunQuestion(int sceneId);
+
 // The back-key target of the scene `current`, with `before` the scene to return to and `region`
 // the E_REGION_ID number that chooses between a page and its "_new" variant.
 BackTarget backTargetOf(int current, int before, int region);

@@ -553,13 +553,19 @@ void UpdateSceneController::setValueScene(qlonglong nScene)
     }
 }
 
-void UpdateSceneController::setDiskLackOfSpaceInfo(double const& remaining, double const& required)
+void UpdateSceneController::setDiskLackOfSpaceInfo(double const& remaining, double const& required, bool retry)
 {
     QVariantMap space;
     const QString language = SceneController::getInstance()->getCurrentLanguage();
-    const QString gigabytes = localeformat::unitName(localeformat::GIGABYTES, language);
-    space["remainingSpace"] = localeformat::number(remaining, 2, language) + gigabytes + " ";
-    space["requiredSpace"] = localeformat::number(required, 2, language) + gigabytes;
+    // The unit after the figure without a blank; megabytes below a gigabyte (of 2^30 bytes).
+    const auto sizeText = [&language](double gigabytes) {
+        const localeformat::ShownSize size = localeformat::shownSize(gigabytes, localeformat::BINARY_GB);
+        return localeformat::number(size.value, size.decimals, language) + localeformat::unitName(size.unit, language);
+    };
+    space["remainingSpace"] = sizeText(remaining) + " ";
+    space["requiredSpace"] = sizeText(required);
+    // A run that found the drive full can be tried again.
+    space["retry"] = retry;
     std::lock_guard<std::mutex> lock(mLock);
     mRemovableSpace = space;
 }
@@ -643,7 +649,7 @@ QString UpdateSceneController::getSelectedSaveStorage()
     QString label = QString::fromUtf8(drive.volumeName.c_str());
     if (scenes.getSelectedDiskIndex() != 0)
         label += " " + DefLanguages::tr("LID_PC_20200_04") + " (" +
-                 localeformat::amount(drive.totalSize, 2, localeformat::GIGABYTES, scenes.getCurrentLanguage()) + ")";
+                 localeformat::size(drive.totalSize, localeformat::BINARY_GB, scenes.getCurrentLanguage()) + ")";
     else
         label += " " + DefLanguages::tr("LID_PC_20200_05");
     return label;
@@ -695,6 +701,12 @@ bool UpdateSceneController::getNetWorkState()
 {
     HPlatformInterface* facade = mFacade;
     return facade && facade->requestNetworkState();
+}
+
+bool UpdateSceneController::packageFitsSelectedDrive()
+{
+    DriveFormatFlow* flow = mDriveFlow;
+    return !flow || flow->packageFitsSelectedDrive();
 }
 
 int UpdateSceneController::getStorageDeviceInfoRemoveState()

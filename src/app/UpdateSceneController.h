@@ -95,7 +95,7 @@ public:
     QVariantMap getRunProgress() const;
     // Values the managers and start-up write that the pages only read.
     void setDownloadErrorKind(int kind) override;
-    void setDiskLackOfSpaceInfo(double const& remaining, double const& required) override;
+    void setDiskLackOfSpaceInfo(double const& remaining, double const& required, bool retry) override;
     bool getOtherBrandPortableJoin() const { return mOtherBrandPortableJoin; }
     void setOtherBrandPortableJoin(bool join) override { mOtherBrandPortableJoin = join; }
     // The start-up server status: "NORMAL", "ERROR_ASIA", "ERROR_EUROPE" or "ERROR_ALL".
@@ -243,6 +243,9 @@ public slots:
     bool getExistDirectory(QString path);
     bool getNetWorkState();
     int getStorageDeviceInfoRemoveState();
+    // Whether the package fits on the selected drive, before the format question; when not, the
+    // lack-of-space page shows.
+    bool packageFitsSelectedDrive();
     bool sendOpenParentFolder(QString path);
     bool getCopyPauseState() const override { return mCopyPauseState; }
     void setCopyPauseState(bool state) override { mCopyPauseState = state; }

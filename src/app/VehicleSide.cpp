@@ -25,6 +25,7 @@ void VehicleSide::connectRun(UpdateManager& run)
     mRun = &run;
     mFlow = std::make_unique<DriveFormatFlow>(mFacade, mScenes, mPages, run);
     run.setDriveFlow(mFlow.get());
+    mManager.setDriveFlow(mFlow.get());
     mPages.setManagers(&mManager, mFlow.get(), &run);
 }
 
@@ -39,6 +40,7 @@ void VehicleSide::stop()
     mPages.setManagers(nullptr, nullptr, nullptr);
     mPages.setPlatform(nullptr);
     if (mRun) mRun->setDriveFlow(nullptr);
+    mManager.setDriveFlow(nullptr);
     // The format worker ends before the run it hands over to.
     mFlow.reset();
     mRun = nullptr;

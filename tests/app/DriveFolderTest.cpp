@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -134,22 +135,28 @@ TEST_F(DriveFolderTest, TheConfirmedRowIsItsDriveAlsoAfterADriveWithoutSize)
     EXPECT_EQ(ini(inihelper::KEY_VOLUME_PATH), "");
 }
 
-// The cards show each row's target by its name, with its sizes and file system apart from it.
+// The cards show each row's target by its name, with its sizes and file system apart from it; a
+// drive below a gigabyte in megabytes.
 TEST_F(DriveFolderTest, TheCardsShowTheRowsWithFreeSpaceAndFileSystem)
 {
     mPlatform.drives = {{"/media/EMPTY", drive("EMPTY", "/media/EMPTY", 0)},
-                        {"/media/STICK", drive("STICK", "/media/STICK/", 16)}};
-    ASSERT_EQ(mScenes.getStorageFolderList().size(), 2);
+                        {"/media/STICK", drive("STICK", "/media/STICK/", 16)},
+                        {"/media/TINY", drive("TINY", "/media/TINY/", 40.0 / 1024)}};
+    ASSERT_EQ(mScenes.getStorageFolderList().size(), 3);
     const QVariantList cards = mScenes.getStorageFolderCards();
-    ASSERT_EQ(cards.size(), 2);
+    ASSERT_EQ(cards.size(), 3);
     const QVariantMap hardDisk = cards[0].toMap();
     EXPECT_EQ(hardDisk.value("name").toString(), "LID_PC_20200_05");
     EXPECT_EQ(hardDisk.value("fileSystem").toString(), "");
     const QVariantMap stick = cards[1].toMap();
     EXPECT_EQ(stick.value("name").toString(), "STICK");
-    EXPECT_EQ(stick.value("total").toString(), "16.00");
-    EXPECT_EQ(stick.value("free").toString(), "8.00");
+    EXPECT_EQ(stick.value("total").toString(), "16.00 GB");
+    EXPECT_EQ(stick.value("free").toString(), "8.00 GB");
     EXPECT_EQ(stick.value("fileSystem").toString(), "exFAT");
+    const QVariantMap tiny = cards[2].toMap();
+    EXPECT_EQ(tiny.value("total").toString(), "40 MB");
+    EXPECT_EQ(tiny.value("free").toString(), "20 MB");
+    EXPECT_EQ(mScenes.getStorageFolderList()[2].toString(), "TINY LID_PC_20200_04 ( 40 MB )");
 }
 
 TEST_F(DriveFolderTest, SaveFolderCodes)
@@ -383,7 +390,8 @@ TEST_F(DriveFolderTest, TheDealerSpaceCheckKeepsThirtyGigabytesInReserve)
 }
 
 // The deployment file's folder drive (the demo's only drive) is listed as a removable drive, with
-// the free space of the folder's file system.
+// the free space of the folder's file system as it is at each look: what is written to it leaves
+// that much less room, in the list and in the free-space query.
 TEST(DeploymentFolderDrive, IsListedWithItsFreeSpace)
 {
     QTemporaryDir dir;
@@ -400,9 +408,11 @@ TEST(DeploymentFolderDrive, IsListedWithItsFreeSpace)
     file.close();
     ASSERT_TRUE(DeploymentSettings::getInstance().load(file.fileName()));
     std::unique_ptr<HPlatformInterface> facade = HPlatformInterface::create(deploymentchoices::driveBackend());
+    const auto release = qScopeGuard([&] {
+        facade->release();
+        DeploymentSettings::getInstance().load(dir.filePath("none.ini"));
+    });
     const StorageDeviceList drives = facade->getRemovableDriveInfo();
-    facade->release();
-    DeploymentSettings::getInstance().load(dir.filePath("none.ini"));
     ASSERT_EQ(drives.size(), 1u);
     const StorageDeviceInfo& drive = drives.begin()->second;
     EXPECT_EQ(drive.volumeName, "DEMO");
@@ -414,6 +424,20 @@ TEST(DeploymentFolderDrive, IsListedWithItsFreeSpace)
     EXPECT_NEAR(drive.totalSize, std::min(32.0, static_cast<double>(space.capacity) / gib), 0.001);
     EXPECT_NEAR(drive.freeSize, std::min(drive.totalSize, static_cast<double>(space.available) / gib), 0.01);
     if (!mounted) GTEST_SKIP() << "no small file system mounted: the sizes were those of a large one";
+
+    QFile filler(dir.filePath("drive/DEMO/filler.bin"));
+    ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+    ASSERT_EQ(filler.write(QByteArray(4 * 1024 * 1024, 'x')), 4 * 1024 * 1024);
+    filler.close();
+    const double available = static_cast<double>(std::filesystem::space(small).available);
+    ASSERT_LT(available, static_cast<double>(space.available) - 3.5 * 1024 * 1024);
+    const StorageDeviceList after = facade->getRemovableDriveInfo();
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_NEAR(after.begin()->second.freeSize, available / gib, 0.0001);
+    double total = 0;
+    double free = 0;
+    facade->getFreeSize(drive.volumePath, total, free);
+    EXPECT_NEAR(free, available / 1e9, 0.0001);
 }
 
 } // namespace

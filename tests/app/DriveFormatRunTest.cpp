@@ -206,6 +206,24 @@ TEST_F(DriveFormatRunTest, APackageLargerThanTheDriveShowsBothSizesAndErasesNoth
     EXPECT_TRUE(mRun.events().empty());
 }
 
+// Before the format question: a drive the package does not fit on is told so at once (its page and
+// record, nothing erased); a drive it fits on is asked about.
+TEST_F(DriveFormatRunTest, ADriveTooSmallForThePackageIsToldBeforeTheFormatQuestion)
+{
+    plugInAndSelect("exfat", false);
+    EXPECT_TRUE(mFlow->packageFitsSelectedDrive());
+    EXPECT_EQ(mScenes.getSceneID(), SCENE_UPDATE_SD_CARD_FORMAT_INFO);
+    sServer->setDescriptor({{"code", "DL1"}, {"set", {{"data.files.0.fileSize", "20000000000"}}}});
+    ASSERT_TRUE(mFacade->requestINFFileDownload(downloadtest::packageVehicle("DL1"), DescriptorChoices()).loaded);
+    EXPECT_FALSE(mFlow->packageFitsSelectedDrive());
+    ASSERT_TRUE(eventually([&] { return mScenes.getSceneID() == SCENE_PORTABLE_DEVICE_LACK_OF_SPACE_INFO; }));
+    EXPECT_EQ(mPages.getRemovableSpace().value("remainingSpace").toString(), "8.00GB ");
+    ASSERT_TRUE(eventually([&] { return !errorLog().empty(); }));
+    EXPECT_NE(errorLog().find("URS:20000005120,"), std::string::npos) << errorLog();
+    EXPECT_FALSE(oldFileGone());
+    EXPECT_TRUE(mRun.events().empty());
+}
+
 struct RefusedCase {
     const char* name;
     const char* kind;

@@ -181,13 +181,14 @@ TEST_F(ProgramQaToolsTest, ATourFromScene50620PhotographsTheWindowThreeTimesAndQ
         const QImage picture(folder.filePath(name));
         ASSERT_FALSE(picture.isNull()) << name.toStdString();
         EXPECT_EQ(picture.size(), mWindow->size() * mWindow->devicePixelRatio()) << name.toStdString();
-        // The window: its background in the corner, more than one colour inside.
+        // The window: its background at the left edge below the header, more than one colour inside.
         std::map<QRgb, int> colours;
         for (int y = 0; y < picture.height(); y += 4)
             for (int x = 0; x < picture.width(); x += 4)
                 ++colours[picture.pixel(x, y)];
         EXPECT_GT(colours.size(), 1u) << name.toStdString() << ": not one colour";
-        EXPECT_EQ(picture.pixelColor(2, 2), qobject_cast<QQuickWindow*>(mWindow)->color()) << name.toStdString();
+        EXPECT_EQ(picture.pixelColor(2, picture.height() / 2), qobject_cast<QQuickWindow*>(mWindow)->color())
+            << name.toStdString();
     }
 }
 

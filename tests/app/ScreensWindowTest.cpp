@@ -638,16 +638,19 @@ TEST_F(ScreensWindowTest, TheFirstScreenExplainsItselfAndHasTheFocus)
     show(SCENE_HOME);
     mWindow->requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(mWindow));
-    // The brand of the window's start: the brand buttons are the only controls of the screen.
+    // The brand of the window's start: the brand buttons and the header's settings button are the
+    // controls of the screen.
     auto* start = mRoot->findChild<QQuickItem*>("homeStart");
     ASSERT_TRUE(start);
     ASSERT_TRUE(QTest::qWaitFor([&] { return focused().rfind("homeBrandButton", 0) == 0; }))
         << focused() << " start visible " << start->isVisible() << " enabled " << start->isEnabled() << " focus "
         << start->hasFocus();
-    QTest::keyClick(mWindow, Qt::Key_Tab);
-    QTest::keyClick(mWindow, Qt::Key_Tab);
-    QTest::keyClick(mWindow, Qt::Key_Tab);
-    EXPECT_EQ(focused().rfind("homeBrandButton", 0), 0u) << focused();
+    const std::vector<std::string> reached = tabbing(4);
+    EXPECT_EQ(std::count(reached.begin(), reached.end(), "settingsButton"), 1) << ::testing::PrintToString(reached);
+    EXPECT_EQ(std::count_if(reached.begin(), reached.end(),
+                            [](std::string const& name) { return name.rfind("homeBrandButton", 0) == 0; }),
+              3)
+        << ::testing::PrintToString(reached);
     auto* intro = mRoot->findChild<QQuickItem*>("homeIntro");
     ASSERT_TRUE(intro);
     EXPECT_TRUE(intro->isVisible());

@@ -157,14 +157,15 @@ public:
         mDrives->remove(drive());
         return true;
     }
-    // A run whose drive is pulled while MAPEXE.zip still drips in ends on the copy error page.
+    // A run whose drive is pulled while MAPEXE.zip still drips in ends on the drive-removed page.
     void pullTheDriveMidDownload()
     {
         addPackage({{"MAPEXE.zip", {{"drip", 1000}}}});
         startRun();
         ASSERT_TRUE(pullDriveOnceCopying());
         ASSERT_TRUE(eventually([&] { return ended(); }));
-        ASSERT_EQ(scenes(), std::vector<std::string>{"scene " + std::to_string(SCENE_PORTABLE_DEVICE_COPY_ERROR)});
+        ASSERT_EQ(scenes(),
+                  std::vector<std::string>{"scene " + std::to_string(SCENE_PORTABLE_DEVICE_COPY_REMOVE_ERROR)});
     }
     // The drive comes back and the host serves MAPEXE.zip at full speed.
     void plugDriveBack()

@@ -127,7 +127,7 @@ TEST_F(UpdateRunTest, AFaultAtEachStageEndsOnItsPageAndTheNextRunFinishesWithout
          {{"MAPEXE.zip", {{"drip", 1000}}}},
          nothing,
          [](UpdateRunTest& test) { return test.pullDriveOnceCopying(); },
-         {SCENE_PORTABLE_DEVICE_COPY_ERROR},
+         {SCENE_PORTABLE_DEVICE_COPY_REMOVE_ERROR},
          UMA_PortableFileCopyAbort,
          {},
          [](UpdateRunTest& test) { test.plugDriveBack(); }},
@@ -198,7 +198,7 @@ TEST_F(UpdateRunTest, ACopyRetryAfterTheDrivePulledMidDownloadFinishesTheRun)
     ASSERT_FALSE(INFFileData::getInstance().getVerFileVectorFlag(dl(), "CARX", "MAP.EXE") == '1');
 
     plugDriveBack();
-    retryFinishesWithoutFetchingAgain(SCENE_PORTABLE_DEVICE_COPY_ERROR, UMA_PortableFileCopyRetry);
+    retryFinishesWithoutFetchingAgain(SCENE_PORTABLE_DEVICE_COPY_REMOVE_ERROR, UMA_PortableFileCopyRetry);
 }
 
 // The drive pulled mid-download and still gone at the first retry: the retry fails again and shows
@@ -208,13 +208,13 @@ TEST_F(UpdateRunTest, ACopyRetryWhileTheDriveIsStillGoneShowsItsPageAgainAndTheN
     ASSERT_NO_FATAL_FAILURE(pullTheDriveMidDownload());
 
     mScreen.clearChanges();
-    mRun->manager().onUpdatePageSceneState(SCENE_PORTABLE_DEVICE_COPY_ERROR, UMA_PortableFileCopyRetry);
+    mRun->manager().onUpdatePageSceneState(SCENE_PORTABLE_DEVICE_COPY_REMOVE_ERROR, UMA_PortableFileCopyRetry);
     ASSERT_TRUE(eventually([&] { return ended(); })) << "the retry's failure shows nothing";
-    EXPECT_EQ(scenes(), std::vector<std::string>{"scene " + std::to_string(SCENE_PORTABLE_DEVICE_COPY_ERROR)});
+    EXPECT_EQ(scenes(), std::vector<std::string>{"scene " + std::to_string(SCENE_PORTABLE_DEVICE_COPY_REMOVE_ERROR)});
     EXPECT_FALSE(std::filesystem::exists(drive()));
 
     plugDriveBack();
-    retryFinishesWithoutFetchingAgain(SCENE_PORTABLE_DEVICE_COPY_ERROR, UMA_PortableFileCopyRetry);
+    retryFinishesWithoutFetchingAgain(SCENE_PORTABLE_DEVICE_COPY_REMOVE_ERROR, UMA_PortableFileCopyRetry);
 }
 
 // The download host gone mid-download: the run gives up on the download error page. With the host

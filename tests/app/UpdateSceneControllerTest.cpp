@@ -233,6 +233,7 @@ const char* const kSlots[] = {
     "bool getExistDirectory(QString)",
     "bool getNetWorkState()",
     "int getStorageDeviceInfoRemoveState()",
+    "bool packageFitsSelectedDrive()",
     "bool sendOpenParentFolder(QString)",
     "bool getCopyPauseState()",
     "void setCopyPauseState(bool)",
@@ -265,7 +266,7 @@ TEST(UpdateSceneControllerTest, TheMetaObjectIsThePagesInterfaceNothingMissingNo
     const QMetaObject& meta = UpdateSceneController::staticMetaObject;
     EXPECT_EQ(std::size(kProperties), 39u);
     EXPECT_EQ(std::size(kSignals), 33u);
-    EXPECT_EQ(std::size(kSlots), 120u);
+    EXPECT_EQ(std::size(kSlots), 121u);
     EXPECT_EQ(meta.enumeratorCount() - meta.enumeratorOffset(), 0);
     EXPECT_EQ(meta.constructorCount(), 0);
 
@@ -529,17 +530,20 @@ TEST(UpdateSceneControllerTest, TheErrorCodeFollowsTheErrorScenes)
     pages().setDownloadErrorKind(6);
 }
 
+// Gigabytes with two decimals; below a gigabyte (of 2^30 bytes) whole megabytes.
 TEST(UpdateSceneControllerTest, TheLackOfSpaceTextsHaveTwoDecimals)
 {
     const struct {
         double remaining, required;
         const char* remainingText;
         const char* requiredText;
-    } cases[] = {{1.5, 7.25, "1.50GB ", "7.25GB"}, {0.1, 1, "0.10GB ", "1.00GB"}, {7.9, 8.58993, "7.90GB ", "8.59GB"}};
+    } cases[] = {{1.5, 7.25, "1.50GB ", "7.25GB"},
+                 {0.1, 1, "102MB ", "1.00GB"},
+                 {7.9, 8.58993, "7.90GB ", "8.59GB"},
+                 {20.0 / 1024, 0.5, "20MB ", "512MB"}};
     for (const auto& c : cases) {
-        pages().setDiskLackOfSpaceInfo(c.remaining, c.required);
+        pages().setDiskLackOfSpaceInfo(c.remaining, c.required, false);
         const QVariantMap space = pages().getRemovableSpace();
-        EXPECT_EQ(space.size(), 2);
         EXPECT_EQ(space.value("remainingSpace").toString(), c.remainingText);
         EXPECT_EQ(space.value("requiredSpace").toString(), c.requiredText);
     }

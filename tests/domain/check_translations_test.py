@@ -171,6 +171,27 @@ class CheckTranslationsTest(unittest.TestCase):
         self.assertIn("glossary.json: fr_EU has no step text", problems)
         self.assertEqual(check_translations.glossary_problems(glossary()), [])
 
+    def test_french_sets_its_spaces_before_high_punctuation(self):
+        english = {"LID_PC_70000_02": "Close Vantello?", "LID_PC_80000_07": "Languages: %1"}
+        with open(self.english, "w", encoding="utf-8") as f:
+            json.dump(english, f)
+        france = {"LID_PC_70000_02": "Fermer Vantello\u202f?", "LID_PC_80000_07": "Langues\u202f: %1"}
+        canada = {"LID_PC_70000_02": "Fermer Vantello?", "LID_PC_80000_07": "Langues\u00a0: %1"}
+        self.assertEqual(self.check(france, "fr_EU.json")[0], 0)
+        self.assertEqual(self.check(canada, "fr_CA.json")[0], 0)
+        # A plain space, or none, is reported; Canada sets none before the question mark.
+        status, out = self.check({"LID_PC_70000_02": "Fermer Vantello ?", "LID_PC_80000_07": "Langues: %1"},
+                                 "fr_EU.json")
+        self.assertEqual(status, 1)
+        self.assertIn("LID_PC_70000_02: ' ' before '?'", out)
+        self.assertIn("LID_PC_80000_07: '' before ':'", out)
+        status, out = self.check({"LID_PC_70000_02": "Fermer Vantello ?", "LID_PC_80000_07": "Langues : %1"},
+                                 "fr_CA.json")
+        self.assertIn("LID_PC_70000_02: ' ' before '?'", out)
+        self.assertIn("LID_PC_80000_07: ' ' before ':'", out)
+        # Other languages keep their own ways.
+        self.assertNotIn("before", self.check({"LID_PC_70000_02": "Vantello schließen?", "LID_PC_80000_07": "Sprachen: %1"})[1])
+
     def test_quillon_texts_need_every_locale(self):
         quillon = {"locales": ["en_US", "ko_KR"], "texts": [
             {"id": "LID_PC_60100_02", "en_US": "Not connected. \nCannot proceed.", "ko_KR": "연결되지 않았습니다."},

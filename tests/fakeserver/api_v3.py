@@ -69,12 +69,21 @@ def language(request, region):
     return reply(LANGUAGES)
 
 
+def notice_titles(region, language):
+    """The titles of the two notices for a request's region and language code ("KR", "KO"); the
+    demo words them in the language."""
+    return ["Service notice", "Map update"]
+
+
 @route("GET", API + r"notice/(?P<rest>.*)")
 def notice(request, rest):
     base = request.origin + "/notice/"
+    # <brand>/<region>/<language>, the brand left out where the request has none.
+    region, language = ([""] + rest.split("/"))[-2:]
+    service, maps = notice_titles(region, language)
     return reply([
-        {"title": "Service notice", "pubDate": "2025-01-31", "noticeUrl": base + "1", "noticeListUrl": base},
-        {"title": "Map update", "pubDate": "2025-02-14", "noticeUrl": base + "2", "noticeListUrl": base},
+        {"title": service, "pubDate": "2025-01-31", "noticeUrl": base + "1", "noticeListUrl": base},
+        {"title": maps, "pubDate": "2025-02-14", "noticeUrl": base + "2", "noticeListUrl": base},
     ])
 
 

@@ -12,7 +12,8 @@ software and one small map package for each sub-region package of the region (an
 them).
 
 The account links of the brands (sign-up, find ID, the Korean browser sign-in) lead to a small page
-of this server under /account/; the dealer links, whose host is made from the region, lead nowhere."""
+of this server under /account/; the dealer links, whose host is made from the region, lead nowhere.
+The service notices are worded in the language the program asks for, from its own message files."""
 
 import fcntl
 import json
@@ -40,7 +41,34 @@ ACCOUNT_ROOT = "/account"
 BRANDS = ("Lumeris", "Tev", "Corvane")
 
 
+# The program's message files, and the text ids of the two service notices.
+TRANSLATIONS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "resources", "translations")
+NOTICE_TITLES = ("LID_PC_10509_08", "LID_PC_10509_09")
+# The notice requests' language codes that are no language's own: British English (Turkey, India,
+# Singapore, Indonesia), Canadian French, Norwegian.
+NOTICE_LOCALES = {"EN": "en_US", "E1": "en_UK", "F1": "fr_CA", "NO": "nb_NO"}
+
 _LOCK = []
+
+
+def _notice_locale(region, language):
+    """The message file of a notice request's language code ("KO", "DE") in `region`."""
+    code = language.upper()
+    if code in NOTICE_LOCALES:
+        return NOTICE_LOCALES[code]
+    names = sorted(name[:-len(".json")] for name in os.listdir(TRANSLATIONS) if name.endswith(".json"))
+    prefix = code.lower() + "_"
+    wanted = [prefix + region.upper()] + [name for name in names if name.startswith(prefix)]
+    return next((name for name in wanted if name in names), "en_US")
+
+
+def _worded_notice_titles(region, language):
+    """The service notices' titles in the request's language, English for a text it lacks."""
+    def texts(locale):
+        with open(os.path.join(TRANSLATIONS, locale + ".json"), encoding="utf-8") as f:
+            return json.load(f)
+    english, own = texts("en_US"), texts(_notice_locale(region, language))
+    return [own.get(title, english[title]) for title in NOTICE_TITLES]
 
 
 def claim(folder):
@@ -338,6 +366,7 @@ def start(folder, https_port, ca, rate=RATE):
     _offer_online_vehicle(packages, origin, rate)
     api_v3.cars_of = lambda body: ([_car(number, body.get("brand") or "LM") for number in range(1, VEHICLES + 1)]
                                    + _online_cars(body))
+    api_v3.notice_titles = _worded_notice_titles
     STATE.area("auth")["key"] = (keys["mode2Key"].encode().hex(), keys["mode2Iv"].encode().hex())
     drive = os.path.join(folder, "drive", DRIVE_NAME)
     os.makedirs(drive, exist_ok=True)

@@ -58,7 +58,7 @@ public:
         });
     }
     void emitFormatStateChanged() override { change([&] { ++formatStateSignals; }); }
-    void setDiskLackOfSpaceInfo(double const& remaining, double const& required) override
+    void setDiskLackOfSpaceInfo(double const& remaining, double const& required, bool) override
     {
         change([&] { lackOfSpace = {remaining, required}; });
     }

@@ -24,7 +24,7 @@ public:
     void sendDownloadPause() override {}
     void setCopyMessaeState(QString) override {}
     void setDownloadErrorKind(int) override {}
-    void setDiskLackOfSpaceInfo(double const&, double const&) override {}
+    void setDiskLackOfSpaceInfo(double const&, double const&, bool) override {}
     void setUpdateCompleteData() override {}
     void setOtherBrandPortableJoin(bool) override {}
     void setFormatState(bool) override {}

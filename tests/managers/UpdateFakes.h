@@ -334,10 +334,10 @@ public:
             mScreen.change("downloadPause");
             if (mScreen.updateListener) mScreen.updateListener->onUpdateSceneState(6, 10);
         }
-        void setDiskLackOfSpaceInfo(double const& remaining, double const& required) override
+        void setDiskLackOfSpaceInfo(double const& remaining, double const& required, bool retry) override
         {
             char line[64];
-            std::snprintf(line, sizeof(line), "lackOfSpace %.2f %.2f", remaining, required);
+            std::snprintf(line, sizeof(line), "lackOfSpace %.2f %.2f%s", remaining, required, retry ? " retry" : "");
             mScreen.change(line);
         }
         void setUpdateCompleteData() override { mScreen.change("complete"); }
@@ -435,6 +435,11 @@ public:
 // The drive flow: counts what the manager hands it.
 class FakeDriveFlow : public IUpdateDriveFlow {
 public:
+    bool packageFitsSelectedDrive() override
+    {
+        ++fitChecks;
+        return packageFits;
+    }
     void requestFormat() override { ++formatRequests; }
     void onFormatState(eHUpdateManagerState const& state) override { formatStates.push_back(state); }
     void onDetectDriverInfo(StorageDeviceList const&, eDetectRemovableDrive const& change) override
@@ -443,6 +448,8 @@ public:
     }
     long long selectedRemovableTotalSize() const override { return removableTotalSize; }
 
+    bool packageFits = true;
+    int fitChecks = 0;
     int formatRequests = 0;
     std::vector<int> formatStates;
     std::vector<int> driveChanges;

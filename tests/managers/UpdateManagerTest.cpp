@@ -62,6 +62,20 @@ TEST_F(UpdateManagerTest, AChosenVehicleLeadsToTheGuideTheFormatTheSavePathOrThe
     }
 }
 
+// A drive the package does not fit on is not asked about: the drive side says so instead.
+TEST_F(UpdateManagerTest, ADriveTooSmallForThePackageGetsNoFormatQuestion)
+{
+    mScreen.set(mScreen.sdGuideOff, true);
+    mScreen.set(mScreen.mediumText, std::string("USB"));
+    mScreen.set(mScreen.diskIndex, 1);
+    mDriveFlow.packageFits = false;
+    mScreen.clearChanges();
+    mManager->onSceneState(UPDATEM, UpdateStateIdle);
+    EXPECT_EQ(mDriveFlow.fitChecks, 1);
+    EXPECT_THAT(mScreen.changes("scene"), ElementsAre());
+    mDriveFlow.packageFits = true;
+}
+
 TEST_F(UpdateManagerTest, AHardDiskRunWithoutSavePathStepKeepsTheFolderAndTheLastModeAndAsksForTheStart)
 {
     mScreen.set(mScreen.storageFolder, QString("/home/me/Vtl"));

@@ -4,6 +4,7 @@
 #include "support/LogReader.h"
 
 #include <QCoreApplication>
+#include <QTemporaryDir>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -261,12 +262,24 @@ TEST_F(UpdateUnpackTest, CopyStatesMoveThePhaseAndShowTheirErrorPageOnce)
     EXPECT_THAT(mScreen.changes(), ElementsAre("status 9"));
     EXPECT_EQ(mManager->getPhase(), Phase::PHASE_COPYING);
 
+    // With the drive attached a failed copy is a copy error; with the drive gone the drive was removed.
+    QTemporaryDir driveFolder;
+    ASSERT_TRUE(driveFolder.isValid());
+    const std::string drivePath = driveFolder.path().toStdString();
+    const StorageDeviceList attached{
+        {drivePath, StorageDeviceInfo("USB1", drivePath + "/", "sdb", "exfat", false, 7.9, 7.0, "S1")}};
     struct Case {
         eHUpdateManagerState state;
+        bool attached;
         int scene;
     };
-    for (const Case c : {Case{FileCopyStateError, 50}, Case{FileCopyStateVerifyError, 50},
-                         Case{FileCopyStateSizeError, 84}, Case{FileCopyStateCRCError, 85}}) {
+    for (const Case c : {Case{FileCopyStateError, true, 50}, Case{FileCopyStateVerifyError, true, 50},
+                         Case{FileCopyStateCopyingError, true, 50}, Case{FileCopyStateDirectoryExistError, true, 50},
+                         Case{FileCopyStateError, false, 86}, Case{FileCopyStateCopyingError, false, 86},
+                         Case{FileCopyStateDirectoryExistError, false, 86}, Case{FileCopyStateSizeError, false, 84},
+                         Case{FileCopyStateCRCError, false, 85}}) {
+        mPlatform.drives = c.attached ? attached : StorageDeviceList{};
+        selectDrive(drivePath);
         SCOPED_TRACE(c.state);
         mManager->onUpdatePageSceneState(SCENE_PORTABLE_DEVICE_COPY, 42);
         mScreen.set(mScreen.sceneId, SCENE_PORTABLE_DEVICE_COPY);
@@ -282,7 +295,7 @@ TEST_F(UpdateUnpackTest, CopyStatesMoveThePhaseAndShowTheirErrorPageOnce)
 }
 
 // The retry of a copy error while the drive is still gone fails again at once, before the closed
-// page has left the scene: each failure of a retry shows its page again.
+// page has left the scene: each failure of a retry shows its page again, the drive-removed page.
 TEST_F(UpdateUnpackTest, EveryFailedCopyRetryShowsItsPageAgain)
 {
     selectDrive("/media/usb");
@@ -294,20 +307,22 @@ TEST_F(UpdateUnpackTest, EveryFailedCopyRetryShowsItsPageAgain)
     QCoreApplication::processEvents();
     for (int retry = 1; retry <= 2; ++retry) {
         SCOPED_TRACE(retry);
-        ASSERT_EQ(mScreen.getSceneID(), SCENE_PORTABLE_DEVICE_COPY_ERROR);
+        ASSERT_EQ(mScreen.getSceneID(), SCENE_PORTABLE_DEVICE_COPY_REMOVE_ERROR);
         mScreen.clearChanges();
         mPlatform.clearCalls();
-        mManager->onUpdatePageSceneState(SCENE_PORTABLE_DEVICE_COPY_ERROR, 45);
+        mManager->onUpdatePageSceneState(SCENE_PORTABLE_DEVICE_COPY_REMOVE_ERROR, 45);
         EXPECT_THAT(mPlatform.calls(), ElementsAre("resume"));
         copyState(FileCopyStateDirectoryExistError, "/media/usb/MAP/a.dat");
         QCoreApplication::processEvents();
-        EXPECT_THAT(mScreen.changes("scene"), ElementsAre("scene 50"));
+        EXPECT_THAT(mScreen.changes("scene"), ElementsAre("scene 86"));
         EXPECT_EQ(mManager->getPhase(), Phase::PHASE_CANCELLED);
     }
 }
 
 // A full drive is no copy failure to try again: the run ends on the lack-of-space page, with the
-// room the package needs and the room the drive has, once for all copy threads.
+// room the package needs and the room the drive has, once for all copy threads. The drive holds the
+// package as a whole, so the page offers Try again (the run starts again) and Back (the run is
+// left for the drive choice).
 TEST_F(UpdateUnpackTest, AFullDriveEndsTheRunOnTheLackOfSpacePage)
 {
     selectDrive("/media/usb");
@@ -320,11 +335,22 @@ TEST_F(UpdateUnpackTest, AFullDriveEndsTheRunOnTheLackOfSpacePage)
     copyState(FileCopyStateDriveFullError, "/media/usb/MAP/a.dat");
     copyState(FileCopyStateDriveFullError, "/media/usb/MAP/b.dat");
     QCoreApplication::processEvents();
-    EXPECT_THAT(mScreen.changes(), ElementsAre("lackOfSpace 0.50 2.00", "scene 77"));
+    EXPECT_THAT(mScreen.changes(), ElementsAre("lackOfSpace 0.50 2.00 retry", "scene 77"));
     EXPECT_THAT(mPlatform.calls(), ElementsAre("stop", "unzipFinish", "abort"));
     EXPECT_EQ(mManager->getPhase(), Phase::PHASE_CANCELLED);
     ASSERT_EQ(mPlatform.records().size(), 1U);
     EXPECT_EQ(mPlatform.records().back(), "E:7 ED:URS:2000000000,UTS:16000000000,UFS:500000000");
+
+    mPlatform.clearCalls();
+    mManager->onUpdatePageSceneState(SCENE_PORTABLE_DEVICE_LACK_OF_SPACE_INFO, 47); // Try again
+    EXPECT_THAT(mPlatform.calls(), ElementsAre("abort", "oneBinary 0", "start"));
+    mScreen.clearChanges();
+    mPlatform.clearCalls();
+    mManager->onUpdatePageSceneState(SCENE_PORTABLE_DEVICE_LACK_OF_SPACE_INFO, 49); // Back
+    QCoreApplication::processEvents();
+    EXPECT_THAT(mPlatform.calls(), ElementsAre("abort", "stop", "unzipFinish", "unzipFinish"));
+    EXPECT_THAT(mScreen.changes(), ElementsAre("status 5", "scene 3"));
+    EXPECT_EQ(mManager->getPhase(), Phase::PHASE_CANCELLED);
 }
 
 // Errors of several copy threads arrive before the GUI thread has shown the first page.

@@ -24,27 +24,44 @@ protected:
                                                    {"minutes", "min"},
                                                    {"seconds", "sec"},
                                                    {"thirtyOrMore", "30 minutes or more"},
-                                                   {"kilobytes", "KB"},
                                                    {"megabytes", "MB"}});
-        mTexts.setProperty("number", mEngine.evaluate("(function(value, decimals) { return value.toFixed(decimals) })"));
-        mTexts.setProperty("amount", mEngine.evaluate("(function(value, decimals, gigabytes) {"
-                                                      " return value.toFixed(decimals) + (gigabytes ? ' GB' : ' MB') })"));
+        // The language's way with figures as LocaleFormat has it in English.
+        mTexts.setProperty("number",
+                           mEngine.evaluate("(function(value, decimals) { return value.toFixed(decimals) })"));
+        mTexts.setProperty("amount", mEngine.evaluate("(function(value, decimals, unit) {"
+                                                      " return value.toFixed(decimals) + ' '"
+                                                      " + (unit === 'kilobytes' ? 'KB' : unit === 'gigabytes' ? 'GB' : 'MB') })"));
+        mTexts.setProperty("quantity", mEngine.evaluate("(function(figure, word) { return figure + ' ' + word })"));
+        mTexts.setProperty("labelled", mEngine.evaluate("(function(label, value) { return label + ': ' + value })"));
     }
 
-    // The texts of a language that writes decimal commas and its own units.
+    // The texts of a language that writes decimal commas, its own units and joins figures and
+    // labels its own way.
     QJSValue french()
     {
         QJSValue texts = mEngine.toScriptValue(QVariantMap{{"calculating", "Calcul en cours"},
                                                            {"minutes", "min"},
                                                            {"seconds", "s"},
                                                            {"thirtyOrMore", "30 minutes ou plus"},
-                                                           {"kilobytes", "ko"},
                                                            {"megabytes", "Mo"}});
         texts.setProperty("number", mEngine.evaluate("(function(value, decimals) {"
                                                      " return value.toFixed(decimals).replace('.', ',') })"));
-        texts.setProperty("amount", mEngine.evaluate("(function(value, decimals, gigabytes) {"
-                                                     " return value.toFixed(decimals).replace('.', ',')"
-                                                     " + (gigabytes ? '\u00a0Go' : '\u00a0Mo') })"));
+        texts.setProperty("amount", mEngine.evaluate("(function(value, decimals, unit) {"
+                                                     " return value.toFixed(decimals).replace('.', ',') + '\\u00a0'"
+                                                     " + (unit === 'kilobytes' ? 'ko' : unit === 'gigabytes' ? 'Go' : 'Mo') })"));
+        texts.setProperty("quantity",
+                          mEngine.evaluate("(function(figure, word) { return figure + '\\u00a0' + word })"));
+        texts.setProperty("labelled",
+                          mEngine.evaluate("(function(label, value) { return label + '\\u202f: ' + value })"));
+        return texts;
+    }
+    // Korean: a figure and its unit word go together.
+    QJSValue korean()
+    {
+        QJSValue texts = mEngine.toScriptValue(QVariantMap{
+            {"calculating", "계산 중"}, {"minutes", "분"}, {"seconds", "초"}, {"thirtyOrMore", "30분 이상"}});
+        texts.setProperty("number", mTexts.property("number"));
+        texts.setProperty("quantity", mEngine.evaluate("(function(figure, word) { return figure + word })"));
         return texts;
     }
 
@@ -112,16 +129,21 @@ TEST_F(UpdateTextsTest, RemainingTimeFromCalculatingToThirtyMinutesOrMore)
             << c.seconds << " s at " << c.progress << " %";
 }
 
-// The numbers and units come from the language's texts.
+// The numbers, units and their joining come from the language.
 TEST_F(UpdateTextsTest, NumbersAndUnitsFollowTheLanguage)
 {
     const QJSValue texts = french();
-    EXPECT_EQ(call("speedText", {0.5, 2, texts}), "500 ko/s");
-    EXPECT_EQ(call("speedText", {1.26, 2, texts}), "1,3 Mo/s");
-    EXPECT_EQ(call("speedText", {12.04, 9, texts}), "12 Mo/s");
-    EXPECT_EQ(call("remainingText", {90, 10, texts}), "2 min");
+    EXPECT_EQ(call("speedText", {0.5, 2, texts}), QString::fromUtf8("500\u00A0ko/s"));
+    EXPECT_EQ(call("speedText", {1.26, 2, texts}), QString::fromUtf8("1,3\u00A0Mo/s"));
+    EXPECT_EQ(call("speedText", {12.04, 9, texts}), QString::fromUtf8("12\u00A0Mo/s"));
+    EXPECT_EQ(call("remainingText", {90, 10, texts}), QString::fromUtf8("2\u00A0min"));
     EXPECT_EQ(call("remainingText", {0, 10, texts}), "Calcul en cours");
-    EXPECT_EQ(call("remainingText", {42, 95, texts}), "42 s");
+    EXPECT_EQ(call("remainingText", {42, 95, texts}), QString::fromUtf8("42\u00A0s"));
+    EXPECT_EQ(call("line", {"Vitesse", "1 Mo/s", texts}), QString::fromUtf8("Vitesse\u202F: \u200E"
+                                                                            "1 Mo/s"));
+    const QJSValue korean = this->korean();
+    EXPECT_EQ(call("remainingText", {300, 10, korean}), QString::fromUtf8("5분"));
+    EXPECT_EQ(call("remainingText", {42, 95, korean}), QString::fromUtf8("42초"));
 }
 
 // A download that gets no byte (the run reports a speed of 0) waits for the server; the other
@@ -179,7 +201,8 @@ TEST_F(UpdateTextsTest, AmountLinesAndTheirHeadings)
         EXPECT_EQ(call("phaseName", {call("phaseOf", {p.status}).toInt(), mTexts}), p.heading) << "status " << p.status;
 
     // No arrow before a line; the value reads left to right (a left-to-right mark before it).
-    EXPECT_EQ(call("line", {"Size", "1 / 2 (MB)"}), QString::fromUtf8("Size: \xE2\x80\x8E" "1 / 2 (MB)"));
+    EXPECT_EQ(call("line", {"Size", "1 / 2 (MB)", mTexts}), QString::fromUtf8("Size: \xE2\x80\x8E"
+                                                                              "1 / 2 (MB)"));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <QTcpServer>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 
 namespace testsupport {
@@ -28,6 +29,7 @@ FakeServer::FakeServer(Options options)
 FakeServer::~FakeServer()
 {
     if (mProcess.state() == QProcess::NotRunning) return;
+    hold(false);
     // The server stops when its standard input closes.
     mProcess.closeWriteChannel();
     if (!mProcess.waitForFinished(5000)) {
@@ -40,6 +42,12 @@ FakeServer::FakeServer(const Demo& demo)
 {
     // The demo's first start makes its packages.
     start({"--demo", demo.folder, "--demo-rate", QString::number(demo.rate)}, 6 * kStartTimeoutMs);
+}
+
+void FakeServer::hold(bool held)
+{
+    if (held == mHeld || mProcess.state() != QProcess::Running || mProcess.processId() <= 0) return;
+    if (::kill(static_cast<pid_t>(mProcess.processId()), held ? SIGSTOP : SIGCONT) == 0) mHeld = held;
 }
 
 void FakeServer::start(const Options& options)

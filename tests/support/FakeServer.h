@@ -88,6 +88,9 @@ public:
     void setDownloadKnobs(const nlohmann::json& spec);
     // Every request to the download host so far ({"method", "path", "range", "status"}), oldest first.
     nlohmann::json downloadRequests();
+    // Holds the server (it stops; connections queue up and nothing is answered) or lets it go on.
+    // Only the server this object started is signalled.
+    void hold(bool held);
     // Lets the vehicle-data endpoint decrypt its parameters (key and IV in hexadecimal).
     void setVcrmKey(const std::string& keyHex, const std::string& ivHex);
     // Every vehicle-data upload so far, as the server parsed it ({"params", "parts"}).
@@ -105,6 +108,7 @@ private:
     int mHttpPort = 0;
     int mHttpsPort = 0;
     int mProxyPort = 0;
+    bool mHeld = false;
 };
 
 } // namespace testsupport

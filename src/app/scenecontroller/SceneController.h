@@ -161,7 +161,7 @@ public slots:
     bool getHardDiskFreeSize(qlonglong selectedTotalSize);
     QVariantList getStorageFolderList();
     // The targets of the last list, one a row, as the drive cards show them: "name", "total" and
-    // "free" (GB, two decimals), "fileSystem".
+    // "free" (sizes with their units), "fileSystem".
     QVariantList getStorageFolderCards() const;
     QString getRemainStorageSize();
     bool getAllowSDCardInfoValue();
@@ -706,6 +706,10 @@ private:
     void recordDeeplinkReceivedUrl(int brand, std::string const& params);
 
     std::atomic<int> mSceneID{0};
+    // The question about the running update on show and not yet answered (0: none), and the run's
+    // scene that waits for its answer (0: none). GUI thread only.
+    int mOpenRunQuestion = 0;
+    int mHeldScene = 0;
     std::atomic<int> mPubErrCode{0};
     std::atomic<bool> mDealerCheck{false};
     std::atomic<int> mBrandType{3};
@@ -793,6 +797,9 @@ private:
     void changeTheme(std::function<void(BrandTheme&)> change, void (SceneController::*changed)());
     // The parts of sendCurrentViewMode and the page rules, on the GUI thread.
     void showScene(int sceneID);
+    // The open question about the running update is answered or left for the scene `sceneID`: the
+    // run's scene that waited for it shows now, unless the answer stopped the update.
+    void leaveRunQuestion(int sceneID);
     void applyPageRule(int sceneID, bool restoresOnlineChoices);
 
     mutable std::mutex mScreenLock;

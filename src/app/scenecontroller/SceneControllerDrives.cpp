@@ -11,6 +11,28 @@
 
 #include <QDir>
 
+namespace {
+
+// A size of a target as the interface shows it: the download folder's volume counts 10^9 bytes a
+// GB, a drive 2^30.
+QString sizeText(double gigabytes, bool drive, QString const& language)
+{
+    return localeformat::size(gigabytes, drive ? localeformat::BINARY_GB : localeformat::DECIMAL_GB, language);
+}
+
+// The drive card of a target: its name (the download folder's text for the folder), its sizes
+// and its file system.
+QVariantMap cardOf(StorageDeviceInfo const& target, bool drive, QString const& language)
+{
+    return {{"name", drive ? QString::fromStdString(target.volumeName).normalized(QString::NormalizationForm_C)
+                           : DefLanguages::tr("LID_PC_20200_05")},
+            {"total", sizeText(target.totalSize, drive, language)},
+            {"free", sizeText(target.freeSize, drive, language)},
+            {"fileSystem", QString::fromStdString(target.fileSystemName)}};
+}
+
+} // namespace
+
 QVariantList SceneController::getStorageFolderList()
 {
     const std::string folder = getStorageFolder().toStdString();
@@ -25,21 +47,23 @@ QVariantList SceneController::getStorageFolderList()
 
     QVariantList rows;
     const QString language = getCurrentLanguage();
-    const QString gigabytes = localeformat::unitName(localeformat::GIGABYTES, language);
-    const auto sizeText = [&language](double value) { return localeformat::number(value, 2, language); };
     const E_REGION_ID region = getRegion();
     QString hardDiskRow =
-        DefLanguages::tr("LID_PC_20200_05") + " [ " + sizeText(hardDisk.totalSize) + " " + gigabytes + " ]";
+        DefLanguages::tr("LID_PC_20200_05") + " [ " + sizeText(hardDisk.totalSize, false, language) + " ]";
     if (region != REGION_KR && region != REGION_US && region != REGION_EU)
-        hardDiskRow += " - " + DefLanguages::tr("LID_PC_20200_08") + " " + sizeText(hardDisk.freeSize) + " " + gigabytes;
+        hardDiskRow += " - " + DefLanguages::tr("LID_PC_20200_08") + " " + sizeText(hardDisk.freeSize, false, language);
     rows.append(hardDiskRow);
     const bool arabic = language == QLatin1String("ar_ME");
     for (size_t row = 1; row < shown.size(); ++row) {
         const StorageDeviceInfo& drive = shown[row].second;
         const QString name = QString::fromStdString(drive.volumeName).normalized(QString::NormalizationForm_C);
-        const QString size = sizeText(drive.totalSize);
-        rows.append(name + " " + DefLanguages::tr("LID_PC_20200_04")
-                    + (arabic ? " ( " + gigabytes + " " + size + " )" : " ( " + size + " " + gigabytes + " )"));
+        // Arabic writes the unit before the figure here.
+        const localeformat::ShownSize size = localeformat::shownSize(drive.totalSize, localeformat::BINARY_GB);
+        const QString figure = localeformat::number(size.value, size.decimals, language);
+        const QString unit = localeformat::unitName(size.unit, language);
+        rows.append(
+            name + " " + DefLanguages::tr("LID_PC_20200_04") +
+            (arabic ? " ( " + unit + " " + figure + " )" : " ( " + sizeText(drive.totalSize, true, language) + " )"));
         __brdebug(LOG_INFO, __func__, "[SYSTEM][FOLDER][LIST] driveName : [%s], totalSize: [%0.2f]",
                   getLastFileName(drive.volumeName).c_str(), drive.totalSize);
     }
@@ -50,17 +74,10 @@ QVariantList SceneController::getStorageFolderCards() const
 {
     QVariantList cards;
     const QString language = getCurrentLanguage();
-    const auto sizeText = [&language](double value) { return localeformat::number(value, 2, language); };
     for (int row = 0;; ++row) {
         const std::optional<StorageTargets::Target> target = mStorageTargets.atRow(row);
         if (!target) break;
-        const StorageDeviceInfo& drive = target->second;
-        cards.append(QVariantMap{
-            {"name", row == 0 ? DefLanguages::tr("LID_PC_20200_05")
-                              : QString::fromStdString(drive.volumeName).normalized(QString::NormalizationForm_C)},
-            {"total", sizeText(drive.totalSize)},
-            {"free", sizeText(drive.freeSize)},
-            {"fileSystem", QString::fromStdString(drive.fileSystemName)}});
+        cards.append(cardOf(target->second, row != 0, language));
     }
     return cards;
 }

@@ -12,6 +12,7 @@
 #include "managers/setting/SettingManager.h"
 #include "platform/HPlatformInterface.h"
 
+#include <utility>
 
 namespace {
 
@@ -73,6 +74,12 @@ void SceneController::sendCurrentViewMode(int sceneId)
 void SceneController::showScene(int sceneID)
 {
     const int current = mSceneID;
+    if (scenenavigation::waitsForAnswer(sceneID, mOpenRunQuestion)) {
+        __brdebug(LOG_INFO, "sendCurrentViewMode", "[SCENEID] => sceneid [ %s ] waits for the answer to [ %s ]",
+                  getSceneNameStr(sceneID).c_str(), getSceneNameStr(mOpenRunQuestion).c_str());
+        mHeldScene = sceneID;
+        return;
+    }
     __brdebug(LOG_INFO, "sendCurrentViewMode", "[SCENEID] => sceneid [ %s ], before_sceneID [ %s ]",
               getSceneNameStr(sceneID).c_str(), getSceneNameStr(current).c_str());
     const QString page = getQMLAddress(sceneID);
@@ -98,6 +105,24 @@ void SceneController::showScene(int sceneID)
     emit sceneIdChanged();
     __brdebug(LOG_INFO, "sendCurrentViewMode", "[SCENEID] => getSceneQmlAddress [ %s ],setBeforeSceneID[ %s ]",
               page.toUtf8().constData(), getSceneNameStr(getBeforeSceneID()).c_str());
+    if (scenenavigation::isRunQuestion(sceneID))
+        mOpenRunQuestion = sceneID;
+    else if (scenenavigation::leavesRunQuestion(sceneID))
+        leaveRunQuestion(sceneID);
+}
+
+void SceneController::leaveRunQuestion(int sceneID)
+{
+    if (mOpenRunQuestion == 0) return;
+    mOpenRunQuestion = 0;
+    const int held = std::exchange(mHeldScene, 0);
+    if (held == 0) return;
+    if (sceneID == SCENE_UPDATE_DOWNLOAD_ABORT_INFO) {
+        __brdebug(LOG_INFO, "sendCurrentViewMode", "[SCENEID] => the update was stopped: [ %s ] is not shown",
+                  getSceneNameStr(held).c_str());
+        return;
+    }
+    showScene(held);
 }
 
 void SceneController::sendBeforeSceneViewMode(int sceneID)
@@ -118,6 +143,8 @@ void SceneController::sendBeforeSceneViewMode(int sceneID)
         emit sceneIdChanged();
         __brdebug(LOG_INFO, "sendBeforeSceneViewMode", "[SCENEID] => getSceneID [ %s ]",
                   getSceneNameStr(mSceneID).c_str());
+        // Back from the question is its answer "go on".
+        if (sceneID == mOpenRunQuestion) leaveRunQuestion(before);
     });
 }
 
@@ -132,6 +159,7 @@ void SceneController::sendGotoBack(int currentScendID)
         if (back.setsScene) {
             mSceneID = back.target;
             emit sceneIdChanged();
+            if (scenenavigation::leavesRunQuestion(back.target)) leaveRunQuestion(back.target);
         }
     });
 }
@@ -166,7 +194,12 @@ void SceneController::sendSettingDocReadeRequest()
 
 void SceneController::closePopup()
 {
-    runOnGuiThread(*this, [this] { emit closingPopupRequested(); });
+    runOnGuiThread(*this, [this] {
+        emit closingPopupRequested();
+        // The closing question is a popup: closed, it is answered (and stays the scene on show).
+        if (mOpenRunQuestion == SCENE_CLOSE_PROGRAM && mSceneID == SCENE_CLOSE_PROGRAM)
+            leaveRunQuestion(SCENE_CLOSE_PROGRAM);
+    });
 }
 
 void SceneController::clickBack()

@@ -8,18 +8,19 @@
 
 namespace {
 
-// The rows of `items`, their sizes as `language` writes them.
+// The rows of `items`, their sizes (GB of 2^30 bytes, megabytes below one) as `language` writes
+// them, the unit after the figure without a blank.
 QVariantList itemsOf(std::vector<SubRegionItem> const& items, QString const& language)
 {
-    const QString gigabytes = localeformat::unitName(localeformat::GIGABYTES, language);
     QVariantList list;
     for (const SubRegionItem& item : items) {
         QVariantMap entry;
         entry["subRegionName"] = QString::fromStdString(item.name);
         entry["subRegionNumber"] = QString::fromStdString(item.number);
         entry["subRegionCode"] = QString::fromStdString(item.code);
-        entry["FileSize"] = " (" + localeformat::number(item.fileSize, item.fileSize != 0.0 ? 2 : 0, language) +
-                            gigabytes + ")";
+        const localeformat::ShownSize size = localeformat::shownSize(item.fileSize, localeformat::BINARY_GB);
+        entry["FileSize"] = " (" + localeformat::number(size.value, size.decimals, language) +
+                            localeformat::unitName(size.unit, language) + ")";
         list.append(entry);
     }
     return list;

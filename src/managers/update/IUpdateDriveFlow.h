@@ -9,6 +9,9 @@ class IUpdateDriveFlow {
 public:
     virtual ~IUpdateDriveFlow() = default;
 
+    // Whether the package fits on the selected drive (its whole capacity), asked before the format
+    // question: when it does not, the lack-of-space page shows and the failure is recorded.
+    virtual bool packageFitsSelectedDrive() = 0;
     // Counts a first attempt, checks the selected drive and formats it.
     virtual void requestFormat() = 0;
     virtual void onFormatState(eHUpdateManagerState const& state) = 0;

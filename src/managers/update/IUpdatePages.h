@@ -38,10 +38,11 @@ public:
 
     // Read by the pages when they open (no change signal): the file whose copy failed, the kind of
     // the last download failure (1 file size, 5 archive parts, 6 download), the lack-of-space sizes
-    // (GB), the completion snapshot and the other-brand flag.
+    // (GB) and whether freeing space on the drive lets the run go on (`retry`: the drive as a whole
+    // holds the update), the completion snapshot and the other-brand flag.
     virtual void setCopyMessaeState(QString copyErrorFileName) = 0;
     virtual void setDownloadErrorKind(int kind) = 0;
-    virtual void setDiskLackOfSpaceInfo(double const& remaining, double const& required) = 0;
+    virtual void setDiskLackOfSpaceInfo(double const& remaining, double const& required, bool retry) = 0;
     virtual void setUpdateCompleteData() = 0;
     virtual void setOtherBrandPortableJoin(bool join) = 0;
 

@@ -18,6 +18,7 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <thread>
 
 namespace {
@@ -113,7 +114,9 @@ void UpdateManager::onSceneState(int mask, int event)
         if (!guideOff && mScreen.getStorageType().contains("SD")) {
             show(SCENE_UPDATE_SD_CARD_INFO);
         } else if (disk >= 1) {
-            show(SCENE_UPDATE_SD_CARD_FORMAT_INFO);
+            // A drive too small for the package is told so before it is asked about.
+            IUpdateDriveFlow* flow = mDriveFlow;
+            if (!flow || flow->packageFitsSelectedDrive()) show(SCENE_UPDATE_SD_CARD_FORMAT_INFO);
         } else if (mScreen.is3depthProcessRegion(static_cast<int>(mScreen.getRegionType()))) {
             sendSelectSavePathInfo(QDir::toNativeSeparators(mScreen.getStorageFolder()).toStdString());
             setLastMode();
@@ -291,6 +294,17 @@ void UpdateManager::onUpdatePageSceneState(int page, int action)
             restartRun();
         }
         break;
+    case SCENE_PORTABLE_DEVICE_LACK_OF_SPACE_INFO:
+        // The run that found the drive full has ended: Try again starts it again; Back leaves it
+        // for the drive choice.
+        if (action == UMA_RETRY) {
+            restartRun();
+        } else if (action == UMA_CANCEL) {
+            abortAll();
+            moveToPhase(PHASE_CANCELLED);
+            show(SCENE_VEHICLE_SELECT_INFO);
+        }
+        break;
     case SCENE_PORTABLE_DEVICE_COPY_ERROR:
     case SCENE_PORTABLE_DEVICE_COPY_FILESIZE_ERROR:
     case SCENE_PORTABLE_DEVICE_COPY_CRC_ERROR:
@@ -365,6 +379,20 @@ void UpdateManager::restartRun()
     startDownloadThreadFunctionManager();
 }
 
+bool UpdateManager::selectedDriveAttached()
+{
+    const auto withoutTrailingSlash = [](std::string path) {
+        while (path.size() > 1 && (path.back() == '/' || path.back() == '\\'))
+            path.pop_back();
+        return path;
+    };
+    const std::string chosen = withoutTrailingSlash(mScreen.getSelectDrivePath());
+    if (chosen.empty() || !QDir(QString::fromStdString(chosen)).exists()) return false;
+    const StorageDeviceList drives = mPlatform.getRemovableDriveInfo();
+    return std::any_of(drives.begin(), drives.end(),
+                       [&](auto const& drive) { return withoutTrailingSlash(drive.second.volumePath) == chosen; });
+}
+
 void UpdateManager::copyRetry()
 {
     double total = 0;
@@ -408,7 +436,11 @@ void UpdateManager::endForLackOfSpace(long long needed, double total, double fre
     stopDownloadThreadFunctionManager();
     mPlatform.requestAbortFileCopy();
     const double required = static_cast<double>(needed) / BYTES_PER_GB;
-    onPages([shownSpace, required](IUpdatePages& pages) { pages.setDiskLackOfSpaceInfo(shownSpace, required); });
+    // Space freed on a drive that holds the update as a whole lets the run go on.
+    const bool retry = required <= total;
+    onPages([shownSpace, required, retry](IUpdatePages& pages) {
+        pages.setDiskLackOfSpaceInfo(shownSpace, required, retry);
+    });
     show(SCENE_PORTABLE_DEVICE_LACK_OF_SPACE_INFO);
     errorlog::ErrorLog record(1, 7);
     record.addArgument(

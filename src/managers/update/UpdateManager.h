@@ -148,6 +148,8 @@ private:
     // Abort all: cancel, abort the copy, stop the download and finish the unpacking.
     void abortAll();
     void copyRetry();
+    // Whether the selected drive is among the attached removable drives, its folder there.
+    bool selectedDriveAttached();
     // The copy found the drive full: the run ends on the lack-of-space page.
     void onDriveFull();
     // Ends the run on the lack-of-space page with the package's `needed` bytes and the drive's

@@ -247,7 +247,13 @@ void UpdateManager::onFileCopyState(eHUpdateManagerState const& state, int const
     case FileCopyStateCopyingError:
     case FileCopyStateDirectoryExistError:
     case FileCopyStateFileExistError:
-    case FileCopyStateVerifyError: showCopyError(SCENE_PORTABLE_DEVICE_COPY_ERROR, fileName); break;
+    case FileCopyStateVerifyError: {
+        // A copy that failed because the drive is gone says that the drive was removed.
+        showCopyError(selectedDriveAttached() ? SCENE_PORTABLE_DEVICE_COPY_ERROR
+                                              : SCENE_PORTABLE_DEVICE_COPY_REMOVE_ERROR,
+                      fileName);
+        break;
+    }
     case FileCopyStateSizeError: showCopyError(SCENE_PORTABLE_DEVICE_COPY_FILESIZE_ERROR, fileName); break;
     case FileCopyStateCRCError: showCopyError(SCENE_PORTABLE_DEVICE_COPY_CRC_ERROR, fileName); break;
     case FileCopyStateDriveFullError: onDriveFull(); break;

@@ -103,6 +103,35 @@ bool DriveFormatFlow::pause(std::chrono::milliseconds duration) const
     return !mStopping;
 }
 
+bool DriveFormatFlow::packageFits(long long bytes, StorageDeviceInfo const& target)
+{
+    if (static_cast<double>(bytes) / kGiB <= target.totalSize) return true;
+    __brdebug(LOG_INFO, "requestDoFormat", "[DISK][REQUEST][FORMAT][START] DriveInfo->totalSize < totalSize");
+    const double total = target.totalSize;
+    const double required = static_cast<double>(bytes) / kGiB;
+    mGui.run([this, total, required] { mPages.setDiskLackOfSpaceInfo(total, required, false); });
+    show(SCENE_PORTABLE_DEVICE_LACK_OF_SPACE_INFO);
+    const std::string detail = "URS:" + std::to_string(bytes) +
+                               ",UTS:" + std::to_string(static_cast<unsigned long long>(target.totalSize * kGiB)) +
+                               ",UFS:" + std::to_string(static_cast<unsigned long long>(target.freeSize * kGiB));
+    mPlatform.addState(std::move(errorlog::ErrorLog(1, 7).addArgument(errorlog::_ErrorDetail(detail))));
+    return false;
+}
+
+INFFileData DriveFormatFlow::firstDescriptor()
+{
+    const std::vector<INFFileData> descriptors = mPlatform.getINFFileDataList();
+    return descriptors.empty() ? INFFileData() : descriptors.front();
+}
+
+bool DriveFormatFlow::packageFitsSelectedDrive()
+{
+    // A drive known only from the settings is checked by the format itself.
+    const StorageDeviceList drives = mScreen.getSelectDiskInfo();
+    if (drives.empty()) return true;
+    return packageFits(packageBytes(firstDescriptor()), drives.front().second);
+}
+
 void DriveFormatFlow::requestFormat()
 {
     mFormatTryCount = 1;
@@ -151,22 +180,10 @@ void DriveFormatFlow::requestDoFormat()
         return;
     }
 
-    const std::vector<INFFileData> descriptors = mPlatform.getINFFileDataList();
-    const INFFileData descriptor = descriptors.empty() ? INFFileData() : descriptors.front();
+    const INFFileData descriptor = firstDescriptor();
     mRemovableTotalSize = 0;
     const long long bytes = packageBytes(descriptor);
-    if (static_cast<double>(bytes) / kGiB > target.totalSize) {
-        __brdebug(LOG_INFO, __func__, "[DISK][REQUEST][FORMAT][START] DriveInfo->totalSize < totalSize");
-        const double total = target.totalSize;
-        const double required = static_cast<double>(bytes) / kGiB;
-        mGui.run([this, total, required] { mPages.setDiskLackOfSpaceInfo(total, required); });
-        show(SCENE_PORTABLE_DEVICE_LACK_OF_SPACE_INFO);
-        const std::string detail = "URS:" + std::to_string(bytes) +
-                                   ",UTS:" + std::to_string(static_cast<unsigned long long>(target.totalSize * kGiB)) +
-                                   ",UFS:" + std::to_string(static_cast<unsigned long long>(target.freeSize * kGiB));
-        mPlatform.addState(std::move(errorlog::ErrorLog(1, 7).addArgument(errorlog::_ErrorDetail(detail))));
-        return;
-    }
+    if (!packageFits(bytes, target)) return;
     mRemovableTotalSize = bytes;
 
     if (!mPlatform.requestNetworkState()) {
@@ -245,7 +262,11 @@ void DriveFormatFlow::requestDoFormat()
                   verPath.c_str(), scene);
         if (!onRunPage) {
             mRun.setPhase(1);
-            mGui.run([this] { mPages.emitInitPortableUpdateStatus(); });
+            // The pages see the run begun: the format runs, and the run goes on by itself after it.
+            mGui.run([this] {
+                mPages.setUpdateStatus(1);
+                mPages.emitInitPortableUpdateStatus();
+            });
             show(SCENE_PORTABLE_DEVICE_COPY);
         }
     }

@@ -13,6 +13,7 @@
 #include <string>
 
 class IDriveFormatPlatform;
+class INFFileData;
 class IDriveFormatScreen;
 class IUpdatePages;
 class IUpdateRunHandOver;
@@ -33,6 +34,8 @@ public:
                     IUpdateRunHandOver& run);
     ~DriveFormatFlow() override;
 
+    // On the GUI thread, before the format question.
+    bool packageFitsSelectedDrive() override;
     // The user confirmed the format: the first attempt, handed to the format worker.
     void requestFormat() override;
     // Format states, on the thread that reports them.
@@ -50,6 +53,10 @@ public:
 private:
     // One attempt, on the format worker.
     void requestDoFormat();
+    // Whether a package of `bytes` fits on `target`; when not, the lack-of-space page and its record.
+    bool packageFits(long long bytes, StorageDeviceInfo const& target);
+    // The first package descriptor, empty without one.
+    INFFileData firstDescriptor();
     // Shows the page and records the failed format.
     void reportFormatFailure();
     void startDownloadAfterFormat();

@@ -26,6 +26,7 @@
 namespace errorlog {
 struct ErrorLog;
 }
+class IUpdateDriveFlow;
 class IVehiclePlatform;
 class IUpdatePages;
 class IVehicleScreen;
@@ -83,6 +84,9 @@ public:
     void checkNewVersionForUpdate();
     // Whether the platform's drive must be FAT32.
     bool checkPlatFormFAT32(std::string const& platformCode);
+    // The drive side of the runs, which checks a drive before the format question (on the GUI
+    // thread; null before the run is connected).
+    void setDriveFlow(IUpdateDriveFlow* flow) { mDriveFlow = flow; }
 
     // Registration, first run and last vehicle: each ends by showing a page.
     void checkVehicleRegistration(std::vector<VehicleInfo> const& list);
@@ -177,6 +181,7 @@ private:
     bool mNetworkState = false;
     int mOtherBrand = 3;
     std::atomic<bool> mOneBinary{false};
+    IUpdateDriveFlow* mDriveFlow = nullptr;
     bool mOwnBrandSearch = true;
 
     // Guards what other threads read and write: the selected and kept vehicles, the match state

@@ -4,6 +4,7 @@
 
 #include "core/log/Log.h"
 #include "domain/SceneIds.h"
+#include "managers/update/IUpdateDriveFlow.h"
 #include "managers/update/IUpdatePages.h"
 #include "managers/vehicle/IVehicleScreen.h"
 #include "managers/vehicle/VehicleStartCheck.h"
@@ -201,7 +202,8 @@ void VehicleManager::onRemovableMediaSelect()
         addRecord(std::move(errorlog::ErrorLog(1, 7).addArgument(errorlog::_ErrorDetail("NTFS"))));
         return;
     }
-    show(SCENE_UPDATE_SD_CARD_FORMAT_INFO);
+    // A drive too small for the package is told so before it is asked about.
+    if (!mDriveFlow || mDriveFlow->packageFitsSelectedDrive()) show(SCENE_UPDATE_SD_CARD_FORMAT_INFO);
 }
 
 bool VehicleManager::checkPlatFormFAT32(std::string const& platformCode)

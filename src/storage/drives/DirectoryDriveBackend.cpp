@@ -24,10 +24,20 @@ void DirectoryDriveBackend::insert(VolumeDescription drive)
     notify();
 }
 
+void DirectoryDriveBackend::insertSizedByFileSystem(VolumeDescription drive, double largestSize)
+{
+    {
+        std::lock_guard<std::mutex> lock(mLock);
+        mLargestSizes[drive.path] = largestSize;
+    }
+    insert(std::move(drive));
+}
+
 void DirectoryDriveBackend::remove(const std::string& path)
 {
     {
         std::lock_guard<std::mutex> lock(mLock);
+        mLargestSizes.erase(path);
         mDrives.erase(std::remove_if(mDrives.begin(), mDrives.end(),
                                      [&](const VolumeDescription& known) { return known.path == path; }),
                       mDrives.end());
@@ -51,18 +61,32 @@ std::vector<MountedVolume> DirectoryDriveBackend::mountedVolumes() const
     return volumes;
 }
 
+VolumeDescription DirectoryDriveBackend::withCurrentSizes(VolumeDescription drive) const
+{
+    const auto largest = mLargestSizes.find(drive.path);
+    if (largest == mLargestSizes.end()) return drive;
+    const std::optional<apple::FileSystemAttributes> size = apple::fileSystemAttributes(drive.path);
+    drive.mediaSize = size ? std::min(largest->second, static_cast<double>(size->size)) : 0.0;
+    drive.availableCapacity = size ? std::min(*drive.mediaSize, static_cast<double>(size->freeSize)) : 0.0;
+    return drive;
+}
+
 std::vector<VolumeDescription> DirectoryDriveBackend::describeVolumes() const
 {
     std::lock_guard<std::mutex> lock(mLock);
-    return mDrives;
+    std::vector<VolumeDescription> drives;
+    for (const VolumeDescription& drive : mDrives)
+        drives.push_back(withCurrentSizes(drive));
+    return drives;
 }
 
 std::optional<apple::FileSystemAttributes> DirectoryDriveBackend::fileSystemSize(const std::string& path) const
 {
     std::optional<apple::FileSystemAttributes> size = apple::fileSystemAttributes(path);
     std::lock_guard<std::mutex> lock(mLock);
-    for (const VolumeDescription& drive : mDrives) {
-        if (!size || !isPathInside(path, drive.path)) continue;
+    for (const VolumeDescription& known : mDrives) {
+        if (!size || !isPathInside(path, known.path)) continue;
+        const VolumeDescription drive = withCurrentSizes(known);
         if (drive.mediaSize) size->size = static_cast<uint64_t>(*drive.mediaSize);
         if (drive.availableCapacity) size->freeSize = static_cast<uint64_t>(*drive.availableCapacity);
     }

@@ -2,9 +2,10 @@
 
 #include "storage/drives/IDriveBackend.h"
 
+#include <map>
 #include <mutex>
 
-// Folders acting as drives, for tests: each is plugged in with the description the system would
+// Folders acting as drives, for tests and the demo: each is plugged in with the description the system would
 // give (its path is the folder; `wholeDisk` names it for erasing; what is left empty counts as not
 // told; free space of a path inside a drive without sizes is the folder's file system's) and
 // reported as mounted or unmounted like a real drive. An erase of a drive whose `diskIdentity`
@@ -17,6 +18,9 @@ public:
 
     // Plugs in (or replaces) the drive at drive.path.
     void insert(VolumeDescription drive);
+    // The same for a drive whose sizes are those of the file system that holds its folder, read at
+    // each look (so its free space follows what is written there), at most `largestSize` bytes.
+    void insertSizedByFileSystem(VolumeDescription drive, double largestSize);
     // Unplugs the drive at `path`; nothing when there is none.
     void remove(const std::string& path);
     // Makes the following erases fail (exit status 1, no finished line).
@@ -31,10 +35,14 @@ public:
 
 private:
     void notify();
+    // `drive` with the sizes it has now (lock held).
+    VolumeDescription withCurrentSizes(VolumeDescription drive) const;
 
     const std::string mVolumeFolder;
     mutable std::mutex mLock;
     std::vector<VolumeDescription> mDrives;
+    // The drives sized by their file system: their paths with their largest sizes.
+    std::map<std::string, double> mLargestSizes;
     bool mEraseFails = false;
     std::function<void()> mChanged;
 };
