@@ -692,8 +692,9 @@ protected:
             }
             EXPECT_NEAR(shown.percent, 100.0 * shown.done / shown.total, 1.0) << shown.done << " / " << shown.total;
             percents[phase].push_back(shown.percent);
-            if (phase == 2 && shown.speed >= 0)
+            if (phase == 2 && shown.speed >= 0) {
                 EXPECT_LE(shown.speed, 5.0) << "the copy shows another speed than its own";
+            }
             if (shown.remain >= 0 && shown.speed > 0) {
                 leftShown[phase] = true;
                 EXPECT_GE(shown.remain + 1, (shown.total - shown.done) / shown.speed) << "less time than is left";
@@ -713,12 +714,12 @@ protected:
             const int next = sample["phase"].toInt();
             if (next < 0) continue;
             ASSERT_GE(next, phase) << "a phase came back";
-            if (next != phase && phase >= 0) EXPECT_EQ(percent, 100) << "phase " << phase << " ended short of 100 %";
-            if (next == phase) EXPECT_GE(sample["percent"].toInt(), percent) << "phase " << phase << " went back";
+            if (next != phase && phase >= 0) { EXPECT_EQ(percent, 100) << "phase " << phase << " ended short of 100 %"; }
+            if (next == phase) { EXPECT_GE(sample["percent"].toInt(), percent) << "phase " << phase << " went back"; }
             phase = next;
             percent = sample["percent"].toInt();
             const double total = sample["total"].toDouble();
-            if (total > 0) EXPECT_EQ(percent, static_cast<int>(std::floor(100.0 * sample["done"].toDouble() / total)));
+            if (total > 0) { EXPECT_EQ(percent, static_cast<int>(std::floor(100.0 * sample["done"].toDouble() / total))); }
         }
         EXPECT_EQ(phase, 2);
         EXPECT_EQ(percent, 100);

@@ -63,7 +63,7 @@ TEST_F(UpdateRunTest, APackageGoesFromTheServerOntoTheDrive)
         fields >> phase >> done >> slash >> total >> percent;
         if (phase < 0) continue;
         ASSERT_GE(phase, last) << change;
-        if (phase != last && last >= 0) EXPECT_EQ(byPhase[last].back(), 100) << "phase " << last << " ended short";
+        if (phase != last && last >= 0) { EXPECT_EQ(byPhase[last].back(), 100) << "phase " << last << " ended short"; }
         last = phase;
         ASSERT_GT(total, 0) << change;
         EXPECT_EQ(percent, done >= total ? 100 : static_cast<int>(done * 100 / total)) << change;
