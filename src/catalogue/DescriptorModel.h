@@ -136,10 +136,9 @@ public:
     // when they take part, then the selected map files or else every map file).
     double calculateNeededSpace() const;
     long long getTotalSize() const;
-    // The vehicle name up to its last '.': the name of the vehicle's folder and of its .ver file.
+    // The vehicle name up to its last '.': the name of the vehicle's folder and of its .ver file
+    // (`VehicleFolder::nameOf`).
     std::string getVehicleName() const;
-    // The same name for any vehicle record (commonInfoName up to its last '.', whole without one).
-    static std::string vehicleFolderName(const VehicleInfo& vehicle);
     // The vehicle's destination root and `relPath` joined and normalised to '/', with a '/' in
     // front when `leadingSlash` is not 0.
     std::string extractValue(std::string relPath, int leadingSlash) const;

@@ -1,9 +1,10 @@
 // Computations over the descriptor, text helpers and the clean-up of downloaded archive parts.
 #include "catalogue/DescriptorKeys.h"
-#include "catalogue/DoubleCompressedTable.h"
 #include "catalogue/DescriptorModel.h"
+#include "catalogue/DoubleCompressedTable.h"
 #include "catalogue/PathRule.h"
 #include "catalogue/SplitArchiveNames.h"
+#include "catalogue/VehicleFolder.h"
 #include "core/file/FileUtils.h"
 #include "core/file/NoFollowPath.h"
 #include "core/log/Log.h"
@@ -70,14 +71,7 @@ long long DescriptorModel::getTotalSize() const
 
 std::string DescriptorModel::getVehicleName() const
 {
-    return vehicleFolderName(mVehicleInfo);
-}
-
-std::string DescriptorModel::vehicleFolderName(const VehicleInfo& vehicle)
-{
-    const std::string& name = vehicle.commonInfoName;
-    const size_t dot = name.rfind('.');
-    return dot == std::string::npos ? name : name.substr(0, dot);
+    return VehicleFolder::nameOf(mVehicleInfo);
 }
 
 std::string DescriptorModel::extractValue(std::string relPath, int leadingSlash) const

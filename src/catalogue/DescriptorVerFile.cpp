@@ -55,31 +55,14 @@ std::vector<std::string> DescriptorVerFile::verLineItems(int index, bool online)
     return items;
 }
 
-std::string DescriptorVerFile::getVehicleFolder(const std::string& downloadDir) const
+VehicleFolder DescriptorVerFile::vehicleFolder(const std::string& downloadDir) const
 {
-    return vehicleFolderIn(downloadDir, getVehicleName());
-}
-
-std::string DescriptorVerFile::vehicleFolderIn(const std::string& downloadDir, const std::string& vehicleName)
-{
-    std::string folder = downloadDir + "/" + vehicleName;
-    return replaceAll(folder, "//", "/");
-}
-
-std::string DescriptorVerFile::getVerFilePath(const std::string& downloadDir) const
-{
-    return verFileIn(getVehicleFolder(downloadDir), getVehicleName());
-}
-
-std::string DescriptorVerFile::verFileIn(const std::string& folder, const std::string& vehicleName)
-{
-    std::string path = folder + "/" + vehicleName + ".ver";
-    return replaceAll(path, "//", "/");
+    return VehicleFolder(downloadDir, getVehicleName());
 }
 
 bool DescriptorVerFile::createVerFile(std::string downloadDir) const
 {
-    const std::string path = getVerFilePath(downloadDir);
+    const std::string path = vehicleFolder(downloadDir).verFile();
     __brdebug(LOG_INFO, __func__, "[INF][VER][FILE][CREATE] verFilePath: %s, mVectorDownloadInfo.size: %d",
               logPath(path).c_str(), static_cast<int>(mVectorDownloadInfo.size()));
     if (!pathrule::isBelow(downloadDir, path, __func__)) return false;
@@ -103,7 +86,7 @@ bool DescriptorVerFile::createVerFile(std::string downloadDir) const
 bool DescriptorVerFile::addVerFileDblDecomVector(std::string downloadDir, std::vector<CopyFileInfo>& files,
                                            std::string region, std::string subRegion) const
 {
-    const std::string path = getVerFilePath(downloadDir);
+    const std::string path = vehicleFolder(downloadDir).verFile();
     __brdebug(LOG_INFO, __func__, "[VER][FILE][ADD] verFilePath: %s, vectorDblDecomCopyFileInfoSize:%d",
               logPath(path).c_str(), static_cast<int>(files.size()));
     if (!pathrule::isBelow(downloadDir, path, __func__)) return false;
@@ -140,8 +123,7 @@ bool DescriptorVerFile::addVerFileDblDecomVector(std::string downloadDir, std::v
 
 bool DescriptorVerFile::createVerFileTxt(std::string downloadDir, std::string version) const
 {
-    std::string path = downloadDir + "/" + getVehicleName() + "/DATA_ROOT.txt";
-    replaceAll(path, "//", "/");
+    const std::string path = vehicleFolder(downloadDir).dataRoot();
     __brdebug(LOG_INFO, __func__, "[VER][FILE][CREATE] verFilePath: %s, DownloadFolder_version: %s",
               logPath(path).c_str(), version.c_str());
     if (!pathrule::isBelow(downloadDir, path, __func__)) return false;

@@ -2,6 +2,7 @@
 
 #include "catalogue/AgInfoOnlineNavi.h"
 #include "catalogue/DescriptorModel.h"
+#include "catalogue/VehicleFolder.h"
 #include "catalogue/VerFlagIndex.h"
 
 #include <string>
@@ -29,15 +30,8 @@ enum class eVerifyCopiedFiles {
 // the online-map form read back and rewritten.
 class DescriptorVerFile : public DescriptorModel {
 public:
-    // The vehicle's folder D/V in the download folder D (V: the vehicle name).
-    std::string getVehicleFolder(const std::string& downloadDir) const;
-    // The folder D/V of vehicle name V, "//" made "/".
-    static std::string vehicleFolderIn(const std::string& downloadDir, const std::string& vehicleName);
-    // The .ver file: D/V/V.ver for the download folder D and the vehicle name V.
-    std::string getVerFilePath(const std::string& downloadDir) const;
-    // The .ver file of vehicle name V in `folder`: folder/V.ver (a drive's root holds it so), "//"
-    // made "/".
-    static std::string verFileIn(const std::string& folder, const std::string& vehicleName);
+    // The vehicle's folder D/V in the download folder D (V: the vehicle name), with its .ver file.
+    VehicleFolder vehicleFolder(const std::string& downloadDir) const;
     // Writes a new .ver file (an existing one is kept: true). False, with nothing left behind,
     // when it cannot be written.
     bool createVerFile(std::string downloadDir) const;

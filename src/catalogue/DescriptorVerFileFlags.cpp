@@ -53,7 +53,7 @@ int DescriptorVerFile::getVerFileVectorFlagIndex(std::string folder, std::string
 bool DescriptorVerFile::setVerFileVectorFlag(std::string downloadDir, std::string folder, std::string fileName,
                                        char flag) const
 {
-    const std::string path = getVerFilePath(downloadDir);
+    const std::string path = vehicleFolder(downloadDir).verFile();
     __brdebug(LOG_INFO, __func__, "[SET][VER][FILE][FLAG] %s\\%s: flag(%c)", folder.c_str(), fileName.c_str(), flag);
     if (!pathrule::isBelow(downloadDir, path, __func__)) return false;
     FilePtr file = verfile::openExisting(downloadDir, path, "r+b", __func__,
@@ -70,7 +70,7 @@ bool DescriptorVerFile::setVerFileVectorFlag(std::string downloadDir, std::strin
 
 char DescriptorVerFile::getVerFileVectorFlag(std::string downloadDir, std::string folder, std::string fileName) const
 {
-    const std::string path = getVerFilePath(downloadDir);
+    const std::string path = vehicleFolder(downloadDir).verFile();
     bool present = false;
     FilePtr file = verfile::openExisting(downloadDir, path, "rb", __func__,
                                          {LOG_ERROR, "[GET][VER][FILE][FLAG][ERROR] %s not exist",
@@ -84,7 +84,7 @@ char DescriptorVerFile::getVerFileVectorFlag(std::string downloadDir, std::strin
 
 bool DescriptorVerFile::setVerFileHeaderFlag(std::string downloadDir, char flag) const
 {
-    const std::string path = getVerFilePath(downloadDir);
+    const std::string path = vehicleFolder(downloadDir).verFile();
     __brdebug(LOG_INFO, __func__, "[SET][VER][FILE][HEAD][FLAG] verFilePath: %s, flag(%c)", logPath(path).c_str(),
               flag);
     if (!pathrule::isBelow(downloadDir, path, __func__)) return false;
@@ -101,7 +101,7 @@ bool DescriptorVerFile::setVerFileHeaderFlag(std::string downloadDir, char flag)
 
 char DescriptorVerFile::getVerFileHeaderFlag(std::string downloadDir) const
 {
-    const std::string path = getVerFilePath(downloadDir);
+    const std::string path = vehicleFolder(downloadDir).verFile();
     bool present = false;
     FilePtr file = verfile::openExisting(downloadDir, path, "rb", __func__,
                                          {LOG_ERROR, "[SET][VER][FILE][HEAD][ERROR] %s not exist",

@@ -59,7 +59,7 @@ eVerifyCopiedFiles DescriptorVerFile::verifyCopiedFiles(std::string& vehicleDir,
                                                   bool oneBinary) const
 {
     const std::string vehicleName = getVehicleName();
-    const std::string verPath = verFileIn(vehicleDir, vehicleName);
+    const std::string verPath = VehicleFolder::verFileIn(vehicleDir, vehicleName);
     const std::string shortVerPath = logtext::lastFileName(verPath);
     __brdebug(LOG_INFO, __func__, "[VER][VERIFY][COPYED][FILE] verify %s by %s", logtext::lastFileName(destDir).c_str(),
               shortVerPath.c_str());

@@ -8,6 +8,7 @@
 #include "catalogue/DoubleCompressedTable.h"
 #include "catalogue/LineReader.h"
 #include "catalogue/PathRule.h"
+#include "catalogue/VehicleFolder.h"
 #include "catalogue/VerFileLayout.h"
 #include "catalogue/VersionFileControl.h"
 #include "core/file/FilePtr.h"
@@ -226,7 +227,7 @@ bool ResumePlanner::checkDownloadArchiveLast(INFFileData& descriptor, std::strin
 
 bool ResumePlanner::doDownloadedMapVersionMatching(INFFileData& descriptor, std::string& downloadDir)
 {
-    std::string verFilePath = descriptor.getVerFilePath(downloadDir);
+    std::string verFilePath = descriptor.vehicleFolder(downloadDir).verFile();
     VersionFileControl version;
     if (version.fileVerRead(verFilePath) == 0) return false;
     const std::vector<VehicleInfo> vehicles{descriptor.getVehicleInfo()};
@@ -244,7 +245,7 @@ bool ResumePlanner::doDownloadedMapVersionMatching(INFFileData& descriptor, std:
 
 void ResumePlanner::removeOldDownladedData(INFFileData& descriptor, std::string& downloadDir)
 {
-    const std::string verFilePath = descriptor.getVerFilePath(downloadDir);
+    const std::string verFilePath = descriptor.vehicleFolder(downloadDir).verFile();
     if (!FileUtils::fileExists(verFilePath.c_str())) return;
     // A state file that cannot be read does not show the download to be outdated: it stays.
     if (verfile::isUnreadable(verFilePath)) {
@@ -253,19 +254,18 @@ void ResumePlanner::removeOldDownladedData(INFFileData& descriptor, std::string&
         return;
     }
     if (doDownloadedMapVersionMatching(descriptor, downloadDir)) return;
-    std::string vehicleDir = downloadDir + "/" + descriptor.getVehicleName();
-    INFFileData::replaceAll(vehicleDir, "//", "/");
+    const VehicleFolder vehicleDir = descriptor.vehicleFolder(downloadDir);
     // Whatever the vehicle's name, only a folder below the download folder goes.
-    if (!pathrule::isBelow(downloadDir, vehicleDir, __func__)) return;
-    nofollow::removeTree(downloadDir, vehicleDir);
+    if (!vehicleDir.liesInRoot(__func__)) return;
+    vehicleDir.remove();
     __brdebug(LOG_INFO, __func__, "[DOWNLOAD][FILE][REMOVE][OLD][DATA] vehicleDirPath(%s) is removed",
-              logPath(vehicleDir).c_str());
+              logPath(vehicleDir.path()).c_str());
 }
 
 bool ResumePlanner::verifyVerfile(INFFileData& descriptor)
 {
     const std::string folder = mDescriptors.getDownloadSavePath();
-    const std::string verFilePath = descriptor.getVerFilePath(folder);
+    const std::string verFilePath = descriptor.vehicleFolder(folder).verFile();
     const std::string shortPath = logPath(verFilePath);
     if (!FileUtils::fileExists(verFilePath.c_str())) {
         __brdebug(LOG_INFO, __func__, "[DOWNLOAD][FILE][VER][VERIFY][WARNING] verFile(%s) NotExist", shortPath.c_str());
@@ -432,7 +432,7 @@ bool ResumePlanner::planRun(DownloadRunPlan const& plan, UpdateError& refusal)
     for (INFFileData* data : mDescriptors.getINFFileDataList()) {
         // The run's descriptor works with the choices of its start.
         data->setChoices(choices);
-        const std::string verFilePath = data->getVerFilePath(folder);
+        const std::string verFilePath = data->vehicleFolder(folder).verFile();
         // The state of an earlier download that cannot be read says neither what is done nor that it
         // is outdated: nothing is removed or fetched again, and the run ends with the error.
         if (verfile::isUnreadable(verFilePath)) {
@@ -447,19 +447,18 @@ bool ResumePlanner::planRun(DownloadRunPlan const& plan, UpdateError& refusal)
             return false;
         }
 
-        std::string vehicleDir = folder + "/" + data->getVehicleName() + "/";
-        INFFileData::replaceAll(vehicleDir, "//", "/");
+        const VehicleFolder vehicleDir = data->vehicleFolder(folder);
         // The vehicle's name comes from the server: its folder must lie in the download folder.
-        if (!pathrule::isBelow(folder, vehicleDir, function)) continue;
+        if (!vehicleDir.liesInRoot(function)) continue;
         // A link in the download folder where the vehicle's folder goes is never written through:
         // the run ends on it.
-        if (!nofollow::makeFolders(folder, vehicleDir) || !data->createVerFile(folder)) {
+        if (!vehicleDir.make() || !data->createVerFile(folder)) {
             __brdebug(LOG_ERROR, function, "[DOWNLOAD][REQUEST][DATA][INIT][VER][ERROR] %s cannot be written",
                       logtext::lastFileName(verFilePath).c_str());
             refusal = UpdateError{UpdateStateDownloadError, verFilePath, "FILE_WRITE", "", ""};
             return false;
         }
-        copySource = folder + "/" + data->getVehicleName();
+        copySource = vehicleDir.path();
         copyVerFile = verFilePath;
 
         if (plan.userType == AuthenticationConstants::eUserType::dealer) {
@@ -567,8 +566,9 @@ bool ResumePlanner::checkDownloadArchiveStatus(INFFileData& data, long long& nDo
                                                double& neededSpace, bool& copyServiceInitialized)
 {
     const std::string savePath = mDescriptors.getDownloadSavePath();
-    const std::string vehicleName = data.getVehicleName();
-    const std::string verFilePath = data.getVerFilePath(savePath);
+    const VehicleFolder vehicleFolder = data.vehicleFolder(savePath);
+    const std::string& vehicleName = vehicleFolder.name();
+    const std::string verFilePath = vehicleFolder.verFile();
     const std::string shortPath = logPath(verFilePath);
     const DownloadRunPlan plan = mRun.plan();
     const int diskIndex = plan.driveIndex;
@@ -602,7 +602,7 @@ bool ResumePlanner::checkDownloadArchiveStatus(INFFileData& data, long long& nDo
         }
     }
     const bool driveChosen = block != nullptr;
-    const std::string vehicleDir = folded(savePath + "/" + vehicleName);
+    const std::string& vehicleDir = vehicleFolder.path();
     const int records = static_cast<int>(data.getVectorDownloadInfo().size());
     long long needed = 0;
     bool result = false;

@@ -231,7 +231,7 @@ RunMonitor::TickEnd RunMonitor::checkUnzipEnd()
     for (INFFileData* data : mDescriptors.getINFFileDataList())
         if (!mPlanner.verifyVerfile(*data)) {
             verified = false;
-            failedVerFile = data->getVerFilePath(savePath());
+            failedVerFile = data->vehicleFolder(savePath()).verFile();
         }
     if (!verified) {
         const std::string reason = "get_size: " + std::to_string(static_cast<long long>(mRun.archiveBytes)) +
@@ -250,7 +250,7 @@ RunMonitor::TickEnd RunMonitor::checkUnzipEnd()
             // which can come after the last unpacked bytes: the unpacking ends with every line
             // flagged, so the copy takes a complete version file.
             // A damaged line never becomes complete: the wait is bounded.
-            const std::string verFile = first.getVerFilePath(savePath());
+            const std::string verFile = first.vehicleFolder(savePath()).verFile();
             if (first.checkVerFileVectorFlagStatus(verFile) == 0) {
                 first.setVerFileHeaderFlag(savePath(), '1');
             } else {

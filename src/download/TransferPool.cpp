@@ -284,24 +284,21 @@ bool TransferPool::requestCopyFile(std::string filePath)
     const std::string driveRoot = mRun.plan().drivePath;
     for (size_t n = 0; n < descriptors.size(); ++n) {
         INFFileData& data = *descriptors[n];
-        const std::string vehicle = data.getVehicleName();
+        const VehicleFolder vehicle = data.vehicleFolder(storage);
+        const auto sourceOf = [&](int i) {
+            return vehicle.file(data.getMapDataDirPath(i) + "/" + data.getAgFileName(i));
+        };
         const int records = static_cast<int>(data.getVectorDownloadInfo().size());
         int match = -1;
-        for (int i = 0; i < records && match < 0; ++i) {
-            std::string source =
-                storage + "/" + vehicle + "/" + data.getMapDataDirPath(i) + "/" + data.getAgFileName(i);
-            INFFileData::replaceAll(source, "//", "/");
-            if (FileUtils::compareNoCase(source, filePath)) match = i;
-        }
+        for (int i = 0; i < records && match < 0; ++i)
+            if (FileUtils::compareNoCase(sourceOf(i), filePath)) match = i;
         if (match < 0) {
             __brdebug(LOG_FAILURE, function,
                       "[DOWNLOAD][REQUEST][COPY][FILE][ERROR] %s not found on mINFFileDataList[%d]", filePath.c_str(),
                       static_cast<int>(n));
             continue;
         }
-        std::string source =
-            storage + "/" + vehicle + "/" + data.getMapDataDirPath(match) + "/" + data.getAgFileName(match);
-        INFFileData::replaceAll(source, "//", "/");
+        std::string source = sourceOf(match);
         std::string destination = driveFile(driveRoot, data, match);
         // A destination made from the server's texts stays on the drive.
         if (!pathrule::isBelow(driveRoot, destination, function)) {

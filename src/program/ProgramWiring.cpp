@@ -7,11 +7,11 @@
 #include "domain/ApplicationContext.h"
 #include "platform/HPlatformInterface.h"
 #include "qa/AutoDownload.h"
+#include "qa/CUnitTest.h"
 #include "qa/ScenarioSteps.h"
 #include "qa/ScenarioTestCompare.h"
 #include "qa/ScenarioTestRunner.h"
 #include "qa/Screenshot.h"
-#include "server/LogReport.h"
 #include "server/TempGuidSource.h"
 
 void ProgramWiring::connectLayers()
@@ -20,12 +20,13 @@ void ProgramWiring::connectLayers()
     ApplicationContext::getInstance()->setTempGuidSource(&tempGuidSource);
     AutoDownload::getInstance()->setBrandSource([] { return SceneController::getInstance()->getBrandType(); });
     // The QA tools see the screens through one adapter: the scenario runner and its step handlers,
-    // the heads of the QA report lines, the screen-capture tour and the compare file.
+    // the API self-test (the heads of their QA report lines), the screen-capture tour and the
+    // compare file.
     static ScenarioScreens qaScreens(*SceneController::getInstance(), *UpdateSceneController::getInstance());
     static ScenarioSteps scenarioSteps(*ScenarioTestRunner::GetInstance());
     ScenarioTestRunner::GetInstance()->setScreens(&qaScreens);
     ScenarioTestRunner::GetInstance()->setStepHandlers(&scenarioSteps);
-    setReportScenes(&qaScreens);
+    CUnitTest::getInstance()->setReportScenes(&qaScreens);
     Screenshot::setScenes(&qaScreens);
     scenarioTestCompare::getInstance()->setSource(&qaScreens);
 }

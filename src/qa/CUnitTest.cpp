@@ -34,10 +34,10 @@ std::string localTime()
 }
 
 // Numbers the request and sends it for the context.
-void send(IHttpRequest& request, CRegionInfoTest& context)
+void send(IHttpRequest& request, CRegionInfoTest& context, IReportScenes* scenes)
 {
     request.mId = ++CUnitTest::nCnt;
-    request.testPostRequest(&context);
+    request.testPostRequest(&context, scenes);
 }
 
 // The report context's region and brand, copied into the record's head.
@@ -109,7 +109,7 @@ void CUnitTest::VTL001Test()
     GuidRequest request("");
     for (CRegionInfoTest& context : mContexts) {
         request.mRegion = context.GetRegion();
-        send(request, context);
+        send(request, context, mReportScenes);
     }
 }
 
@@ -124,7 +124,7 @@ void CUnitTest::VTL002Test(std::string const& id, std::string const& password)
             request.mRegion = context.GetRegion();
             request.mGuid = context.GetGuid();
             request.mUserType = "U";
-            send(request, context);
+            send(request, context, mReportScenes);
         }
     }
 }
@@ -138,7 +138,7 @@ void CUnitTest::VTL003Test()
             for (const VehicleInfo& vehicle : context.GetBrandVehicle(brand)) {
                 const std::string url = base + vehicle.infDownloadPath;
                 const selftest::Reply reply = fetch(url, true);
-                logReportA3 record;
+                logReportA3 record(mReportScenes);
                 headOf(record, region, brand);
                 selftest::fillCommon(record, url, reply, region);
                 record.dvcName = vehicle.deviceName;
@@ -164,7 +164,7 @@ void CUnitTest::VTL004Test()
                     request.mRegion = context.GetRegion();
                     request.mLanguage = language;
                     request.mMcode = vehicle.mcode;
-                    send(request, context);
+                    send(request, context, mReportScenes);
                 }
             }
         }
@@ -176,7 +176,7 @@ void CUnitTest::VTL005Test()
     LanguageRequest request("");
     for (CRegionInfoTest& context : mContexts) {
         request.mRegion = context.GetRegion();
-        send(request, context);
+        send(request, context, mReportScenes);
     }
 }
 
@@ -189,7 +189,7 @@ void CUnitTest::VTL006Test()
                 request.mRegion = context.GetRegion();
                 request.mLanguage = language;
                 request.mBrand = brand;
-                send(request, context);
+                send(request, context, mReportScenes);
             }
         }
     }
@@ -200,7 +200,7 @@ void CUnitTest::VTL007Test()
     RegionCheckRequest request("");
     for (CRegionInfoTest& context : mContexts) {
         request.mRegion = context.GetRegion();
-        send(request, context);
+        send(request, context, mReportScenes);
     }
 }
 
@@ -217,7 +217,7 @@ void CUnitTest::VTL008Test()
         request.mUserLocalTime = localTime();
         request.mAllow1 = true;
         request.mAllow2 = true;
-        send(request, context);
+        send(request, context, mReportScenes);
     }
 }
 
@@ -246,7 +246,7 @@ void CUnitTest::VTL009Test()
             request.mUserType = "1";
             request.mUserAuth = vehicle.userAuth;
             request.mDownloadContents = "WH,N,99MB/s,00:99:99";
-            send(request, context);
+            send(request, context, mReportScenes);
         }
     }
 }
@@ -283,7 +283,7 @@ void CUnitTest::VTL010Test()
             request.setArgument(_NewSwVersion("_NewSwVersion"));
             request.setArgument(_NewMapVersion("_NewMapVersion"));
             changeReportContext([&](ReportContext& report) { report.logRegion = context.GetRegion(); });
-            request.testPost(brand);
+            request.testPost(brand, mReportScenes);
         }
     }
 }
@@ -298,7 +298,7 @@ void CUnitTest::VTL011Test()
             const selftest::Reply reply = fetch(url, false);
             __brdebug(LOG_INFO, "VTL011Test", "[VTL_011][PLATFORM][TEST] platform URL (%s) response(%d)", url.c_str(),
                       static_cast<int>(reply.status));
-            logReportA11 record;
+            logReportA11 record(mReportScenes);
             headOf(record, region, brand);
             selftest::fillCommon(record, url, reply, region);
             const Json& data = reply.data();

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+class IReportScenes;
+
 // The server API self-test: one context per region under test, and the tests, each of which
 // sends one kind of server request for the contexts (and their languages, brands and vehicles)
 // and writes one QA report line per reply. The tests run on the caller's thread and block it.
@@ -13,6 +15,9 @@
 class CUnitTest {
 public:
     static CUnitTest* getInstance();
+
+    // The screens the report lines' heads read (none: ids 0, no names). Set before a test runs.
+    void setReportScenes(IReportScenes* scenes) { mReportScenes = scenes; }
 
     // Appends the context ("KR", no languages, brands "LM", "TV", "CV").
     void Init();
@@ -52,4 +57,5 @@ private:
     CUnitTest() = default;
 
     std::vector<CRegionInfoTest> mContexts;
+    IReportScenes* mReportScenes = nullptr;
 };

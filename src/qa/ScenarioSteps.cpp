@@ -168,7 +168,7 @@ int ScenarioSteps::LogField(_ST_VTL_RAW_ITEM const& step)
 {
     const std::string text = Scripter::VTL_GetDataFieldString(step, "log:");
     if (text == "@") return -1;
-    ScenarioTestRunner::sendSceneReport(text);
+    m_runner.sendSceneReport(text);
     return 0;
 }
 
@@ -184,9 +184,8 @@ void ScenarioSteps::PermissionField(ST_VTL_SCRIPT& script, _ST_VTL_RAW_ITEM& ste
             screens.sendSystemInfoUrl(false);
             guide = screens.getSystemInfoUrl();
         });
-        ScenarioTestRunner::sendSceneReport("UPDATE URL: " + update + " / GUIDE URL: " + guide +
-                                            " / DEVICE IMAGE URL: " + vehicle.deviceImageUrl +
-                                            " / MAP IMAGE URL: " + vehicle.mapImageUrl);
+        m_runner.sendSceneReport("UPDATE URL: " + update + " / GUIDE URL: " + guide + " / DEVICE IMAGE URL: " +
+                                 vehicle.deviceImageUrl + " / MAP IMAGE URL: " + vehicle.mapImageUrl);
     } else if (command == "CUR_PLATFORM_DATA_RECORD") {
         m_runner.withScreens([](IScenarioScreens& screens) { screens.sendSystemInfoUrl(false); });
     } else if (command == "CUR_LANGUAGE_PRINT") {
@@ -196,14 +195,14 @@ void ScenarioSteps::PermissionField(ST_VTL_SCRIPT& script, _ST_VTL_RAW_ITEM& ste
             region = screens.currentRegion();
             language = screens.currentLanguage();
         });
-        ScenarioTestRunner::sendSceneReport("CURRENT REGIEON: " + std::to_string(region) + " / LANGUAGE: " + language);
+        m_runner.sendSceneReport("CURRENT REGIEON: " + std::to_string(region) + " / LANGUAGE: " + language);
     } else if (command == "DOWNLOAD_OFF" || command == "DOWNLOAD_ON") {
         const bool off = command == "DOWNLOAD_OFF";
         m_runner.withScreens([off](IScenarioScreens& screens) { screens.setTestComplete(off); });
     } else if (command == "CAR_MODEL_PRINT") {
         std::string model;
         m_runner.withScreens([&](IScenarioScreens& screens) { model = screens.getSelectedDeviceName(); });
-        ScenarioTestRunner::sendSceneReport("CURRENT CAR_MODEL: " + model);
+        m_runner.sendSceneReport("CURRENT CAR_MODEL: " + model);
     } else if (command == "CAR_TABLE_PRESET") {
         TablePreset(script);
     }

@@ -585,7 +585,7 @@ bool ScenarioTestRunner::setOnLoadedQML(QString const& address)
 
 void ScenarioTestRunner::sendSceneReport(std::string const& message)
 {
-    logReportScene record;
+    logReportScene record(m_pScreens.load());
     record.respMsg = message;
     sendLogReport(record);
 }

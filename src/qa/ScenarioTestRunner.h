@@ -129,8 +129,8 @@ public:
     std::string getLoadedQml() const { return m_strLoadedQml; }
     int getLoadedQmlScene() const { return m_nLoadedQmlScene; }
 
-    // A line of the scenario report with that message.
-    static void sendSceneReport(std::string const& message);
+    // A line of the scenario report with that message, its head read from the screens.
+    void sendSceneReport(std::string const& message);
 
     // Log lines "[SCENARIO][LOAD] SCENARIO MODE <text>" (debug level), on standard output while
     // the configuration's DebugConsole is on.

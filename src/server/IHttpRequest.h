@@ -14,6 +14,7 @@
 #include <string>
 
 class CRegionInfoTest;
+class IReportScenes;
 
 // The base of every request of the update-server client. A concrete request knows its kind, its
 // path and its body; the base performs one blocking exchange and turns its outcome into exactly
@@ -37,9 +38,10 @@ public:
     // Ends a running or later exchange early: it fails as a transport failure. Any thread.
     void cancel() { mCancelled = true; }
     // The server API self-test: sends the request to the API host of the context's region, writes
-    // the QA report lines of the reply (at least one for every kind that has a record) and keeps
-    // the GUID, languages or vehicles it returned in the context. Blocks the caller; never throws.
-    void testPostRequest(CRegionInfoTest* context);
+    // the QA report lines of the reply (at least one for every kind that has a record; their heads
+    // read `scenes`, which may be null) and keeps the GUID, languages or vehicles it returned in
+    // the context. Blocks the caller; never throws.
+    void testPostRequest(CRegionInfoTest* context, IReportScenes* scenes);
 
     int32_t mId = 0;
     nlohmann::json mBody;

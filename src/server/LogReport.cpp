@@ -11,7 +11,6 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -23,7 +22,6 @@ constexpr char kHeader[] = "Date, LogKind, Region, Brand, UserType, Scene, Befor
                            "userAuth, inputUrl, resStatus, RespCode, respMsg, serviceYn, engDvcName, Sums, mCode, "
                            "downloadCode, ext1, ext2, ext3, comment";
 
-std::atomic<IReportScenes*> sScenes{nullptr};
 // The context and the report files.
 std::mutex sLock;
 ReportContext sContext;
@@ -37,10 +35,9 @@ struct SceneHead {
 
 // The scene ids, and with `names` their names, read on the GUI thread. Called without the lock:
 // the GUI thread may be writing a record itself.
-SceneHead readScenes(bool names)
+SceneHead readScenes(IReportScenes* scenes, bool names)
 {
     SceneHead head;
-    IReportScenes* scenes = sScenes.load();
     if (!scenes) return head;
     runOnGuiThreadAndWait([&] {
         head.current = scenes->currentSceneId();
@@ -144,11 +141,6 @@ std::string fileNamePart(std::string text)
 
 } // namespace
 
-void setReportScenes(IReportScenes* scenes)
-{
-    sScenes = scenes;
-}
-
 ReportContext reportContext()
 {
     std::lock_guard<std::mutex> lock(sLock);
@@ -176,7 +168,7 @@ void setCurrentRegionBrandLanguage(std::string& region, std::string& brand, std:
 
 void report::makeHead(std::string const& kind)
 {
-    const SceneHead scenes = readScenes(true);
+    const SceneHead scenes = readScenes(mScenes, true);
     const ReportContext context = reportContext();
     strLogKind = kind;
     strRegion = context.logRegion;
@@ -186,7 +178,7 @@ void report::makeHead(std::string const& kind)
     strBefore = scenes.previousName;
 }
 
-logReport::logReport(std::string const& kind) : report(kind)
+logReport::logReport(std::string const& kind, IReportScenes* scenes) : report(kind, scenes)
 {
     changeReportContext([](ReportContext& context) {
         context.logBrand.clear();
@@ -216,7 +208,7 @@ void sendLogReport(logReport& record)
     std::string time, hour;
     getCurrentMillisAndHour(time, hour);
     record.setResultYn(resultOf(record));
-    const SceneHead scenes = readScenes(false);
+    const SceneHead scenes = readScenes(record.scenes(), false);
 
     std::string line = time;
     for (const std::string* column : {&record.strLogKind, &record.strRegion, &record.strBrand, &record.strUserType})

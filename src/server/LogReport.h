@@ -8,9 +8,9 @@
 // QA report records: one comma-separated line per record in a report file of the report folder
 // (by default the home folder's "Applications/Vantello/logReport").
 
-// The screens as a record's head reads them. The program installs the scene controller's side;
-// its calls are made on the GUI thread (blocking queued calls from other threads). Without one
-// the ids read 0 and the names are empty.
+// The screens as a record's head reads them, given by the record's maker (the QA tools hand on the
+// scene controller's side); its calls are made on the GUI thread (blocking queued calls from other
+// threads). Without one the ids read 0 and the names are empty.
 class IReportScenes {
 public:
     virtual ~IReportScenes() = default;
@@ -18,7 +18,6 @@ public:
     virtual int previousSceneId() = 0;
     virtual std::string sceneName(int sceneId) = 0;
 };
-void setReportScenes(IReportScenes* scenes);
 
 // The process-wide report context, shared by every thread that writes records under one lock
 // together with the report files.
@@ -41,15 +40,17 @@ void changeReportContext(const std::function<void(ReportContext&)>& change);
 // Logs region and brand, then makes them and the language the context's region, brand and user type.
 void setCurrentRegionBrandLanguage(std::string& region, std::string& brand, std::string& language);
 
-// The head of every record.
+// The head of every record, read from `scenes` (may be null).
 class report {
 public:
-    explicit report(std::string const& kind) { makeHead(kind); }
+    report(std::string const& kind, IReportScenes* scenes) : mScenes(scenes) { makeHead(kind); }
     virtual ~report() = default;
 
     // Kind, the context's region, brand and user type, and the names of the current and the
     // previous scene.
     void makeHead(std::string const& kind);
+    // The screens the record's scene ids are read from when it is written.
+    IReportScenes* scenes() const { return mScenes; }
 
     std::string strLogKind;
     std::string strRegion;
@@ -57,13 +58,16 @@ public:
     std::string strUserType;
     std::string strScene;
     std::string strBefore;
+
+private:
+    IReportScenes* mScenes;
 };
 
 // A record of what was tested and what came back. Making one clears the context's brand and
 // user type (and so its own): a maker that knows them sets both after construction.
 class logReport : public report {
 public:
-    explicit logReport(std::string const& kind);
+    logReport(std::string const& kind, IReportScenes* scenes);
 
     std::string getResultYn() const { return resultYn; }
     std::string setResultYn(std::string const& value) { return resultYn = value; }
@@ -110,20 +114,20 @@ public:
 // GUID request.
 class logReportA1 : public logReport {
 public:
-    logReportA1() : logReport("VTL_001") {}
+    explicit logReportA1(IReportScenes* scenes) : logReport("VTL_001", scenes) {}
 };
 
 // Sign-in and car list: the car entry under test.
 class logReportA2 : public logReport {
 public:
-    logReportA2() : logReport("VTL_002") {}
+    explicit logReportA2(IReportScenes* scenes) : logReport("VTL_002", scenes) {}
     VehicleInfo vehicle;
 };
 
 // Package descriptor download.
 class logReportA3 : public logReport {
 public:
-    logReportA3() : logReport("VTL_003") {}
+    explicit logReportA3(IReportScenes* scenes) : logReport("VTL_003", scenes) {}
     std::string dvcName;
     std::string sums;
     std::string modelCode;
@@ -134,7 +138,7 @@ public:
 // Vehicle notice.
 class logReportA4 : public logReport {
 public:
-    logReportA4() : logReport("VTL_004") {}
+    explicit logReportA4(IReportScenes* scenes) : logReport("VTL_004", scenes) {}
     std::string serviceYn = "Y";
     std::string noticeCode;
     std::string noticeUrl;
@@ -145,13 +149,13 @@ public:
 // Language list.
 class logReportA5 : public logReport {
 public:
-    logReportA5() : logReport("VTL_005") {}
+    explicit logReportA5(IReportScenes* scenes) : logReport("VTL_005", scenes) {}
 };
 
 // Notice.
 class logReportA6 : public logReport {
 public:
-    logReportA6() : logReport("VTL_006") {}
+    explicit logReportA6(IReportScenes* scenes) : logReport("VTL_006", scenes) {}
     std::string noticeUrl;
     std::string pubDate;
     std::string noticeListUrl;
@@ -162,7 +166,7 @@ public:
 // Region check.
 class logReportA7 : public logReport {
 public:
-    logReportA7() : logReport("VTL_007") {}
+    explicit logReportA7(IReportScenes* scenes) : logReport("VTL_007", scenes) {}
     std::string region;
     std::string serviceYn;
 };
@@ -170,25 +174,25 @@ public:
 // Consent to the use of personal data.
 class logReportA8 : public logReport {
 public:
-    logReportA8() : logReport("VTL_008") {}
+    explicit logReportA8(IReportScenes* scenes) : logReport("VTL_008", scenes) {}
 };
 
 // Download statistics.
 class logReportA9 : public logReport {
 public:
-    logReportA9() : logReport("VTL_009") {}
+    explicit logReportA9(IReportScenes* scenes) : logReport("VTL_009", scenes) {}
 };
 
 // Error-log upload.
 class logReportA10 : public logReport {
 public:
-    logReportA10() : logReport("VTL_010") {}
+    explicit logReportA10(IReportScenes* scenes) : logReport("VTL_010", scenes) {}
 };
 
 // Platform table.
 class logReportA11 : public logReport {
 public:
-    logReportA11() : logReport("VTL_011") {}
+    explicit logReportA11(IReportScenes* scenes) : logReport("VTL_011", scenes) {}
     std::string plfCode;
     std::string plfFmt;
     std::string plfImgUrl;
@@ -202,7 +206,7 @@ public:
 // One line of a scenario run.
 class logReportScene : public logReport {
 public:
-    logReportScene() : logReport("SCENE") {}
+    explicit logReportScene(IReportScenes* scenes) : logReport("SCENE", scenes) {}
 };
 
 // The Date and the hour texts of now: "%Y/%m/%d_%H:%M:%S.mmm" and "%Y.%m.%d_%H" (local time).

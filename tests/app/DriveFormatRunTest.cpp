@@ -5,13 +5,13 @@
 #include "AppTestSupport.h"
 #include "support/Eventually.h"
 
-#include "app/scenecontroller/SceneController.h"
 #include "app/UpdateSceneController.h"
+#include "app/scenecontroller/SceneController.h"
 #include "domain/ApplicationContext.h"
 #include "domain/SceneIds.h"
 #include "download/DownloadRunFakes.h"
+#include "managers/DriveFormatFakes.h"
 #include "managers/vehicle/DriveFormatFlow.h"
-#include "managers/update/IUpdateRunHandOver.h"
 #include "platform/HPlatformInterface.h"
 #include "server/errorlog/ErrorLogRepository.h"
 #include "storage/SampleSystem.h"
@@ -28,7 +28,6 @@
 
 #include <chrono>
 #include <functional>
-#include <mutex>
 #include <thread>
 
 using ::testing::Contains;
@@ -38,45 +37,6 @@ namespace {
 
 using apptest::errorLog;
 using testsupport::eventually;
-
-// The update run as the flow hands over to it, recorded.
-class RecordingRun : public IUpdateRunHandOver {
-public:
-    void onUpdateSceneState(int state, int type) override
-    {
-        note("scene state " + std::to_string(state) + "," + std::to_string(type));
-    }
-    bool stopDownloadThreadFunctionManager() override
-    {
-        note("stop download");
-        return true;
-    }
-    void setLastMode() override { note("last mode"); }
-    void setPhase(uint32_t phase) override
-    {
-        note("phase " + std::to_string(phase));
-        mPhase = phase;
-    }
-    bool isCancelled() const override { return mPhase == 5; }
-    void setStartDownloadCrateAtTime() override { note("download stamp"); }
-
-    std::vector<std::string> events()
-    {
-        std::lock_guard<std::mutex> lock(mLock);
-        return mEvents;
-    }
-
-private:
-    void note(std::string const& event)
-    {
-        std::lock_guard<std::mutex> lock(mLock);
-        mEvents.push_back(event);
-    }
-
-    std::mutex mLock;
-    std::atomic<uint32_t> mPhase{0};
-    std::vector<std::string> mEvents;
-};
 
 // Passes the facade's format and drive events to the flow, as the update manager does.
 class FlowEvents : public IHPlatformListener {
@@ -157,7 +117,7 @@ protected:
     std::unique_ptr<downloadtest::FakeNetwork> mNetwork;
     DirectoryDriveBackend* mDrives = nullptr;
     std::unique_ptr<HPlatformInterface> mFacade;
-    RecordingRun mRun;
+    managertest::RecordingUpdateRun mRun;
     std::unique_ptr<DriveFormatFlow> mFlow;
     std::unique_ptr<FlowEvents> mEvents;
 };

@@ -11,7 +11,7 @@
 #include "qa/ScenarioSteps.h"
 #include "qa/ScenarioTestRunner.h"
 #include "qa/Screenshot.h"
-#include "server/LogReport.h"
+#include "support/Files.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -36,14 +36,6 @@ namespace {
 using namespace std::chrono_literals;
 using Strings = std::vector<std::string>;
 
-void writeFile(QString const& path, QByteArray const& text)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text);
-}
-
 class ProgramQaToolsTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -51,14 +43,12 @@ protected:
         sFacade = HPlatformInterface::create().release();
         sScreens = new ScenarioScreens(*SceneController::getInstance(), *UpdateSceneController::getInstance());
         Screenshot::setScenes(sScreens);
-        setReportScenes(sScreens);
         sEngine = new AppEngine();
         sEngine->initialize(nullptr, *sFacade);
     }
     static void TearDownTestSuite()
     {
         delete sEngine;
-        setReportScenes(nullptr);
         Screenshot::setScenes(nullptr);
         delete sScreens;
         sFacade->release();
@@ -88,10 +78,10 @@ AppEngine* ProgramQaToolsTest::sEngine = nullptr;
 TEST_F(ProgramQaToolsTest, AScenarioDrivesTheSceneControllerAndTheWindow)
 {
     const QString home = QDir::homePath() + "/Applications/Vantello/";
-    writeFile(home + "configInfo.xml",
-              "<c><ScenarioMode><ScenarioModeEnable>true</ScenarioModeEnable></ScenarioMode></c>");
-    writeFile(home + "VTL SCRIPT/vtl_script.vtls.list", "road.vtls\n");
-    writeFile(home + "VTL SCRIPT/road.vtls", R"(@ENV {
+    testsupport::writeFile((home + "configInfo.xml").toStdString(),
+                           "<c><ScenarioMode><ScenarioModeEnable>true</ScenarioModeEnable></ScenarioMode></c>");
+    testsupport::writeFile((home + "VTL SCRIPT/vtl_script.vtls.list").toStdString(), "road.vtls\n");
+    testsupport::writeFile((home + "VTL SCRIPT/road.vtls").toStdString(), R"(@ENV {
     title: "Road"
     scene: "HOME"
 }

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -269,6 +270,27 @@ TEST_F(SceneControllerAccountTest, StorageRecordDropsOneTrailingColon)
     scenes.setStorageFolder(QDir::homePath() + "/Downloads");
     scenes.sendDebugLogD6("HDD");
     EXPECT_TRUE(errorLogHas(",ST:HDD,VN:" + QDir::homePath().toStdString() + "/Downloads/,SWV:,oldMapVer:]"));
+}
+
+// The download folder's record names the selected vehicle's folder, which its descriptor names and
+// not its shown name, and the versions of the state file there.
+TEST_F(SceneControllerAccountTest, StorageRecordNamesTheVehiclesDownloadFolder)
+{
+    QTemporaryDir downloads;
+    ASSERT_TRUE(downloads.isValid());
+    const std::string folder = downloads.path().toStdString();
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder + "/CARX")));
+    testsupport::writeFile(folder + "/CARX/CARX.ver", "+|2024.1|SW1.2|TV|CARX|MC01|1\n");
+    VehicleInfo vehicle;
+    vehicle.vehicleName = "Car X";
+    vehicle.commonInfoName = "CARX.inf";
+    vehicle.destPath = "CARX";
+    scenes.setSelectedVehicle(vehicle, {}, 0);
+    scenes.setSelectedDiskIndex(0);
+    scenes.setStorageFolder(downloads.path());
+    scenes.sendDebugLogD6("HDD");
+    scenes.setSelectedVehicle(VehicleInfo(), {}, 0);
+    EXPECT_TRUE(errorLogHas(",ST:HDD,VN:" + folder + "/CARX,SWV:SW1.2,oldMapVer:2024.1]")) << apptest::errorLog();
 }
 
 TEST_F(SceneControllerAccountTest, OneRequestStartsOneDownload)

@@ -2,6 +2,7 @@
 // for a "quit" file): the demo server shared by a second start or a link, the private session bus
 // and what runs on it ended with the program, and a signal to the script ending the program.
 #include "support/Eventually.h"
+#include "support/Files.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,17 +23,12 @@ namespace {
 
 using testsupport::eventually;
 
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // Whether `pid` runs a command line holding `command` (a zombie has none left; a number taken again
 // by another program has another).
 bool alive(qint64 pid, const QByteArray& command)
 {
-    const QByteArray line = pid > 0 ? readAll("/proc/" + QString::number(pid) + "/cmdline") : QByteArray();
+    const QByteArray line =
+        pid > 0 ? testsupport::readBytes("/proc/" + QString::number(pid) + "/cmdline") : QByteArray();
     return !line.isEmpty() && line.contains(command);
 }
 
@@ -90,14 +86,14 @@ rm -f "$out/quit"
     QList<QList<QByteArray>> starts() const
     {
         QList<QList<QByteArray>> lines;
-        for (const QByteArray& line : readAll(mOut.filePath("starts")).split('\n'))
+        for (const QByteArray& line : testsupport::readBytes(mOut.filePath("starts")).split('\n'))
             if (!line.isEmpty()) lines.push_back(line.split(' '));
         return lines;
     }
     QList<qint64> services() const
     {
         QList<qint64> pids;
-        for (const QByteArray& pid : readAll(mOut.filePath("services")).split('\n'))
+        for (const QByteArray& pid : testsupport::readBytes(mOut.filePath("services")).split('\n'))
             if (!pid.trimmed().isEmpty()) pids.push_back(pid.trimmed().toLongLong());
         return pids;
     }
@@ -127,7 +123,7 @@ FileState stateOf(const QString& path)
 {
     struct stat info {};
     ::stat(path.toLocal8Bit().constData(), &info);
-    return {readAll(path), static_cast<qint64>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+    return {testsupport::readBytes(path), static_cast<qint64>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
 }
 
 // A second start, or a link opened while the demo runs, goes to the program with the running demo's

@@ -1,21 +1,22 @@
 // The unattended download: its switch, the walk over region and brand pairs, the result files, a
 // whole run over two regions and two brands against the fake update server, and a run driven by
 // its start and run pages.
-#include "app/scenecontroller/SceneController.h"
+#include "ScreensSupport.h"
 #include "app/UnattendedDownloadWalk.h"
 #include "app/UpdateSceneController.h"
+#include "app/scenecontroller/SceneController.h"
 #include "core/file/FileUtils.h"
 #include "core/log/Log.h"
 #include "domain/ApplicationContext.h"
 #include "qa/AutoDownload.h"
 #include "server/ApiSession.h"
 #include "server/IServerListener.h"
-#include "server/requests/InfoRequest.h"
 #include "server/ReplyJson.h"
 #include "server/ServerResponse.h"
+#include "server/requests/InfoRequest.h"
 #include "support/FakeServerTest.h"
+#include "support/Files.h"
 #include "support/LogReader.h"
-#include "ScreensSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,12 +38,6 @@ namespace {
 std::string resultsFolder()
 {
     return FileUtils::homePath() + "/Applications/Vantello/auto_dn";
-}
-
-std::string readText(std::string const& path)
-{
-    QFile file(QString::fromStdString(path));
-    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
 }
 
 void writeConfig(std::string const& text)
@@ -178,8 +173,8 @@ TEST_F(UnattendedTest, RowsQuoteEveryFieldUnderTheIdentityLine)
     recordUnattendedFailure(engine, "a.bin", "Download Error", "404, not found", "");
 
     const std::string base = resultsFolder() + "/US_TV_DN_INFO";
-    const std::string working = readText(base + ".cmp");
-    EXPECT_EQ(working, readText(base + ".csv"));
+    const std::string working = testsupport::readFile(base + ".cmp");
+    EXPECT_EQ(working, testsupport::readFile(base + ".csv"));
     EXPECT_EQ(working,
               "ID :,dealer01,ListCnt:,12\n"
               "Start Time,Region,Platform,ModelName,version,mCode,Files Count,Total Size,Download(Root) URL,Download "
@@ -195,7 +190,8 @@ TEST_F(UnattendedTest, RowsQuoteEveryFieldUnderTheIdentityLine)
     EXPECT_FALSE(QFile::exists(QString::fromStdString(base + ".csv")));
     engine.startRow("11", "US", "Unit 1", "1.0", "MC1");
     engine.writeAutoDownInfo();
-    EXPECT_EQ(readText(base + ".cmp").rfind("ID :," + ApplicationContext::getInstance()->getGUID() + ",ListCnt:,12\n", 0),
+    EXPECT_EQ(testsupport::readFile(base + ".cmp")
+                  .rfind("ID :," + ApplicationContext::getInstance()->getGUID() + ",ListCnt:,12\n", 0),
               0u);
 }
 
@@ -334,8 +330,8 @@ TEST_F(UnattendedRunTest, TwoRegionsAndTwoBrandsWriteTheirRowsAndDownloadTheirPa
     for (const char* pair : {"TR_TV", "TR_CV", "IN_TV", "IN_CV"}) {
         SCOPED_TRACE(pair);
         const std::string base = resultsFolder() + "/" + pair + "_DN_INFO";
-        const std::string text = readText(base + ".cmp");
-        EXPECT_EQ(text, readText(base + ".csv"));
+        const std::string text = testsupport::readFile(base + ".cmp");
+        EXPECT_EQ(text, testsupport::readFile(base + ".csv"));
         const std::string code = std::string(pair).substr(0, 2) + std::string(pair).substr(3, 2) + "1";
         EXPECT_EQ(text.rfind("ID :,dealer01,ListCnt:,1\n", 0), 0u) << text;
         EXPECT_NE(text.find(",\"Unit " + code + "\",\"1.0.1\",\"M" + code + "\",\"2\",\"600\",\"" + sServer->httpUrl() +
@@ -353,7 +349,8 @@ TEST_F(UnattendedRunTest, TwoRegionsAndTwoBrandsWriteTheirRowsAndDownloadTheirPa
     const std::string log = testsupport::readLog();
     EXPECT_EQ(log.find("pw-Dealer-7"), std::string::npos);
     for (const char* pair : {"TR_TV", "IN_CV"})
-        EXPECT_EQ(readText(resultsFolder() + "/" + pair + "_DN_INFO.cmp").find("pw-Dealer-7"), std::string::npos);
+        EXPECT_EQ(testsupport::readFile(resultsFolder() + "/" + pair + "_DN_INFO.cmp").find("pw-Dealer-7"),
+                  std::string::npos);
 }
 
 // The run as its pages drive it: the start page (dealer id, password) starts the walk at the
@@ -450,8 +447,8 @@ TEST_F(UnattendedRunTest, ThePagesDriveTheWalkAndEachModelsRow)
     for (const Expected& file : expected) {
         SCOPED_TRACE(file.pair);
         const std::string base = resultsFolder() + "/" + file.pair + "_DN_INFO";
-        const std::string text = readText(base + ".cmp");
-        EXPECT_EQ(text, readText(base + ".csv"));
+        const std::string text = testsupport::readFile(base + ".cmp");
+        EXPECT_EQ(text, testsupport::readFile(base + ".csv"));
         const std::string head = "ID :,dealer01,ListCnt:," + std::to_string(file.models) + "\n" + header;
         ASSERT_EQ(text.rfind(head, 0), 0u) << text;
         const std::string rows = text.substr(head.size());
@@ -460,7 +457,7 @@ TEST_F(UnattendedRunTest, ThePagesDriveTheWalkAndEachModelsRow)
         EXPECT_EQ(text.find("pw-Dealer-7"), std::string::npos);
     }
     // The refused model's row is its failure; the completed ones pass.
-    const std::string tv = readText(resultsFolder() + "/TR_TV_DN_INFO.cmp");
+    const std::string tv = testsupport::readFile(resultsFolder() + "/TR_TV_DN_INFO.cmp");
     EXPECT_NE(tv.find("\"MTRTV1\",\"0\",\"0\",\"\",\"fail\",\"\",\"INF_Error: 9003\","), std::string::npos) << tv;
     EXPECT_NE(tv.find("\"MTRTV2\",\"0\",\"0\",\"\",\"pass\",\"\",\"\",\"\"\n"), std::string::npos) << tv;
     EXPECT_EQ(testsupport::readLog().find("pw-Dealer-7"), std::string::npos);

@@ -52,7 +52,7 @@ protected:
 TEST_F(VerFileTest, PlainFileIsWrittenByteForByteAndNeverOverwritten)
 {
     const INFFileData data = cataloguetest::plainDescriptor();
-    EXPECT_EQ(data.getVerFilePath(dl() + "/"), verPath());
+    EXPECT_EQ(data.vehicleFolder(dl() + "/").verFile(), verPath());
     ASSERT_TRUE(data.createVerFile(dl()));
     EXPECT_EQ(testsupport::readFile(verPath()), testsupport::readFile(fixture("ver/plain.ver")));
 

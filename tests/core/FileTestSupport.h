@@ -8,10 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -46,6 +48,21 @@ protected:
     static bool contains(const std::string& text, const std::string& part)
     {
         return text.find(part) != std::string::npos;
+    }
+    // The folder `name` below the test folder, made with the given files in it; its path.
+    std::string folder(const std::string& name, std::initializer_list<const char*> files = {}) const
+    {
+        const std::string path = at(name);
+        std::error_code error;
+        std::filesystem::create_directories(path, error);
+        EXPECT_FALSE(error) << path;
+        for (const char* file : files)
+            testsupport::writeFile(path + "/" + file, "x");
+        return path;
+    }
+    static void link(const std::string& target, const std::string& path)
+    {
+        ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0) << path;
     }
 
 private:

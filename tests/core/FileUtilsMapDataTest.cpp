@@ -8,81 +8,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <vector>
-
 namespace {
 
 class FileUtilsMapDataTest : public filetest::FileTest {
 protected:
-    // A folder under the test folder holding the given files.
-    std::string folder(const std::string& name, std::initializer_list<const char*> files)
-    {
-        const std::string path = at(name);
-        EXPECT_TRUE(QDir().mkpath(QString::fromStdString(path)));
-        for (const char* file : files)
-            testsupport::writeFile(path + "/" + file, "x");
-        return path;
-    }
-    static void link(const std::string& target, const std::string& path)
-    {
-        ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0) << path;
-    }
     // removeTempDir of `path` below the test folder.
     bool removeTempDir(const std::string& path) const
     {
         return FileUtils::removeTempDir(QString::fromStdString(at("")), QString::fromStdString(path));
     }
 };
-
-TEST_F(FileUtilsMapDataTest, MapDataFolderHoldsItsOwnVerFile)
-{
-    const std::pair<std::string, bool> cases[] = {
-        {folder("save/X", {"X.ver", "a.zip", "b.bin"}), true},
-        {folder("save/Y", {"X.ver"}), false},
-        {folder("save/M1", {"M1.ver.bak"}), false},
-        {folder("save/M2", {"M1.ver"}), false},
-        {folder("save/.H", {".H.ver"}), false},
-        {folder("save/V", {"V.VER"}), false},
-        {folder("save/W", {"W.version"}), true},
-        {at("save/missing"), false},
-    };
-    for (const auto& [path, expected] : cases)
-        EXPECT_EQ(FileUtils::requestFindMapDataDir(path), expected) << path;
-    const std::string log = testsupport::readLog();
-    EXPECT_TRUE(contains(log, "[LOG_INFO]requestFindMapDataDir [REQUEST][FILE][MAP][DATA][DIR] last_str : [X]\n"));
-    EXPECT_TRUE(contains(log, "[LOG_INFO]requestFindMapDataDir [REQUEST][FILE][MAP][DATA][DIR] bRet : [1]\n"));
-}
-
-TEST_F(FileUtilsMapDataTest, TempFolderDeleteListsCandidatesOnly)
-{
-    folder("save/A", {"A.ver"});
-    folder("save/B", {"B.ver"});
-    folder("save/other", {"x.ver"});
-    testsupport::writeFile(at("save/file.ver"), "x");
-    std::vector<std::string> out = {"kept"};
-    FileUtils::requestTempFolderDelete(at("save").c_str(), out);
-    std::sort(out.begin() + 1, out.end());
-    EXPECT_EQ(out, (std::vector<std::string>{"kept", at("save") + "/A", at("save") + "/B"}));
-    EXPECT_TRUE(exists(at("save/A/A.ver")));
-}
-
-TEST_F(FileUtilsMapDataTest, TempFileDeleteRemovesMapDataFoldersOnly)
-{
-    folder("save/A", {"A.ver", ".hidden", "big.zip"});
-    folder("save/A/sub/deeper", {"part.bin"});
-    folder("save/other", {"x.ver"});
-    testsupport::writeFile(at("save/A.ver"), "a file, not a folder");
-    FileUtils::requestTempFileDelete(at("save").c_str());
-    FileUtils::requestTempFileDelete(nullptr);
-
-    EXPECT_FALSE(exists(at("save/A")));
-    EXPECT_TRUE(exists(at("save/other/x.ver")));
-    EXPECT_TRUE(exists(at("save/A.ver")));
-    EXPECT_TRUE(
-        contains(testsupport::readLog(), "[LOG_INFO]requestTempFileDelete [REQUEST][TEMP][FILE][DEL][DIR] path[" +
-                                             at("save") + "], Remove directory result[1]\n"));
-}
 
 TEST_F(FileUtilsMapDataTest, RemoveTempDir)
 {
@@ -99,17 +34,11 @@ TEST_F(FileUtilsMapDataTest, RemoveTempDir)
 TEST_F(FileUtilsMapDataTest, CleanUpNeverFollowsLinksOutOfTheFolder)
 {
     const std::string outside = folder("outside", {"keep.bin"});
-    const std::string outsideMap = folder("elsewhere/L", {"L.ver", "keep.bin"});
     folder("save/A", {"A.ver"});
     link(outside, at("save/A/link"));
-    link(outsideMap, at("save/L"));
-
-    FileUtils::requestTempFileDelete(at("save").c_str());
+    EXPECT_TRUE(removeTempDir(at("save/A")));
     EXPECT_FALSE(exists(at("save/A")));
-    EXPECT_FALSE(exists(at("save/L")));
     EXPECT_TRUE(exists(outside + "/keep.bin"));
-    EXPECT_TRUE(exists(outsideMap + "/keep.bin"));
-    EXPECT_TRUE(exists(outsideMap + "/L.ver"));
 
     // A link given directly, with or without a trailing '/', goes as a link.
     link(outside, at("direct"));

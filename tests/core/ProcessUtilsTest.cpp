@@ -18,14 +18,6 @@
 
 namespace {
 
-void writeText(const QString& path, const std::string& text, bool executable = false)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text.data(), static_cast<qint64>(text.size()));
-    if (executable) file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
-}
-
 // Starts `sh -c script` without waiting, as an unrelated child the calls under test must not reap.
 int startUnrelatedChild(const char* script)
 {
@@ -127,7 +119,7 @@ TEST(ProcessUtilsTest, RunAsyncInChildTellsTheCallerWhetherTheProgramRuns)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString notExecutable = dir.filePath("plain");
-    writeText(notExecutable, "#!/bin/sh\nexit 0\n");
+    testsupport::writeFile(notExecutable.toStdString(), "#!/bin/sh\nexit 0\n");
     const QString marker = dir.filePath("ran");
 
     // Before, a program that could not be executed still gave a child id: the caller never knew.
@@ -170,8 +162,9 @@ protected:
     }
     void installFakePkexec(int status)
     {
-        writeText(mBin.filePath("pkexec"),
-                  "#!/bin/sh\nprintf '%s|' \"$@\" > \"$(dirname \"$0\")/arguments\"\nexit $VTL_PKEXEC_STATUS\n", true);
+        testsupport::writeExecutable(
+            mBin.filePath("pkexec").toStdString(),
+            "#!/bin/sh\nprintf '%s|' \"$@\" > \"$(dirname \"$0\")/arguments\"\nexit $VTL_PKEXEC_STATUS\n");
         setenv("VTL_PKEXEC_STATUS", std::to_string(status).c_str(), 1);
     }
     QTemporaryDir mBin;
@@ -190,7 +183,8 @@ TEST_F(RunElevatedTest, RunsTheProgramThroughPkexecAndReturnsTheWaitStatus)
 
 TEST_F(RunElevatedTest, CollectsTheOutputOfTheElevatedProgram)
 {
-    writeText(mBin.filePath("pkexec"), "#!/bin/sh\necho \"elevated $*\"\necho warning >&2\nexit 0\n", true);
+    testsupport::writeExecutable(mBin.filePath("pkexec").toStdString(),
+                                 "#!/bin/sh\necho \"elevated $*\"\necho warning >&2\nexit 0\n");
     std::string output;
     EXPECT_EQ(ProcessUtils::runElevated("/usr/bin/tool", {"a b"}, output), 0);
     EXPECT_EQ(output, "elevated /usr/bin/tool a b\nwarning\n");
@@ -226,7 +220,7 @@ TEST(ProcessUtilsDeathTest, RunAsyncReplacesTheProcessKeepingItsId)
     const QString after = dir.filePath("after");
     EXPECT_EXIT(
         {
-            writeText(before, std::to_string(ProcessUtils::currentProcessId()) + "\n");
+            testsupport::writeFile(before.toStdString(), std::to_string(ProcessUtils::currentProcessId()) + "\n");
             ProcessUtils::runAsync("sh", {"-c", "echo $$ > \"$0\"; exit 5", after.toStdString()});
         },
         ::testing::ExitedWithCode(5), "");

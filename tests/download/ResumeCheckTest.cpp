@@ -204,7 +204,7 @@ TEST_F(ResumeCheckTest, AnOutdatedDownloadIsRemovedAndNeverTheDownloadFolder)
         VehicleInfo vehicle = descriptor.getVehicleInfo();
         vehicle.commonInfoName = c.vehicleName;
         descriptor.setVehicleInfo(vehicle);
-        const std::string ver = descriptor.getVerFilePath(dl());
+        const std::string ver = descriptor.vehicleFolder(dl()).verFile();
         if (!c.content.empty()) testsupport::writeFile(ver, c.content);
         matcher.matches = c.vehicleMatches;
         std::string folder = dl();
@@ -221,7 +221,7 @@ TEST_F(ResumeCheckTest, AnUnreadableVerFileRemovesNothing)
 {
     place("CARX/MAP/DATA/map.bin");
     INFFileData descriptor = cataloguetest::plainDescriptor();
-    ASSERT_EQ(::mkdir(descriptor.getVerFilePath(dl()).c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(descriptor.vehicleFolder(dl()).verFile().c_str(), 0755), 0);
     std::string folder = dl();
     service.planner().removeOldDownladedData(descriptor, folder);
     EXPECT_TRUE(exists(at("dl/CARX/MAP/DATA/map.bin")));

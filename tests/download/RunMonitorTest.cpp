@@ -81,7 +81,7 @@ protected:
     void completeDownload()
     {
         ASSERT_TRUE(data.createVerFile(dl()));
-        cataloguetest::indexFlags(data, data.getVerFilePath(dl()));
+        cataloguetest::indexFlags(data, data.vehicleFolder(dl()).verFile());
         FileUtils::mkpath((dl() + "/CARX/SW").c_str());
         FileUtils::mkpath(mapFolder().c_str());
         testsupport::writeFile(dl() + "/CARX/SW/sw.img", std::string(10, 's'));
@@ -405,7 +405,7 @@ TEST_F(RunMonitorTest, AFileFlaggedDoneButMissingFailsTheCheckAfterUnpacking)
     ASSERT_EQ(listener.errors().size(), 1u);
     EXPECT_EQ(listener.errors()[0].type, UpdateStateDownloadFileSizeError);
     EXPECT_EQ(listener.errors()[0].detail, "VER_FILE_CHK");
-    EXPECT_EQ(listener.errors()[0].path, data.getVerFilePath(dl()));
+    EXPECT_EQ(listener.errors()[0].path, data.vehicleFolder(dl()).verFile());
     // Its flag is reset, so a later run fetches it again.
     EXPECT_EQ(data.getVerFileVectorFlag(dl(), "CARX\\SW", "sw.img"), '0');
     EXPECT_NE(data.getVerFileHeaderFlag(dl()), '1');

@@ -197,32 +197,50 @@ private:
     std::condition_variable mLookupGate;
 };
 
-// The update run, recording what the flow asks of it into the platform's event list.
+// The update run, recording what the flow asks of it: into the platform's event list, or, made
+// without one, into a list of its own. Any thread.
 class RecordingUpdateRun : public IUpdateRunHandOver {
 public:
-    explicit RecordingUpdateRun(FakeFormatPlatform& platform) : mPlatform(platform) {}
+    RecordingUpdateRun() = default;
+    explicit RecordingUpdateRun(FakeFormatPlatform& platform) : mPlatform(&platform) {}
 
     void onUpdateSceneState(int state, int type) override
     {
-        mPlatform.record("scene state " + std::to_string(state) + "," + std::to_string(type));
+        note("scene state " + std::to_string(state) + "," + std::to_string(type));
     }
     bool stopDownloadThreadFunctionManager() override
     {
-        mPlatform.record("stop download");
+        note("stop download");
         return true;
     }
-    void setLastMode() override { mPlatform.record("last mode"); }
+    void setLastMode() override { note("last mode"); }
     void setPhase(uint32_t phase) override
     {
-        mPlatform.record("phase " + std::to_string(phase));
+        note("phase " + std::to_string(phase));
         mPhase = phase;
     }
     bool isCancelled() const override { return mPhase == 5; }
-    void setStartDownloadCrateAtTime() override { mPlatform.record("download stamp"); }
+    void setStartDownloadCrateAtTime() override { note("download stamp"); }
+
+    // The list of its own.
+    std::vector<std::string> events()
+    {
+        std::lock_guard<std::mutex> lock(mLock);
+        return mEvents;
+    }
 
 private:
-    FakeFormatPlatform& mPlatform;
+    void note(std::string const& event)
+    {
+        if (mPlatform) return mPlatform->record(event);
+        std::lock_guard<std::mutex> lock(mLock);
+        mEvents.push_back(event);
+    }
+
+    FakeFormatPlatform* const mPlatform = nullptr;
     std::atomic<uint32_t> mPhase{0};
+    std::mutex mLock;
+    std::vector<std::string> mEvents;
 };
 
 } // namespace managertest

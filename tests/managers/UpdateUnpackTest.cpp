@@ -197,7 +197,7 @@ TEST_F(UpdateUnpackTest, AFailedVerWriteEndsTheRunAndKeepsWhatThePackageCameFrom
         EXPECT_THAT(mScreen.changes(), ElementsAre("errorCode 6", "scene 26"));
         const std::vector<std::string> records = mPlatform.records();
         EXPECT_THAT(std::vector<std::string>(records.begin() + static_cast<long>(recordsBefore), records.end()),
-                    ElementsAre("E:10 ED:FILE_WRITE,FP:" + mPlatform.descriptor.getVerFilePath(mDownloadDir)));
+                    ElementsAre("E:10 ED:FILE_WRITE,FP:" + mPlatform.descriptor.vehicleFolder(mDownloadDir).verFile()));
     }
 }
 
@@ -212,7 +212,7 @@ TEST_F(UpdateUnpackTest, AFullDiskAfterUnpackingLeavesThePackageNotUnpacked)
     INFFileData data = descriptor();
     FileUtils::mkpath((mDownloadDir + "/CARX/").c_str());
     ASSERT_TRUE(data.createVerFile(mDownloadDir));
-    const std::string verFile = data.getVerFilePath(mDownloadDir);
+    const std::string verFile = data.vehicleFolder(mDownloadDir).verFile();
     cataloguetest::indexFlags(data, verFile);
     mPlatform.verData = &data;
     const std::string before = testsupport::readFile(verFile);

@@ -105,7 +105,7 @@ TEST(DownloadFolderStateFile, HeaderAndPath)
                                            {"CAR01", "/dl/CAR01.ver"},
                                            {"a.b.inf", "/dl/a.b.ver"}}) {
         vehicle.commonInfoName = descriptor;
-        EXPECT_EQ(INFFileData::verFileIn("/dl/", INFFileData::vehicleFolderName(vehicle)), path) << descriptor;
+        EXPECT_EQ(VehicleFolder::verFileIn("/dl/", VehicleFolder::nameOf(vehicle)), path) << descriptor;
     }
 }
 

@@ -28,11 +28,6 @@ QString appData()
     return QString::fromStdString(FileUtils::appDataPath());
 }
 
-QByteArray fileText(const QString& path)
-{
-    return QByteArray::fromStdString(testsupport::readFile(path.toStdString()));
-}
-
 class RecordingScreens : public ISystemScreens {
 public:
     void setUnsupportedRegions(std::string const& regions) override { unsupported = regions; }
@@ -216,7 +211,7 @@ TEST_F(SystemServiceTest, NeitherPasswordsNorTheDeeplinkReachTheLogOrTheFileInTh
     const std::string log = testsupport::readLog();
     EXPECT_EQ(log.find("deeplinksecret"), std::string::npos);
     EXPECT_EQ(log.find("passwordsecret"), std::string::npos);
-    const QByteArray stored = fileText(appData() + "/vtl.ini");
+    const QByteArray stored = testsupport::readBytes(appData() + "/vtl.ini");
     EXPECT_FALSE(stored.contains("deeplinksecret"));
     EXPECT_FALSE(stored.contains(QByteArray::fromStdString(deeplink).toBase64()));
     // The link goes where saved passwords go, never into the file.

@@ -215,7 +215,7 @@ TEST_F(ApiSelfTest, EveryKindIsSentToTheRegionsHostAndReported)
         sServer->reset();
         checkAuthorization();
         QDir(QString::fromStdString(reportFolder())).removeRecursively();
-        c.make()->testPostRequest(&context);
+        c.make()->testPostRequest(&context, nullptr);
         const nlohmann::json sent = sServer->requests();
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_EQ(sent[0]["path"], c.path);
@@ -251,8 +251,8 @@ TEST_F(ApiSelfTest, EuropeRegionsUseTheEuropeHost)
     CRegionInfoTest europe("TR", {}, {});
     CRegionInfoTest korea("KR", {}, {});
     GuidRequest request("");
-    request.testPostRequest(&europe);
-    request.testPostRequest(&korea);
+    request.testPostRequest(&europe, nullptr);
+    request.testPostRequest(&korea, nullptr);
     ASSERT_EQ(sServer->paths(), std::vector<std::string>{"/api/v3/guid/TR"});
     const std::vector<Line> lines = reportLines();
     ASSERT_EQ(lines.size(), 2u);
@@ -291,7 +291,7 @@ TEST_F(ApiSelfTest, FailedAndEmptyRepliesStillWriteTheirLine)
             QDir(QString::fromStdString(reportFolder())).removeRecursively();
             replyOnce(c.path, r.status, r.body);
             CRegionInfoTest context("US", {"en"}, {"LM"});
-            c.make()->testPostRequest(&context);
+            c.make()->testPostRequest(&context, nullptr);
             const std::vector<Line> lines = reportLines();
             ASSERT_EQ(lines.size(), 1u);
             EXPECT_EQ(lines[0][LogKind], c.logKind);
@@ -314,7 +314,7 @@ TEST_F(ApiSelfTest, GuidReplyWithoutUsableGuidLeavesTheContextButWritesTheLine)
                              R"({"respCode": "0000", "data": {"guid": "abc"}})",
                              R"({"respCode": "0000", "data": {"guid": ""}})"}) {
         replyOnce("/api/v3/guid/KR", 200, body);
-        request.testPostRequest(&context);
+        request.testPostRequest(&context, nullptr);
     }
     EXPECT_EQ(reportLines().size(), 3u);
     EXPECT_EQ(context.GetGuid(), "KR25013199999999");
@@ -324,7 +324,7 @@ TEST_F(ApiSelfTest, NoticesWriteOneLinePerNotice)
 {
     CRegionInfoTest context("EU", {}, {});
     NoticeRequest request("", "de", "TV");
-    request.testPostRequest(&context);
+    request.testPostRequest(&context, nullptr);
     std::vector<Line> lines = reportLines();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0][Brand], "TV");
@@ -345,9 +345,9 @@ TEST_F(ApiSelfTest, DownloadStatisticsLineCarriesTheSentValues)
     request.mMcode = "MC1";
     request.mOsType = "linux";
     request.mUserType = "1";
-    request.testPostRequest(&context);
+    request.testPostRequest(&context, nullptr);
     replyOnce("/api/v3/statistics/download/car", 499, R"({"respCode": "9999", "respMsg": "no"})");
-    request.testPostRequest(&context);
+    request.testPostRequest(&context, nullptr);
     const std::vector<Line> lines = reportLines();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0][Brand], "LM");
@@ -375,7 +375,7 @@ TEST_F(ApiSelfTest, CarListGivesOneLinePerCarAndKeepsTheCars)
     CRegionInfoTest context("US", {}, {"TV"});
     InfoRequest request(Kind::info);
     request.mBrand = "TV";
-    request.testPostRequest(&context);
+    request.testPostRequest(&context, nullptr);
 
     const std::vector<Line> lines = reportLines();
     ASSERT_EQ(lines.size(), 2u);
@@ -412,13 +412,13 @@ TEST_F(ApiSelfTest, CarListWithoutCarsWritesOneLineAndKeepsTheVehicles)
 {
     CRegionInfoTest context("US", {}, {"CV"});
     InfoRequest request(Kind::info);
-    request.testPostRequest(&context);
+    request.testPostRequest(&context, nullptr);
     ASSERT_EQ(context.GetBrandVehicle("CV").size(), 2u);
     for (const char* body : {R"({"respCode": "0000", "data": {"userAuth": "N"}})",
                              R"({"respCode": "0000", "data": null})", R"({"respCode": "9001", "respMsg": "x"})"}) {
         QDir(QString::fromStdString(reportFolder())).removeRecursively();
         replyOnce("/api/v3/car/list", 200, body);
-        request.testPostRequest(&context);
+        request.testPostRequest(&context, nullptr);
         const std::vector<Line> lines = reportLines();
         ASSERT_EQ(lines.size(), 1u) << body;
         EXPECT_EQ(lines[0][MCode], "");

@@ -34,11 +34,6 @@ QString compareFolder()
     return QDir::homePath() + "/Applications/Vantello/test_compare";
 }
 
-QByteArray contents(QString const& path)
-{
-    return QByteArray::fromStdString(testsupport::readFile(path.toStdString(), "<missing>"));
-}
-
 // The records of a CSV text: fields split at commas outside double quotes, "" inside them a quote.
 std::vector<Fields> readCsv(QByteArray const& text)
 {
@@ -133,8 +128,8 @@ TEST(ScenarioCompareTest, EveryRowIsQuotedAndTheCsvEqualsTheWorkingFileAfterEver
         compare.m_systemGuide = row[5];
         compare.m_platformGuide = row[6];
         compare.writeCompare();
-        const QByteArray working = contents(base + ".cmp");
-        EXPECT_EQ(contents(base + ".csv"), working) << "after row " << i;
+        const QByteArray working = testsupport::readBytes(base + ".cmp", "<missing>");
+        EXPECT_EQ(testsupport::readBytes(base + ".csv", "<missing>"), working) << "after row " << i;
         const std::vector<Fields> records = readCsv(working);
         ASSERT_EQ(records.size(), i + 2);
         EXPECT_EQ(records[0], (Fields{"CarName", "ModelName", "Platform", "MediaType", "FormatType", "SystemGuide",
@@ -142,7 +137,7 @@ TEST(ScenarioCompareTest, EveryRowIsQuotedAndTheCsvEqualsTheWorkingFileAfterEver
         for (size_t r = 0; r <= i; ++r)
             EXPECT_EQ(records[r + 1], rows[r]) << "row " << r << " read back as seven fields";
     }
-    EXPECT_TRUE(contents(base + ".cmp")
+    EXPECT_TRUE(testsupport::readBytes(base + ".cmp", "<missing>")
                     .endsWith("\n\"\",\"\",\"\",\"\",\"\",\"\",\"\"\n\"Car 3\",\"M3\",\"Gen6\","
                               "\"SD\",\"FAT32\",\"https://guide.test/b\",\"https://guide.test/q,"
                               "r\"\n"));
@@ -161,8 +156,9 @@ TEST(ScenarioCompareTest, WithoutTheScenarioModeTheFilesGoToTheCurrentFolder)
     compare.startCompare();
     compare.writeCompare();
     QDir::setCurrent(before);
-    EXPECT_EQ(contents(folder + "/EU_CV_F2_scenario.csv"), contents(folder + "/EU_CV_F2_scenario.cmp"));
-    EXPECT_TRUE(contents(folder + "/EU_CV_F2_scenario.csv").startsWith("CarName,"));
+    EXPECT_EQ(testsupport::readBytes(folder + "/EU_CV_F2_scenario.csv", "<missing>"),
+              testsupport::readBytes(folder + "/EU_CV_F2_scenario.cmp", "<missing>"));
+    EXPECT_TRUE(testsupport::readBytes(folder + "/EU_CV_F2_scenario.csv", "<missing>").startsWith("CarName,"));
 }
 
 } // namespace

@@ -131,7 +131,6 @@ protected:
         changeReportContext([](ReportContext& context) { context = ReportContext(); });
         // One start minute for every run of a test.
         setLogClock([] { return QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5)); });
-        setReportScenes(&mScreens);
         mRunner.setScreens(&mScreens);
         mRunner.setStepHandlers(&mSteps);
         mRunner.setSimulationModeEnable(true);
@@ -140,7 +139,6 @@ protected:
     void TearDown() override
     {
         mRunner.Close();
-        setReportScenes(nullptr);
         setLogClock(nullptr);
         EXPECT_EQ(mScreens.callsOffGui, 0) << "the screens are called on the GUI thread only";
     }

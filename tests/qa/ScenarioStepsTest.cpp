@@ -62,11 +62,6 @@ _ST_VTL_RAW_ITEM makeStep(int kind, std::string const& name, Fields const& field
     return step;
 }
 
-void writeFile(QString const& path, std::string const& text)
-{
-    testsupport::writeFile(path.toStdString(), text);
-}
-
 class ScenarioStepsTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -78,11 +73,10 @@ protected:
             context.startTimeDate = "20240102-0304";
         });
         setLogClock([] { return QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5)); });
-        setReportScenes(&mScreens);
         // The scenario mode and its script folder.
         QDir().mkpath(scriptFolder());
-        writeFile(QDir::homePath() + "/Applications/Vantello/configInfo.xml",
-                  "<c><ScenarioMode><ScenarioModeEnable>true</ScenarioModeEnable></ScenarioMode></c>");
+        testsupport::writeFile((QDir::homePath() + "/Applications/Vantello/configInfo.xml").toStdString(),
+                               "<c><ScenarioMode><ScenarioModeEnable>true</ScenarioModeEnable></ScenarioMode></c>");
         mRunner.SetConfig("");
         mRunner.setScreens(&mScreens);
         mRunner.setStepHandlers(&mSteps);
@@ -91,7 +85,6 @@ protected:
     void TearDown() override
     {
         mRunner.Close();
-        setReportScenes(nullptr);
         setLogClock(nullptr);
         EXPECT_EQ(mScreens.callsOffGui, 0) << "the screens are called on the GUI thread only";
     }
@@ -390,7 +383,7 @@ TEST_F(ScenarioStepsTest, ALinkedScriptRunsWithItsOwnScenesAndTheSceneBeforeIsSh
 {
     // The child loops twice over its key row with a jump whose scene is its own FAR (7), not
     // the parent's (9), and links back to the parent, which is refused.
-    writeFile(scriptFolder() + "parent.vtls", R"(@ENV {
+    testsupport::writeFile((scriptFolder() + "parent.vtls").toStdString(), R"(@ENV {
     title: "Parent"
     scene: "HOME"
 }
@@ -411,7 +404,7 @@ TEST_F(ScenarioStepsTest, ALinkedScriptRunsWithItsOwnScenesAndTheSceneBeforeIsSh
     }
 }
 )");
-    writeFile(scriptFolder() + "child.vtls", R"(@ENV {
+    testsupport::writeFile((scriptFolder() + "child.vtls").toStdString(), R"(@ENV {
     title: "Child"
     scene: "HOME"
 }
@@ -449,7 +442,7 @@ TEST_F(ScenarioStepsTest, ALinkedScriptRunsWithItsOwnScenesAndTheSceneBeforeIsSh
 )");
     testsupport::clearLog();
     mRunner.setSimulationModeEnable(true);
-    writeFile(scriptFolder() + "vtl_script.vtls.list", "parent.vtls\n");
+    testsupport::writeFile((scriptFolder() + "vtl_script.vtls.list").toStdString(), "parent.vtls\n");
     ASSERT_TRUE(mRunner.loadScriptList(""));
     ASSERT_TRUE(mRunner.selectScenario(0));
     QWindow window;
@@ -474,13 +467,13 @@ TEST_F(ScenarioStepsTest, ALinkedScriptPathOfAnyLengthIsUsedWhole)
     while ((scriptFolder() + folders).toUtf8().size() < 1100)
         folders += QString(100, 'd') + "/";
     ASSERT_TRUE(QDir().mkpath(scriptFolder() + folders));
-    writeFile(scriptFolder() + folders + "deep.vtls", std::string(kScenes) + R"(@BODY {
+    testsupport::writeFile((scriptFolder() + folders + "deep.vtls").toStdString(), std::string(kScenes) + R"(@BODY {
     #ACTION( "none" ) {
         log: "deep"
     }
 }
 )");
-    writeFile(scriptFolder() + "top.vtls", std::string(kScenes) + "@BODY {\n}\n");
+    testsupport::writeFile((scriptFolder() + "top.vtls").toStdString(), std::string(kScenes) + "@BODY {\n}\n");
     ASSERT_TRUE(mRunner.LoadScenario((scriptFolder() + "top.vtls").toStdString()));
     ASSERT_TRUE(mRunner.Play());
     _ST_VTL_RAW_ITEM link = makeStep(3, (folders + "deep.vtls").toStdString(), {});

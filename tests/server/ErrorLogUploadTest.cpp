@@ -414,7 +414,7 @@ TEST_F(ErrorLogUploadTest, SelfTestSendsTheBodyAsSetAndWritesItsReport)
 {
     ErrorLogDownloadRequest request;
     request.setArgument(_Brand("CV"));
-    request.testPost("CV");
+    request.testPost("CV", nullptr);
     const auto sent = uploads();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0]["brand"], "CV");

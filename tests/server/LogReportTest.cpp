@@ -97,9 +97,7 @@ protected:
     {
         QDir(reportFolder()).removeRecursively();
         changeReportContext([](ReportContext& context) { context = ReportContext(); });
-        setReportScenes(&mScenes);
     }
-    void TearDown() override { setReportScenes(nullptr); }
 
     FakeScenes mScenes;
 };
@@ -119,7 +117,7 @@ TEST_F(LogReportTest, RecordsShareOneFileUnderOneHeaderWithTheirResult)
         {"200", "", "E"},  {"200", "0x", "E"},   {"200", "null", "E"},
     };
     for (const ResultCase& c : cases) {
-        logReportA10 record;
+        logReportA10 record(&mScenes);
         record.resStatus = c.status;
         record.RespCode = c.respCode;
         record.inputUrl = "https://host.test/api?a=1,b=2\tc";
@@ -152,7 +150,7 @@ TEST_F(LogReportTest, MakingARecordTakesTheRegionAndClearsTheContextsBrandAndUse
 {
     std::string region = "EU", brand = "CV", language = "fr_FR";
     setCurrentRegionBrandLanguage(region, brand, language);
-    logReportA1 record;
+    logReportA1 record(&mScenes);
     EXPECT_EQ(record.strRegion, "EU");
     EXPECT_EQ(record.strBrand, "");
     EXPECT_EQ(record.strUserType, "");
@@ -175,8 +173,8 @@ TEST_F(LogReportTest, EachKindFillsItsColumnsAndCommentFragments)
 {
     const KindCase cases[] = {
         {"A2",
-         [] {
-             auto r = std::make_unique<logReportA2>();
+         [this] {
+             auto r = std::make_unique<logReportA2>(&mScenes);
              r->vehicle.serviceYn = "Y";
              r->vehicle.deviceNameEng = "Navi, 10";
              r->vehicle.mcode = "M1";
@@ -194,8 +192,8 @@ TEST_F(LogReportTest, EachKindFillsItsColumnsAndCommentFragments)
           {Ext2, "0|1"},
           {Comment, ""}}},
         {"A3",
-         [] {
-             auto r = std::make_unique<logReportA3>();
+         [this] {
+             auto r = std::make_unique<logReportA3>(&mScenes);
              r->dvcName = "Dev";
              r->sums = "42";
              r->modelCode = "MC";
@@ -205,8 +203,8 @@ TEST_F(LogReportTest, EachKindFillsItsColumnsAndCommentFragments)
          },
          {{LogKind, "VTL_003"}, {EngDvcName, "Dev"}, {SumsColumn, "42"}, {MCode, "MC"}, {Ext1, "2024.1"}, {Ext2, "x"}}},
         {"A4",
-         [] {
-             auto r = std::make_unique<logReportA4>();
+         [this] {
+             auto r = std::make_unique<logReportA4>(&mScenes);
              r->noticeCode = "N1";
              r->noticeUrl = "https://n.test/1";
              r->comment = "c ";
@@ -214,8 +212,8 @@ TEST_F(LogReportTest, EachKindFillsItsColumnsAndCommentFragments)
          },
          {{LogKind, "VTL_004"}, {ServiceYn, "Y"}, {Comment, "c noticeCode(N1) noticeUrl(https://n.test/1) "}}},
         {"A6",
-         [] {
-             auto r = std::make_unique<logReportA6>();
+         [this] {
+             auto r = std::make_unique<logReportA6>(&mScenes);
              r->language = "en";
              r->title = "Title";
              r->pubDate = "2024";
@@ -227,17 +225,17 @@ TEST_F(LogReportTest, EachKindFillsItsColumnsAndCommentFragments)
           {Ext2, "Title"},
           {Comment, "language(en) pubDate(2024) noticeListUrl(https://l.test) "}}},
         {"A7 with a region",
-         [] {
-             auto r = std::make_unique<logReportA7>();
+         [this] {
+             auto r = std::make_unique<logReportA7>(&mScenes);
              r->region = "KR";
              r->serviceYn = "N";
              return r;
          },
          {{LogKind, "VTL_007"}, {ServiceYn, "N"}, {Comment, "region(KR) "}}},
-        {"A7 without a region", [] { return std::make_unique<logReportA7>(); }, {{Comment, ""}}},
+        {"A7 without a region", [this] { return std::make_unique<logReportA7>(&mScenes); }, {{Comment, ""}}},
         {"A11",
-         [] {
-             auto r = std::make_unique<logReportA11>();
+         [this] {
+             auto r = std::make_unique<logReportA11>(&mScenes);
              r->plfCode = "31";
              r->plfFmt = "FAT32";
              r->plfImgUrl = "p.png";
@@ -273,7 +271,7 @@ TEST_F(LogReportTest, ScenarioAndOtherRecordsGoToTheirOwnFiles)
         context.testName = "Login/Logout";
         context.startTimeDate = "20240102-0304";
     });
-    logReportScene scene;
+    logReportScene scene(&mScenes);
     scene.respMsg = "Start Scenario: Login/Logout";
     sendLogReport(scene);
     const QString scenarioFile = "Scenario_Report_Login_Logout_20240102-0304.log";
@@ -286,7 +284,7 @@ TEST_F(LogReportTest, ScenarioAndOtherRecordsGoToTheirOwnFiles)
             .toStdString();
     };
     const std::string before = hourly();
-    logReport other("OTHER");
+    logReport other("OTHER", &mScenes);
     sendLogReport(other);
     const std::string output = reportContext().logOutputPath;
     EXPECT_TRUE(output == before || output == hourly()) << output;
@@ -304,7 +302,7 @@ TEST_F(LogReportTest, FinalConversionPicksTheNextFreeCsvName)
     for (const char* expected : {".csv", " (2).csv", " (3).csv"}) {
         // Two runs in the same minute write one file.
         for (int i = 0; i < 2; ++i) {
-            logReportScene record;
+            logReportScene record(&mScenes);
             sendLogReport(record);
         }
         const QList<QByteArray> written = fileLines(base + ".log");
@@ -321,7 +319,7 @@ TEST_F(LogReportTest, FinalConversionPicksTheNextFreeCsvName)
 TEST_F(LogReportTest, AFailedCopyKeepsTheOutputPath)
 {
     changeReportContext([](ReportContext& context) { context.testName = "T"; });
-    logReportScene record;
+    logReportScene record(&mScenes);
     sendLogReport(record);
     const std::string output = reportContext().logOutputPath;
     ASSERT_TRUE(QFile::remove(QString::fromStdString(output)));
@@ -337,14 +335,14 @@ TEST_F(LogReportTest, RecordsFromTwoThreadsKeepWholeLinesAndReadTheScenesOnTheGu
     std::thread worker([&] {
         for (int i = 0; i < kEach; ++i) {
             changeReportContext([](ReportContext& context) { context.logRegion = "KR"; });
-            logReportA1 record;
+            logReportA1 record(&mScenes);
             record.respMsg = std::string(300, 'w');
             sendLogReport(record);
         }
         done = true;
     });
     for (int i = 0; i < kEach; ++i) {
-        logReportA5 record;
+        logReportA5 record(&mScenes);
         record.respMsg = std::string(300, 'g');
         sendLogReport(record);
         QCoreApplication::processEvents();

@@ -191,8 +191,6 @@ public slots:
     bool existSelectedDrive();
 
 public:
-    // The vehicle download folder of the selected vehicle: StorageFolder + "/" + its descriptor name.
-    std::string getSelectStoragePathName();
     // Deletes a directory tree (links removed as links); true when it is gone.
     bool removeDir(const QString& dir);
     // Removes the vehicle folder `name` of the download folder when it lies strictly below it;
@@ -204,7 +202,7 @@ public:
     void setDeeplinkVersions(QStringList const& vehicleCodes, QStringList const& swVersions);
     // The current brand's search-version switch value (empty for no brand).
     std::string getExistSearchVersionCheckBrandShowHide();
-    // The selected vehicle's folder in the download folder.
+    // The selected vehicle's folder in the download folder the screens show (`nStorageFolder`).
     std::string selectedVehicleFolder() const;
 
 public:

@@ -2,8 +2,7 @@
 // folder, free space, opening folders, and deleting downloaded vehicle folders.
 #include "app/scenecontroller/SceneController.h"
 
-#include "catalogue/INFFileData.h"
-#include "catalogue/PathRule.h"
+#include "catalogue/VehicleFolder.h"
 #include "core/file/FileUtils.h"
 #include "core/file/NoFollowPath.h"
 #include "core/log/Log.h"
@@ -17,18 +16,7 @@
 
 std::string SceneController::selectedVehicleFolder() const
 {
-    return INFFileData::vehicleFolderIn(getStorageFolder().toStdString(),
-                                        INFFileData::vehicleFolderName(getSelectedVehicle()));
-}
-
-std::string SceneController::getSelectStoragePathName()
-{
-    std::string folder;
-    if (HPlatformInterface* facade = mFacade)
-        facade->getVtlINI(inihelper::KEY_STORAGE_FOLDER, folder, inihelper::SECTION_COMMON);
-    folder = INFFileData::vehicleFolderIn(folder, INFFileData::vehicleFolderName(getSelectedVehicle()));
-    __brdebug(LOG_INFO, __func__, "[STORAGE][PATH][NAME][SELECT][GET] storagePath[%s]", getLastFileName(folder).c_str());
-    return folder;
+    return VehicleFolder::of(getStorageFolder().toStdString(), getSelectedVehicle()).path();
 }
 
 QString SceneController::getRemainStorageSize()
@@ -89,7 +77,7 @@ void SceneController::sendTempFolderDelete(bool bSetting)
 {
     std::vector<std::string> folders;
     if (SettingManager* settings = mSettingManager) settings->sendPlatformTempFolderDelete(folders, bSetting);
-    const std::string selected = getSelectStoragePathName();
+    const std::string selected = selectedVehicleFolder();
     for (const std::string& folder : folders) {
         __brdebug(LOG_INFO, __func__, "[SYSTEM][FOLDER][DELETE] sendTempFolderDelete ==> [%s]",
                   getLastFileName(folder).c_str());
@@ -119,7 +107,7 @@ void SceneController::doDelDownloadedFolder(QString searchModel)
         const QString english = QString::fromStdString(vehicle.deviceNameEng);
         const QString name = checkKOR(english) ? QString::fromStdString(vehicle.deviceName) : english;
         if (name != searchModel) continue;
-        removeDownloadedFolder(facade->getDownloadSavePath(), vehicle.destPath);
+        removeDownloadedFolder(facade->getDownloadSavePath(), VehicleFolder::nameOf(vehicle));
         return;
     }
 }
@@ -129,14 +117,14 @@ bool SceneController::removeDownloadedFolder(std::string const& downloadFolder, 
     // The name comes from the server: only a folder strictly below a known download folder goes
     // (an empty name would take the download folder itself, ".." a folder beside it); an absolute
     // name is no folder name. A link on the way is refused, a link at the end removed as a link.
-    const std::string folder = downloadFolder + "/" + name;
+    const VehicleFolder folder(downloadFolder, name);
     const bool absolute = !name.empty() && (name.front() == '/' || name.front() == '\\');
-    if (downloadFolder.empty() || absolute || !pathrule::isBelow(downloadFolder, folder, __func__)) {
+    if (downloadFolder.empty() || absolute || !folder.liesInRoot(__func__)) {
         if (absolute || downloadFolder.empty())
             __brdebug(LOG_ERROR, __func__, "[SYSTEM][FOLDER][DELETE][ERROR] refused: %s", getLastFileName(name).c_str());
         return false;
     }
-    return nofollow::removeTree(downloadFolder, folder);
+    return folder.remove();
 }
 
 bool SceneController::isExistIniFile(QString iniFile)

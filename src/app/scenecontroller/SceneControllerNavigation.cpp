@@ -216,7 +216,7 @@ void SceneController::setOnlineSwDownloadCheckButton()
             platform->getVtlINI(inihelper::KEY_STORAGE_FOLDER, storageFolder, inihelper::SECTION_COMMON);
             if (platform->getINFFileDataList(0, descriptor) != 1) descriptor = INFFileData();
         }
-        const std::string path = descriptor.getVerFilePath(storageFolder);
+        const std::string path = descriptor.vehicleFolder(storageFolder).verFile();
         const OnlineChoices choices = onlinechoices::read(path, static_cast<int>(getRegionType()));
 
         announce(&ScreenState::onlineMapLastMode, false, &SceneController::onlineMapLastModeChanged);

@@ -64,9 +64,7 @@ void SceneController::sendErrLogD7(QString searchModel)
 void SceneController::sendDebugLogD6(QString StorageType)
 {
     HPlatformInterface* facade = mFacade;
-    std::string path = getSelectedDiskIndex() != 0
-                           ? getSelectDrivePath()
-                           : getStorageFolder().toStdString() + "/" + getSelectedVehicle().vehicleName;
+    std::string path = getSelectedDiskIndex() != 0 ? getSelectDrivePath() : selectedVehicleFolder();
     VersionFileControl version;
     if (facade) facade->getRemovableStorageNavigationVersionInfo(version, path);
     if (!path.empty() && path.back() == ':') path.pop_back();

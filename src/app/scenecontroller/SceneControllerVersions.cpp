@@ -18,7 +18,7 @@ std::pair<std::string, std::string> verFileVersions(HPlatformInterface* facade)
 {
     std::string folder;
     if (facade) facade->getVtlINI(inihelper::KEY_STORAGE_FOLDER, folder, inihelper::SECTION_COMMON);
-    const std::string path = INFFileData::getInstance().getVerFilePath(folder);
+    const std::string path = INFFileData::getInstance().vehicleFolder(folder).verFile();
     std::string software, map;
     INFFileData::getVerFileSwVerAndMapVer(path, software, map);
     return {software, map};

@@ -117,9 +117,6 @@ public:
     static bool isOneBinaryFile(std::string& path);
 
     // Map-data folders
-    static bool requestFindMapDataDir(std::string folder);
-    static void requestTempFolderDelete(const char* folder, std::vector<std::string>& out);
-    static void requestTempFileDelete(const char* folder);
     // Removes `folder`, which lies below `root` (taken as it is), with all it holds; true when it is
     // gone (or was never there). No link below the root is followed: a link goes as a link.
     static bool removeTempDir(const QString& root, const QString& folder);

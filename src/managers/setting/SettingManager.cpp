@@ -1,13 +1,14 @@
 #include "managers/setting/SettingManager.h"
 
+#include "catalogue/VehicleFolder.h"
 #include "core/file/FileUtils.h"
 #include "core/log/Log.h"
 #include "core/log/LogText.h"
 #include "core/thread/GuiThread.h"
 #include "domain/ApplicationContext.h"
-#include "platform/ISettingPlatform.h"
 #include "managers/setting/ISettingScreen.h"
 #include "managers/setting/TermsDocuments.h"
+#include "platform/ISettingPlatform.h"
 
 #include <QDir>
 #include <QUrl>
@@ -427,6 +428,6 @@ void SettingManager::sendPlatformTempFolderDelete(std::vector<std::string>& fold
         QDir(QString::fromStdString(base)).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo& entry : entries) {
         const std::string path = base + "/" + entry.fileName().toStdString();
-        if (TempFileDeleteWorker::isDownloadFolder(path)) folders.push_back(path);
+        if (VehicleFolder::isDownloadFolder(path)) folders.push_back(path);
     }
 }

@@ -1,5 +1,6 @@
 #include "managers/setting/TempFileDeleteWorker.h"
 
+#include "catalogue/VehicleFolder.h"
 #include "core/file/FileUtils.h"
 #include "core/log/Log.h"
 #include "core/log/LogText.h"
@@ -47,13 +48,6 @@ void TempFileDeleteWorker::stop()
     mTempFileDeleteEnable = true;
 }
 
-bool TempFileDeleteWorker::isDownloadFolder(std::string const& folder)
-{
-    const std::string name = FileUtils::fileName(folder.c_str());
-    return !name.empty() && name != "." && name != ".." && isA(folder, S_IFDIR) &&
-           isA(folder + "/" + name + ".ver", S_IFREG);
-}
-
 void TempFileDeleteWorker::run(std::string const& storageFolder)
 {
     constexpr char kFunction[] = "requestTempFileDelete";
@@ -75,7 +69,7 @@ void TempFileDeleteWorker::run(std::string const& storageFolder)
         if (!isA(path, S_IFDIR)) continue;
         __brdebug(LOG_INFO, kFunction, "[SETTING][FILE][DELETE] nCnt : [%d],fileInfo.absoluteFilePath() : [%s]", n,
                   logtext::lastFileName(path).c_str());
-        if (!isDownloadFolder(path)) continue;
+        if (!VehicleFolder::isDownloadFolder(path)) continue;
         if (!mTempFileDeleteEnable) {
             __brdebug(LOG_INFO, kFunction, "[SETTING][FILE][DELETE] mTempFileDeleteEnable is false: %d, %s", n,
                       logtext::lastFileName(path).c_str());

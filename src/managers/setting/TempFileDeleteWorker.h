@@ -5,10 +5,9 @@
 #include <string>
 #include <thread>
 
-// Deletes the download folders in the storage folder on a thread of its own. A download folder
-// is a real folder (not a link) directly in the storage folder that holds a regular file named
-// after it, "<name>/<name>.ver"; nothing else is touched, no link is followed and nothing
-// outside the storage folder is deleted. At most one run at a time.
+// Deletes the download folders in the storage folder on a thread of its own: the folders directly
+// in it that hold a download (`VehicleFolder::isDownloadFolder`); nothing else is touched, no link
+// is followed and nothing outside the storage folder is deleted. At most one run at a time.
 class TempFileDeleteWorker {
 public:
     // Called on the worker thread when a run ends, finished or stopped, with the number of
@@ -27,9 +26,6 @@ public:
     // Stops a running run: waits for the folder being deleted, then the run reports. Later runs
     // may start again.
     void stop();
-
-    // Whether `folder` is a download folder by the rule above (its parent is not checked).
-    static bool isDownloadFolder(std::string const& folder);
 
 private:
     void run(std::string const& storageFolder);

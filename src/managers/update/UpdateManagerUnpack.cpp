@@ -85,7 +85,7 @@ void UpdateManager::onArchiveFinished(int index, unsigned long long unzipped, un
         if (!mPlatform.setVerFileVectorFlag(
                 downloadDir, verfile::destinationItem(descriptor.extractValue(descriptor.getDestPath(index), 0)),
                 fileName, '1'))
-            return endWithVerWriteError(descriptor.getVerFilePath(downloadDir));
+            return endWithVerWriteError(descriptor.vehicleFolder(downloadDir).verFile());
         if (disk >= 1) copyPlainPackage(descriptor, index, unpacked, onDrive);
         descriptor.deleteZippedFiles(index);
         return;
@@ -138,7 +138,7 @@ bool UpdateManager::listInnerArchive(INFFileData const& data, int index, std::st
                                      std::string const& unpacked, std::vector<CopyFileInfo>& files)
 {
     const std::string inner = "/" + mPlatform.getDoubleCompressFolder(data.getAgFileName(index));
-    const std::string sourceDir = folded(downloadDir + "/" + data.getVehicleName() + inner);
+    const std::string sourceDir = data.vehicleFolder(downloadDir).file(inner);
     const std::string targetDir = folded(mScreen.getSelectDrivePath() + inner);
     if (mPlatform.makeDblDecomCopyFileInfo(unpacked, sourceDir, targetDir, files)) return true;
     __brdebug(LOG_ERROR, "listDoubleCompressed",
@@ -181,7 +181,7 @@ void UpdateManager::copyDoubleCompressed(INFFileData const& data, int index, std
                                             online ? data.getAgSubRegion(index) : std::string()) ||
         !mPlatform.setVerFileVectorFlag(
             downloadDir, verfile::destinationItem(data.extractValue(data.getDestPath(index), 0)), fileName, '1'))
-        return endWithVerWriteError(data.getVerFilePath(downloadDir));
+        return endWithVerWriteError(data.vehicleFolder(downloadDir).verFile());
     if (mScreen.getSelectedDiskIndex() >= 1) {
         __brdebug(LOG_INFO, __func__, "[UNZIP][STATE][MANAGER][FINISH][AFTER][DOUBLE] :getSelectedDiskIndex() >= 1");
         std::unique_ptr<CopyBlockInfo> block = mPlatform.newCopyBlockInfo();

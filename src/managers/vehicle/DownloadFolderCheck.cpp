@@ -3,10 +3,11 @@
 #include "managers/vehicle/DownloadFolderCheck.h"
 
 #include "catalogue/INFFileData.h"
+#include "catalogue/VehicleFolder.h"
 #include "core/log/Log.h"
-#include "platform/IVehiclePlatform.h"
 #include "managers/vehicle/IVehicleScreen.h"
 #include "managers/vehicle/VehicleManager.h"
+#include "platform/IVehiclePlatform.h"
 
 #include <algorithm>
 #include <fstream>
@@ -24,8 +25,8 @@ bool isCompleteHeader(std::string const& firstLine)
 bool VehicleManager::checkDownloadfileInVersion(std::string folder)
 {
     const VehicleInfo selected = mScreen.getSelectedVehicle();
-    const std::string selectedName = INFFileData::vehicleFolderName(selected);
-    const std::string path = INFFileData::verFileIn(folder, selectedName);
+    const std::string selectedName = VehicleFolder::nameOf(selected);
+    const std::string path = VehicleFolder::verFileIn(folder, selectedName);
     {
         std::ifstream stateFile(INFFileData::toUtf16(path));
         if (!stateFile) return false;

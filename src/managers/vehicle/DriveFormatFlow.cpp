@@ -247,7 +247,7 @@ void DriveFormatFlow::requestDoFormat()
     std::string folder;
     mPlatform.getVtlINI(inihelper::KEY_STORAGE_FOLDER, folder, inihelper::SECTION_COMMON);
     mPlatform.removeOldDownladedData(descriptor, folder);
-    const std::string verPath = descriptor.getVerFilePath(folder);
+    const std::string verPath = descriptor.vehicleFolder(folder).verFile();
     const int unfinished = mPlatform.checkVerFileVectorFlagStatus(verPath);
     const int scene = mScreen.getSceneID();
     const bool onRunPage = scene == SCENE_UPDATE_DOWNLOAD || scene == SCENE_PORTABLE_DEVICE_FORMAT_ERROR;

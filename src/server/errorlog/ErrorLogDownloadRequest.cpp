@@ -102,7 +102,7 @@ bool ErrorLogDownloadRequest::post(std::string&& errorLog)
     return false;
 }
 
-void ErrorLogDownloadRequest::testPost(std::string brand)
+void ErrorLogDownloadRequest::testPost(std::string brand, IReportScenes* scenes)
 {
     std::lock_guard<std::mutex> lock(mutex);
     const std::string url = getHost() + getPath();
@@ -110,7 +110,7 @@ void ErrorLogDownloadRequest::testPost(std::string brand)
     const http::Response r = send(url, dump);
     __brdebug(LOG_INFO, "testPost", "[TEST][POST] url: %s, body: %s", logtext::lastUrl(url).c_str(), dump.c_str());
 
-    logReportA10 record;
+    logReportA10 record(scenes);
     record.inputUrl = url;
     record.resStatus = std::to_string(r.statusCode);
     changeReportContext([&](ReportContext& report) { report.logBrand = brand; });

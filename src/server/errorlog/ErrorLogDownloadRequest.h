@@ -8,6 +8,7 @@
 #include <string>
 
 class ApplicationContext;
+class IReportScenes;
 
 namespace errorlog {
 
@@ -30,8 +31,9 @@ public:
     // Uploads `errorLog` with the body; true only when the server confirmed the upload, so the
     // sent text may be deleted. Never throws, never retries.
     bool post(std::string&& errorLog);
-    // The API self-test: sends the body as it stands and writes one VTL_010 report record.
-    void testPost(std::string brand);
+    // The API self-test: sends the body as it stands and writes one VTL_010 report record, its
+    // head read from `scenes` (may be null).
+    void testPost(std::string brand, IReportScenes* scenes);
 
 private:
     nlohmann::json body;

@@ -43,18 +43,18 @@ std::string loggableBody(Json body)
     return jsontext::compact(body);
 }
 
-std::unique_ptr<logReport> recordOf(Kind kind)
+std::unique_ptr<logReport> recordOf(Kind kind, IReportScenes* scenes)
 {
     switch (kind) {
-    case Kind::guid: return std::make_unique<logReportA1>();
+    case Kind::guid: return std::make_unique<logReportA1>(scenes);
     case Kind::login:
-    case Kind::info: return std::make_unique<logReportA2>();
-    case Kind::downloadCheck: return std::make_unique<logReportA9>();
-    case Kind::language: return std::make_unique<logReportA5>();
-    case Kind::notice: return std::make_unique<logReportA6>();
-    case Kind::userDataConsent: return std::make_unique<logReportA8>();
-    case Kind::regionCheck: return std::make_unique<logReportA7>();
-    case Kind::vehicleNotice: return std::make_unique<logReportA4>();
+    case Kind::info: return std::make_unique<logReportA2>(scenes);
+    case Kind::downloadCheck: return std::make_unique<logReportA9>(scenes);
+    case Kind::language: return std::make_unique<logReportA5>(scenes);
+    case Kind::notice: return std::make_unique<logReportA6>(scenes);
+    case Kind::userDataConsent: return std::make_unique<logReportA8>(scenes);
+    case Kind::regionCheck: return std::make_unique<logReportA7>(scenes);
+    case Kind::vehicleNotice: return std::make_unique<logReportA4>(scenes);
     default: return nullptr;
     }
 }
@@ -146,7 +146,7 @@ void evaluateDownloadCheck(logReport& record, Reply const& reply, DownloadCheckR
 
 } // namespace
 
-void IHttpRequest::testPostRequest(CRegionInfoTest* context)
+void IHttpRequest::testPostRequest(CRegionInfoTest* context, IReportScenes* scenes)
 {
     if (!context) return;
     const std::string region = context->GetRegion();
@@ -175,7 +175,7 @@ void IHttpRequest::testPostRequest(CRegionInfoTest* context)
 
     const Reply reply = selftest::readReply(static_cast<long>(response.statusCode), response.text);
     changeReportContext([&](ReportContext& report) { report.logRegion = region; });
-    const std::unique_ptr<logReport> record = recordOf(mRequestType);
+    const std::unique_ptr<logReport> record = recordOf(mRequestType, scenes);
     if (!record) return;
     selftest::fillCommon(*record, url, reply, region);
 
