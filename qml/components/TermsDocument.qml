@@ -9,6 +9,10 @@ Rectangle {
     id: view
     property string document
     property string loaded
+    // The note, in the user's language, is a block of that language's direction: the document
+    // around it may be written in another.
+    readonly property string sampleNote: '<div dir="' + (SceneController.nLayoutMirroringEnabled ? "rtl" : "ltr") + '">'
+                                         + idString.LID_PC_50200_03 + "</div>"
 
     implicitHeight: 220
     color: Palette.background
@@ -36,7 +40,7 @@ Rectangle {
             wrapMode: Text.WordWrap
             elide: Text.ElideNone
             textFormat: Text.RichText
-            text: view.loaded.replace("<!--sample-note-->", idString.LID_PC_50200_03)
+            text: view.loaded.replace("<!--sample-note-->", view.sampleNote)
         }
     }
 }

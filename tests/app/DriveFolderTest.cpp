@@ -28,9 +28,10 @@
 
 namespace {
 
+// A drive record as the storage service gives it: the volume kind upper-cased.
 StorageDeviceInfo drive(std::string const& name, std::string const& path, double total)
 {
-    return StorageDeviceInfo(name, path, name, "exFAT", false, total, total / 2, "SER-" + name);
+    return StorageDeviceInfo(name, path, name, "EXFAT", false, total, total / 2, "SER-" + name);
 }
 
 class DriveFolderTest : public ::testing::Test {

@@ -323,7 +323,7 @@ TEST_F(ScreensLookWindowTest, FiguresJoinTheirUnitsAndLabelsAsTheLanguageDoes)
 }
 
 // The sample terms say in the user's language that they are samples, also where the document is
-// the British English one.
+// the British English one, written in the language's direction.
 TEST_F(ScreensLookWindowTest, TheSampleTermsSayInTheUsersLanguageThatTheyAreSamples)
 {
     SceneController& scenes = *SceneController::getInstance();
@@ -340,6 +340,10 @@ TEST_F(ScreensLookWindowTest, TheSampleTermsSayInTheUsersLanguageThatTheyAreSamp
         const QString shown = document->property("text").toString();
         EXPECT_TRUE(shown.contains(note)) << shown.toStdString();
         EXPECT_FALSE(shown.contains("stands in")) << shown.toStdString();
+        // In a document of another language the note keeps its own direction (else an Arabic
+        // sentence's full stop stands before it).
+        const QString direction = QString(language) == "ar_ME" ? "rtl" : "ltr";
+        EXPECT_TRUE(shown.contains("<div dir=\"" + direction + "\">" + note)) << shown.toStdString();
         grab(std::string("terms_") + language);
     }
     scenes.setProperty("nNaviSoftwareLicenseDoc", "");

@@ -37,4 +37,14 @@ TEST(FileSystemNameTest, ANameFromOutsideIsKeptInTheProgramsSpelling)
         EXPECT_EQ(apple::fileSystemName(text), name) << text;
 }
 
+// A drive's volume kind comes upper-cased; the drive card shows the name users know.
+TEST(FileSystemNameTest, ADrivesKindIsShownByItsUsualName)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"EXFAT", "exFAT"}, {"MSDOS", "FAT"}, {"msdos", "FAT"}, {"FAT32", "FAT32"}, {"NTFS", "NTFS"}, {"", ""},
+    };
+    for (const auto& [kind, shown] : cases)
+        EXPECT_EQ(apple::shownFileSystemName(kind), shown) << kind;
+}
+
 } // namespace

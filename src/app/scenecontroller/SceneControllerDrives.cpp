@@ -8,6 +8,7 @@
 #include "domain/LocaleFormat.h"
 #include "managers/vehicle/VehicleManager.h"
 #include "platform/HPlatformInterface.h"
+#include "platform_shims/apple/FileSystemName.h"
 
 #include <QDir>
 
@@ -21,14 +22,14 @@ QString sizeText(double gigabytes, bool drive, QString const& language)
 }
 
 // The drive card of a target: its name (the download folder's text for the folder), its sizes
-// and its file system.
+// and its file system as users name it.
 QVariantMap cardOf(StorageDeviceInfo const& target, bool drive, QString const& language)
 {
     return {{"name", drive ? QString::fromStdString(target.volumeName).normalized(QString::NormalizationForm_C)
                            : DefLanguages::tr("LID_PC_20200_05")},
             {"total", sizeText(target.totalSize, drive, language)},
             {"free", sizeText(target.freeSize, drive, language)},
-            {"fileSystem", QString::fromStdString(target.fileSystemName)}};
+            {"fileSystem", QString::fromStdString(apple::shownFileSystemName(target.fileSystemName))}};
 }
 
 } // namespace

@@ -35,6 +35,11 @@ std::string fileSystemName(std::string_view text)
     return std::string(trimmed(text));
 }
 
+std::string shownFileSystemName(std::string_view kind)
+{
+    return sameFileSystemName(kind, "msdos") ? std::string("FAT") : fileSystemName(kind);
+}
+
 bool fileSystemNameContains(std::string_view name, std::string_view part)
 {
     return part.empty() || std::search(name.begin(), name.end(), part.begin(), part.end(), sameLetter) != name.end();

@@ -12,6 +12,9 @@ bool sameFileSystemName(std::string_view a, std::string_view b);
 // A name from outside as the program keeps it: without the blanks, tabs and line ends around it,
 // and "exFAT" or "FAT32" for a name that is one of them ("exfat\r" is "exFAT"); others as written.
 std::string fileSystemName(std::string_view text);
+// A drive record's volume kind ("EXFAT", "MSDOS", ...) as a user reads it: "exFAT", "FAT" for the
+// FAT family, others as `fileSystemName` gives them.
+std::string shownFileSystemName(std::string_view kind);
 // Whether `name` contains `part` ("HFS+" contains "hfs").
 bool fileSystemNameContains(std::string_view name, std::string_view part);
 
