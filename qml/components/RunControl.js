@@ -2,10 +2,12 @@
 
 // The update run as the root page and the run pages see it: whether one is on, and its stop.
 
+var Status = Controller.RunStatus
+
 // Whether a run is on by the update pages' status: started, downloading, paused, unpacking or
 // copying (not reset, cancelled or complete).
 function running(status) {
-    return status >= 1 && status <= 9 && status !== 5
+    return status >= Status.STARTED && status <= Status.COPYING && status !== Status.CANCELLED
 }
 
 // Stops the run as the Stop button does: the pages see it cancelled at once, and the update

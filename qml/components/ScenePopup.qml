@@ -51,7 +51,7 @@ PopupFrame {
         case "format":
             RetryMark.clear()
             SceneController.closePopup()
-            SceneController.onSceneState(QmlSceneController.UPDATEM, 13)
+            SceneController.onSceneState(QmlSceneController.UPDATEM, QmlSceneController.UpdateStateFormatCheck)
             break
         case "license":
             // The licence notice answers the licence alone: the terms of use and the consignment

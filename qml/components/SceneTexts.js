@@ -1,5 +1,6 @@
 .pragma library
 .import QmlSceneController 1.0 as Controller
+.import LoginConstants 1.0 as Login
 
 // The popups that show a title, a message and up to two buttons, by scene id: the text ids, what
 // each button does (see ScenePopup.qml) and, with `safeDefault`, that Enter takes the reject button
@@ -7,15 +8,21 @@
 
 var Scenes = Controller.SceneIds
 var Actions = Controller.QmlSceneController
+var LoginButtons = Login.LoginConstants
+
+// A button's event for the vehicle manager: its sub-state and the action in it.
+function vehicle(subState, action) {
+    return "vehicle:" + (subState + action)
+}
 
 var popups = {
-    [Scenes.SCENE_LOGIN_NETWORK_ERROR]: { title: "LID_PC_10200_01", message: "LID_PC_10200_02", accept: "LID_PC_10000_11", onAccept: "login:7", reject: "LID_PC_10000_12", onReject: "close", error: true },
+    [Scenes.SCENE_LOGIN_NETWORK_ERROR]: { title: "LID_PC_10200_01", message: "LID_PC_10200_02", accept: "LID_PC_10000_11", onAccept: "login:" + LoginButtons.RetryLogin, reject: "LID_PC_10000_12", onReject: "close", error: true },
     [Scenes.SCENE_LOGIN_INFORMATION_ERROR]: { title: "LID_PC_10204_01", message: "LID_PC_10204_02", accept: "LID_PC_10000_09", onAccept: "close", error: true },
     [Scenes.SCENE_LOGIN_PASSWORD_ERROR]: { title: "LID_PC_10204_03", message: "LID_PC_10204_04", accept: "LID_PC_10000_09", onAccept: "close", error: true },
     [Scenes.SCENE_LOGIN_INPUT_INFORMATION_ERROR]: { title: "LID_PC_10204_05", message: "LID_PC_10204_06", accept: "LID_PC_10000_09", onAccept: "close", error: true },
     [Scenes.SCENE_LOGIN_SYSTEM_ERROR]: { title: "LID_PC_10205_01", message: "LID_PC_10205_02", accept: "LID_PC_10000_09", onAccept: "close", error: true },
     [Scenes.SCENE_LOGIN_SYSTEM_UPDATE]: { title: "LID_PC_10205_03", message: "LID_PC_10205_04", accept: "LID_PC_10000_12", onAccept: "close", error: true },
-    [Scenes.SCENE_LOGIN_CONNECTION_TIME_OUT]: { title: "LID_PC_10300_01", message: "LID_PC_10300_02", accept: "LID_PC_10000_11", onAccept: "login:7", reject: "LID_PC_10000_12", onReject: "close", error: true },
+    [Scenes.SCENE_LOGIN_CONNECTION_TIME_OUT]: { title: "LID_PC_10300_01", message: "LID_PC_10300_02", accept: "LID_PC_10000_11", onAccept: "login:" + LoginButtons.RetryLogin, reject: "LID_PC_10000_12", onReject: "close", error: true },
     [Scenes.SCENE_LOGIN_INACTIVE_ACCOUNT_ERROR]: { title: "LID_PC_10300_03", message: "LID_PC_10300_04", accept: "LID_PC_10000_09", onAccept: "close", error: true },
     [Scenes.SCENE_UPDATE_NETWORK_ERROR]: { title: "LID_PC_70002_03", message: "LID_PC_70002_04", accept: "LID_PC_10000_09", onAccept: "close", error: true },
     [Scenes.SCENE_NETWORK_ERROR]: { title: "LID_PC_70002_05", message: "LID_PC_70002_06", accept: "LID_PC_70000_01", onAccept: "quit", error: true },
@@ -25,7 +32,7 @@ var popups = {
     [Scenes.SCENE_SERVER_ERROR2]: { title: "LID_PC_70002_01", message: "LID_PC_70300_01", accept: "LID_PC_70000_01", onAccept: "quit", error: true },
     [Scenes.SCENE_LINK_ERROR]: { title: "LID_PC_70002_07", message: "LID_PC_70002_08", accept: "LID_PC_10000_09", onAccept: "close", error: true },
     [Scenes.SCENE_PORTABLE_DEVICE_NOT_SUPPORT_RU]: { title: "LID_PC_20701_01", message: "LID_PC_20701_02", accept: "LID_PC_10000_09", onAccept: "close", error: true },
-    [Scenes.SCENE_VEHICLE_REMOVABLE_STORAGE_MEDIUM_SELECTION]: { title: "LID_PC_20701_03", message: "LID_PC_20701_04", accept: "LID_PC_30002_02", onAccept: "vehicle:911", reject: "LID_PC_10000_10", onReject: "close", error: false },
+    [Scenes.SCENE_VEHICLE_REMOVABLE_STORAGE_MEDIUM_SELECTION]: { title: "LID_PC_20701_03", message: "LID_PC_20701_04", accept: "LID_PC_30002_02", onAccept: vehicle(Actions.VMSS_SelectedVehicleInfo, Actions.VMA_RemovableMediaSelect_OK), reject: "LID_PC_10000_10", onReject: "close", error: false },
     [Scenes.SCENE_VEHICLE_REMOVABLE_STORAGE_NOT_SUPPORT_16GB]: { title: "LID_PC_20702_01", message: "LID_PC_20702_02", accept: "LID_PC_10000_09", onAccept: "close", error: true },
     [Scenes.SCENE_VEHICLE_REMOVABLE_STORAGE_NOT_SUPPORT_32GB]: { title: "LID_PC_20702_03", message: "LID_PC_20702_04", accept: "LID_PC_10000_09", onAccept: "close", error: true },
     [Scenes.SCENE_VEHICLE_REMOVABLE_STORAGE_DRIVER_LOCK]: { title: "LID_PC_20703_01", message: "LID_PC_20703_02", accept: "LID_PC_10000_09", onAccept: "close", error: true },
@@ -38,7 +45,7 @@ var popups = {
     [Scenes.SCENE_HARDDISK_FOLDER_PATH_LENGTH_ERROR]: { title: "LID_PC_40107_01", message: "LID_PC_40107_02", accept: "LID_PC_10000_09", onAccept: "close", error: true },
     [Scenes.SCENE_UPDATE_ERROR]: { title: "LID_PC_30200_01", message: "LID_PC_30200_02", accept: "LID_PC_10000_11", onAccept: "update:" + Actions.UMA_RETRY, reject: "LID_PC_30002_01", onReject: "update:" + Actions.UMA_CANCEL, error: true },
     [Scenes.SCENE_DOWNLOAD_FILE_SIZE_ERROR]: { title: "LID_PC_30200_03", message: "LID_PC_30200_04", accept: "LID_PC_10000_11", onAccept: "update:" + Actions.UMA_RETRY, reject: "LID_PC_30002_01", onReject: "update:" + Actions.UMA_CANCEL, error: true },
-    [Scenes.SCENE_DOWNLOAD_INFO]: { title: "LID_PC_30200_05", message: "LID_PC_30200_06", accept: "LID_PC_10000_09", onAccept: "vehicle:1600", error: false },
+    [Scenes.SCENE_DOWNLOAD_INFO]: { title: "LID_PC_30200_05", message: "LID_PC_30200_06", accept: "LID_PC_10000_09", onAccept: vehicle(Actions.VMSS_DownloadInfo, Actions.VMA_OK), error: false },
     [Scenes.SCENE_PORTABLE_DEVICE_COPY_ERROR]: { title: "LID_PC_30300_01", message: "LID_PC_30300_02", accept: "LID_PC_10000_11", onAccept: "update:" + Actions.UMA_PortableFileCopyRetry, reject: "LID_PC_30002_01", onReject: "update:" + Actions.UMA_PortableFileCopyAbort, error: true },
     [Scenes.SCENE_PORTABLE_DEVICE_FORMAT_ERROR]: { title: "LID_PC_30300_03", message: "LID_PC_30300_04", accept: "LID_PC_10000_09", onAccept: "scene:" + Scenes.SCENE_VEHICLE_SELECT_INFO, error: true },
     [Scenes.SCENE_DECOMPRESSION_ERROR3]: { title: "LID_PC_30300_05", message: "LID_PC_30300_06", accept: "LID_PC_10000_11", onAccept: "update:" + Actions.UMA_RETRY, reject: "LID_PC_30002_01", onReject: "update:" + Actions.UMA_CANCEL, error: true },
@@ -56,20 +63,20 @@ var popups = {
     [Scenes.SCENE_USB_AFTER_INSERT_CONFIRM]: { title: "LID_PC_20705_05", message: "LID_PC_20705_07", accept: "LID_PC_10000_09", onAccept: "update:" + Actions.UMA_OK, reject: "LID_PC_10000_10", onReject: "close", error: false },
     [Scenes.SCENE_USB_INSERT_CONFIRM]: { title: "LID_PC_20705_09", message: "LID_PC_20705_10", accept: "LID_PC_10000_09", onAccept: "update:" + Actions.UMA_OK, reject: "LID_PC_10000_10", onReject: "close", error: false },
     [Scenes.SCENE_UPDATE_SD_CARD_FORMAT_INFO]: { title: "LID_PC_20700_02", message: "LID_PC_20700_03", accept: "LID_PC_20700_01", onAccept: "format", reject: "LID_PC_10000_10", onReject: "close", safeDefault: true, error: false },
-    [Scenes.SCENE_AUTHENTICATED_VEHICLE]: { title: "LID_PC_10400_01", message: "LID_PC_10400_02", accept: "LID_PC_10000_09", onAccept: "vehicle:1000", error: false },
+    [Scenes.SCENE_AUTHENTICATED_VEHICLE]: { title: "LID_PC_10400_01", message: "LID_PC_10400_02", accept: "LID_PC_10000_09", onAccept: vehicle(Actions.VMSS_AuthenticatedVehicle, Actions.VMA_OK), error: false },
     [Scenes.SCENE_LICENSE]: { title: "LID_PC_10501_01", message: "LID_PC_10501_02", accept: "LID_PC_10000_09", onAccept: "license", error: false },
     [Scenes.SCENE_LOGIN_INTEGRATED_MEMBERSHIP]: { title: "LID_PC_10203_01", message: "LID_PC_10203_02", accept: "LID_PC_10000_09", onAccept: "close", error: false },
     [Scenes.SCENE_LOGIN_INITIAL_DEALER]: { title: "LID_PC_10210_01", message: "LID_PC_10213_01", accept: "LID_PC_10000_09", onAccept: "close", error: false },
     [Scenes.SCENE_LOGIN_SYSTEM_ERROR_QUIT]: { title: "LID_PC_10205_01", message: "LID_PC_10205_02", accept: "LID_PC_70000_01", onAccept: "quit", error: true },
     [Scenes.SCENE_SYSTEM_UPDATE_INFO]: { title: "LID_PC_10503_01", message: "LID_PC_10503_02", accept: "LID_PC_10000_09", onAccept: "close", error: false },
-    [Scenes.SCENE_SEARCH_VERSION]: { title: "LID_PC_10504_01", message: "LID_PC_10504_02", accept: "LID_PC_10000_09", onAccept: "vehicle:1300", error: false },
-    [Scenes.SCENE_TOP_MODEL_VEHICLE]: { title: "LID_PC_10505_01", message: "LID_PC_10505_02", accept: "LID_PC_10000_09", onAccept: "vehicle:1400", error: false },
-    [Scenes.SCENE_OTHER_BRAND_VEHICLE_INFO]: { title: "LID_PC_10506_01", message: "LID_PC_10506_02", accept: "LID_PC_10506_03", onAccept: "vehicle:1100", reject: "LID_PC_10000_10", onReject: "vehicle:1101", error: false },
-    [Scenes.SCENE_NEW_MAP]: { title: "LID_PC_10507_01", message: "LID_PC_10507_02", accept: "LID_PC_70000_01", onAccept: "vehicle:1200", error: false },
-    [Scenes.SCENE_NETWORK_INFO]: { title: "LID_PC_10508_01", message: "LID_PC_10508_02", accept: "LID_PC_10000_11", onAccept: "vehicle:1502", reject: "LID_PC_10000_10", onReject: "vehicle:1501", error: true },
+    [Scenes.SCENE_SEARCH_VERSION]: { title: "LID_PC_10504_01", message: "LID_PC_10504_02", accept: "LID_PC_10000_09", onAccept: vehicle(Actions.VMSS_NotificationSearchVersion, Actions.VMA_OK), error: false },
+    [Scenes.SCENE_TOP_MODEL_VEHICLE]: { title: "LID_PC_10505_01", message: "LID_PC_10505_02", accept: "LID_PC_10000_09", onAccept: vehicle(Actions.VMSS_NotificationTopModelVehicle, Actions.VMA_OK), error: false },
+    [Scenes.SCENE_OTHER_BRAND_VEHICLE_INFO]: { title: "LID_PC_10506_01", message: "LID_PC_10506_02", accept: "LID_PC_10506_03", onAccept: vehicle(Actions.VMSS_NotificationOtherBrandVehicleInfo, Actions.VMA_OK), reject: "LID_PC_10000_10", onReject: vehicle(Actions.VMSS_NotificationOtherBrandVehicleInfo, Actions.VMA_Cancel), error: false },
+    [Scenes.SCENE_NEW_MAP]: { title: "LID_PC_10507_01", message: "LID_PC_10507_02", accept: "LID_PC_70000_01", onAccept: vehicle(Actions.VMSS_NotificationNewMap, Actions.VMA_OK), error: false },
+    [Scenes.SCENE_NETWORK_INFO]: { title: "LID_PC_10508_01", message: "LID_PC_10508_02", accept: "LID_PC_10000_11", onAccept: vehicle(Actions.VMSS_NetworkInfo, Actions.VMA_ReTry), reject: "LID_PC_10000_10", onReject: vehicle(Actions.VMSS_NetworkInfo, Actions.VMA_Cancel), error: true },
     [Scenes.SCENE_UPDATE_PREPARATION]: { title: "LID_PC_10509_01", message: "LID_PC_10509_02", accept: "LID_PC_10000_09", onAccept: "close", error: false },
-    [Scenes.SCENE_NOTICE_UPDATE_END]: { title: "LID_PC_10509_03", message: "LID_PC_10509_04", accept: "LID_PC_10000_09", onAccept: "vehicle:913", error: false },
-    [Scenes.SCENE_NETWORK_NOTICE_UPDATE_END_ERROR]: { title: "LID_PC_10509_05", message: "LID_PC_10509_06", accept: "LID_PC_10000_11", onAccept: "vehicle:907", reject: "LID_PC_10000_10", onReject: "close", error: true },
+    [Scenes.SCENE_NOTICE_UPDATE_END]: { title: "LID_PC_10509_03", message: "LID_PC_10509_04", accept: "LID_PC_10000_09", onAccept: vehicle(Actions.VMSS_SelectedVehicleInfo, Actions.VMA_StartRequestUpdateEndLimited), error: false },
+    [Scenes.SCENE_NETWORK_NOTICE_UPDATE_END_ERROR]: { title: "LID_PC_10509_05", message: "LID_PC_10509_06", accept: "LID_PC_10000_11", onAccept: vehicle(Actions.VMSS_SelectedVehicleInfo, Actions.VMA_StartRequestUpdateLimited), reject: "LID_PC_10000_10", onReject: "close", error: true },
     [Scenes.SCENE_DEALER_DOWNLOAD_COMPLETED_INFO]: { title: "LID_PC_10600_01", message: "LID_PC_10600_02", accept: "LID_PC_10000_09", onAccept: "close", reject: "LID_PC_70000_01", onReject: "finish", error: false },
     [Scenes.SCENE_DEALER_INSUFFICIENT_HARDDISK_STORAGE_SPACE]: { title: "LID_PC_84000_02", message: "LID_PC_84000_01", accept: "LID_PC_10000_09", onAccept: "close", error: true },
     [Scenes.SCENE_CLOSE_PROGRAM]: { title: "LID_PC_70000_02", message: "LID_PC_70000_03", accept: "LID_PC_70000_01", onAccept: "finish", reject: "LID_PC_10000_10", onReject: "close", safeDefault: true, error: false },

@@ -15,7 +15,7 @@ PageFrame {
     step: 3
     property bool copyPage: false
     readonly property bool paused: sceneId === SceneIds.SCENE_UPDATE_PAUSE || sceneId === SceneIds.SCENE_PORTABLE_DEVICE_PAUSE
-                                   || status === UpdateTexts.STATUS_PAUSE
+                                   || status === RunStatus.PAUSED
     // Paused or waiting for the server, the page shows that in place of a speed and a time.
     readonly property bool waiting: !paused && UpdateTexts.waitsForServer(status, UpdateSceneController.nDownloadSpeed)
     // For how long nothing has come while waiting for the server, in whole seconds: since the
@@ -34,10 +34,10 @@ PageFrame {
     // The copy page while the drive is formatted (the format flow shows it with the run begun) and
     // the run is prepared after it; the run starts by itself once the format is done.
     property bool startClicked: false
-    readonly property bool formatting: copyPage && status === UpdateTexts.STATUS_STARTED && !startClicked
+    readonly property bool formatting: copyPage && status === RunStatus.STARTED && !startClicked
     // The copy page waits for Start only while nothing runs.
     readonly property bool ready: copyPage && !RunControl.running(status) && !done
-    readonly property bool done: status >= 10
+    readonly property bool done: status >= RunStatus.COMPLETE
     // Read again each time the page is shown: the run may be another vehicle's onto another target.
     readonly property bool toDrive: shownCount, SceneController.getSelectedDiskIndex() > 0
     property int status: UpdateSceneController.nUpdateStatus
@@ -158,7 +158,8 @@ PageFrame {
     onStatusChanged: {
         lastArrival = Date.now()
         // The copy page has seen the end of its run (written after this change has been handled).
-        if (copyPage && status === 10) Qt.callLater(function() { UpdateSceneController.nUpdateStatus = 11 })
+        if (copyPage && status === RunStatus.COMPLETE)
+            Qt.callLater(function() { UpdateSceneController.nUpdateStatus = RunStatus.COMPLETE_SEEN })
     }
     Component.onCompleted: {
         if (!copyPage) SceneController.chkDoAndStartDownloadScene()

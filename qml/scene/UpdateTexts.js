@@ -1,4 +1,5 @@
 .pragma library
+.import QmlSceneController 1.0 as Controller
 
 // The texts of the download and copy pages: the amount, speed and remaining-time lines built from
 // the run's figures (the update pages' controller's runProgress: amounts in bytes, the speed in
@@ -14,15 +15,7 @@
 //   quantity(figure, word)                        a written figure with a unit word ("5 minutes")
 //   labelled(label, value)                        a label and its value ("Speed: 5 MB/s")
 
-var STATUS_STARTED = 1
-var STATUS_DOWNLOADING = 2
-var STATUS_PAUSE = 3
-var STATUS_RESUMED = 4
-var STATUS_DOWNLOAD_DONE = 6
-var STATUS_UNZIP = 7
-var STATUS_UNZIPPED = 8
-var STATUS_COPY = 9
-var STATUS_COMPLETE = 10
+var Status = Controller.RunStatus
 // A wait for the server this long says for how long nothing has come and what the user can do.
 var WAIT_NOTICE_SECONDS = 10
 
@@ -35,9 +28,9 @@ function line(label, value, texts) {
 // The phase of the run's status: 0 downloading, 1 unpacking (and all unpacked), 2 copying (and
 // complete).
 function phaseOf(status) {
-    if (status === STATUS_UNZIP || status === STATUS_UNZIPPED)
+    if (status === Status.UNPACKING || status === Status.UNPACKED)
         return 1
-    if (status === STATUS_COPY || status === STATUS_COMPLETE)
+    if (status === Status.COPYING || status === Status.COMPLETE)
         return 2
     return 0
 }
@@ -69,7 +62,7 @@ function amountText(done, total, texts) {
 // The speed: kilobytes below 1 MB/s (after rounding to one decimal), else MB/s with one decimal;
 // the all-downloaded text once everything is downloaded.
 function speedText(speed, status, texts) {
-    if (status === STATUS_DOWNLOAD_DONE)
+    if (status === Status.DOWNLOADED)
         return texts.allDownloaded
     var tenths = Math.round(speed * 10) / 10
     if (tenths < 1)
@@ -80,7 +73,7 @@ function speedText(speed, status, texts) {
 // Whether the download waits for the server: the run is downloading and no byte came for a while
 // (the run then reports a speed of 0).
 function waitsForServer(status, speed) {
-    var downloading = status === STATUS_STARTED || status === STATUS_DOWNLOADING || status === STATUS_RESUMED
+    var downloading = status === Status.STARTED || status === Status.DOWNLOADING || status === Status.RESUMED
     return downloading && speed <= 0
 }
 

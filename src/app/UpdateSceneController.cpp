@@ -7,6 +7,7 @@
 #include "domain/DefLanguages.h"
 #include "domain/LocaleFormat.h"
 #include "managers/update/RunFigures.h"
+#include "managers/update/RunStatus.h"
 #include "domain/SceneIds.h"
 #include "managers/scene/IHSceneListener.h"
 #include "managers/update/UpdateManager.h"
@@ -28,16 +29,6 @@
 
 namespace {
 
-// The status values the download buttons write (nUpdateStatus).
-constexpr int STATUS_DOWNLOADING = 2;
-constexpr int STATUS_PAUSE = 3;
-constexpr int STATUS_RESUME = 4;
-constexpr int STATUS_CANCEL = 5;
-constexpr int STATUS_DOWNLOAD_DONE = 6;
-constexpr int STATUS_UNZIP = 7;
-constexpr int STATUS_COPY = 9;
-// The type tag of the events the download buttons send.
-constexpr int FROM_BUTTONS = 10;
 // The download error kinds (downloadErrorCode).
 constexpr int KIND_FILE_SIZE = 1;
 constexpr int KIND_NUM_SPAN = 5;
@@ -142,47 +133,47 @@ void UpdateSceneController::onUpdatePageSceneState(int page, int action)
 void UpdateSceneController::sendDownloadStart(int model)
 {
     __brdebug(LOG_INFO, __func__, "[SCENECONTROL][DOWNLOAD] sendDownloadStart: %d", model);
-    setUpdateStatus(STATUS_DOWNLOADING);
-    onUpdateSceneState(UpdateStateDownloadStart, FROM_BUTTONS);
+    setUpdateStatus(RunStatus::DOWNLOADING);
+    onUpdateSceneState(UpdateStateDownloadStart, UPDATE_FROM_BUTTONS);
 }
 
 void UpdateSceneController::sendDownloadPause()
 {
     __brdebug(LOG_INFO, __func__, "[SCENECONTROL][DOWNLOAD] Pause");
-    setUpdateStatus(STATUS_PAUSE);
-    onUpdateSceneState(UpdateStateDownloadStop, FROM_BUTTONS);
+    setUpdateStatus(RunStatus::PAUSED);
+    onUpdateSceneState(UpdateStateDownloadStop, UPDATE_FROM_BUTTONS);
 }
 
 void UpdateSceneController::sendDownloadResume()
 {
     __brdebug(LOG_INFO, __func__, "[SCENECONTROL][DOWNLOAD] Resume");
-    setUpdateStatus(STATUS_RESUME);
-    onUpdateSceneState(UpdateStateDownloadStart, FROM_BUTTONS);
+    setUpdateStatus(RunStatus::RESUMED);
+    onUpdateSceneState(UpdateStateDownloadStart, UPDATE_FROM_BUTTONS);
 }
 
 void UpdateSceneController::sendDownloadCancel()
 {
     __brdebug(LOG_INFO, __func__, "[SCENECONTROL][DOWNLOAD] Cancel");
-    setUpdateStatus(STATUS_CANCEL);
+    setUpdateStatus(RunStatus::CANCELLED);
 }
 
 void UpdateSceneController::sendDownloadStatus(int status)
 {
     __brdebug(LOG_INFO, __func__, "[SCENECONTROL][DOWNLOAD][STATUS] Status = > [ %d ]", status);
     setUpdateStatus(status);
-    if (status == STATUS_DOWNLOAD_DONE) sendUnzipRequest();
+    if (status == RunStatus::DOWNLOADED) sendUnzipRequest();
 }
 
 void UpdateSceneController::sendUnzipRequest()
 {
-    setUpdateStatus(STATUS_UNZIP);
+    setUpdateStatus(RunStatus::UNPACKING);
     setUnzipProgress(0);
 }
 
 void UpdateSceneController::sendCopyRequest()
 {
     __brdebug(LOG_DEBUG, __func__, "[SCENECONTROL][REQUEST] sendCopyRequest ");
-    setUpdateStatus(STATUS_COPY);
+    setUpdateStatus(RunStatus::COPYING);
 }
 
 // ---- Progress feeds ----

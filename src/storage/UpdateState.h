@@ -1,80 +1,82 @@
 #pragma once
 
+#include "core/EnumList.h"
+
 #include <string>
 
-// The states and failures that the download, unzip, copy and format services report.
-enum eHUpdateManagerState : int {
-    UpdateStateIdle = 0,
-    UpdateStateSaveStorageChoice = 1,
-    UpdateStateSaveStorageCheckCapacity = 2,
-    UpdateStateSDCardInformation = 3,
-    UpdateStateDownloadCalcDatas = 4,
-    UpdateStateDownloadStart = 5,
-    UpdateStateDownloadStop = 6,
-    UpdateStateDownloading = 7,
-    UpdateStateDownloadError = 8,
-    UpdateStateNetworkError = 9,
-    UpdateStateDownloadComplete = 10,
-    UpdateStateAllDownloadComplete = 11,
-    UpdateStateAllUnZipComplete = 12,
-    UpdateStateFormatCheck = 13,
-    UpdateStateExternalStorageCheck = 14,
-    UpdateStateCompleteScene = 15,
-    UpdateStateSystemUpdateInfomation = 16,
-    FormatStateNone = 17,
-    FormatStateFinish = 18,
-    FormatStateNotDevice = 19,
-    FormatStateNotPermited = 20,
-    FormatStateError = 21,
-    ArchiveStateNone = 22,
-    ArchiveStateStarted = 23,
-    ArchiveStateAborted = 24,
-    ArchiveStatePause = 25,
-    ArchiveStateResume = 26,
-    ArchiveStateProgress = 27,
-    ArchiveStateError = 28,
-    ArchvieStateCRCError = 29,
-    ArChvieStateFileSizeError = 30,
-    ArchiveStateFinish = 31,
-    ArchiveStateNotOpen = 32,
-    ArchiveStateNotExit = 33,
-    ArchiveStateDifferSize = 34,
-    ArchiveStateDifferCrc = 35,
-    FileCopyStateRequestDownload = 36,
-    FileCopyStateNone = 37,
-    FileCopyStateProgress = 38,
-    FileCopyStateStarted = 39,
-    FileCopyStateOnlyCopy = 40,
-    FileCopyStateStop = 41,
-    FileCopyStatePause = 42,
-    FileCopyStateResume = 43,
-    FileCopyStateAborted = 44,
-    FileCopyStateRetry = 45,
-    FileCopyStateError = 46,
-    FileCopyStateCopyingError = 47,
-    FileCopyStateDirectoryExistError = 48,
-    FileCopyStateFileExistError = 49,
-    FileCopyStateSizeError = 50,
-    FileCopyStateCRCError = 51,
-    FileCopyStateVerifyError = 52,
-    FileCopyStateFinish = 53,
-    FileCopyStateToSDProgress = 54,
-    DealerUpdateDownloadStart = 55,
-    DealerUpdateDownloadStop = 56,
-    PortableFileCopyResume = 57,
-    PortableFileCopyPause = 58,
-    PortableFileCopyStop = 59,
-    RemovableDiskError = 60,
-    INFDownloadError = 61,
-    FormatStateStarted = 62,
-    DealerthreadFinish = 63,
-    UpdateStateDownloadFileSizeError = 64,
-    UpdateStateDownloadNumSpanError = 65,
-    UpdateStateDownloadRenameError = 66,
-    UpdateStateDownloadRequest = 67,
-    // The drive has no room left for the copy.
-    FileCopyStateDriveFullError = 68,
-};
+// The states and failures that the download, unzip, copy and format services report, with their
+// log names (68: the drive has no room left for the copy).
+#define VTL_UPDATE_STATES(X) \
+    X(UpdateStateIdle, 0) \
+    X(UpdateStateSaveStorageChoice, 1) \
+    X(UpdateStateSaveStorageCheckCapacity, 2) \
+    X(UpdateStateSDCardInformation, 3) \
+    X(UpdateStateDownloadCalcDatas, 4) \
+    X(UpdateStateDownloadStart, 5) \
+    X(UpdateStateDownloadStop, 6) \
+    X(UpdateStateDownloading, 7) \
+    X(UpdateStateDownloadError, 8) \
+    X(UpdateStateNetworkError, 9) \
+    X(UpdateStateDownloadComplete, 10) \
+    X(UpdateStateAllDownloadComplete, 11) \
+    X(UpdateStateAllUnZipComplete, 12) \
+    X(UpdateStateFormatCheck, 13) \
+    X(UpdateStateExternalStorageCheck, 14) \
+    X(UpdateStateCompleteScene, 15) \
+    X(UpdateStateSystemUpdateInfomation, 16) \
+    X(FormatStateNone, 17) \
+    X(FormatStateFinish, 18) \
+    X(FormatStateNotDevice, 19) \
+    X(FormatStateNotPermited, 20) \
+    X(FormatStateError, 21) \
+    X(ArchiveStateNone, 22) \
+    X(ArchiveStateStarted, 23) \
+    X(ArchiveStateAborted, 24) \
+    X(ArchiveStatePause, 25) \
+    X(ArchiveStateResume, 26) \
+    X(ArchiveStateProgress, 27) \
+    X(ArchiveStateError, 28) \
+    X(ArchvieStateCRCError, 29) \
+    X(ArChvieStateFileSizeError, 30) \
+    X(ArchiveStateFinish, 31) \
+    X(ArchiveStateNotOpen, 32) \
+    X(ArchiveStateNotExit, 33) \
+    X(ArchiveStateDifferSize, 34) \
+    X(ArchiveStateDifferCrc, 35) \
+    X(FileCopyStateRequestDownload, 36) \
+    X(FileCopyStateNone, 37) \
+    X(FileCopyStateProgress, 38) \
+    X(FileCopyStateStarted, 39) \
+    X(FileCopyStateOnlyCopy, 40) \
+    X(FileCopyStateStop, 41) \
+    X(FileCopyStatePause, 42) \
+    X(FileCopyStateResume, 43) \
+    X(FileCopyStateAborted, 44) \
+    X(FileCopyStateRetry, 45) \
+    X(FileCopyStateError, 46) \
+    X(FileCopyStateCopyingError, 47) \
+    X(FileCopyStateDirectoryExistError, 48) \
+    X(FileCopyStateFileExistError, 49) \
+    X(FileCopyStateSizeError, 50) \
+    X(FileCopyStateCRCError, 51) \
+    X(FileCopyStateVerifyError, 52) \
+    X(FileCopyStateFinish, 53) \
+    X(FileCopyStateToSDProgress, 54) \
+    X(DealerUpdateDownloadStart, 55) \
+    X(DealerUpdateDownloadStop, 56) \
+    X(PortableFileCopyResume, 57) \
+    X(PortableFileCopyPause, 58) \
+    X(PortableFileCopyStop, 59) \
+    X(RemovableDiskError, 60) \
+    X(INFDownloadError, 61) \
+    X(FormatStateStarted, 62) \
+    X(DealerthreadFinish, 63) \
+    X(UpdateStateDownloadFileSizeError, 64) \
+    X(UpdateStateDownloadNumSpanError, 65) \
+    X(UpdateStateDownloadRenameError, 66) \
+    X(UpdateStateDownloadRequest, 67) \
+    X(FileCopyStateDriveFullError, 68)
+enum eHUpdateManagerState : int { VTL_UPDATE_STATES(VTL_ENUMERATOR) };
 
 // The enumerator's name for log lines ("ArchvieStateCRCError" for 29); empty outside 0..68.
 std::string updateStateName(int state);

@@ -6,11 +6,14 @@
 
 #include "app/ScenePages.h"
 #include "app/URL.h"
+#include "app/scenecontroller/FolderStatus.h"
 #include "app/scenecontroller/SceneController.h"
 #include "core/region/Region.h"
 #include "domain/SceneIds.h"
 #include "managers/login/LoginConstants.h"
 #include "managers/scene/IHSceneListener.h"
+#include "managers/update/RunStatus.h"
+#include "managers/update/UpdateManager.h"
 #include "support/Eventually.h"
 
 #include <QDirIterator>
@@ -28,6 +31,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -382,8 +386,9 @@ TEST_F(ScreensTest, TheGuestGuideGoesOnAsAGuest)
     EXPECT_EQ(Warnings::take(), "");
 }
 
-// The pages name the scene ids by the controller's own list (the popup table, a script library,
-// too) and the web pages' site numbers by the controller's numbers.
+// The pages name the scene ids, the run statuses, the save-folder codes and the popups' events by
+// the controller's own lists (the popup table, a script library, too) and the web pages' site
+// numbers by the controller's numbers.
 TEST_F(ScreensTest, ThePagesNameTheControllersScenesAndSites)
 {
     QQmlComponent component(engine());
@@ -395,7 +400,11 @@ TEST_F(ScreensTest, ThePagesNameTheControllersScenesAndSites)
         "QtObject {\n"
         "    property var info: SystemInfo\n"
         "    function scene(name) { return SceneIds[name] }\n"
+        "    function runStatus(name) { return RunStatus[name] }\n"
+        "    function folderStatus(name) { return FolderStatus[name] }\n"
         "    function popupTitle(id) { var entry = SceneTexts.entry(id); return entry ? entry.title : '' }\n"
+        "    function popupActions(id) { var entry = SceneTexts.entry(id);\n"
+        "        return entry ? entry.onAccept + ' ' + (entry.onReject || '') : '' }\n"
         "}",
         QUrl("qrc:/qml/SystemInfoProbe.qml"));
     std::unique_ptr<QObject> probe(component.create());
@@ -431,6 +440,52 @@ TEST_F(ScreensTest, ThePagesNameTheControllersScenesAndSites)
     EXPECT_EQ(popupTitle(SCENE_LOGIN_NETWORK_ERROR), "LID_PC_10200_01");
     EXPECT_EQ(popupTitle(SCENE_SETTINGS_REGION_TERMS_CHANGE_INFO), "LID_PC_50620_05");
     EXPECT_EQ(popupTitle(SCENE_HOME), "");
+    // The popups' events are the managers' named numbers.
+    const auto popupActions = [&probe](int id) {
+        QVariant actions;
+        EXPECT_TRUE(QMetaObject::invokeMethod(probe.get(), "popupActions", Q_RETURN_ARG(QVariant, actions),
+                                              Q_ARG(QVariant, id)));
+        return actions.toString().toStdString();
+    };
+    const std::pair<int, const char*> events[] = {
+        {SCENE_LOGIN_NETWORK_ERROR, "login:7 close"},
+        {SCENE_VEHICLE_REMOVABLE_STORAGE_MEDIUM_SELECTION, "vehicle:911 close"},
+        {SCENE_DOWNLOAD_INFO, "vehicle:1600 "},
+        {SCENE_AUTHENTICATED_VEHICLE, "vehicle:1000 "},
+        {SCENE_SEARCH_VERSION, "vehicle:1300 "},
+        {SCENE_TOP_MODEL_VEHICLE, "vehicle:1400 "},
+        {SCENE_OTHER_BRAND_VEHICLE_INFO, "vehicle:1100 vehicle:1101"},
+        {SCENE_NEW_MAP, "vehicle:1200 "},
+        {SCENE_NETWORK_INFO, "vehicle:1502 vehicle:1501"},
+        {SCENE_NOTICE_UPDATE_END, "vehicle:913 "},
+        {SCENE_NETWORK_NOTICE_UPDATE_END_ERROR, "vehicle:907 close"},
+    };
+    for (const auto& [id, actions] : events)
+        EXPECT_EQ(popupActions(id), actions) << id;
+
+    // The run statuses and the save-folder codes by their C++ lists.
+    const auto named = [&probe](const char* function, const char* name) {
+        QVariant value;
+        EXPECT_TRUE(QMetaObject::invokeMethod(probe.get(), function, Q_RETURN_ARG(QVariant, value),
+                                              Q_ARG(QVariant, QString::fromLatin1(name))));
+        return value;
+    };
+    const std::tuple<const char*, const char*, int> numbers[] = {
+#define VTL_RUN_STATUS_ROW(name, value) {"runStatus", #name, value},
+        VTL_RUN_STATUSES(VTL_RUN_STATUS_ROW)
+#undef VTL_RUN_STATUS_ROW
+#define VTL_FOLDER_STATUS_ROW(name, value) {"folderStatus", #name, value},
+        VTL_FOLDER_STATUSES(VTL_FOLDER_STATUS_ROW)
+#undef VTL_FOLDER_STATUS_ROW
+    };
+    for (const auto& [function, name, number] : numbers) {
+        const QVariant value = named(function, name);
+        EXPECT_TRUE(value.isValid()) << name;
+        EXPECT_EQ(value.toInt(), number) << name;
+    }
+    // The update manager's phases are the same numbers.
+    EXPECT_EQ(named("runStatus", "COMPLETE").toInt(), static_cast<int>(UpdateManager::PHASE_COMPLETE));
+    EXPECT_EQ(named("runStatus", "CANCELLED").toInt(), static_cast<int>(UpdateManager::PHASE_CANCELLED));
 
     QObject* info = probe->property("info").value<QObject*>();
     ASSERT_TRUE(info);

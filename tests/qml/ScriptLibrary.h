@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QJSEngine>
+#include <QRegularExpression>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -9,14 +10,17 @@
 namespace qmltest {
 
 // Runs the pages' script library `path` in `engine`, so its functions are the engine's globals.
-// ".pragma library" is QML's import directive, not script: it is blanked, keeping the line numbers.
+// ".pragma library" and ".import" lines are QML's directives, not script: they are blanked,
+// keeping the line numbers; the caller sets the imports' qualifiers as globals beforehand.
 inline void loadScriptLibrary(QJSEngine& engine, const QString& path)
 {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
     QString source = QString::fromUtf8(file.readAll());
     ASSERT_TRUE(source.startsWith(".pragma library"));
-    source.replace(0, int(qstrlen(".pragma library")), QString());
+    source.replace(
+        QRegularExpression(QStringLiteral("^\\.(pragma|import) [^\n]*"), QRegularExpression::MultilineOption),
+        QString());
     const QJSValue result = engine.evaluate(source, path);
     ASSERT_FALSE(result.isError()) << result.toString().toStdString();
 }

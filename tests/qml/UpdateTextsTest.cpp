@@ -2,6 +2,8 @@
 // own script file.
 #include "ScriptLibrary.h"
 
+#include "managers/update/RunStatus.h"
+
 #include <QJSEngine>
 #include <QVariantMap>
 
@@ -15,6 +17,14 @@ class UpdateTextsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The script's import of the run statuses, from the program's list.
+        QJSValue statuses = mEngine.newObject();
+#define VTL_STATUS_PROPERTY(name, value) statuses.setProperty(QStringLiteral(#name), value);
+        VTL_RUN_STATUSES(VTL_STATUS_PROPERTY)
+#undef VTL_STATUS_PROPERTY
+        QJSValue controller = mEngine.newObject();
+        controller.setProperty(QStringLiteral("RunStatus"), statuses);
+        mEngine.globalObject().setProperty(QStringLiteral("Controller"), controller);
         qmltest::loadScriptLibrary(mEngine, kScript);
         mTexts = mEngine.toScriptValue(QVariantMap{{"downloading", "Downloading"},
                                                    {"extracting", "Extracting"},

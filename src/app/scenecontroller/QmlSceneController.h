@@ -1,8 +1,10 @@
 #pragma once
 
+#include "app/scenecontroller/FolderStatus.h"
 #include "domain/SceneIds.h"
 #include "managers/scene/IHSceneListener.h"
 #include "managers/update/IUpdateScreen.h"
+#include "managers/update/RunStatus.h"
 #include "managers/update/UpdateNames.h"
 #include "managers/vehicle/VehicleManagerStates.h"
 
@@ -25,9 +27,11 @@ public:
     Q_ENUM(eRemovableStatus)
     enum eDealerMode { VTL_DEALER_MODES(VTL_ENUMERATOR) };
     Q_ENUM(eDealerMode)
+    enum eHUpdateManagerState { VTL_UPDATE_STATES(VTL_ENUMERATOR) };
+    Q_ENUM(eHUpdateManagerState)
 
     // Registers the type as "QmlSceneController" 1.0 and logs the type id it gets; registers
-    // QmlSceneIds in the same module.
+    // QmlSceneIds, QmlRunStatus and QmlFolderStatus in the same module.
     static int registerOnQML();
 };
 
@@ -43,4 +47,20 @@ public:
         SCENE_API_TEST = ::SCENE_API_TEST
     };
     Q_ENUM(eSceneId)
+};
+
+// The run statuses (nUpdateStatus), for QML: RunStatus.DOWNLOADING and so on.
+class QmlRunStatus {
+    Q_GADGET
+public:
+    enum eRunStatus { VTL_RUN_STATUSES(VTL_ENUMERATOR) };
+    Q_ENUM(eRunStatus)
+};
+
+// The codes of the save-folder check, for QML: FolderStatus.SettingFolderNormal and so on.
+class QmlFolderStatus {
+    Q_GADGET
+public:
+    enum eFolderStatus { VTL_FOLDER_STATUSES(VTL_ENUMERATOR) };
+    Q_ENUM(eFolderStatus)
 };

@@ -60,7 +60,7 @@ void SceneController::setVehiclePlatformModelList(QString searchModel)
                 report.userAuth = vehicle.userAuth;
                 report.downloadCode = vehicle.infDownloadPath;
             }
-            UpdateSceneController::getInstance()->onUpdateSceneState(DealerUpdateDownloadStart, 0);
+            UpdateSceneController::getInstance()->onUpdateSceneState(DealerUpdateDownloadStart, UPDATE_FROM_FLOW);
         } else if (unattended) {
             sendAutoDownloadForceComplete();
         } else {

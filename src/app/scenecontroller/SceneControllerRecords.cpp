@@ -9,6 +9,7 @@
 #include "managers/vehicle/VehicleVersionMatch.h"
 #include "platform/HPlatformInterface.h"
 #include "server/errorlog/ErrorLog.h"
+#include "storage/UpdateState.h"
 
 #include <utility>
 
@@ -113,6 +114,6 @@ void SceneController::chkDoAndStartDownloadScene()
 {
     // One request starts one download.
     if (!mStartDownloadPending.exchange(false)) return;
-    UpdateSceneController::getInstance()->onUpdateSceneState(5, 20);
+    UpdateSceneController::getInstance()->onUpdateSceneState(UpdateStateDownloadStart, UPDATE_FROM_SCREEN);
     setStartDownloadCrateAtTime();
 }

@@ -1,5 +1,6 @@
 // Scene-controller operations behind the save-folder checks: a picked folder's status code, and
 // the storage folder made, saved and read back.
+#include "app/scenecontroller/FolderStatus.h"
 #include "app/scenecontroller/SceneController.h"
 
 #include "catalogue/PathRule.h"
@@ -29,12 +30,12 @@ int SceneController::sendSaveFolderCheck(QString saveFolder, bool bSttingView, b
     const std::string folder = (bSttingView ? plainFolder(saveFolder) : saveFolder).toUtf8().toStdString();
     const std::string shownFolder = getLastFileName(folder);
     const int length = static_cast<int>(folder.size());
-    int code = 0;
+    int code = SettingFolderNormal;
     if (length >= kMaxFolderBytes) {
         __brdebug(LOG_INFO, __func__,
                   "[SYSTEM][FOLDER][CHECK][SEND][ERROR] folder[%s], Length[%d] Folder Path Max Length over",
                   shownFolder.c_str(), length);
-        code = 5;
+        code = SettingFolderPathLengthError;
     }
     __brdebug(LOG_INFO, __func__, "[SYSTEM][FOLDER][CHECK][SEND] folder[%s], len[%d]", shownFolder.c_str(), length);
     double total = 0, free = 0;
@@ -44,7 +45,7 @@ int SceneController::sendSaveFolderCheck(QString saveFolder, bool bSttingView, b
 
     const QString path = QString::fromStdString(folder);
     // The settings make a folder that does not exist yet; a folder on a drive is left alone.
-    if (bFromSetting && code != 5 && QDir::isAbsolutePath(path) && !QFile::exists(path) &&
+    if (bFromSetting && code != SettingFolderPathLengthError && QDir::isAbsolutePath(path) && !QFile::exists(path) &&
         !liesOnRemovableDrive(path)) {
         const bool made = QDir().mkpath(path);
         __brdebug(made ? LOG_INFO : LOG_ERROR, __func__, "[SYSTEM][FOLDER] folder made => [%s]: %s",
@@ -52,17 +53,17 @@ int SceneController::sendSaveFolderCheck(QString saveFolder, bool bSttingView, b
     }
     if (!QFile::exists(path)) {
         __brdebug(LOG_INFO, __func__, "[SYSTEM][FOLDER][ERROR] folder not exists => [%s]", shownFolder.c_str());
-        code = 2;
+        code = SettingFolderMapSaveFolderError;
     } else if (!QFileInfo(path).isDir()) {
         // A file in the folder's place holds no downloads: the folder is missing.
         __brdebug(LOG_ERROR, __func__, "[SYSTEM][FOLDER][ERROR] not a folder => [%s]", shownFolder.c_str());
-        code = 2;
+        code = SettingFolderMapSaveFolderError;
     } else {
         __brdebug(LOG_INFO, __func__, "[SYSTEM][FOLDER] folder exists => [%s]", shownFolder.c_str());
         const QFileInfo info(path);
         if (!info.isWritable()) {
             __brdebug(LOG_INFO, __func__, "[SYSTEM][FOLDER][PERMISSION] permission => QFileDevice::ReadOnly");
-            code = 2;
+            code = SettingFolderMapSaveFolderError;
         } else {
             __brdebug(LOG_INFO, __func__, "[SYSTEM][FOLDER][PERMISSION] permission => QFileDevice::WriteUser");
         }
@@ -76,7 +77,7 @@ int SceneController::sendSaveFolderCheck(QString saveFolder, bool bSttingView, b
         HPlatformInterface* facade = mFacade;
         if (facade && facade->getSecurityStatus(folder) != 0) {
             __brdebug(LOG_INFO, __func__, "[SYSTEM][FOLDER][PERMISSION] Security Folder");
-            code = 2;
+            code = SettingFolderMapSaveFolderError;
         }
     }
 
@@ -88,7 +89,7 @@ int SceneController::sendSaveFolderCheck(QString saveFolder, bool bSttingView, b
     tested.freeSize = free;
     mStorageTargets.append({folder, tested}, drives);
 
-    if (liesOnRemovableDrive(path, drives)) code = 1;
+    if (liesOnRemovableDrive(path, drives)) code = SettingFolderMapSavePathError;
     __brdebug(LOG_INFO, __func__, "[SYSTEM][FOLDER] err_Code => [ %d ]", code);
     return code;
 }

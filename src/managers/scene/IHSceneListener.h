@@ -1,6 +1,6 @@
 #pragma once
 
-#include "managers/scene/EnumList.h"
+#include "core/EnumList.h"
 
 #include <string>
 
@@ -19,6 +19,14 @@ enum eSceneFilter : int { VTL_SCENE_FILTERS(VTL_ENUMERATOR) };
 
 // The name of a mask bit for log lines ("LOGINM"); the decimal number of any other value.
 std::string sceneFilterName(int mask);
+
+// Who sends an update state to onUpdateSceneState (its type, only logged): a flow of the program
+// (the download after a format, the dealer's batch), the download buttons, or another screen.
+enum eUpdateStateSender : int {
+    UPDATE_FROM_FLOW = 0,
+    UPDATE_FROM_BUTTONS = 10,
+    UPDATE_FROM_SCREEN = 20,
+};
 
 // How the screen controller passes screen events to the managers, on the GUI thread. Every
 // callback does nothing unless a manager overrides it.

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "catalogue/DescriptorChoices.h"
+#include "core/EnumList.h"
 #include "core/region/Region.h"
 #include "domain/VehicleInfo.h"
 #include "managers/login/LoginConstants.h"
-#include "managers/scene/EnumList.h"
 #include "managers/scene/ISceneEvents.h"
 #include "storage/StorageDeviceInfo.h"
 

@@ -4,6 +4,7 @@
 #include "managers/scene/IHSceneListener.h"
 #include "managers/update/IUpdateRunHandOver.h"
 #include "managers/update/RunFigures.h"
+#include "managers/update/RunStatus.h"
 #include "platform/IHPlatformListener.h"
 #include "server/DownloadCheckInfo.h"
 
@@ -48,20 +49,10 @@ struct UpdateTimings {
 // program ends.
 class UpdateManager : public IHPlatformListener, public IHSceneListener, public IUpdateRunHandOver {
 public:
-    // The run's phase; the update pages' nUpdateStatus shares the numbering.
-    enum ePhase : uint32_t {
-        PHASE_RESET = 0,
-        PHASE_STARTED = 1,
-        PHASE_DOWNLOADING = 2,
-        PHASE_PAUSED = 3,
-        PHASE_RESUMED = 4,
-        PHASE_CANCELLED = 5,
-        PHASE_DOWNLOADED = 6,
-        PHASE_UNPACKING = 7,
-        PHASE_UNPACKED = 8,
-        PHASE_COPYING = 9,
-        PHASE_COMPLETE = 10,
-    };
+    // The run's phase: the run statuses (RunStatus.h), each named PHASE_ and its status.
+#define VTL_PHASE_ENUMERATOR(name, value) PHASE_##name = value,
+    enum ePhase : uint32_t { VTL_RUN_STATUSES(VTL_PHASE_ENUMERATOR) };
+#undef VTL_PHASE_ENUMERATOR
 
     // Registers with the facade (unpack, download, copy and storage events), the scene controller
     // (UPDATEM) and the update pages.

@@ -3,8 +3,10 @@
 #include "catalogue/INFFileData.h"
 #include "core/log/Log.h"
 #include "domain/SceneIds.h"
+#include "managers/scene/IHSceneListener.h"
 #include "managers/update/IUpdatePages.h"
 #include "managers/update/IUpdateRunHandOver.h"
+#include "managers/update/RunStatus.h"
 #include "managers/vehicle/IDriveFormatScreen.h"
 #include "platform/IDriveFormatPlatform.h"
 #include "platform_shims/apple/FileSystemName.h"
@@ -261,10 +263,10 @@ void DriveFormatFlow::requestDoFormat()
         __brdebug(LOG_INFO, __func__, "[FORMAT][FILE][STATE][SCENEID] checkVerFile(%s) == 0 : nSceneID: %d",
                   verPath.c_str(), scene);
         if (!onRunPage) {
-            mRun.setPhase(1);
+            mRun.setPhase(RunStatus::STARTED);
             // The pages see the run begun: the format runs, and the run goes on by itself after it.
             mGui.run([this] {
-                mPages.setUpdateStatus(1);
+                mPages.setUpdateStatus(RunStatus::STARTED);
                 mPages.emitInitPortableUpdateStatus();
             });
             show(SCENE_PORTABLE_DEVICE_COPY);
@@ -298,7 +300,7 @@ void DriveFormatFlow::startDownloadAfterFormat()
         __brdebug(LOG_INFO, __func__, "[FORMAT][START] the run was stopped during the format: no download");
         return;
     }
-    mRun.onUpdateSceneState(5, 0);
+    mRun.onUpdateSceneState(UpdateStateDownloadStart, UPDATE_FROM_FLOW);
     mFormatState = true;
     mGui.run([this] { mPages.setFormatState(true); });
 }
@@ -364,7 +366,7 @@ void DriveFormatFlow::onDetectDriverInfo(StorageDeviceList const& drives, eDetec
     mPlatform.requestPauseFileCopy();
     mRun.stopDownloadThreadFunctionManager();
     if ((scene == SCENE_UPDATE_DOWNLOAD || scene == SCENE_PORTABLE_DEVICE_COPY) && !mPages.getCopyPauseState()) {
-        mRun.setPhase(5);
+        mRun.setPhase(RunStatus::CANCELLED);
         show(SCENE_PORTABLE_DEVICE_COPY_REMOVE_ERROR);
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "managers/scene/EnumList.h"
+#include "core/EnumList.h"
 
 #include <cstdint>
 #include <string>

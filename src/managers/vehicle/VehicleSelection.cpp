@@ -10,6 +10,7 @@
 #include "managers/vehicle/VehicleStartCheck.h"
 #include "platform/IVehiclePlatform.h"
 #include "server/errorlog/ErrorLog.h"
+#include "storage/UpdateState.h"
 #include "managers/vehicle/DescriptorErrorScene.h"
 
 #include <algorithm>
@@ -182,7 +183,7 @@ void VehicleManager::runStartChecks(int action)
                       input.selectedDiskIndex);
     }
     mPlatform.requestUpdateLimited("");
-    mScreen.onSceneState(UPDATEM, 0);
+    mScreen.onSceneState(UPDATEM, UpdateStateIdle);
 }
 
 void VehicleManager::onRemovableMediaSelect()
