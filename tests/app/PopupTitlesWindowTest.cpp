@@ -24,18 +24,12 @@ namespace {
 
 using screenstest::Warnings;
 
-class PopupTitlesWindowTest : public ::testing::Test {
+class PopupTitlesWindowTest : public screenstest::RootWindowTest {
 protected:
-    static void SetUpTestSuite() { sEngine = new screenstest::ProfileEngine("EU"); }
-    static void TearDownTestSuite() { delete sEngine; }
+    static void SetUpTestSuite() { makeEngine("EU"); }
     void SetUp() override
     {
-        Warnings::take();
-        mRoot = screenstest::makeRoot(sEngine->engine());
-        mWindow = qobject_cast<QQuickWindow*>(mRoot.get());
-        ASSERT_TRUE(mWindow);
-        mWindow->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(mWindow));
+        ASSERT_NO_FATAL_FAILURE(showRoot());
     }
     void TearDown() override
     {
@@ -72,13 +66,7 @@ protected:
         return texts ? texts->property(id.toLatin1().constData()).toString() : QString();
     }
 
-    static screenstest::ProfileEngine* sEngine;
-    Warnings mWarnings;
-    std::unique_ptr<QObject> mRoot;
-    QQuickWindow* mWindow = nullptr;
 };
-
-screenstest::ProfileEngine* PopupTitlesWindowTest::sEngine = nullptr;
 
 // The popups whose titles the one-line title cut short, in the languages that cut them.
 TEST_F(PopupTitlesWindowTest, TheLongTitlesShowWholeOnTwoLines)

@@ -29,23 +29,12 @@ namespace {
 
 using screenstest::Warnings;
 
-class ScreensLookWindowTest : public ::testing::Test {
+class ScreensLookWindowTest : public screenstest::RootWindowTest {
 protected:
-    static void SetUpTestSuite() { sEngine = new screenstest::ProfileEngine("CA"); }
-    static void TearDownTestSuite()
-    {
-        delete sEngine;
-        sEngine = nullptr;
-    }
+    static void SetUpTestSuite() { makeEngine("CA"); }
     void SetUp() override
     {
-        Warnings::take();
-        mRoot = screenstest::makeRoot(sEngine->engine());
-        mWindow = qobject_cast<QQuickWindow*>(mRoot.get());
-        ASSERT_TRUE(mWindow);
-        mWindow->show();
-        mWindow->requestActivate();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(mWindow));
+        ASSERT_NO_FATAL_FAILURE(showRoot());
         mView = std::make_unique<screenstest::RootWindow>(mWindow);
     }
     void TearDown() override
@@ -78,10 +67,6 @@ protected:
         return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
     }
 
-    static inline screenstest::ProfileEngine* sEngine = nullptr;
-    Warnings mWarnings;
-    std::unique_ptr<QObject> mRoot;
-    QQuickWindow* mWindow = nullptr;
     std::unique_ptr<screenstest::RootWindow> mView;
 };
 

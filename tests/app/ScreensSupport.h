@@ -89,6 +89,34 @@ inline std::unique_ptr<QObject> makeRoot(AppEngine& engine)
     return root;
 }
 
+// A test suite of the root page shown as a window, on one engine of a region for the whole suite
+// (`makeEngine` in SetUpTestSuite); `showRoot` makes the page and shows it, the QML warnings taken
+// so far dropped.
+class RootWindowTest : public ::testing::Test {
+protected:
+    static void makeEngine(const char* region) { sEngine = new ProfileEngine(region); }
+    static void TearDownTestSuite()
+    {
+        delete sEngine;
+        sEngine = nullptr;
+    }
+    void showRoot()
+    {
+        Warnings::take();
+        mRoot = makeRoot(sEngine->engine());
+        mWindow = qobject_cast<QQuickWindow*>(mRoot.get());
+        ASSERT_TRUE(mWindow);
+        mWindow->show();
+        mWindow->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(mWindow));
+    }
+
+    static inline ProfileEngine* sEngine = nullptr;
+    Warnings mWarnings;
+    std::unique_ptr<QObject> mRoot;
+    QQuickWindow* mWindow = nullptr;
+};
+
 // The root window as a user sees it: the page on top of its stack, the popup on top, items found
 // by object name and clicked with real mouse events, and photographs of it.
 class RootWindow {

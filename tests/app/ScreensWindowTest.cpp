@@ -95,19 +95,12 @@ int colourCount(QImage const& image)
     return colours.size();
 }
 
-class ScreensWindowTest : public ::testing::Test {
+class ScreensWindowTest : public screenstest::RootWindowTest {
 protected:
-    static void SetUpTestSuite() { sEngine = new screenstest::ProfileEngine("CA"); }
-    static void TearDownTestSuite() { delete sEngine; }
+    static void SetUpTestSuite() { makeEngine("CA"); }
     void SetUp() override
     {
-        Warnings::take();
-        mRoot = screenstest::makeRoot(sEngine->engine());
-        mWindow = qobject_cast<QQuickWindow*>(mRoot.get());
-        ASSERT_TRUE(mWindow);
-        mWindow->show();
-        mWindow->requestActivate();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(mWindow));
+        ASSERT_NO_FATAL_FAILURE(showRoot());
     }
     void TearDown() override
     {
@@ -232,13 +225,7 @@ protected:
         }
     }
 
-    static screenstest::ProfileEngine* sEngine;
-    Warnings mWarnings;
-    std::unique_ptr<QObject> mRoot;
-    QQuickWindow* mWindow = nullptr;
 };
-
-screenstest::ProfileEngine* ScreensWindowTest::sEngine = nullptr;
 
 TEST_F(ScreensWindowTest, EveryMainRoadPageIsGrabbedInEachProfile)
 {

@@ -27,18 +27,12 @@ namespace {
 
 using screenstest::Warnings;
 
-class VehicleNoticeWindowTest : public ::testing::Test {
+class VehicleNoticeWindowTest : public screenstest::RootWindowTest {
 protected:
-    static void SetUpTestSuite() { sEngine = new screenstest::ProfileEngine("CA"); }
-    static void TearDownTestSuite() { delete sEngine; }
+    static void SetUpTestSuite() { makeEngine("CA"); }
     void SetUp() override
     {
-        Warnings::take();
-        mRoot = screenstest::makeRoot(sEngine->engine());
-        mWindow = qobject_cast<QQuickWindow*>(mRoot.get());
-        ASSERT_TRUE(mWindow);
-        mWindow->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(mWindow));
+        ASSERT_NO_FATAL_FAILURE(showRoot());
         mManager = std::make_unique<VehicleManager>(mPlatform, mScenes, *UpdateSceneController::getInstance());
         mScenes.setVehicleManager(mManager.get());
         mScenes.setUrlOpener([this](QUrl const& url) {
@@ -72,17 +66,11 @@ protected:
         mScenes.onSceneState(VEHICLEM, VMSS_SelectedVehicleInfo + VMA_StartRequestUpdateLimited);
     }
 
-    static screenstest::ProfileEngine* sEngine;
-    Warnings mWarnings;
-    std::unique_ptr<QObject> mRoot;
-    QQuickWindow* mWindow = nullptr;
     SceneController& mScenes = *SceneController::getInstance();
     managertest::FakeVehiclePlatform mPlatform;
     std::unique_ptr<VehicleManager> mManager;
     std::vector<std::string> mOpened;
 };
-
-screenstest::ProfileEngine* VehicleNoticeWindowTest::sEngine = nullptr;
 
 TEST_F(VehicleNoticeWindowTest, DetailsAreOfferedOnlyForAnAddressTheLinkRuleOpens)
 {
