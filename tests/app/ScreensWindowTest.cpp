@@ -213,18 +213,23 @@ protected:
             use(profile);
             for (const int scene : kMainRoad) {
                 show(scene);
-                const QImage shot = mWindow->grabWindow();
-                const QString file = QString("%1/%2_%3.png").arg(folder, profile.name).arg(scene, 2, 10, QChar('0'));
-                ASSERT_FALSE(shot.isNull()) << file.toStdString();
-                EXPECT_TRUE(shot.save(file)) << file.toStdString();
-                EXPECT_GT(colourCount(shot), 8) << file.toStdString() << " looks blank";
-                EXPECT_EQ(Warnings::take(), "") << profile.name << " " << scene;
-                const std::vector<std::string> cut = screenstest::cutTexts(mWindow);
-                EXPECT_TRUE(cut.empty()) << file.toStdString() << ":\n" << ::testing::PrintToString(cut);
+                ASSERT_NO_FATAL_FAILURE(grabShown(
+                    QString("%1/%2_%3.png").arg(folder, profile.name).arg(scene, 2, 10, QChar('0')), profile, scene));
             }
         }
     }
 
+    // The window grabbed into `file`: not blank, no QML warning, no text that does not fit.
+    void grabShown(QString const& file, Profile const& profile, int scene)
+    {
+        const QImage shot = mWindow->grabWindow();
+        ASSERT_FALSE(shot.isNull()) << file.toStdString();
+        EXPECT_TRUE(shot.save(file)) << file.toStdString();
+        EXPECT_GT(colourCount(shot), 8) << file.toStdString() << " looks blank";
+        EXPECT_EQ(Warnings::take(), "") << profile.name << " " << scene;
+        const std::vector<std::string> cut = screenstest::cutTexts(mWindow);
+        EXPECT_TRUE(cut.empty()) << file.toStdString() << ":\n" << ::testing::PrintToString(cut);
+    }
 };
 
 TEST_F(ScreensWindowTest, EveryMainRoadPageIsGrabbedInEachProfile)
@@ -260,14 +265,8 @@ TEST_F(ScreensWindowTest, EveryOtherPageIsGrabbed)
                 ASSERT_TRUE(document);
                 EXPECT_TRUE(document->property("text").toString().contains("Terms of Use"));
             }
-            const QImage shot = mWindow->grabWindow();
-            const QString file = QString("%1/other_%2_%3.png").arg(folder, profile.name).arg(scene);
-            ASSERT_FALSE(shot.isNull()) << file.toStdString();
-            EXPECT_TRUE(shot.save(file)) << file.toStdString();
-            EXPECT_GT(colourCount(shot), 8) << file.toStdString() << " looks blank";
-            EXPECT_EQ(Warnings::take(), "") << profile.name << " " << scene;
-            const std::vector<std::string> cut = screenstest::cutTexts(mWindow);
-            EXPECT_TRUE(cut.empty()) << file.toStdString() << ":\n" << ::testing::PrintToString(cut);
+            ASSERT_NO_FATAL_FAILURE(
+                grabShown(QString("%1/other_%2_%3.png").arg(folder, profile.name).arg(scene), profile, scene));
         }
         scenes.setSupportOnlineMap(false);
         scenes.setProperty("nOnlineNaviEnable", false);
