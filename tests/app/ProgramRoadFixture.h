@@ -350,6 +350,12 @@ protected:
         QQuickItem* title = mView->topPage() ? mView->topPage()->findChild<QQuickItem*>("pageTitle") : nullptr;
         return title ? title->property("text").toString().toStdString() : std::string();
     }
+    // The text of the item at `path`.
+    std::string textOf(const std::string& path) const
+    {
+        QQuickItem* item = mView->find(path);
+        return item ? item->property("text").toString().toStdString() : std::string();
+    }
     int updateStatus() const { return mStart ? UpdateSceneController::getInstance()->getUpdateStatus() : -1; }
     // Every file of the demo's package below `folder`, at its size, with the package's .ver file.
     void expectPackageIn(const std::string& folder, const std::string& verFile)
