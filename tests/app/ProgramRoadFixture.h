@@ -184,7 +184,7 @@ protected:
             mTaken = mRoad.size();
             QTest::qWait(100);
             QTest::keyClick(mView->window(), Qt::Key_Return);
-        } else if (kQuestionPopups.count(now)) {
+        } else if (mTakeQuestions && kQuestionPopups.count(now)) {
             mTaken = mRoad.size();
             QTest::qWait(100);
             mView->grab(mShot + "_" + QString::fromStdString(now));
@@ -350,6 +350,13 @@ protected:
         QQuickItem* title = mView->topPage() ? mView->topPage()->findChild<QQuickItem*>("pageTitle") : nullptr;
         return title ? title->property("text").toString().toStdString() : std::string();
     }
+    // The text of the item at `path`.
+    QString text(const std::string& path) const
+    {
+        QQuickItem* item = mView->find(path);
+        return item ? item->property("text").toString() : QString();
+    }
+    std::string textOf(const std::string& path) const { return text(path).toStdString(); }
     int updateStatus() const { return mStart ? UpdateSceneController::getInstance()->getUpdateStatus() : -1; }
     // Every file of the demo's package below `folder`, at its size, with the package's .ver file.
     void expectPackageIn(const std::string& folder, const std::string& verFile)
@@ -376,6 +383,8 @@ protected:
     std::vector<std::string> mRoad;
     // The length of the road when its last notice was taken: each is taken once.
     size_t mTaken = 0;
+    // Whether the drive's questions are answered on the way (else the test answers them).
+    bool mTakeQuestions = true;
     QString mShot;
 };
 

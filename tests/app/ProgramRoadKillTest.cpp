@@ -3,7 +3,7 @@
 // map, after the new state file is written, and killed there; started again in the same home folder
 // with the same choice, it finishes the run, fetching only the California map (checked by that
 // start's own case), and the Texas map is gone.
-#include "ChildProcess.h"
+#include "support/ChildProcess.h"
 #include "support/Files.h"
 
 #include <QDir>
@@ -22,7 +22,7 @@
 
 namespace {
 
-using roadtest::Child;
+using testsupport::Child;
 
 // The flags of the .ver file's file lines by file name, and its header's flag.
 struct VerState {

@@ -5,174 +5,39 @@
 // about; the map areas show their sizes in megabytes and the remembered one in view; the service
 // notices and the sample terms read in the user's language. The pages are grabbed into "screens/"
 // as look_road_*.png. Each case starts the program once, in a fresh HOME of its own process.
-#include "ScreensSupport.h"
-#include "support/FakeServer.h"
-#include "support/ProgramLog.h"
-
-#include "app/DerivedQtSingleApplication.h"
-#include "app/scenecontroller/SceneController.h"
-#include "core/ini/INI.h"
-#include "domain/DefLanguages.h"
-#include "domain/SceneIds.h"
-#include "program/ProgramStart.h"
-
-#include <QDir>
-#include <QFile>
-#include <QGuiApplication>
-#include <QQuickItem>
-#include <QQuickWindow>
-#include <QTemporaryDir>
-#include <QTest>
-
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <memory>
-#include <optional>
-#include <set>
-#include <string>
-#include <vector>
+#include "ProgramRoadFixture.h"
 
 namespace {
 
-using screenstest::RootWindow;
-
-constexpr int kRate = 24 * 1024 * 1024;
-// The demo's second vehicle (its list row), whose package descriptor is "DEMO2".
-constexpr int kVehicleRow = 1;
+// The demo's second vehicle's package descriptor ("DEMO2").
 const std::string kDescriptor = "DEMO2";
 // The online-map vehicle's row, after the demo's three plain ones.
 constexpr int kOnlineRow = 3;
 
-QString demoFolder()
-{
-    return qEnvironmentVariable("VTL_DEMO_DATA") + "/Vantello/demo";
-}
-
-class ProgramRoadLookTest : public ::testing::Test {
+// The road window tests' fixture; the test answers the drive's questions itself, and its pages are
+// grabbed as look_road_*.png.
+class ProgramRoadLookTest : public ProgramRoadWindowTest {
 protected:
-    static void SetUpTestSuite()
+    ProgramRoadLookTest()
     {
-        sServer = new testsupport::FakeServer(testsupport::FakeServer::Demo{demoFolder(), kRate});
-        if (sServer->started()) qputenv("VANTELLO_DEPLOYMENT", (demoFolder() + "/deployment.ini").toUtf8());
-    }
-    static void TearDownTestSuite()
-    {
-        delete sServer;
-        sServer = nullptr;
-    }
-    void SetUp() override
-    {
-        ASSERT_TRUE(sServer->started()) << sServer->startError();
-        QDir(drive()).removeRecursively();
-        QDir().mkpath(drive());
-    }
-    void TearDown() override
-    {
-        if (mStart) mStart->shutdown();
-        QDir(drive()).removeRecursively();
+        mShot = "look_road";
+        mTakeQuestions = false;
     }
 
-    static QString drive() { return demoFolder() + "/drive/VTLDEMO"; }
-    static std::string log() { return testsupport::programLog(QDir::homePath()); }
-
-    // The program's start-up up to its home page, in the region and language given, or with a
-    // fresh profile (none saved).
-    void startProgram(std::optional<std::pair<const char*, const char*>> profile)
-    {
-        static bool started = false;
-        if (started) GTEST_SKIP() << "the program starts once a process: run one case at a time (--gtest_filter)";
-        started = true;
-        if (profile) {
-            INI ini;
-            ini.setValue(inihelper::KEY_REGION, profile->first, inihelper::SECTION_COMMON, false);
-            ini.setValue(inihelper::KEY_CURRENT_LANGUAGE, profile->second, inihelper::SECTION_COMMON, true);
-        }
-        auto* application = static_cast<DerivedQtSingleApplication*>(QCoreApplication::instance());
-        mStart = std::make_unique<ProgramStart>(*application);
-        const std::optional<int> ended = mStart->start();
-        ASSERT_FALSE(ended) << "the start-up ended with " << *ended << "\n" << log();
-        for (QWindow* window : QGuiApplication::topLevelWindows())
-            if (auto* quick = qobject_cast<QQuickWindow*>(window); quick && quick->title() == "Vantello")
-                mView = std::make_unique<RootWindow>(quick);
-        ASSERT_TRUE(mView) << "no home window";
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(mView->window()));
-    }
-
-    // Waits until `what` shows (a page's or popup's object name, "settings" or "home"); the notices
-    // of a first start on the way are taken with Enter.
-    ::testing::AssertionResult waitFor(const std::string& what, int ms = 60000)
-    {
-        const bool shown = QTest::qWaitFor(
-            [&] {
-                note();
-                return mView->shown() == what;
-            },
-            ms);
-        if (shown) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "waiting for " << what << ", shown: " << mView->shown()
-                                             << ", road: " << testing::PrintToString(mRoad);
-    }
-    void note()
-    {
-        const std::string now = mView->shown();
-        if (!mRoad.empty() && mRoad.back() == now) return;
-        mRoad.push_back(now);
-        static const std::set<std::string> notices{"popup30", "popup41", "popup43", "popup44", "popup89"};
-        if (notices.count(now)) {
-            QTest::qWait(100);
-            QTest::keyClick(mView->window(), Qt::Key_Return);
-        } else if (now == "page42") {
-            EXPECT_TRUE(mView->click("primaryButton"));
-        }
-    }
-    ::testing::AssertionResult click(const std::string& path)
-    {
-        ::testing::AssertionResult clicked = mView->click(path);
-        note();
-        return clicked;
-    }
-    void grab(const std::string& name) const { mView->grab(QString::fromStdString("look_road_" + name)); }
-    QString text(const std::string& path) const
-    {
-        QQuickItem* item = mView->find(path);
-        return item ? item->property("text").toString() : QString();
-    }
+    void grab(const std::string& name) const { mView->grab(mShot + "_" + QString::fromStdString(name)); }
+    QString driveFile(const char* name) const { return QString::fromStdString(drive() + "/" + name); }
     // The text the notice bar shows, above every page.
     QString noticeShown() const
     {
         auto* item = mView->window()->findChild<QQuickItem*>("noticeText");
         return item ? item->property("text").toString() : QString();
     }
-
-    // The first brand as a guest, through the notices of a first start, to the vehicle list.
-    void signInAsGuest()
-    {
-        ASSERT_TRUE(waitFor("home"));
-        ASSERT_TRUE(click("homeBrandButton2"));
-        ASSERT_TRUE(QTest::qWaitFor([&] {
-            note();
-            return mView->shown() == "page1" || mView->shown() == "page2";
-        }));
-        if (mView->shown() == "page1") {
-            ASSERT_TRUE(click("secondaryButton"));
-        }
-        ASSERT_TRUE(waitFor("page2"));
-        QTest::qWait(200);
-    }
     // The vehicle at `row` of the list, taken.
-    void pickVehicle(int row)
+    void takeVehicle(int row)
     {
+        QTest::qWait(200);
         ASSERT_TRUE(click("vehicleList/searchRow" + std::to_string(row)));
         QTest::qWait(100);
-        ASSERT_TRUE(click("primaryButton"));
-    }
-    // On the selected vehicle's page: the demo's drive, then Start.
-    void startOntoTheDrive()
-    {
-        ASSERT_TRUE(waitFor("page3"));
-        QTest::qWait(200);
-        ASSERT_TRUE(click("drive1"));
         ASSERT_TRUE(click("primaryButton"));
     }
     // The notice bar shows one of the demo's two notices, worded in the window's language.
@@ -186,11 +51,6 @@ protected:
             EXPECT_NE(shown, "Service notice");
         }
     }
-
-    static inline testsupport::FakeServer* sServer = nullptr;
-    std::unique_ptr<ProgramStart> mStart;
-    std::unique_ptr<RootWindow> mView;
-    std::vector<std::string> mRoad;
 };
 
 // A fresh profile starts in Korean (region KR): the first screen's header has the settings button,
@@ -198,7 +58,7 @@ protected:
 // it with Enter; Save re-labels the first screen in English before any brand is chosen.
 TEST_F(ProgramRoadLookTest, TheFirstScreenLeadsToTheLanguageBeforeABrand)
 {
-    ASSERT_NO_FATAL_FAILURE(startProgram(std::nullopt));
+    ASSERT_NO_FATAL_FAILURE(startProgram(nullptr));
     ASSERT_TRUE(waitFor("home"));
     QTest::qWait(200);
     EXPECT_EQ(SceneController::getInstance()->getCurrentLanguage(), "ko_KR");
@@ -245,9 +105,9 @@ class ProgramRoadFormatQuestionTest : public ProgramRoadLookTest,
 TEST_P(ProgramRoadFormatQuestionTest, NamesTheDriveItsSizeAndItsFileSystem)
 {
     const auto [region, language] = GetParam();
-    ASSERT_NO_FATAL_FAILURE(startProgram(GetParam()));
+    ASSERT_NO_FATAL_FAILURE(startProgram(region, language));
     ASSERT_NO_FATAL_FAILURE(signInAsGuest());
-    ASSERT_NO_FATAL_FAILURE(pickVehicle(kVehicleRow));
+    ASSERT_NO_FATAL_FAILURE(takeVehicle(kVehicleRow));
     ASSERT_TRUE(waitFor("page3"));
     QTest::qWait(300);
     const QString name = text("drive1/driveName");
@@ -256,7 +116,7 @@ TEST_P(ProgramRoadFormatQuestionTest, NamesTheDriveItsSizeAndItsFileSystem)
     EXPECT_EQ(name, "VTLDEMO");
     expectTheNoticesInTheLanguage();
     grab(std::string("selected_") + language);
-    ASSERT_NO_FATAL_FAILURE(startOntoTheDrive());
+    ASSERT_NO_FATAL_FAILURE(pickTarget("page3", 1));
     ASSERT_TRUE(waitFor("popup5"));
     QTest::qWait(200);
     const QString question = text("formatTarget").remove(QChar(0x200E));
@@ -267,12 +127,12 @@ TEST_P(ProgramRoadFormatQuestionTest, NamesTheDriveItsSizeAndItsFileSystem)
         << ::testing::PrintToString(screenstest::cutTexts(mView->window()));
     grab(std::string("format_question_") + language);
     // Cancel erases nothing.
-    QFile kept(drive() + "/kept.txt");
+    QFile kept(driveFile("kept.txt"));
     ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
     kept.close();
     ASSERT_TRUE(click("popupReject"));
     ASSERT_TRUE(waitFor("page3"));
-    EXPECT_TRUE(QFile::exists(drive() + "/kept.txt"));
+    EXPECT_TRUE(QFile::exists(driveFile("kept.txt")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ProgramRoadFormatQuestionTest,
@@ -285,13 +145,13 @@ TEST_F(ProgramRoadLookTest, ADriveTooSmallForThePackageIsToldBeforeTheFormatQues
 {
     // About 37 GiB for the demo's drive of at most 32 GB.
     sServer->setDescriptor({{"code", kDescriptor}, {"set", {{"data.files.0.fileSize", "40000000000"}}}});
-    QFile kept(drive() + "/kept.txt");
+    QFile kept(driveFile("kept.txt"));
     ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
     kept.close();
-    ASSERT_NO_FATAL_FAILURE(startProgram(std::make_pair("US", "en_US")));
+    ASSERT_NO_FATAL_FAILURE(startProgram("US", "en_US"));
     ASSERT_NO_FATAL_FAILURE(signInAsGuest());
-    ASSERT_NO_FATAL_FAILURE(pickVehicle(kVehicleRow));
-    ASSERT_NO_FATAL_FAILURE(startOntoTheDrive());
+    ASSERT_NO_FATAL_FAILURE(takeVehicle(kVehicleRow));
+    ASSERT_NO_FATAL_FAILURE(pickTarget("page3", 1));
     ASSERT_TRUE(QTest::qWaitFor([&] {
         note();
         return mView->shown() == "popup77" || mView->shown() == "popup5";
@@ -305,7 +165,7 @@ TEST_F(ProgramRoadLookTest, ADriveTooSmallForThePackageIsToldBeforeTheFormatQues
     QTest::qWait(500);
     note();
     EXPECT_EQ(std::count(mRoad.begin(), mRoad.end(), "popup5"), 0) << testing::PrintToString(mRoad);
-    EXPECT_TRUE(QFile::exists(drive() + "/kept.txt"));
+    EXPECT_TRUE(QFile::exists(driveFile("kept.txt")));
 }
 
 // The map areas show their (small) sizes in megabytes; the area started with shows highlighted and
@@ -318,10 +178,10 @@ TEST_F(ProgramRoadLookTest, TheMapAreasShowMegabytesAndTheRememberedOneInView)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("<ConfigInfo><OnlineNavi><OnlineNaviEnable>true</OnlineNaviEnable></OnlineNavi></ConfigInfo>\n");
     file.close();
-    ASSERT_NO_FATAL_FAILURE(startProgram(std::make_pair("US", "en_US")));
+    ASSERT_NO_FATAL_FAILURE(startProgram("US", "en_US"));
     ASSERT_NO_FATAL_FAILURE(signInAsGuest());
     const auto pickTheOnlineVehicle = [&] {
-        ASSERT_NO_FATAL_FAILURE(pickVehicle(kOnlineRow));
+        ASSERT_NO_FATAL_FAILURE(takeVehicle(kOnlineRow));
         ASSERT_TRUE(QTest::qWaitFor([&] {
             note();
             return mView->find("subRegionList") != nullptr;
@@ -349,7 +209,7 @@ TEST_F(ProgramRoadLookTest, TheMapAreasShowMegabytesAndTheRememberedOneInView)
     ASSERT_NE(wyoming, found.end());
     ASSERT_TRUE(click("subRegionList/searchRow" + std::to_string(wyoming - found.begin())));
     ASSERT_TRUE(click("primaryButton"));
-    ASSERT_NO_FATAL_FAILURE(startOntoTheDrive());
+    ASSERT_NO_FATAL_FAILURE(pickTarget("page3", 1));
     ASSERT_TRUE(waitFor("popup5"));
     ASSERT_TRUE(click("popupReject"));
     ASSERT_TRUE(waitFor("page3"));
@@ -378,7 +238,7 @@ TEST_F(ProgramRoadLookTest, TheMapAreasShowMegabytesAndTheRememberedOneInView)
 // that they are a sample.
 TEST_F(ProgramRoadLookTest, TheNoticesAndTheSampleTermsReadInTheUsersLanguage)
 {
-    ASSERT_NO_FATAL_FAILURE(startProgram(std::make_pair("EU", "de_DE")));
+    ASSERT_NO_FATAL_FAILURE(startProgram("EU", "de_DE"));
     ASSERT_NO_FATAL_FAILURE(signInAsGuest());
     ASSERT_EQ(SceneController::getInstance()->getCurrentLanguage(), "de_DE");
     expectTheNoticesInTheLanguage();
@@ -394,17 +254,3 @@ TEST_F(ProgramRoadLookTest, TheNoticesAndTheSampleTermsReadInTheUsersLanguage)
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QTemporaryDir home;
-    if (!home.isValid()) return 2;
-    setenv("HOME", home.path().toUtf8().constData(), 1);
-    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "http_proxy", "https_proxy",
-                             "all_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY"})
-        unsetenv(name);
-    ProgramStart::prepareProcess();
-    DerivedQtSingleApplication application(argc, argv, true);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

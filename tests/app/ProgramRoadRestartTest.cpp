@@ -2,7 +2,7 @@
 // between the starts: what the first start leaves (the profile, the update on the drive) is what
 // the second starts with. Each start is a case of the road test (its steps 1 and 2), which checks
 // the pages itself.
-#include "ChildProcess.h"
+#include "support/ChildProcess.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -15,7 +15,7 @@
 
 namespace {
 
-using roadtest::Child;
+using testsupport::Child;
 
 // The demo's drive, emptied before the first start and after the second.
 class DemoDrive {

@@ -7,8 +7,6 @@
 // save-folder page, its vehicle taken with Enter on the list. The pages and questions on the way
 // are grabbed. Each checks the files the run left, the .ver file and that the progress shown never
 // went back.
-//
-// Its own entry point: the program's application object is made here, in a fresh HOME.
 #include "ProgramRoadFixture.h"
 
 namespace {
@@ -1138,19 +1136,3 @@ TEST_F(ProgramRoadPagesTest, AFileIsRefusedAsTheDownloadFolder)
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QTemporaryDir home;
-    if (!home.isValid()) return 2;
-    // The kill test runs this program twice in one home folder of its own.
-    const QString kept = qEnvironmentVariable(kKeptHome);
-    setenv("HOME", (kept.isEmpty() ? home.path() : kept).toUtf8().constData(), 1);
-    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "http_proxy", "https_proxy",
-                             "all_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY"})
-        unsetenv(name);
-    ProgramStart::prepareProcess();
-    DerivedQtSingleApplication application(argc, argv, true);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

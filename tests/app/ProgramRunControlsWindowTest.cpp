@@ -33,12 +33,6 @@ protected:
         return ::testing::AssertionFailure()
                << "the run did not end, status " << updateStatus() << ", shown " << mView->shown();
     }
-    // The text of the item at `path`.
-    std::string textOf(const std::string& path) const
-    {
-        QQuickItem* item = mView->find(path);
-        return item ? item->property("text").toString().toStdString() : std::string();
-    }
     bool onRoad(const std::string& shown) const { return std::count(mRoad.begin(), mRoad.end(), shown) > 0; }
 };
 

@@ -174,12 +174,16 @@ TEST_F(UpdateManagerTest, PageActionsPauseResumeAbortAndCloseTheRun)
         // Without a pause the copy alone goes on (after its error's pause); Pause is a test of its own.
         {SCENE_UPDATE_DOWNLOAD, 42, {"resume"}, Phase::PHASE_RESET},
         {SCENE_PORTABLE_DEVICE_COPY, 43, {"abort", "stop", "unzipFinish", "unzipFinish"}, Phase::PHASE_CANCELLED},
-        {SCENE_UPDATE_ERROR, 49, {"abort"}, Phase::PHASE_RESET},
+        // The way out of a run that failed (Stop on its popup) aborts all of it.
+        {SCENE_UPDATE_ERROR, 49, {"abort", "stop", "unzipFinish", "unzipFinish"}, Phase::PHASE_CANCELLED},
         // The run that failed has ended: Try again starts it again from what is on disk.
         {SCENE_UPDATE_ERROR, 47, {"abort", "oneBinary 0", "start"}, Phase::PHASE_RESET},
         {SCENE_DECOMPRESSION_ERROR3, 47, {"abort", "oneBinary 0", "start"}, Phase::PHASE_RESET},
         {SCENE_DECOMPRESSION_ERROR4, 47, {"abort", "oneBinary 0", "start"}, Phase::PHASE_RESET},
-        {SCENE_PORTABLE_DEVICE_COPY_CRC_ERROR, 43, {"abort"}, Phase::PHASE_CANCELLED},
+        {SCENE_PORTABLE_DEVICE_COPY_CRC_ERROR,
+         43,
+         {"abort", "stop", "unzipFinish", "unzipFinish"},
+         Phase::PHASE_CANCELLED},
         {SCENE_UPDATE_SAVE_PATH, 43, {}, Phase::PHASE_RESET},
         {100, 43, {}, Phase::PHASE_RESET},
         {SCENE_UPDATE_DOWNLOAD, 48, {}, Phase::PHASE_RESET},

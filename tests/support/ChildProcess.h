@@ -5,6 +5,7 @@
 
 #include <QProcess>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <optional>
@@ -27,8 +28,11 @@ struct StartedChild {
     bool started() const { return pid > 0; }
 };
 
-// Starts `arguments` (the program's path first) with standard output and error appended to `output`.
-inline StartedChild spawnChild(std::vector<std::string> const& arguments, std::string const& output)
+// Starts `arguments` (the program's path first) with standard output and error appended to `output`
+// (the test's own when empty), and the "NAME=value" entries of `extra` in its environment before
+// the test's.
+inline StartedChild spawnChild(std::vector<std::string> const& arguments, std::string const& output,
+                               std::vector<std::string> extra = {})
 {
     StartedChild child;
     if (arguments.empty()) {
@@ -37,14 +41,22 @@ inline StartedChild spawnChild(std::vector<std::string> const& arguments, std::s
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    if (!output.empty()) {
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    }
     std::vector<char*> argv;
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (std::string& entry : extra)
+        envp.push_back(entry.data());
+    for (char** entry = environ; *entry; ++entry)
+        envp.push_back(*entry);
+    envp.push_back(nullptr);
     pid_t pid = -1;
-    child.error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    child.error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (child.error == 0 && pid > 0) child.pid = pid;
     return child;
@@ -82,5 +94,49 @@ inline std::optional<int> waitForChild(pid_t pid, std::chrono::milliseconds limi
     }
     return std::nullopt;
 }
+
+// A started child that is killed when it is let go before it ended; it may stop on its way (the
+// kill test's stop before the deletions).
+class Child {
+public:
+    Child(const std::vector<std::string>& arguments, std::vector<std::string> extra)
+        : mChild(spawnChild(arguments, std::string(), std::move(extra)))
+    {
+    }
+    ~Child() { killNow(); }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    bool started() const { return mChild.started(); }
+    // Waits up to `limit` for the child to stop or end; false when it did neither. `status` is waitpid's.
+    bool wait(std::chrono::seconds limit, int& status)
+    {
+        if (!started()) return false;
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < end) {
+            const pid_t done = ::waitpid(mChild.pid, &status, WNOHANG | WUNTRACED);
+            if (done == mChild.pid) {
+                if (!WIFSTOPPED(status)) mChild.pid = -1;
+                return true;
+            }
+            if (done < 0 && errno != EINTR) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+    // Kills the (stopped) child and waits for its end; its wait status.
+    int killNow()
+    {
+        int status = 0;
+        if (!signalChild(mChild.pid, SIGKILL)) return status;
+        while (::waitpid(mChild.pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        mChild.pid = -1;
+        return status;
+    }
+
+private:
+    StartedChild mChild;
+};
 
 } // namespace testsupport

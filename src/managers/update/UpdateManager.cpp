@@ -287,7 +287,7 @@ void UpdateManager::onUpdatePageSceneState(int page, int action)
     case SCENE_DECOMPRESSION_ERROR3:
     case SCENE_DECOMPRESSION_ERROR4:
         if (action == UMA_CANCEL) {
-            mPlatform.requestAbortFileCopy();
+            leaveFailedRun();
         } else if (action == UMA_RETRY) {
             // The run that failed has ended: a resume of the copy alone would wait for it forever.
             __brdebug(LOG_INFO, __func__, "[DOWNLOAD][RETRY] download started again");
@@ -295,14 +295,11 @@ void UpdateManager::onUpdatePageSceneState(int page, int action)
         }
         break;
     case SCENE_PORTABLE_DEVICE_LACK_OF_SPACE_INFO:
-        // The run that found the drive full has ended: Try again starts it again; Back leaves it
-        // for the drive choice.
+        // The run that found the drive full has ended: Try again starts it again.
         if (action == UMA_RETRY) {
             restartRun();
         } else if (action == UMA_CANCEL) {
-            abortAll();
-            moveToPhase(PHASE_CANCELLED);
-            show(SCENE_VEHICLE_SELECT_INFO);
+            leaveFailedRun();
         }
         break;
     case SCENE_PORTABLE_DEVICE_COPY_ERROR:
@@ -310,8 +307,7 @@ void UpdateManager::onUpdatePageSceneState(int page, int action)
     case SCENE_PORTABLE_DEVICE_COPY_CRC_ERROR:
     case SCENE_PORTABLE_DEVICE_COPY_REMOVE_ERROR:
         if (action == UMA_PortableFileCopyAbort) {
-            setPhase(PHASE_CANCELLED);
-            mPlatform.requestAbortFileCopy();
+            leaveFailedRun();
         } else if (action == UMA_PortableFileCopyRetry) {
             copyRetry();
         }
@@ -339,6 +335,15 @@ void UpdateManager::onUpdatePageSceneState(int page, int action)
         break;
     default: break;
     }
+}
+
+void UpdateManager::leaveFailedRun()
+{
+    // A run that ended in error, left from its popup: nothing of it goes on, the pages see it
+    // ended, and the user is back on the drive choice.
+    abortAll();
+    moveToPhase(PHASE_CANCELLED);
+    show(SCENE_VEHICLE_SELECT_INFO);
 }
 
 void UpdateManager::pauseRun()

@@ -138,6 +138,9 @@ private:
     bool isAutomaticRun() const;
     // Abort all: cancel, abort the copy, stop the download and finish the unpacking.
     void abortAll();
+    // The way out of a run that ended in error (Stop or Back on its popup): abort all, the pages
+    // see the run cancelled, and the drive choice shows.
+    void leaveFailedRun();
     void copyRetry();
     // Whether the selected drive is among the attached removable drives, its folder there.
     bool selectedDriveAttached();
