@@ -246,6 +246,30 @@ protected:
         }));
         key(Qt::Key_Return);
     }
+    // The vehicle list page: the vehicle at `row` clicked and taken with the primary button.
+    void takeVehicle(int row = kVehicleRow)
+    {
+        ASSERT_TRUE(waitFor("page2"));
+        QTest::qWait(200);
+        ASSERT_TRUE(click("vehicleList/searchRow" + std::to_string(row)));
+        QTest::qWait(100);
+        ASSERT_TRUE(click("primaryButton"));
+    }
+    // Try again on the popup `popup` with its cause still there: the same popup comes again and
+    // says when it was tried.
+    void tryAgainInVain(const std::string& popup, int timeout)
+    {
+        ASSERT_TRUE(click("popupAccept"));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                note();
+                return mView->shown() == popup && !textOf("popupRetried").empty();
+            },
+            timeout))
+            << "shown: " << mView->shown() << ", road: " << testing::PrintToString(mRoad);
+        EXPECT_EQ(textOf("popupRetried").rfind("Tried again at ", 0), 0u) << textOf("popupRetried");
+        mView->grab(mShot + "_again");
+    }
     // Finds the demo's vehicle by a model name typed in the search field, picks its suggestion and
     // takes it.
     void searchVehicle()

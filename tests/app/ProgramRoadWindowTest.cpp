@@ -89,11 +89,7 @@ TEST_F(ProgramRoadWindowTest, TwoVehiclesOneAfterAnother)
     EXPECT_NE(first.find("Unit " + std::to_string(kVehicleRow + 1)), std::string::npos) << first;
     // Another vehicle: the list over the drive page, then the drive page again.
     ASSERT_TRUE(click("secondaryButton"));
-    ASSERT_TRUE(waitFor("page2"));
-    QTest::qWait(200);
-    ASSERT_TRUE(click("vehicleList/searchRow" + std::to_string(kVehicleRow + 1)));
-    QTest::qWait(100);
-    ASSERT_TRUE(click("primaryButton"));
+    ASSERT_NO_FATAL_FAILURE(takeVehicle(kVehicleRow + 1));
     ASSERT_TRUE(waitFor("page3"));
     QTest::qWait(200);
     const std::string second = pageTitle();
@@ -1113,10 +1109,7 @@ TEST_F(ProgramRoadPagesTest, AFileIsRefusedAsTheDownloadFolder)
     ASSERT_TRUE(waitFor("settings", 5000));
     EXPECT_EQ(INI().getValue(inihelper::KEY_STORAGE_FOLDER, inihelper::SECTION_COMMON), saved);
     ASSERT_TRUE(click("secondaryButton"));
-    ASSERT_TRUE(waitFor("page2"));
-    QTest::qWait(200);
-    ASSERT_TRUE(click("vehicleList/searchRow" + std::to_string(kVehicleRow)));
-    ASSERT_TRUE(click("primaryButton"));
+    ASSERT_NO_FATAL_FAILURE(takeVehicle());
     ASSERT_NO_FATAL_FAILURE(pickTarget("page3", 0));
     ASSERT_TRUE(waitFor("page6"));
     ASSERT_TRUE(click("folderField"));

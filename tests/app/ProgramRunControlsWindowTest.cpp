@@ -109,11 +109,7 @@ TEST_F(ProgramRunControlsTest, DownloadOnDiskRunsByItselfNamingEachPhase)
     ASSERT_NO_FATAL_FAILURE(startRunOntoTheDrive());
     ASSERT_NO_FATAL_FAILURE(waitForCompletion());
     SceneController::getInstance()->sendCurrentViewMode(SCENE_VEHICLE_SELECT);
-    ASSERT_TRUE(waitFor("page2"));
-    QTest::qWait(200);
-    ASSERT_TRUE(click("vehicleList/searchRow" + std::to_string(kVehicleRow)));
-    QTest::qWait(100);
-    ASSERT_TRUE(click("primaryButton"));
+    ASSERT_NO_FATAL_FAILURE(takeVehicle());
     ASSERT_NO_FATAL_FAILURE(pickTarget("page3", 1));
     ASSERT_TRUE(waitFor("page65", 30000));
     const std::vector<std::string> phases{"Formatting the drive", "Downloading", "Extracting", "Copying"};
@@ -248,16 +244,7 @@ TEST_F(ProgramRunControlsTest, LackOfSpaceThenRetriedOnceSpaceIsFreed)
     EXPECT_EQ(textOf("popupRetried"), "");
     mView->grab(mShot + "_popup");
 
-    ASSERT_TRUE(click("popupAccept"));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            note();
-            return mView->shown() == "popup77" && !textOf("popupRetried").empty();
-        },
-        60000))
-        << "shown: " << mView->shown() << ", road: " << testing::PrintToString(mRoad);
-    EXPECT_EQ(textOf("popupRetried").rfind("Tried again at ", 0), 0u) << textOf("popupRetried");
-    mView->grab(mShot + "_again");
+    ASSERT_NO_FATAL_FAILURE(tryAgainInVain("popup77", 60000));
 
     ASSERT_TRUE(QFile::remove(filler));
     ASSERT_TRUE(click("popupAccept"));
@@ -291,16 +278,7 @@ TEST_F(ProgramRunControlsTest, DrivePulledDuringTheCopySaysSoAndTriesAgain)
     EXPECT_EQ(textOf("popupRetried"), "");
     mView->grab(mShot + "_popup");
 
-    ASSERT_TRUE(click("popupAccept"));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            note();
-            return mView->shown() == "popup86" && !textOf("popupRetried").empty();
-        },
-        30000))
-        << "shown: " << mView->shown() << ", road: " << testing::PrintToString(mRoad);
-    EXPECT_EQ(textOf("popupRetried").rfind("Tried again at ", 0), 0u) << textOf("popupRetried");
-    mView->grab(mShot + "_again");
+    ASSERT_NO_FATAL_FAILURE(tryAgainInVain("popup86", 30000));
 
     ASSERT_EQ(std::rename(pulled.c_str(), drive().c_str()), 0);
     plugBack.from.clear();

@@ -172,14 +172,7 @@ TEST_P(ProgramRunErrorsTest, TheWayOutLeadsToTheDriveChoiceFromWhichTheUpdateGoe
     mView->grab(mShot + "_popup");
     if (fault.tryAgainFirst) {
         EXPECT_EQ(textOf("popupAccept"), "Try again");
-        ASSERT_TRUE(click("popupAccept"));
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                note();
-                return mView->shown() == fault.popup && !textOf("popupRetried").empty();
-            },
-            60000))
-            << "shown: " << mView->shown() << ", road: " << testing::PrintToString(mRoad);
+        ASSERT_NO_FATAL_FAILURE(tryAgainInVain(fault.popup, 60000));
     }
     ASSERT_TRUE(click("popupReject"));
     const size_t left = mRoad.size();
@@ -198,11 +191,7 @@ TEST_P(ProgramRunErrorsTest, TheWayOutLeadsToTheDriveChoiceFromWhichTheUpdateGoe
     // the vehicle is chosen again, and its page lists the drives anew), the update goes on.
     fault.clear(*this);
     ASSERT_TRUE(click("secondaryButton"));
-    ASSERT_TRUE(waitFor("page2"));
-    QTest::qWait(200);
-    ASSERT_TRUE(click("vehicleList/searchRow" + std::to_string(kVehicleRow)));
-    QTest::qWait(100);
-    ASSERT_TRUE(click("primaryButton"));
+    ASSERT_NO_FATAL_FAILURE(takeVehicle());
     ASSERT_NO_FATAL_FAILURE(pickTarget("page3", 1));
     ASSERT_NO_FATAL_FAILURE(waitForCompletion());
     expectPackageIn(drive(), kVehicleFolder + ".ver");
