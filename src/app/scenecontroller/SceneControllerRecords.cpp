@@ -113,6 +113,6 @@ void SceneController::chkDoAndStartDownloadScene()
 {
     // One request starts one download.
     if (!mStartDownloadPending.exchange(false)) return;
-    UpdateSceneController::getInstance()->onUpdateSceneState(5, 20);
+    mPages.onUpdateSceneState(5, 20);
     setStartDownloadCrateAtTime();
 }
