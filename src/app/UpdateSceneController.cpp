@@ -1,5 +1,6 @@
 #include "app/UpdateSceneController.h"
 
+#include "app/ScreenControllers.h"
 #include "app/scenecontroller/SceneController.h"
 #include "core/file/FileUtils.h"
 #include "core/ini/inihelper.h"
@@ -65,11 +66,7 @@ UpdateSceneController::UpdateSceneController() : QObject(nullptr), mRunProgress(
 
 UpdateSceneController* UpdateSceneController::getInstance()
 {
-    static UpdateSceneController* instance = [] {
-        __brdebug(LOG_DEBUG, "getInstance", "[SCENECONTROL] Start ... ");
-        return new UpdateSceneController();
-    }();
-    return instance;
+    return &screenControllers().pages;
 }
 
 void UpdateSceneController::setEventListener(IHSceneListener* listener)
@@ -547,7 +544,7 @@ void UpdateSceneController::setValueScene(qlonglong nScene)
 void UpdateSceneController::setDiskLackOfSpaceInfo(double const& remaining, double const& required, bool retry)
 {
     QVariantMap space;
-    const QString language = SceneController::getInstance()->getCurrentLanguage();
+    const QString language = mScenes->getCurrentLanguage();
     // The unit after the figure without a blank; megabytes below a gigabyte (of 2^30 bytes).
     const auto sizeText = [&language](double gigabytes) {
         const localeformat::ShownSize size = localeformat::shownSize(gigabytes, localeformat::BINARY_GB);
@@ -575,7 +572,7 @@ QVariantMap UpdateSceneController::getRemovableSpace()
 
 void UpdateSceneController::setUpdateCompleteData()
 {
-    SceneController& scenes = *SceneController::getInstance();
+    SceneController& scenes = *mScenes;
     scenes.setSceneUpdateCompleteData();
     QVariantMap data;
     data["selectedDiskIndex"] = scenes.getSelectedDiskIndex();
@@ -623,7 +620,7 @@ void UpdateSceneController::setHardDiskDataCopyMode(bool state)
 {
     if (state) {
         // The finished download's vehicle again, for a copy to another drive.
-        SceneController::getInstance()->vehicleDataReplace();
+        mScenes->vehicleDataReplace();
         if (VehicleManager* vehicles = mVehicleManager) vehicles->vehicleDataReplace();
     }
     mHardDiskDataCopyMode = state;
@@ -633,7 +630,7 @@ void UpdateSceneController::setHardDiskDataCopyMode(bool state)
 
 QString UpdateSceneController::getSelectedSaveStorage()
 {
-    const SceneController& scenes = *SceneController::getInstance();
+    const SceneController& scenes = *mScenes;
     const StorageDeviceList drives = scenes.getSelectDiskInfo();
     if (drives.empty()) return QString();
     const StorageDeviceInfo& drive = drives.front().second;
@@ -716,7 +713,7 @@ bool UpdateSceneController::requestUrlResposeStatus()
     HPlatformInterface* facade = mFacade;
     if (!facade) return false;
     // The scene controller's system-guide link; no link answers nothing.
-    const QString link = SceneController::getInstance()->getSystemInfoUrl();
+    const QString link = mScenes->getSystemInfoUrl();
     return !link.isEmpty() && facade->requestUrlResposeStatus(link.toUtf8().toStdString());
 }
 
@@ -755,7 +752,7 @@ int UpdateSceneController::getStringWidth(QString srcString, int fontPixelSize, 
 
 bool UpdateSceneController::searchVersionKey(int& key) const
 {
-    switch (SceneController::getInstance()->getBrandNumber()) {
+    switch (mScenes->getBrandNumber()) {
     case BRAND_LM: key = inihelper::KEY_NOTIFICATION_SEARCH_VERSION_RETRY_SHOW_LUMERIS; return true;
     case BRAND_TV: key = inihelper::KEY_NOTIFICATION_SEARCH_VERSION_RETRY_SHOW_TEV; return true;
     case BRAND_CV: key = inihelper::KEY_NOTIFICATION_SEARCH_VERSION_RETRY_SHOW_CORVANE; return true;

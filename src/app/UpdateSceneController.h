@@ -16,6 +16,7 @@ class DriveFormatFlow;
 class HPlatformInterface;
 class IHSceneListener;
 class SceneController;
+struct ScreenControllers;
 class UpdateManager;
 class VehicleManager;
 
@@ -87,6 +88,9 @@ public:
     // taken away (null) at exit. Without them the queries answer 0, false or empty.
     void setPlatform(HPlatformInterface* facade) { mFacade = facade; }
     void setManagers(VehicleManager* vehicles, DriveFormatFlow* flow, UpdateManager* run);
+    // The scene controller the pages read the selection, language and brand from; given once,
+    // where the two are made, before either is handed out.
+    void setScenes(SceneController& scenes) { mScenes = &scenes; }
     // The system's opener unless replaced (tests record instead).
     void setUrlOpener(UrlOpener opener);
 
@@ -272,6 +276,7 @@ public slots:
     void setHardDiskDataCopyMode(bool state);
 
 private:
+    friend ScreenControllers& screenControllers();
     UpdateSceneController();
 
     int downloadPrograss() const { return mDownloadPrograss; }
@@ -285,6 +290,7 @@ private:
     // The INI key of the search-version check box for the current brand; false for another brand.
     bool searchVersionKey(int& key) const;
 
+    SceneController* mScenes = nullptr;
     std::atomic<IHSceneListener*> mListener{nullptr};
     std::atomic<HPlatformInterface*> mFacade{nullptr};
     std::atomic<VehicleManager*> mVehicleManager{nullptr};

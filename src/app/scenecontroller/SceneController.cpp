@@ -2,13 +2,14 @@
 
 #include "core/log/Log.h"
 #include "core/thread/GuiThread.h"
+#include "app/ScreenControllers.h"
 #include "app/scenecontroller/QmlSceneController.h"
 #include "domain/AuthenticationConstants.h"
 #include "domain/SceneIds.h"
 
 #include <QCoreApplication>
 
-SceneController::SceneController() : QObject(nullptr)
+SceneController::SceneController(UpdateSceneController& pages) : QObject(nullptr), mPages(pages)
 {
     // Whichever thread asks first, the controller belongs to the GUI thread.
     if (QCoreApplication::instance()) moveToThread(QCoreApplication::instance()->thread());
@@ -18,11 +19,7 @@ SceneController::SceneController() : QObject(nullptr)
 
 SceneController* SceneController::getInstance()
 {
-    static SceneController* instance = [] {
-        __brdebug(LOG_DEBUG, "getInstance", "[SYSTEM] New SceneController Start ...");
-        return new SceneController();
-    }();
-    return instance;
+    return &screenControllers().scenes;
 }
 
 void SceneController::setPubErrCode(int code)
@@ -39,40 +36,34 @@ void SceneController::showSystemFailure(int requestType)
 void SceneController::setBrandType(Brand brand)
 {
     runOnGuiThread(*this, [this, brand] {
-        mBrandType = static_cast<int>(brand);
+        mRegionBrand.brand = static_cast<int>(brand);
         emit brandChanged();
     });
 }
 
 Region SceneController::getRegionType() const
 {
-    std::lock_guard<std::mutex> lock(mRegionLock);
-    return mRegionType;
+    return mRegionBrand.region();
 }
 
 void SceneController::setRegionType(Region region)
 {
-    runOnGuiThread(*this, [this, region] {
-        std::lock_guard<std::mutex> lock(mRegionLock);
-        mRegionType = region;
-    });
+    runOnGuiThread(*this, [this, region] { mRegionBrand.setRegion(region); });
 }
 
 void SceneController::setDealerCheck(bool dealer)
 {
-    runOnGuiThread(*this, [this, dealer] { mDealerCheck = dealer; });
+    runOnGuiThread(*this, [this, dealer] { mAccount.dealer = dealer; });
 }
 
 QString SceneController::getAppVersion() const
 {
-    std::lock_guard<std::mutex> lock(mLock);
-    return mAppVersion;
+    return screen(&ScreenState::appVersion);
 }
 
 void SceneController::setAppVersion(QString const& version)
 {
-    std::lock_guard<std::mutex> lock(mLock);
-    mAppVersion = version;
+    setScreen(&ScreenState::appVersion, version);
 }
 
 void SceneController::runOnGui(std::function<void()> change)
@@ -82,10 +73,12 @@ void SceneController::runOnGui(std::function<void()> change)
 
 void SceneController::changeSelectedVehicle(std::function<void(VehicleInfo&)> const& change)
 {
-    {
-        std::lock_guard<std::mutex> lock(mLock);
-        change(mSelectedVehicle);
-    }
+    mSelection.change(change);
+    announceSelectedVehicle();
+}
+
+void SceneController::announceSelectedVehicle()
+{
     runOnGui([this] {
         emit selectedVehicleINFRemoteURLChanged();
         emit selectedVehicleNameChanged();

@@ -2,8 +2,15 @@
 
 #include "app/ApiTestRun.h"
 #include "app/PlatformData.h"
+#include "app/scenecontroller/AccountState.h"
+#include "app/scenecontroller/GuideLinksState.h"
+#include "app/scenecontroller/PlatformTableState.h"
+#include "app/scenecontroller/RegionBrandState.h"
 #include "app/scenecontroller/SceneControllerQml.h"
+#include "app/scenecontroller/SceneListeners.h"
 #include "app/scenecontroller/ScreenState.h"
+#include "app/scenecontroller/SelectedVehicleState.h"
+#include "app/scenecontroller/VehicleListsState.h"
 #include "app/StorageTargets.h"
 #include "app/UrlOpener.h"
 #include "app/UnattendedDownloadWalk.h"
@@ -46,6 +53,7 @@ class LoginManager;
 class SettingManager;
 class UpdateManager;
 class UpdateSceneController;
+struct ScreenControllers;
 class VehicleManager;
 
 // The QML-facing controller of the screens, one per process. It lives on the GUI thread; its
@@ -178,9 +186,9 @@ public slots:
     void setDiskIndex(int diskIndex);
     int getDiskIndex() const;
     // nSelectedDiskIndex: 0 the computer's download folder, 1 or more a removable drive.
-    int getSelectedDiskIndex() const override { return mSelectedDiskIndex; }
+    int getSelectedDiskIndex() const override { return mSelection.selectedDiskIndex; }
     void setSelectedDiskIndex(int selectDiskIndex);
-    // Copies the selected drives into `driverList` (nothing when it is the controller's own list).
+    // Copies the selected drives into `driverList`.
     void getSelectDiskInfo(std::vector<std::pair<std::string, StorageDeviceInfo>>& driverList) const;
     std::string getSelectDrivePath() const override;
     void setSelectDiskInfo();
@@ -245,7 +253,7 @@ public:
     Q_INVOKABLE qlonglong getDealerSelectedDeivceName(QString deviceName);
     Q_INVOKABLE bool getExistSearchVersionShowHide();
     // Whether the signed-in account is a dealer's (from the car list).
-    Q_INVOKABLE bool getDealerCheck() const { return mDealerCheck; }
+    Q_INVOKABLE bool getDealerCheck() const { return mAccount.dealer; }
     Q_INVOKABLE void eraseCommonsFolder();
     Q_INVOKABLE void setCarSelectedCount(int count);
     Q_INVOKABLE bool isCommonSource();
@@ -440,12 +448,12 @@ public:
     int getSceneID() const override { return mSceneID; }
     void setSceneID(int sceneID) { mSceneID = sceneID; }
     // nBrandType: the current brand; a write also makes it the settings brand.
-    Brand getBrandType() const override { return Brand(mBrandType.load()); }
-    int getBrandNumber() const { return mBrandType; }
+    Brand getBrandType() const override { return Brand(mRegionBrand.brand.load()); }
+    int getBrandNumber() const { return mRegionBrand.brand; }
     void setBrandNumber(int brand);
     void setBrandType(Brand brand);
-    int getPreviousLoginBrand() const { return mPreviousLoginBrand; }
-    void setPreviousLoginBrand(int brand) { mPreviousLoginBrand = static_cast<int>(Brand(brand)); }
+    int getPreviousLoginBrand() const { return mRegionBrand.previousLoginBrand; }
+    void setPreviousLoginBrand(int brand) { mRegionBrand.previousLoginBrand = static_cast<int>(Brand(brand)); }
     int getSettingBrandType() const { return screen(&ScreenState::settingBrandType); }
     void setSettingBrandType(int brand);
     // nRegionType: -1 for a region without a code; a write announces only a change.
@@ -477,10 +485,10 @@ public:
     int getNetworkState() const { return screen(&ScreenState::networkState); }
     void setNetworkState(int state);
     // 0 the hard disk, other values an external drive.
-    int getSelectedStorageType() const override { return mSelectedStorageType; }
+    int getSelectedStorageType() const override { return mSelection.storageType; }
     void setSelectedStorageType(int type);
     // The program was started or reached by a deeplink.
-    bool isDeeplinkRun() const override { return mDeeplinkRun; }
+    bool isDeeplinkRun() const override { return mAccount.deeplinkRun; }
     void setDeeplinkRun(bool deeplink);
     // The nine notification properties: each write logs and announces; they keep no value.
     int notificationValue() const { return 0; }
@@ -683,7 +691,9 @@ public:
     std::string savedRegionCode() const;
 
 private:
-    SceneController();
+    friend ScreenControllers& screenControllers();
+    // Made with the update pages' controller its pages forward to.
+    explicit SceneController(UpdateSceneController& pages);
     // The server name of the guide links in the current region.
     GuideServer guideServer() const;
     // Opens `link` when it is a web address (webLink); false, logged and shown in the link error
@@ -704,63 +714,6 @@ private:
     void applyDeeplinkItems(std::vector<std::pair<std::string, std::string>> const& items);
     // Adds the deeplink's usage record (D:16).
     void recordDeeplinkReceivedUrl(int brand, std::string const& params);
-
-    std::atomic<int> mSceneID{0};
-    // The question about the running update on show and not yet answered (0: none), and the run's
-    // scene that waits for its answer (0: none). GUI thread only.
-    int mOpenRunQuestion = 0;
-    int mHeldScene = 0;
-    std::atomic<int> mPubErrCode{0};
-    std::atomic<bool> mDealerCheck{false};
-    std::atomic<int> mBrandType{3};
-    std::atomic<int> mPreviousLoginBrand{3};
-    mutable std::mutex mRegionLock;
-    Region mRegionType;
-    // Read by the request thread while the GUI thread may write them.
-    mutable std::mutex mLock;
-    QString mAppVersion;
-    std::map<int, stPlfData> mPlfDataMap;
-    std::vector<NoticeInfo> mNotices;
-    QString mSystemInfoUrl;
-    QString mGuideLinkFromServer;
-    // The hosts file of the development web server's check (GUI thread).
-    const std::string mHostsFilePath = "/etc/hosts";
-
-    std::atomic<int> mSelectedDiskIndex{0};
-    std::atomic<int> mDiskIndex{0};
-    std::atomic<int> mSelectedStorageType{0};
-    std::atomic<int> mLoginType{LoginConstants::Idle};
-    std::atomic<bool> mSupportOnlineMap{false};
-    std::atomic<bool> mStartDownloadPending{false};
-    std::atomic<bool> mDeeplinkRun{false};
-    std::atomic<bool> mTestComplete{false};
-    std::atomic<bool> mAllScenarioStarted{false};
-    std::atomic<int> mIdxScenario{0};
-    std::atomic<int> mScenarioStarted{0};
-    std::atomic<VehicleManager*> mVehicleManager{nullptr};
-    std::atomic<HPlatformInterface*> mFacade{nullptr};
-    std::atomic<int> mServerCheckResult{2000};
-    std::atomic<bool> mNoProgramToOpen{false};
-    // Guarded by mLock.
-    VehicleInfo mSelectedVehicle;
-    VehicleInfo mLastUpdatedVehicle;
-    StorageDeviceList mSelectedDrives;
-    QString mStorageFolder;
-    QString mStoragePath;
-    std::vector<VehicleInfo> mLoginVehicleList;
-    QVariantList mVehicleModelAllList;
-    VehicleInfo mOtherBrandVehicle;
-    QList<QString> mSameSoftwareVehicles;
-    QList<QString> mSameSoftwareVehiclesEnglish;
-    // The vehicle list page's highlighted vehicle name (GUI thread).
-    QString mVehicleName;
-    // When setDurationTime(false) was called, in microseconds of the system clock.
-    std::atomic<long long> mDurationStartTime{0};
-    // The last deeplink's model codes and the software versions beside them.
-    struct DeeplinkVehicles {
-        QStringList codes;
-        QStringList versions;
-    } mDeeplinkVehicles;
 
     // The screens' values under mScreenLock, changed on the GUI thread only.
     template <typename T, typename C>
@@ -793,6 +746,7 @@ private:
     // (its names, media type, picture, descriptor link), on the GUI thread: a page shown again
     // shows the vehicle now selected.
     void changeSelectedVehicle(std::function<void(VehicleInfo&)> const& change);
+    void announceSelectedVehicle();
     // Changes one value of the brand theme and emits its change signal (on the GUI thread).
     void changeTheme(std::function<void(BrandTheme&)> change, void (SceneController::*changed)());
     // The parts of sendCurrentViewMode and the page rules, on the GUI thread.
@@ -802,24 +756,62 @@ private:
     void leaveRunQuestion(int sceneID);
     void applyPageRule(int sceneID, bool restoresOnlineChoices);
 
-    mutable std::mutex mScreenLock;
-    ScreenState mScreen;
-    // The listener registry, ordered by the listener's address.
-    mutable std::mutex mListenerLock;
-    std::map<IHSceneListener*, int> mListeners;
-    std::atomic<bool> mAutoDownloadForceCompleted{false};
-    UnattendedDownloadWalk mUnattendedWalk;
-    ApiTestRun mApiTestRun;
     // The walk's steps on the program: region and brand change and the sign-in.
     UnattendedDownloadWalk::Steps unattendedSteps();
-    // The drive and folder pages' own state.
-    StorageTargets mStorageTargets;
-    // The kept sub-region code and the sub-region catalogue, used on the GUI thread.
-    QString mSelectedSubRegionCode;
-    CSubRegion mSubRegions;
-    std::atomic<bool> mVehicleInfoChangeMode{false};
-    UrlOpener mUrlOpener;
+
+    // Set at start-up (the managers and the facade taken away, null, at exit); read on any thread.
+    UpdateSceneController& mPages;
+    std::atomic<HPlatformInterface*> mFacade{nullptr};
+    std::atomic<VehicleManager*> mVehicleManager{nullptr};
     std::atomic<SettingManager*> mSettingManager{nullptr};
     std::atomic<UpdateManager*> mUpdateManager{nullptr};
     std::atomic<LoginManager*> mLoginManager{nullptr};
+    UrlOpener mUrlOpener;
+    std::atomic<int> mServerCheckResult{2000};
+
+    // Each topic's state with the threads that may touch it (the first line of each class says).
+    // The screens' values: under mScreenLock, changed on the GUI thread only (see screen()).
+    mutable std::mutex mScreenLock;
+    ScreenState mScreen;
+    SelectedVehicleState mSelection;
+    VehicleListsState mLists;
+    PlatformTableState mPlatforms;
+    GuideLinksState mLinks;
+    RegionBrandState mRegionBrand;
+    AccountState mAccount;
+    SceneListeners mListeners;
+    // The drive and folder pages' own state (any thread).
+    StorageTargets mStorageTargets;
+
+    // The navigation: the scene shown, written on the GUI thread and read on any thread; the
+    // question about the running update on show and not yet answered (0: none) and the run's scene
+    // that waits for its answer (0: none), GUI thread only.
+    std::atomic<int> mSceneID{0};
+    int mOpenRunQuestion = 0;
+    int mHeldScene = 0;
+    // Error code of the last server reply; written on the GUI thread, read on any thread.
+    std::atomic<int> mPubErrCode{0};
+
+    // The vehicle and download pages' flags, atomic: set on any thread.
+    std::atomic<bool> mSupportOnlineMap{false};
+    std::atomic<bool> mStartDownloadPending{false};
+    std::atomic<bool> mVehicleInfoChangeMode{false};
+    std::atomic<bool> mAutoDownloadForceCompleted{false};
+    // When setDurationTime(false) was called, in microseconds of the system clock.
+    std::atomic<long long> mDurationStartTime{0};
+
+    // GUI thread only: the vehicle list page's highlighted vehicle name, the kept sub-region code
+    // and the sub-region catalogue, the hosts file of the development web server's check.
+    QString mVehicleName;
+    QString mSelectedSubRegionCode;
+    CSubRegion mSubRegions;
+    const std::string mHostsFilePath = "/etc/hosts";
+
+    // The built-in tests' flags, atomic: set on any thread.
+    std::atomic<bool> mTestComplete{false};
+    std::atomic<bool> mAllScenarioStarted{false};
+    std::atomic<int> mIdxScenario{0};
+    std::atomic<int> mScenarioStarted{0};
+    UnattendedDownloadWalk mUnattendedWalk;
+    ApiTestRun mApiTestRun;
 };

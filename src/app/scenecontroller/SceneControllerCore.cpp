@@ -21,29 +21,20 @@
 
 void SceneController::setEventListener(IHSceneListener* listener)
 {
-    std::lock_guard<std::mutex> lock(mListenerLock);
-    mListeners.emplace(listener, 0);
+    mListeners.add(listener);
 }
 
 void SceneController::subscribeEvent(int mask, IHSceneListener* listener)
 {
     if (!listener) return;
-    std::lock_guard<std::mutex> lock(mListenerLock);
-    const auto entry = mListeners.find(listener);
-    if (entry != mListeners.end()) entry->second = mask;
+    mListeners.subscribe(listener, mask);
 }
 
 void SceneController::onSceneState(int mask, int event)
 {
     __brdebug(LOG_INFO, "onSceneState", "[SCENEID][STATE] nState: %s , type: %d", getSceneState(mask).c_str(), event);
-    std::vector<IHSceneListener*> receivers;
-    {
-        std::lock_guard<std::mutex> lock(mListenerLock);
-        for (const auto& [listener, subscribed] : mListeners)
-            if (listener && (subscribed & mask)) receivers.push_back(listener);
-    }
-    // Called on the caller's thread, outside the lock: a listener may raise the next event.
-    for (IHSceneListener* listener : receivers)
+    // Called on the caller's thread, outside the registry's lock: a listener may raise the next event.
+    for (IHSceneListener* listener : mListeners.receivers(mask))
         listener->onSceneState(mask, event);
 }
 
@@ -66,8 +57,8 @@ void SceneController::sendBrandType(int brd)
 void SceneController::setBrandNumber(int brand)
 {
     runOnGuiThread(*this, [this, brand] {
-        mBrandType = static_cast<int>(Brand(brand));
-        setScreen(&ScreenState::settingBrandType, mBrandType.load());
+        mRegionBrand.brand = static_cast<int>(Brand(brand));
+        setScreen(&ScreenState::settingBrandType, mRegionBrand.brand.load());
         ApplicationContext::getInstance()->setLastNaviSoftwareLicenseBrandCheck(brand);
         emit settingBrandChanged();
         emit brandChanged();
@@ -87,7 +78,7 @@ bool SceneController::isNonMemberRegion() const
 bool SceneController::isAllowToGuide() const
 {
     if (isNonMemberRegion()) return false;
-    return ApplicationContext::getInstance()->isAllowToGuide(Brand(mBrandType.load()));
+    return ApplicationContext::getInstance()->isAllowToGuide(Brand(mRegionBrand.brand.load()));
 }
 
 void SceneController::sendCurrentLanguage(QString currentLanguage)
@@ -98,7 +89,7 @@ void SceneController::sendCurrentLanguage(QString currentLanguage)
         // The engine's handler loads the translation and sets nCurrentLanguage before the fonts
         // of the new language are chosen.
         emit languageChanged(currentLanguage);
-        updateFontInfo(mBrandType);
+        updateFontInfo(mRegionBrand.brand);
     });
 }
 
@@ -132,7 +123,7 @@ void SceneController::sendSettingsCancel()
 void SceneController::saveSettings(QString language, int region, int brand, bool autoLogin, bool deleteTempFilesOnClose)
 {
     const bool regionChanged = region != getRegionNumber();
-    UpdateSceneController::getInstance()->setTempFileDeleteCheck(deleteTempFilesOnClose);
+    mPages.setTempFileDeleteCheck(deleteTempFilesOnClose);
     if (language != getCurrentLanguage()) sendCurrentLanguage(language);
     if (region == REGION_KR) {
         setTermsOptionChange();
@@ -190,8 +181,7 @@ void SceneController::sendSelectSavePathInfo(QString selectSavePathInfo)
 
 void SceneController::getSelectDiskInfo(StorageDeviceList& driverList) const
 {
-    std::lock_guard<std::mutex> lock(mLock);
-    if (&driverList != &mSelectedDrives) driverList = mSelectedDrives;
+    driverList = mSelection.drives();
 }
 
 std::string SceneController::getSceneState(int state)

@@ -42,7 +42,7 @@ void SceneController::setVehiclePlatformModelList(QString searchModel)
     for (const VehicleInfo& vehicle : getLoginVehicleList()) {
         const std::string device = vehiclenames::deviceName(*this, vehicle);
         if (device != wanted) continue;
-        UpdateSceneController::getInstance()->sendDebugLogD4(searchModel);
+        mPages.sendDebugLogD4(searchModel);
         if (unattended) {
             run.startRow(vehicle.platformCode, ApplicationContext::getInstance()->getRegion(), device,
                      vehicle.swVersion, vehicle.mcode);
@@ -60,7 +60,7 @@ void SceneController::setVehiclePlatformModelList(QString searchModel)
                 report.userAuth = vehicle.userAuth;
                 report.downloadCode = vehicle.infDownloadPath;
             }
-            UpdateSceneController::getInstance()->onUpdateSceneState(DealerUpdateDownloadStart, UPDATE_FROM_FLOW);
+            mPages.onUpdateSceneState(DealerUpdateDownloadStart, UPDATE_FROM_FLOW);
         } else if (unattended) {
             sendAutoDownloadForceComplete();
         } else {

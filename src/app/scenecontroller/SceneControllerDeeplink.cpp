@@ -52,7 +52,8 @@ void SceneController::setDeeplinkReceivedUrl(std::string url)
 void SceneController::applyDeeplinkItems(std::vector<std::pair<std::string, std::string>> const& items)
 {
     constexpr char kFunction[] = "setDeeplinkReceivedUrl";
-    DeeplinkVehicles vehicles;
+    QStringList codes;
+    QStringList versions;
     setDeeplinkVehiclename(QString());
     setDeeplinkDevicename(QString());
     setDeeplinkEmail(QString());
@@ -86,7 +87,7 @@ void SceneController::applyDeeplinkItems(std::vector<std::pair<std::string, std:
             if (facade) facade->initSystemDeeplink(pendingCode);
             if (key == "vcode" || key == "swvers") {
                 const QStringList parts = splitCodes(value);
-                QStringList& list = key == "vcode" ? vehicles.codes : vehicles.versions;
+                QStringList& list = key == "vcode" ? codes : versions;
                 list += parts;
                 __brdebug(LOG_DEBUG, kFunction,
                           key == "vcode" ? "[SYSTEM][DEEPLINK] vcode: [%s], vecVcode size: [%d]"
@@ -102,7 +103,7 @@ void SceneController::applyDeeplinkItems(std::vector<std::pair<std::string, std:
             setDeeplinkPassword(QString::fromStdString(value));
         }
     }
-    setDeeplinkVersions(vehicles.codes, vehicles.versions);
+    setDeeplinkVersions(codes, versions);
 }
 
 void SceneController::recordDeeplinkReceivedUrl(int brand, std::string const& params)

@@ -48,7 +48,7 @@ bool SceneController::sendDownloadFolderOpen(QString folderName, bool findExisti
               getLastFileName(folderName.toUtf8().toStdString()).c_str(),
               getLastFileName(directory.toUtf8().toStdString()).c_str());
     const QString path = directory.isEmpty() ? QDir::currentPath() : directory;
-    mNoProgramToOpen = false;
+    mLinks.noProgramToOpen = false;
     // A folder that is gone is not handed on: a file browser would open nothing or an error.
     if (!QFileInfo(path).isDir()) {
         __brdebug(LOG_ERROR, __func__, "[DOWNLOAD][FOLDER][OPEN][ERROR] no such folder: %s",
@@ -57,7 +57,7 @@ bool SceneController::sendDownloadFolderOpen(QString folderName, bool findExisti
     }
     const UrlOpener open = mUrlOpener ? mUrlOpener : systemUrlOpener();
     if (open(QUrl::fromLocalFile(path))) return true;
-    mNoProgramToOpen = true;
+    mLinks.noProgramToOpen = true;
     __brdebug(LOG_ERROR, __func__, "[DOWNLOAD][FOLDER][OPEN][ERROR] no file browser opened the folder: %s",
               getLastFileName(path.toUtf8().toStdString()).c_str());
     return false;
@@ -65,7 +65,7 @@ bool SceneController::sendDownloadFolderOpen(QString folderName, bool findExisti
 
 bool SceneController::isNoProgramToOpen() const
 {
-    return mNoProgramToOpen;
+    return mLinks.noProgramToOpen;
 }
 
 void SceneController::sendTempFileDelete()

@@ -114,11 +114,7 @@ void SceneController::setSelectDiskInfo()
     // The confirmed row names its target, also where an earlier drive without a size has no row.
     const int row = getSelectedDiskIndex();
     const std::optional<StorageTargets::Target> target = mStorageTargets.atRow(row);
-    {
-        std::lock_guard<std::mutex> lock(mLock);
-        mSelectedDrives.clear();
-        if (target) mSelectedDrives.push_back(*target);
-    }
+    mSelection.setDrives(target ? StorageDeviceList{*target} : StorageDeviceList());
     if (!target) return;
     const StorageDeviceInfo& drive = target->second;
     __brdebug(LOG_INFO, __func__, "[DISK][INFO][SET][INI] DiskIndex[%d], volumeName [%s], serialNumber [%s]", row,

@@ -36,8 +36,7 @@ std::string localeLanguage(QString const& locale)
 
 std::map<int, stPlfData> SceneController::getPlfDataMap() const
 {
-    std::lock_guard<std::mutex> lock(mLock);
-    return mPlfDataMap;
+    return mPlatforms.table();
 }
 
 GuideServer SceneController::guideServer() const
@@ -62,7 +61,7 @@ bool SceneController::isWebLink(QString address) const
 bool SceneController::openWebLink(std::string const& link)
 {
     const std::string address = webLink(link);
-    mNoProgramToOpen = false;
+    mLinks.noProgramToOpen = false;
     if (link.empty()) {
         __brdebug(LOG_ERROR, "openWebLink", "[REQUEST][URL][OPEN][ERROR] no link to open");
     } else if (address.empty()) {
@@ -72,7 +71,7 @@ bool SceneController::openWebLink(std::string const& link)
         const UrlOpener open = mUrlOpener ? mUrlOpener : systemUrlOpener();
         if (open(QUrl(QString::fromStdString(address), QUrl::TolerantMode))) return true;
         // Nothing on this computer took the page: no web browser is set up.
-        mNoProgramToOpen = true;
+        mLinks.noProgramToOpen = true;
         __brdebug(LOG_ERROR, "openWebLink", "[REQUEST][URL][OPEN][ERROR] the browser did not open: %s",
                   getLastURL(address).c_str());
     }
@@ -83,8 +82,7 @@ bool SceneController::openWebLink(std::string const& link)
 
 void SceneController::setLinkText(QString const& link)
 {
-    std::lock_guard<std::mutex> lock(mLock);
-    mGuideLinkFromServer = link;
+    mLinks.setGuideLinkFromServer(link);
 }
 
 URL SceneController::currentLinks() const
@@ -105,11 +103,7 @@ void SceneController::sendOpenUrlRequestInternal(int urlType)
     case URL::sitePasswordSearch: link = links.forgotURL(); break;
     case URL::siteAccountsJoin: link = links.registerURL(); break;
     case URL::siteGuideFromServer: {
-        QString stored;
-        {
-            std::lock_guard<std::mutex> lock(mLock);
-            stored = mGuideLinkFromServer;
-        }
+        QString stored = mLinks.guideLinkFromServer();
         link = stored.replace(QStringLiteral("&amp;"), QStringLiteral("&")).simplified().toStdString();
         break;
     }
@@ -192,10 +186,7 @@ void SceneController::sendSystemInfoUrl(bool bSenario)
     const GuideServer server = guideServer();
     const std::string region = savedRegionCode();
     const std::string language = localeLanguage(getCurrentLanguage());
-    {
-        std::lock_guard<std::mutex> lock(mLock);
-        mSystemInfoUrl.clear();
-    }
+    mLinks.setSystemInfoUrl(QString());
     const std::string platform = getSelectedVehicle().platformCode;
     sendSystemInfoUrl(region, brand, language, platform, std::string(), server.name, bSenario);
     __brdebug(LOG_INFO, "sendSystemInfoUrl",
@@ -224,10 +215,7 @@ void SceneController::sendSystemInfoUrl(std::string region, E_BRAND_TYPE brand, 
                   getLastURL(link).c_str());
         link.clear();
     }
-    {
-        std::lock_guard<std::mutex> lock(mLock);
-        mSystemInfoUrl = QString::fromStdString(link);
-    }
+    mLinks.setSystemInfoUrl(QString::fromStdString(link));
     __brdebug(LOG_DEBUG, kFunction, "[VTL_011][URL][SYSTEM][GUID] SystemGuide URL Check => [ %s ]", link.c_str());
 }
 

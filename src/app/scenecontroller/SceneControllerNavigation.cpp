@@ -86,7 +86,7 @@ void SceneController::showScene(int sceneID)
     const ViewChange change = scenenavigation::viewChangeOf(sceneID, current);
     switch (change.extra) {
     case ViewChange::EndDeeplinkRun:
-        if (mDeeplinkRun) setDeeplinkRun(false);
+        if (mAccount.deeplinkRun) setDeeplinkRun(false);
         break;
     case ViewChange::ClearStartDownload: mStartDownloadPending = false; break;
     case ViewChange::LoadSettingDocs: sendSettingDocReadeRequest(); break;

@@ -155,17 +155,14 @@ bool SceneController::isSupportedPlf_Data(int plfCode)
 
 void SceneController::getPlf_Data(int plfCode, stPlfData& out) const
 {
-    std::lock_guard<std::mutex> lock(mLock);
-    const auto entry = mPlfDataMap.find(plfCode);
-    if (entry != mPlfDataMap.end()) out = entry->second;
+    if (std::optional<stPlfData> entry = mPlatforms.find(plfCode)) out = std::move(*entry);
 }
 
 void SceneController::getPlf_plfName(int plfCode, std::string const& langCode, std::string& out) const
 {
-    std::lock_guard<std::mutex> lock(mLock);
-    const auto entry = mPlfDataMap.find(plfCode);
-    if (entry == mPlfDataMap.end()) return;
-    for (const stPlfLangData& language : entry->second.lang)
+    const std::optional<stPlfData> entry = mPlatforms.find(plfCode);
+    if (!entry) return;
+    for (const stPlfLangData& language : entry->lang)
         if (language.langCode == langCode) {
             out = language.plfName;
             return;

@@ -51,12 +51,7 @@ int SceneController::getRegionNumber() const
 void SceneController::setRegionNumber(int region)
 {
     runOnGui([this, region] {
-        {
-            std::lock_guard<std::mutex> lock(mRegionLock);
-            if (mRegionType == region) return;
-            mRegionType = Region(region);
-        }
-        emit regionChanged();
+        if (mRegionBrand.changeRegion(region)) emit regionChanged();
     });
 }
 
@@ -78,8 +73,7 @@ bool SceneController::getNaviSoftwareLicenseCheckFromExtern() const
 QVariantList SceneController::getNotices() const
 {
     QVariantList notices;
-    std::lock_guard<std::mutex> lock(mLock);
-    for (const NoticeInfo& notice : mNotices) {
+    for (const NoticeInfo& notice : mLinks.notices()) {
         notices.append(QStringList{QString::fromStdString(notice.title), QString::fromStdString(notice.pubDate),
                                    QString::fromStdString(notice.noticeUrl),
                                    QString::fromStdString(notice.noticeListUrl)});
@@ -90,10 +84,7 @@ QVariantList SceneController::getNotices() const
 void SceneController::setNotices(std::vector<NoticeInfo> const& notices)
 {
     runOnGui([this, notices] {
-        {
-            std::lock_guard<std::mutex> lock(mLock);
-            mNotices = notices;
-        }
+        mLinks.setNotices(notices);
         emit noticesChanged();
     });
 }
@@ -118,8 +109,7 @@ void SceneController::setVtlDebugTime(QString const& time)
 
 QString SceneController::getSystemInfoUrl() const
 {
-    std::lock_guard<std::mutex> lock(mLock);
-    return mSystemInfoUrl;
+    return mLinks.systemInfoUrl();
 }
 
 // The notification properties keep no value: a write logs it and announces the event.

@@ -114,6 +114,6 @@ void SceneController::chkDoAndStartDownloadScene()
 {
     // One request starts one download.
     if (!mStartDownloadPending.exchange(false)) return;
-    UpdateSceneController::getInstance()->onUpdateSceneState(UpdateStateDownloadStart, UPDATE_FROM_SCREEN);
+    mPages.onUpdateSceneState(UpdateStateDownloadStart, UPDATE_FROM_SCREEN);
     setStartDownloadCrateAtTime();
 }

@@ -49,7 +49,7 @@ void SceneController::setSelectedDeviceName(QString deviceName)
     __brdebug(LOG_INFO, "setSelectedDeviceName", "%s", deviceName.toStdString().c_str());
     const std::string vehicleName = mVehicleName.toStdString();
     const std::string device = deviceName.toStdString();
-    const bool byDeviceAlone = UpdateSceneController::getInstance()->getDealerModeJoin() == kDealerBatchMode;
+    const bool byDeviceAlone = mPages.getDealerModeJoin() == kDealerBatchMode;
     for (const VehicleInfo& vehicle : getLoginVehicleList()) {
         const bool local = checkKOR(QString::fromStdString(vehicle.deviceNameEng));
         if ((local ? vehicle.deviceName : vehicle.deviceNameEng) != device) continue;
@@ -68,8 +68,7 @@ QString SceneController::getSelectedDeviceName()
 
 VehicleInfo SceneController::getOtherBrandVehicle() const
 {
-    std::lock_guard<std::mutex> lock(mLock);
-    return mOtherBrandVehicle;
+    return mLists.otherBrandVehicle();
 }
 
 QString SceneController::getMatchedBrand() const

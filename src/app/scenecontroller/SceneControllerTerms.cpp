@@ -64,14 +64,12 @@ void SceneController::setForceSendPrivateV2()
 
 void SceneController::setSceneUpdateCompleteData()
 {
-    runOnGuiThread(*this, [this] {
-        std::lock_guard<std::mutex> lock(mLock);
-        mLastUpdatedVehicle = mSelectedVehicle;
-    });
+    runOnGuiThread(*this, [this] { mSelection.keepAsLastUpdated(); });
 }
 
 void SceneController::vehicleDataReplace()
 {
-    changeSelectedVehicle([this](VehicleInfo& selected) { selected = mLastUpdatedVehicle; });
+    mSelection.restoreLastUpdated();
+    announceSelectedVehicle();
     INFFileData::getInstance().vehicleDataReplace();
 }

@@ -13,39 +13,35 @@
 
 LoginConstants::eLoginType SceneController::getLoginType() const
 {
-    return static_cast<LoginConstants::eLoginType>(mLoginType.load());
+    return static_cast<LoginConstants::eLoginType>(mAccount.loginType.load());
 }
 
 void SceneController::setLoginType(int type)
 {
     runOnGuiThread(*this, [this, type] {
-        mLoginType = type;
+        mAccount.loginType = type;
         emit loginTypeChanged();
     });
 }
 
 VehicleInfo SceneController::getSelectedVehicle() const
 {
-    std::lock_guard<std::mutex> lock(mLock);
-    return mSelectedVehicle;
+    return mSelection.vehicle();
 }
 
 QString SceneController::getStrSelectedVehicleINFRemoteURL() const
 {
-    std::lock_guard<std::mutex> lock(mLock);
-    return QString::fromStdString(mSelectedVehicle.infDownloadPath);
+    return QString::fromStdString(mSelection.vehicle().infDownloadPath);
 }
 
 QString SceneController::getStrSelectedVehicleName() const
 {
-    std::lock_guard<std::mutex> lock(mLock);
-    return QString::fromStdString(mSelectedVehicle.deviceName);
+    return QString::fromStdString(mSelection.vehicle().deviceName);
 }
 
 QString SceneController::getStrSelectedVehicleNameEng() const
 {
-    std::lock_guard<std::mutex> lock(mLock);
-    return QString::fromStdString(mSelectedVehicle.vehicleNameEng);
+    return QString::fromStdString(mSelection.vehicle().vehicleNameEng);
 }
 
 QString SceneController::getStrSelectedVehicleNaviInfo() const
@@ -55,39 +51,29 @@ QString SceneController::getStrSelectedVehicleNaviInfo() const
 
 QString SceneController::getStrSelectedVehicleSaveType() const
 {
-    std::lock_guard<std::mutex> lock(mLock);
-    return QString::fromStdString(mSelectedVehicle.mediaType);
+    return QString::fromStdString(mSelection.vehicle().mediaType);
 }
 
 QString SceneController::getStrSelectedVehicleImageName() const
 {
-    std::lock_guard<std::mutex> lock(mLock);
-    return QString::fromStdString(mSelectedVehicle.vehicleImageName);
+    return QString::fromStdString(mSelection.vehicle().vehicleImageName);
 }
 
 StorageDeviceList SceneController::getSelectDiskInfo() const
 {
-    std::lock_guard<std::mutex> lock(mLock);
-    return mSelectedDrives;
+    return mSelection.drives();
 }
 
 void SceneController::updateSelectedDiskInfo(std::pair<std::string, StorageDeviceInfo> const& drive)
 {
-    runOnGuiThread(*this, [this, drive] {
-        std::lock_guard<std::mutex> lock(mLock);
-        for (auto& selected : mSelectedDrives)
-            if (selected.first == drive.first) selected.second = drive.second;
-    });
+    runOnGuiThread(*this, [this, drive] { mSelection.updateDrive(drive); });
 }
 
 std::string SceneController::getSelectDrivePath() const
 {
-    std::string path;
-    {
-        std::lock_guard<std::mutex> lock(mLock);
-        if (mSelectedDrives.empty()) return path;
-        path = mSelectedDrives.front().second.volumePath;
-    }
+    const std::optional<std::string> first = mSelection.firstDrivePath();
+    if (!first) return std::string();
+    std::string path = *first;
     const size_t scheme = path.find("file://");
     if (scheme != std::string::npos) path.erase(scheme, 7);
     FileUtils::removeEndPathSeparators(path);
@@ -97,13 +83,13 @@ std::string SceneController::getSelectDrivePath() const
 
 void SceneController::setSelectedDiskIndex(int index)
 {
-    runOnGuiThread(*this, [this, index] { mSelectedDiskIndex = index; });
+    runOnGuiThread(*this, [this, index] { mSelection.selectedDiskIndex = index; });
 }
 
 void SceneController::setSelectedStorageType(int type)
 {
     runOnGuiThread(*this, [this, type] {
-        mSelectedStorageType = type;
+        mSelection.storageType = type;
         emit selectStorageTypeChanged();
     });
 }
@@ -120,18 +106,17 @@ QString SceneController::getStorageType() const
 
 int SceneController::getDiskIndex() const
 {
-    return mDiskIndex;
+    return mSelection.diskIndex;
 }
 
 void SceneController::setDiskIndex(int diskIndex)
 {
-    mDiskIndex = diskIndex;
+    mSelection.diskIndex = diskIndex;
 }
 
 QString SceneController::getStorageFolder() const
 {
-    std::lock_guard<std::mutex> lock(mLock);
-    return QDir::toNativeSeparators(mStorageFolder);
+    return QDir::toNativeSeparators(mSelection.storageFolder());
 }
 
 void SceneController::setStorageFolder(QString const& folder)
@@ -139,26 +124,19 @@ void SceneController::setStorageFolder(QString const& folder)
     runOnGuiThread(*this, [this, folder] {
         __brdebug(LOG_INFO, "setStorageFolder", "[SYSTEM][STORAGE][FOLDER][SET] folder: %s", folder.toUtf8().constData());
         if (HPlatformInterface* platform = mFacade) platform->setDiskInfo(folder.toStdString());
-        {
-            std::lock_guard<std::mutex> lock(mLock);
-            mStorageFolder = folder;
-        }
+        mSelection.setStorageFolder(folder);
         emit storageFolderChanged();
     });
 }
 
 QString SceneController::getStoragePath() const
 {
-    std::lock_guard<std::mutex> lock(mLock);
-    return mStoragePath;
+    return mSelection.storagePath();
 }
 
 void SceneController::setStoragePath(QString const& path)
 {
-    runOnGuiThread(*this, [this, path] {
-        std::lock_guard<std::mutex> lock(mLock);
-        mStoragePath = path;
-    });
+    runOnGuiThread(*this, [this, path] { mSelection.setStoragePath(path); });
 }
 
 QString SceneController::getTempStorageFolder() const
@@ -187,7 +165,7 @@ DescriptorChoices SceneController::descriptorChoices() const
     choices.supportOnlineMap = isSupportOnlineMap();
     choices.downloadSW = getDownloadSW();
     choices.selectDownloadSW = getSelectDownloadSWSubRegion();
-    choices.dealerBatch = UpdateSceneController::getInstance()->getDealerModeJoin() == DM_Batch;
+    choices.dealerBatch = mPages.getDealerModeJoin() == DM_Batch;
     choices.region = getRegionType();
     return choices;
 }

@@ -25,8 +25,7 @@ std::string SceneController::getLastFileName(std::string path)
 
 void SceneController::setPlfDataMap(std::map<int, stPlfData> table)
 {
-    std::lock_guard<std::mutex> lock(mLock);
-    mPlfDataMap = std::move(table);
+    mPlatforms.replace(std::move(table));
 }
 
 namespace {
@@ -43,30 +42,22 @@ void pictureOf(const std::string& address, std::string& name, std::string& url)
 
 void SceneController::getPlf_plfImgUrl(int plfCode, std::string& name, std::string& url) const
 {
-    std::lock_guard<std::mutex> lock(mLock);
-    const auto entry = mPlfDataMap.find(plfCode);
-    if (entry != mPlfDataMap.end()) pictureOf(entry->second.plfImgUrl, name, url);
+    if (const std::optional<stPlfData> entry = mPlatforms.find(plfCode)) pictureOf(entry->plfImgUrl, name, url);
 }
 
 void SceneController::getPlf_mapImgUrl(int plfCode, std::string& name, std::string& url) const
 {
-    std::lock_guard<std::mutex> lock(mLock);
-    const auto entry = mPlfDataMap.find(plfCode);
-    if (entry != mPlfDataMap.end()) pictureOf(entry->second.mapImgUrl, name, url);
+    if (const std::optional<stPlfData> entry = mPlatforms.find(plfCode)) pictureOf(entry->mapImgUrl, name, url);
 }
 
 std::vector<VehicleInfo> SceneController::getLoginVehicleList() const
 {
-    std::lock_guard<std::mutex> lock(mLock);
-    return mLoginVehicleList;
+    return mLists.loginList();
 }
 
 void SceneController::setLoginVehicleList(std::vector<VehicleInfo> const& list)
 {
-    runOnGuiThread(*this, [this, list] {
-        std::lock_guard<std::mutex> lock(mLock);
-        mLoginVehicleList = list;
-    });
+    runOnGuiThread(*this, [this, list] { mLists.setLoginList(list); });
 }
 
 namespace {
@@ -95,8 +86,7 @@ bool SceneController::showUnattendedRun()
         manager->getLoginVehicleInfo(dealerList);
         __brdebug(LOG_DEBUG, "setVehicleInfoListDealer", "[SYSTEM][VEHICLE][LIST][DEALER] size:%d",
                   static_cast<int>(dealerList.size()));
-        std::lock_guard<std::mutex> lock(mLock);
-        mLoginVehicleList = std::move(dealerList);
+        mLists.setLoginList(std::move(dealerList));
     }
     sendVehicleModelAllList();
     sendCurrentViewMode(SCENE_AUTO_DOWNLOAD);
@@ -109,10 +99,7 @@ void SceneController::setVehicleInfoList(std::vector<VehicleInfo> const& list)
 {
     runOnGuiThread(*this, [this, list] {
         __brdebug(LOG_DEBUG, "setVehicleInfoList", "[SYSTEM][VEHICLE][LIST] size:%d", static_cast<int>(list.size()));
-        {
-            std::lock_guard<std::mutex> lock(mLock);
-            mLoginVehicleList = list;
-        }
+        mLists.setLoginList(list);
         if (showUnattendedRun()) return;
         changeSelectedVehicle(clearKeepingMapPicture);
         sendCurrentViewMode(SCENE_VEHICLE_SELECT);
@@ -126,10 +113,7 @@ void SceneController::setVehicleInfoListLastMode(std::vector<VehicleInfo> const&
         __brdebug(LOG_DEBUG, "setVehicleInfoListLastMode",
                   "[SYSTEM][VEHICLE][LIST][MODE] loginVehicleInfoListSize:%d, LastVehicleInfoList.systemInfoName:%s",
                   static_cast<int>(list.size()), last.systemInfoName.c_str());
-        {
-            std::lock_guard<std::mutex> lock(mLock);
-            mLoginVehicleList = list;
-        }
+        mLists.setLoginList(list);
         changeSelectedVehicle([&last](VehicleInfo& selected) { selected = last; });
         if (showUnattendedRun()) return;
         sendCurrentViewMode(SCENE_VEHICLE_SELECT);
@@ -146,8 +130,7 @@ void SceneController::setVehicleInfoListDealer(std::vector<VehicleInfo> const& l
 
 QVariantList SceneController::getDriveNameAllList() const
 {
-    std::lock_guard<std::mutex> lock(mLock);
-    return mVehicleModelAllList;
+    return mLists.modelAllList();
 }
 
 QVariantList SceneController::getVehicleModelAllList() const
@@ -188,22 +171,17 @@ QVariantList SceneController::getVehicleModelAllList() const
 void SceneController::sendVehicleModelAllList()
 {
     QVariantList models = getVehicleModelAllList();
-    std::lock_guard<std::mutex> lock(mLock);
-    mVehicleModelAllList = std::move(models);
+    mLists.setModelAllList(std::move(models));
 }
 
 void SceneController::setVehicleModelAllList(QVariantList const& models)
 {
-    runOnGuiThread(*this, [this, models] {
-        std::lock_guard<std::mutex> lock(mLock);
-        mVehicleModelAllList = models;
-    });
+    runOnGuiThread(*this, [this, models] { mLists.setModelAllList(models); });
 }
 
 QStringList SceneController::getDeeplinkVehicleCodes() const
 {
-    std::lock_guard<std::mutex> lock(mLock);
-    return mDeeplinkVehicles.codes;
+    return mAccount.deeplinkVehicleCodes();
 }
 
 void SceneController::setSelectedVehicle(VehicleInfo const& vehicle, StorageDeviceList const& drives, int step)
@@ -213,10 +191,7 @@ void SceneController::setSelectedVehicle(VehicleInfo const& vehicle, StorageDevi
     runOnGuiThread(*this, [this, vehicle, drives, step] {
         __brdebug(LOG_INFO, "setSelectedVehicle", "[SELECT][VEHOCLE] dvcName:%s, step:%d", vehicle.deviceName.c_str(),
                   step);
-        {
-            std::lock_guard<std::mutex> lock(mLock);
-            mSelectedDrives = drives;
-        }
+        mSelection.setDrives(drives);
         changeSelectedVehicle([&vehicle](VehicleInfo& selected) { selected = vehicle; });
         sendCurrentViewMode(SCENE_VEHICLE_SELECT_INFO);
         emit vehicleInfoChanged();
@@ -226,10 +201,7 @@ void SceneController::setSelectedVehicle(VehicleInfo const& vehicle, StorageDevi
 
 void SceneController::setNotificationOtherBrandVehicleinfo(VehicleInfo const& vehicle)
 {
-    runOnGuiThread(*this, [this, vehicle] {
-        std::lock_guard<std::mutex> lock(mLock);
-        mOtherBrandVehicle = vehicle;
-    });
+    runOnGuiThread(*this, [this, vehicle] { mLists.setOtherBrandVehicle(vehicle); });
 }
 
 void SceneController::setNotificationAuthenticatedVehicle(int brand)
@@ -247,50 +219,41 @@ void SceneController::setOtherBrandVehicleUpdate(int type)
 void SceneController::setDeeplinkRun(bool deeplink)
 {
     runOnGuiThread(*this, [this, deeplink] {
-        mDeeplinkRun = deeplink;
+        mAccount.deeplinkRun = deeplink;
         emit deeplinkRunChanged();
     });
 }
 
 QList<QString> SceneController::getSameSoftwareVehicles() const
 {
-    std::lock_guard<std::mutex> lock(mLock);
-    return mSameSoftwareVehicles;
+    return mLists.sameSoftware();
 }
 
 void SceneController::setSameSoftwareVehicles(QList<QString> const& names)
 {
-    std::lock_guard<std::mutex> lock(mLock);
-    mSameSoftwareVehicles = names;
+    mLists.setSameSoftware(names);
 }
 
 QList<QString> SceneController::getSameSoftwareVehiclesEnglish() const
 {
-    std::lock_guard<std::mutex> lock(mLock);
-    return mSameSoftwareVehiclesEnglish;
+    return mLists.sameSoftwareEnglish();
 }
 
 void SceneController::setSameSoftwareVehiclesEnglish(QList<QString> const& names)
 {
-    std::lock_guard<std::mutex> lock(mLock);
-    mSameSoftwareVehiclesEnglish = names;
+    mLists.setSameSoftwareEnglish(names);
 }
 
 void SceneController::setSameSoftwareVehicles(QStringList const& names, QStringList const& englishNames)
 {
-    runOnGuiThread(*this, [this, names, englishNames] {
-        std::lock_guard<std::mutex> lock(mLock);
-        mSameSoftwareVehicles = names;
-        mSameSoftwareVehiclesEnglish = englishNames;
-    });
+    runOnGuiThread(*this, [this, names, englishNames] { mLists.setSameSoftware(names, englishNames); });
 }
 
 bool SceneController::getPlf_plfFmt(int platformCode, std::string& out) const
 {
-    std::lock_guard<std::mutex> lock(mLock);
-    const auto entry = mPlfDataMap.find(platformCode);
-    if (entry == mPlfDataMap.end()) return false;
-    out = entry->second.plfFmt;
+    const std::optional<stPlfData> entry = mPlatforms.find(platformCode);
+    if (!entry) return false;
+    out = entry->plfFmt;
     return true;
 }
 

@@ -47,24 +47,14 @@ bool SceneController::getExistSearchVersionShowHide()
 
 void SceneController::setDeeplinkVersions(QStringList const& vehicleCodes, QStringList const& swVersions)
 {
-    std::lock_guard<std::mutex> lock(mLock);
-    mDeeplinkVehicles.codes = vehicleCodes;
-    mDeeplinkVehicles.versions = swVersions;
+    mAccount.setDeeplinkVersions(vehicleCodes, swVersions);
 }
 
 QString SceneController::getDeeplinkSwVersion()
 {
     const std::string mcode = getSelectedVehicle().mcode;
     __brdebug(LOG_DEBUG, __func__, "[DEEPLINK][SWVERSION][GET] selectedmCode: %s", mcode.c_str());
-    QString version;
-    {
-        std::lock_guard<std::mutex> lock(mLock);
-        const DeeplinkVehicles& lists = mDeeplinkVehicles;
-        if (!lists.codes.isEmpty() && lists.codes.size() == lists.versions.size()) {
-            const int at = lists.codes.indexOf(QString::fromStdString(mcode));
-            if (at >= 0) version = lists.versions.at(at);
-        }
-    }
+    const QString version = mAccount.deeplinkVersionOf(QString::fromStdString(mcode));
     __brdebug(LOG_DEBUG, __func__, "[DEEPLINK][SWVERSION][GET] swVersion: %s", version.toUtf8().constData());
     return version;
 }

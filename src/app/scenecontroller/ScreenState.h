@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+// GUI thread only for changes; any thread reads under the controller's screen lock.
 // The screens' values of the scene controller: the plain QML values and those with their own
 // accessors. The controller changes them on the GUI thread only and keeps them under its lock,
 // so that other threads read a consistent value back.
@@ -17,4 +18,6 @@ struct ScreenState : QmlValues {
     QString tempStorageFolder;
     bool vtlGlobalOn = false;
     QString vtlDebugTime;
+    // The program's version text, kept without announcing it.
+    QString appVersion;
 };
