@@ -232,9 +232,15 @@ protected:
     }
 };
 
-TEST_F(ScreensWindowTest, EveryMainRoadPageIsGrabbedInEachProfile)
+// Each profile once, in two tests of their own (for time).
+TEST_F(ScreensWindowTest, TheMainRoadIsGrabbedInEnglishAndGerman)
 {
-    grabMainRoad({std::begin(kProfiles), std::end(kProfiles)});
+    grabMainRoad({kProfiles[0], kProfiles[1], kProfiles[4]});
+}
+
+TEST_F(ScreensWindowTest, TheMainRoadIsGrabbedInKoreanArabicAndJapanese)
+{
+    grabMainRoad({kProfiles[2], kProfiles[3], kProfiles[5]});
 }
 
 // French and Italian, whose long words a narrower language hides (a test of its own, for time).
