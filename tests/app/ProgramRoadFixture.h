@@ -255,6 +255,26 @@ protected:
         QTest::qWait(100);
         ASSERT_TRUE(click("primaryButton"));
     }
+    // The run has formatted the drive and goes on.
+    bool formatted()
+    {
+        return QTest::qWaitFor(
+            [&] {
+                note();
+                return UpdateSceneController::getInstance()->getFormatState();
+            },
+            30000);
+    }
+    // Files are copied onto the drive.
+    bool copying()
+    {
+        return QTest::qWaitFor(
+            [&] {
+                note();
+                return QFileInfo::exists(QString::fromStdString(drive() + "/SW/BIN/sw.img"));
+            },
+            60000);
+    }
     // Try again on the popup `popup` with its cause still there: the same popup comes again and
     // says when it was tried.
     void tryAgainInVain(const std::string& popup, int timeout)

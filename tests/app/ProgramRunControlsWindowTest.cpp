@@ -219,12 +219,7 @@ TEST_F(ProgramRunControlsTest, LackOfSpaceThenRetriedOnceSpaceIsFreed)
     for (const std::string& part : kParts)
         sServer->setDownloadKnobs({{"path", "/dl/demo/files/" + part}, {"rate", 4 * 1024 * 1024}});
     ASSERT_NO_FATAL_FAILURE(startRunOntoTheDrive());
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            note();
-            return UpdateSceneController::getInstance()->getFormatState();
-        },
-        30000));
+    ASSERT_TRUE(formatted());
     const QString filler = QString::fromStdString(drive() + "/filler.bin");
     {
         QFile file(filler);
@@ -261,12 +256,7 @@ TEST_F(ProgramRunControlsTest, DrivePulledDuringTheCopySaysSoAndTriesAgain)
     // The map comes slowly: the copy of the other files runs while it still downloads.
     sServer->setDownloadKnobs({{"path", "/dl/demo/files/map/map.zip"}, {"rate", 512 * 1024}});
     ASSERT_NO_FATAL_FAILURE(startRunOntoTheDrive());
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            note();
-            return QFileInfo::exists(QString::fromStdString(drive() + "/SW/BIN/sw.img"));
-        },
-        60000));
+    ASSERT_TRUE(copying());
     const std::string pulled = drive() + ".pulled";
     ASSERT_EQ(std::rename(drive().c_str(), pulled.c_str()), 0);
     struct PlugBack {
@@ -295,12 +285,7 @@ TEST_F(ProgramRunControlsTest, UnwritableFileIsNamed)
     mShot = "controls_unwritable";
     sServer->setDownloadKnobs({{"path", "/dl/demo/files/map/map.zip"}, {"rate", 2 * 1024 * 1024}});
     ASSERT_NO_FATAL_FAILURE(startRunOntoTheDrive());
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            note();
-            return UpdateSceneController::getInstance()->getFormatState();
-        },
-        30000));
+    ASSERT_TRUE(formatted());
     const QString inTheWay = QString::fromStdString(drive() + "/MAP/map.bin");
     ASSERT_TRUE(QDir().mkpath(inTheWay + "/folder"));
     ASSERT_TRUE(waitFor("popup50"));

@@ -47,29 +47,12 @@ public:
         plugDriveBack();
     }
 
+    // The road's waits, for the cases' steps.
+    using ProgramRoadWindowTest::copying;
+    using ProgramRoadWindowTest::formatted;
     static bool nothing(ProgramRunErrorsTest&) { return true; }
     // The map served again at the demo's rate.
     static void mapServed(ProgramRunErrorsTest&) { sServer->setDownloadKnobs({{"path", kMapPart}, {"rate", kRate}}); }
-    // The run has formatted the drive and goes on.
-    bool formatted()
-    {
-        return QTest::qWaitFor(
-            [&] {
-                note();
-                return UpdateSceneController::getInstance()->getFormatState();
-            },
-            30000);
-    }
-    // Files are copied onto the drive.
-    bool copying()
-    {
-        return QTest::qWaitFor(
-            [&] {
-                note();
-                return QFileInfo::exists(QString::fromStdString(drive() + "/SW/BIN/sw.img"));
-            },
-            60000);
-    }
     bool pullDrive()
     {
         mPulled = std::rename(drive().c_str(), pulledDrive().c_str()) == 0;
